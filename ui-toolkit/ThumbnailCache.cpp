@@ -1,0 +1,215 @@
+#include "ThumbnailCache.h"
+
+#include "UiToolkitLog.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Room for about two thousand table thumbnails or some sixty 1200-pixel ones.
+constexpr qint64 defaultMaxBytes = 256LL * 1024 * 1024;
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool cancelledAlready(const CancelFlag& flag)
+{
+    return flag && flag->load();
+}
+
+} // namespace
+
+FileStamp FileStamp::of(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.inode = qint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNanoseconds = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent), m_maxBytes(defaultMaxBytes) {}
+
+ThumbnailCache& ThumbnailCache::shared()
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    // Parented to the application so that it goes away before Qt does.
+    static ThumbnailCache* instance = new ThumbnailCache(qApp);
+    return *instance;
+}
+
+QImage ThumbnailCache::cachedImage(const QString& path, std::optional<qint64> id, qint64 size)
+{
+    const auto recorded = m_idCache.constFind(path);
+    if (recorded != m_idCache.constEnd() && (!id || *id != recorded.value())) {
+        qCDebug(lcThumbnailImage).noquote()
+            << QStringLiteral("ID mismatch when retrieving thumbnail for %1").arg(fileName(path));
+        return {};
+    }
+    const Key key{path, size};
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end())
+        return {};
+    if (FileStamp::of(path) != found->stamp) {
+        // Rewritten since the thumbnail was made (a metadata write, a new scan
+        // under the same name): make it again.
+        remove(key);
+        return {};
+    }
+    m_order.splice(m_order.begin(), m_order, found->order);
+    return found->image;
+}
+
+QFuture<QImage> ThumbnailCache::image(const QString& path, std::optional<qint64> id, qint64 size,
+                                      CancelFlag cancelled)
+{
+    const QImage hit = cachedImage(path, id, size);
+    if (!hit.isNull()) {
+        qCDebug(lcThumbnailImage).noquote()
+            << QStringLiteral("Returning cached %1 image for %2 ").arg(size).arg(fileName(path));
+        return QtFuture::makeReadyFuture(hit);
+    }
+
+    auto decode = [this, path, size, cancelled]() -> Decoded {
+        if (cancelledAlready(cancelled))
+            return {QImage(), FileStamp(), true};
+        ++m_decodeCount;
+        // Stamp first: a file changed during the decode then reads as changed
+        // on the next lookup and is decoded again.
+        Decoded decoded;
+        decoded.stamp = FileStamp::of(path);
+        decoded.image = createThumbnail(path, size);
+        return decoded;
+    };
+    return QtConcurrent::run(QThreadPool::globalInstance(), decode)
+        .then(this, [this, path, id, size](const Decoded& decoded) { return store(path, id, size, decoded); });
+}
+
+QImage ThumbnailCache::store(const QString& path, std::optional<qint64> id, qint64 size, const Decoded& decoded)
+{
+    if (decoded.cancelled)
+        return {};
+    const Key key{path, size};
+    if (decoded.image.isNull()) {
+        remove(key);
+        if (m_failureLogged.value(path) != decoded.stamp || !m_failureLogged.contains(path)) {
+            m_failureLogged.insert(path, decoded.stamp);
+            qCWarning(lcThumbnailImage).noquote()
+                << QStringLiteral("No thumbnail could be made of %1: not a readable image").arg(path);
+        }
+    } else {
+        m_failureLogged.remove(path);
+        insert(key, decoded.image, decoded.stamp);
+    }
+    if (id)
+        m_idCache.insert(path, *id);
+    else
+        m_idCache.remove(path);
+    // A file with nothing cached needs no id: any request misses anyway.
+    if (!m_entriesPerPath.contains(path))
+        m_idCache.remove(path);
+    return m_entries.contains(key) ? m_entries.value(key).image : QImage();
+}
+
+void ThumbnailCache::insert(const Key& key, const QImage& image, const FileStamp& stamp)
+{
+    remove(key);
+    m_order.push_front(key);
+    const qint64 bytes = image.sizeInBytes();
+    m_entries.insert(key, Entry{image, stamp, bytes, m_order.begin()});
+    m_usedBytes += bytes;
+    ++m_entriesPerPath[key.path];
+    evictToFit();
+}
+
+void ThumbnailCache::remove(const Key& key)
+{
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end())
+        return;
+    m_usedBytes -= found->bytes;
+    m_order.erase(found->order);
+    m_entries.erase(found);
+    if (--m_entriesPerPath[key.path] <= 0) {
+        m_entriesPerPath.remove(key.path);
+        m_idCache.remove(key.path);
+    }
+}
+
+void ThumbnailCache::evictToFit()
+{
+    while (m_usedBytes > m_maxBytes && !m_order.empty())
+        remove(Key(m_order.back()));
+}
+
+void ThumbnailCache::setMaxBytes(qint64 bytes)
+{
+    m_maxBytes = qMax<qint64>(0, bytes);
+    evictToFit();
+}
+
+QFuture<QImage> ThumbnailCache::loadFullImage(const QString& path, CancelFlag cancelled)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [path, cancelled] {
+        if (cancelledAlready(cancelled))
+            return QImage();
+        return readFullImage(path);
+    });
+}
+
+QImage ThumbnailCache::createThumbnail(const QString& path, qint64 size)
+{
+    qCDebug(lcThumbnailImage).noquote() << QStringLiteral("Creating %1 thumbnail for %2 ").arg(size).arg(fileName(path));
+    if (size <= 0)
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && !stored.isEmpty()) {
+        // The box is square, so the stored orientation and the upright one
+        // give the same longer side.
+        if (stored.width() > size || stored.height() > size) {
+            QSize target = stored.scaled(int(size), int(size), Qt::KeepAspectRatio);
+            reader.setScaledSize(target.expandedTo(QSize(1, 1)));
+        }
+        QImage image = reader.read();
+        if (image.isNull())
+            qCDebug(lcThumbnailImage).noquote() << fileName(path) << reader.errorString();
+        return image;
+    }
+    // A format that cannot tell its size before decoding: decode, then scale.
+    QImage image = reader.read();
+    if (image.isNull()) {
+        qCDebug(lcThumbnailImage).noquote() << fileName(path) << reader.errorString();
+        return {};
+    }
+    if (image.width() > size || image.height() > size)
+        image = image.scaled(int(size), int(size), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage ThumbnailCache::readFullImage(const QString& path)
+{
+    qCDebug(lcThumbnailImage).noquote() << QStringLiteral("Loading image from %1 ").arg(fileName(path));
+    QImageReader reader(path);
+    // Upright like its thumbnail, so the picture does not turn when the full
+    // image replaces the thumbnail.
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        qCDebug(lcThumbnailImage).noquote() << fileName(path) << reader.errorString();
+    return image;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <optional>
+
+// What identifies one version of a file on disk: a metadata write replaces the
+// file (new inode, new modification time), a rescan may find it rewritten in
+// place (new modification time or size).
+struct FileStamp {
+    bool exists = false;
+    qint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNanoseconds = 0;
+
+    static FileStamp of(const QString& path);
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Set to true by whoever asked for an image once the answer is no longer
+// wanted (its view is gone); a decode not yet started is then skipped.
+using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+
+// Downscaled copies of image files, per file and requested size, shared by
+// every thumbnail view of the process. Its tables are read and written on the
+// GUI thread only; decoding runs on the shared thread pool.
+//
+// The cache is bounded by the bytes of its images and drops the least
+// recently used first. An entry remembers the file version it was made from
+// and is made again when the file has changed since.
+class ThumbnailCache : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ThumbnailCache(QObject* parent = nullptr);
+
+    // The process-wide cache, made on first use on the GUI thread.
+    static ThumbnailCache& shared();
+
+    // The cached thumbnail of `path` at `size`, or a null image. A file whose
+    // last thumbnail was made for another id misses. GUI thread.
+    QImage cachedImage(const QString& path, std::optional<qint64> id, qint64 size);
+
+    // The thumbnail of `path` at `size`, from the cache or newly made and
+    // stored; a null image when the file cannot be decoded or the request was
+    // cancelled through `cancelled`. Call on the GUI thread; the future
+    // finishes on the GUI thread.
+    QFuture<QImage> image(const QString& path, std::optional<qint64> id, qint64 size,
+                          CancelFlag cancelled = {});
+
+    // The full-size image of `path`, decoded on the shared thread pool and
+    // turned upright by the file's orientation; never stored. A null image
+    // when it cannot be decoded or was cancelled before it started.
+    QFuture<QImage> loadFullImage(const QString& path, CancelFlag cancelled = {});
+
+    // Blocking decodes, for worker threads. Both apply the file's orientation.
+    // A thumbnail is decoded at reduced size (a JPEG never whole) and is at
+    // most `size` pixels on its longer side; a smaller image keeps its size.
+    static QImage createThumbnail(const QString& path, qint64 size);
+    static QImage readFullImage(const QString& path);
+
+    qint64 maxBytes() const { return m_maxBytes; }
+    void setMaxBytes(qint64 bytes);
+    qint64 usedBytes() const { return m_usedBytes; }
+    int entryCount() const { return int(m_entries.size()); }
+    // Thumbnails this cache has asked to be decoded so far.
+    qint64 decodeCount() const { return m_decodeCount.load(); }
+
+private:
+    struct Key {
+        QString path;
+        qint64 size = 0;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.path, key.size); }
+
+    struct Entry {
+        QImage image;
+        FileStamp stamp;
+        qint64 bytes = 0;
+        std::list<Key>::iterator order;
+    };
+
+    struct Decoded {
+        QImage image;
+        FileStamp stamp;
+        bool cancelled = false;
+    };
+
+    QImage store(const QString& path, std::optional<qint64> id, qint64 size, const Decoded& decoded);
+    void insert(const Key& key, const QImage& image, const FileStamp& stamp);
+    void remove(const Key& key);
+    void evictToFit();
+
+    QHash<Key, Entry> m_entries;
+    std::list<Key> m_order; // most recently used first
+    QHash<QString, int> m_entriesPerPath;
+    QHash<QString, qint64> m_idCache;
+    QHash<QString, FileStamp> m_failureLogged;
+    qint64 m_maxBytes;
+    qint64 m_usedBytes = 0;
+    std::atomic<qint64> m_decodeCount = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Binding.h"
+#include "ThumbnailCache.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <optional>
+
+// The picture of one image file: a downscaled copy from the shared thumbnail
+// cache, a placeholder symbol until that copy is ready and, when asked, the
+// full-size image once it has been decoded. The image is fitted into the
+// widget keeping its aspect ratio, never cropped.
+class ThumbnailImage : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor placeholderColor READ placeholderColor WRITE setPlaceholderColor)
+    Q_PROPERTY(qreal placeholderPadding READ placeholderPadding WRITE setPlaceholderPadding)
+
+public:
+    // `id` names the picture behind the file for the caller (a photo's record
+    // id); `maxSize` is the thumbnail's longer side in pixels. `isLoaded` is
+    // set to true each time an image is put in place.
+    ThumbnailImage(const QString& path, std::optional<qint64> id, qint64 maxSize, bool displayFullSize,
+                   std::optional<Binding<bool>> isLoaded = std::nullopt, QWidget* parent = nullptr);
+    ~ThumbnailImage() override;
+
+    QString path() const { return m_path; }
+    // What is drawn: null while the placeholder shows.
+    QImage image() const { return m_image; }
+    bool showsFullSize() const { return m_fullShown; }
+
+    // The tint of the placeholder symbol; an invalid colour (the default)
+    // means the palette's secondary foreground.
+    QColor placeholderColor() const { return m_placeholderColor; }
+    void setPlaceholderColor(const QColor& color);
+    qreal placeholderPadding() const { return m_placeholderPadding; }
+    void setPlaceholderPadding(qreal padding);
+    // The colour the placeholder is drawn in now.
+    QColor effectivePlaceholderColor() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void startLoading();
+    void cancelPending();
+    void putInPlace(const QImage& image);
+    QRect fittedRect(QSize content, QRectF bounds) const;
+
+    ThumbnailCache& m_cache;
+    const QString m_path;
+    const std::optional<qint64> m_id;
+    const qint64 m_maxSize;
+    const bool m_displayFullSize;
+    const Binding<bool> m_isLoaded;
+    QImage m_image;
+    QPixmap m_scaled; // m_image at the size it is drawn, remade on resize
+    bool m_fullShown = false;
+    bool m_fullRequested = false;
+    CancelFlag m_cancel;
+    QColor m_placeholderColor;
+    qreal m_placeholderPadding = 0;
+};

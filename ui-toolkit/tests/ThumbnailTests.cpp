@@ -1,0 +1,311 @@
+#include "ForegroundStyle.h"
+#include "TestImages.h"
+#include "ThumbnailCache.h"
+#include "ThumbnailImage.h"
+
+#include <QLoggingCategory>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+
+using namespace TestImages;
+
+namespace {
+
+constexpr int waitLimit = 10000;
+
+QImage awaited(QFuture<QImage> future)
+{
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, waitLimit))
+        return {};
+    return future.result();
+}
+
+// Counts the warnings of the thumbnail logger while it lives.
+class WarningCounter {
+public:
+    WarningCounter() { s_count = 0; s_previous = qInstallMessageHandler(&WarningCounter::handle); }
+    ~WarningCounter() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "qb-ui-extensions.ThumbnailImage") == 0)
+            ++s_count;
+        s_previous(type, context, message);
+    }
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+class ThumbnailTests : public QObject {
+    Q_OBJECT
+
+private:
+    QString jpeg(const QString& name, QSize size = {400, 200})
+    {
+        const QString path = m_dir->filePath(name);
+        if (!writeJpeg(path, twoColour(size.width(), size.height())))
+            qFatal("cannot write test image");
+        return path;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void decodesOnceThenHits()
+    {
+        ThumbnailCache cache;
+        const QString path = jpeg(QStringLiteral("a.jpg"), {600, 300});
+        const QImage made = awaited(cache.image(path, 7, 150));
+        QCOMPARE(made.size(), QSize(150, 75));
+        QCOMPARE(cache.decodeCount(), 1);
+
+        QFuture<QImage> again = cache.image(path, 7, 150);
+        QVERIFY(again.isFinished()); // answered from the cache, without a decode
+        QCOMPARE(again.result(), made);
+        QCOMPARE(cache.cachedImage(path, 7, 150), made);
+        QCOMPARE(cache.decodeCount(), 1);
+    }
+
+    void smallImageKeepsItsSize()
+    {
+        ThumbnailCache cache;
+        const QString path = jpeg(QStringLiteral("small.jpg"), {80, 40});
+        QCOMPARE(awaited(cache.image(path, std::nullopt, 150)).size(), QSize(80, 40));
+    }
+
+    void idOfLastRequestDecides()
+    {
+        ThumbnailCache cache;
+        const QString path = jpeg(QStringLiteral("ids.jpg"));
+        QVERIFY(cache.cachedImage(path, 3, 150).isNull()); // never made: misses on size
+        QVERIFY(!awaited(cache.image(path, 7, 150)).isNull());
+        QCOMPARE(cache.decodeCount(), 1);
+
+        QVERIFY(cache.cachedImage(path, 8, 150).isNull());
+        QVERIFY(cache.cachedImage(path, std::nullopt, 150).isNull());
+        QVERIFY(!awaited(cache.image(path, 8, 150)).isNull());
+        QCOMPARE(cache.decodeCount(), 2);
+        QVERIFY(cache.cachedImage(path, 7, 150).isNull()); // 8 is recorded now
+
+        // The id check is per file, not per size.
+        QVERIFY(cache.cachedImage(path, 8, 60).isNull());
+        QVERIFY(!awaited(cache.image(path, 8, 60)).isNull());
+        QCOMPARE(cache.entryCount(), 2);
+        QVERIFY(!cache.cachedImage(path, 8, 150).isNull());
+
+        // Made without an id, the file has none recorded: every id hits.
+        QVERIFY(!awaited(cache.image(path, std::nullopt, 150)).isNull());
+        QCOMPARE(cache.decodeCount(), 4);
+        QVERIFY(!cache.cachedImage(path, 7, 150).isNull());
+        QVERIFY(!cache.cachedImage(path, 12, 150).isNull());
+        QVERIFY(!cache.cachedImage(path, std::nullopt, 150).isNull());
+    }
+
+    void evictsLeastRecentlyUsedBySize()
+    {
+        ThumbnailCache cache;
+        const QString a = jpeg(QStringLiteral("a.jpg")), b = jpeg(QStringLiteral("b.jpg")),
+                      c = jpeg(QStringLiteral("c.jpg"));
+        const QImage first = awaited(cache.image(a, 1, 100));
+        QVERIFY(!first.isNull());
+        // Room for two thumbnails of this size, not three.
+        cache.setMaxBytes(first.sizeInBytes() * 2 + first.sizeInBytes() / 2);
+        QVERIFY(!awaited(cache.image(b, 2, 100)).isNull());
+        QVERIFY(!cache.cachedImage(a, 1, 100).isNull()); // a is now the most recently used
+        QVERIFY(!awaited(cache.image(c, 3, 100)).isNull());
+
+        QCOMPARE(cache.entryCount(), 2);
+        QVERIFY(cache.usedBytes() <= cache.maxBytes());
+        QVERIFY(!cache.cachedImage(a, 1, 100).isNull());
+        QVERIFY(cache.cachedImage(b, 2, 100).isNull());
+        QVERIFY(!cache.cachedImage(c, 3, 100).isNull());
+
+        cache.setMaxBytes(0);
+        QCOMPARE(cache.entryCount(), 0);
+        QCOMPARE(cache.usedBytes(), 0);
+    }
+
+    void changedFileIsDecodedAgain()
+    {
+        ThumbnailCache cache;
+        const QString path = jpeg(QStringLiteral("changing.jpg"));
+        QCOMPARE(awaited(cache.image(path, 1, 100)).size(), QSize(100, 50));
+
+        // Rewritten as a metadata writer does: a new file moved over the old one.
+        const QString replacement = m_dir->filePath(QStringLiteral("replacement.jpg"));
+        QVERIFY(writeJpeg(replacement, twoColour(200, 400, Qt::green, Qt::green)));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(replacement, path));
+
+        QVERIFY(cache.cachedImage(path, 1, 100).isNull());
+        const QImage fresh = awaited(cache.image(path, 1, 100));
+        QCOMPARE(fresh.size(), QSize(50, 100));
+        QVERIFY(near(fresh.pixelColor(25, 50), Qt::green));
+        QCOMPARE(cache.decodeCount(), 2);
+        QVERIFY(!cache.cachedImage(path, 1, 100).isNull());
+    }
+
+    void followsExifOrientation()
+    {
+        ThumbnailCache cache;
+        // Stored 400x200 with red on the left; orientation 6 turns it a
+        // quarter clockwise, so upright it is 200x400 with red on top.
+        const QString path = jpeg(QStringLiteral("turned.jpg"));
+        QVERIFY(setExifOrientation(path, 6));
+
+        const QImage thumbnail = awaited(cache.image(path, 1, 100));
+        QCOMPARE(thumbnail.size(), QSize(50, 100));
+        QVERIFY(near(thumbnail.pixelColor(25, 10), Qt::red));
+        QVERIFY(near(thumbnail.pixelColor(25, 90), Qt::blue));
+
+        const QImage full = awaited(cache.loadFullImage(path));
+        QCOMPARE(full.size(), QSize(200, 400));
+        QVERIFY(near(full.pixelColor(100, 20), Qt::red));
+        QVERIFY(near(full.pixelColor(100, 380), Qt::blue));
+    }
+
+    void unreadableFilesGiveNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("create");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("not an image") << QByteArray("just some words\n") << true;
+        QTest::newRow("truncated JPEG header") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01", 13) << true;
+    }
+
+    void unreadableFilesGiveNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, create);
+        ThumbnailCache cache;
+        const QString path = m_dir->filePath(QStringLiteral("broken.jpg"));
+        if (create)
+            QVERIFY(writeBytes(path, bytes));
+
+        WarningCounter warnings;
+        QVERIFY(awaited(cache.image(path, 1, 150)).isNull());
+        QVERIFY(awaited(cache.image(path, 1, 150)).isNull()); // tried again, reported once
+        QCOMPARE(cache.decodeCount(), 2);
+        QCOMPARE(cache.entryCount(), 0);
+        QCOMPARE(warnings.count(), 1);
+        QVERIFY(awaited(cache.loadFullImage(path)).isNull());
+    }
+
+    void cancelledRequestIsNotDecoded()
+    {
+        ThumbnailCache cache;
+        const QString path = jpeg(QStringLiteral("unwanted.jpg"));
+        auto cancelled = std::make_shared<std::atomic<bool>>(true);
+        QVERIFY(awaited(cache.image(path, 1, 150, cancelled)).isNull());
+        QCOMPARE(cache.decodeCount(), 0);
+        QCOMPARE(cache.entryCount(), 0);
+        QVERIFY(awaited(cache.loadFullImage(path, cancelled)).isNull());
+    }
+
+    void viewDrawsCachedThumbnailInFirstFrame()
+    {
+        const QString path = jpeg(QStringLiteral("view.jpg"));
+        QVERIFY(!awaited(ThumbnailCache::shared().image(path, 5, 150)).isNull());
+
+        bool loaded = false;
+        ThumbnailImage view(path, 5, 150, false, Binding<bool>::to(&loaded));
+        QVERIFY(!view.image().isNull()); // before it is ever shown
+        QVERIFY(!loaded);
+        view.resize(160, 160);
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, waitLimit);
+        QVERIFY(!view.showsFullSize());
+        QCOMPARE(view.image().size(), QSize(150, 75));
+
+        ThumbnailImage otherId(path, 6, 150, false);
+        QVERIFY(otherId.image().isNull());
+    }
+
+    void viewReplacesThumbnailByUprightFullImage()
+    {
+        const QString path = jpeg(QStringLiteral("full.jpg"));
+        QVERIFY(setExifOrientation(path, 6));
+        bool loaded = false;
+        ThumbnailImage view(path, 9, 100, true, Binding<bool>::to(&loaded));
+        view.resize(200, 200);
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
+        QVERIFY(loaded);
+        QCOMPARE(view.image().size(), QSize(200, 400));
+        // A late thumbnail does not replace the full image.
+        QTest::qWait(50);
+        QCOMPARE(view.image().size(), QSize(200, 400));
+    }
+
+    void viewOfUnreadableFileShowsTintedPaddedPlaceholder()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("nothing.jpg"));
+        QVERIFY(writeBytes(path, "not an image"));
+        ThumbnailImage view(path, 1, 150, true);
+        QCOMPARE(view.placeholderPadding(), 0.0);
+        QCOMPARE(view.effectivePlaceholderColor(), foregroundColor(view.palette(), ForegroundLevel::secondary));
+
+        view.setPlaceholderColor(QColor(255, 0, 0));
+        view.setPlaceholderPadding(20);
+        view.resize(100, 100);
+        view.show();
+        QTest::qWait(200);
+        QVERIFY(view.image().isNull());
+
+        const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int redInside = 0, redOutside = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor color = drawn.pixelColor(x, y);
+                if (color.red() > 200 && color.green() < 60 && color.blue() < 60) {
+                    const bool inside = x >= 20 && x < 80 && y >= 20 && y < 80;
+                    ++(inside ? redInside : redOutside);
+                }
+            }
+        }
+        QVERIFY(redInside > 0);
+        QCOMPARE(redOutside, 0);
+    }
+
+    void decodeForDestroyedViewIsDropped()
+    {
+        // Hold every pool thread so the view's request is still queued when
+        // the view goes away.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore release;
+        const int threads = pool->maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            pool->start([&release] { release.acquire(); });
+
+        const qint64 before = ThumbnailCache::shared().decodeCount();
+        const QString path = jpeg(QStringLiteral("scrolled-away.jpg"));
+        {
+            ThumbnailImage view(path, 1, 150, true);
+            view.show();
+        }
+        release.release(threads);
+        QVERIFY(pool->waitForDone(waitLimit));
+        QTest::qWait(50);
+        QCOMPARE(ThumbnailCache::shared().decodeCount(), before);
+        QVERIFY(ThumbnailCache::shared().cachedImage(path, 1, 150).isNull());
+    }
+
+};
+
+QTEST_MAIN(ThumbnailTests)
+#include "ThumbnailTests.moc"
