@@ -1,0 +1,63 @@
+#pragma once
+
+#include "EventSequence.h"
+#include "FSEvent.h"
+#include "StreamCreateFlags.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class StreamContext;
+
+// Watches folders, each with everything below it, and hands every change on,
+// one event at a time through `events` or one group per kernel read through
+// `eventGroups`. All streams of the process share one inotify descriptor,
+// read on one thread named "FSQueue"; the sinks are fed on that thread.
+//
+// A stream does nothing until `start()`; `stop()` ends it for good (a stopped
+// stream is not started again). Destroying a running stream stops it; when
+// `stop()` returns no event is being or will be delivered.
+class FileSystemStream {
+public:
+    // Nothing when the folder list is empty or the kernel refuses an inotify
+    // descriptor. `latency` is accepted for callers written against gathering
+    // services; inotify reports changes as soon as they happen, so it changes
+    // nothing. Of the flags only `watchRoot` matters: with it, the removal or
+    // move of a watched folder itself is reported as `rootChanged`.
+    static std::unique_ptr<FileSystemStream> create(const QStringList& urls, double latency, StreamCreateFlags flags);
+
+    ~FileSystemStream();
+    FileSystemStream(const FileSystemStream&) = delete;
+    FileSystemStream& operator=(const FileSystemStream&) = delete;
+
+    const QStringList& urls() const { return m_urls; }
+    bool isRunning() const { return m_isRunning; }
+
+    // Starts watching; does nothing when running or already stopped. False
+    // when some folder could not be watched (it is missing or unreadable, or
+    // the per-user watch limit is reached); the rest is watched all the same.
+    bool start();
+    void stop();
+
+    // Each call makes a new sequence and makes it the stream's one sink of
+    // that kind; the sequence it replaces is finished. A stopped stream
+    // finishes its sequences; changes before the call are not in it.
+    std::shared_ptr<EventSequence<EventGroup>> eventGroups();
+    std::shared_ptr<EventSequence<FSEvent>> events();
+
+    // Makes the event thread act as if the kernel had reported that its event
+    // queue overflowed: every running stream receives `mustScanSubDirs` with
+    // `kernelDropped` for each of its folders. Lowering the kernel's queue
+    // size needs root, so tests take this way.
+    static void injectQueueOverflowForTesting();
+
+private:
+    FileSystemStream(QStringList urls, StreamCreateFlags flags);
+
+    QStringList m_urls;
+    StreamCreateFlags m_flags;
+    std::shared_ptr<StreamContext> m_context;
+    bool m_isRunning = false;
+    bool m_wasStopped = false;
+};

@@ -1,0 +1,358 @@
+#include "InotifyService.h"
+
+#include "StreamContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// What is asked of the kernel for each folder. Close-after-write rather than
+// every write, so that copying one file yields one modification.
+constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+constexpr std::size_t readBufferSize = 64 * 1024;
+
+StreamEventFlag flagsFor(std::uint32_t mask)
+{
+    StreamEventFlag flags;
+    if (mask & IN_CREATE)
+        flags |= StreamEventFlag::itemCreated;
+    if (mask & IN_DELETE)
+        flags |= StreamEventFlag::itemRemoved;
+    if (mask & (IN_MOVED_FROM | IN_MOVED_TO))
+        flags |= StreamEventFlag::itemRenamed;
+    if (mask & IN_CLOSE_WRITE)
+        flags |= StreamEventFlag::itemModified;
+    if (mask & IN_ATTRIB)
+        flags |= StreamEventFlag::itemInodeMetaMod;
+    flags |= (mask & IN_ISDIR) ? StreamEventFlag::itemIsDir : StreamEventFlag::itemIsFile;
+    return flags;
+}
+
+// Walks the kernel records in `raw`, calling `visit(header, name)` for each.
+// Records are copied out because a byte array gives no alignment promise.
+template <typename Visit>
+void forEachRecord(const QByteArray& raw, Visit visit)
+{
+    qsizetype offset = 0;
+    while (offset + qsizetype(sizeof(inotify_event)) <= raw.size()) {
+        inotify_event header;
+        std::memcpy(&header, raw.constData() + offset, sizeof header);
+        const char* name = raw.constData() + offset + sizeof header;
+        offset += qsizetype(sizeof header) + header.len;
+        if (offset > raw.size())
+            return;
+        visit(header, header.len ? QFile::decodeName(QByteArray(name, qsizetype(strnlen(name, header.len)))) : QString());
+    }
+}
+
+bool endsWithMoveFrom(const QByteArray& raw)
+{
+    bool last = false;
+    forEachRecord(raw, [&](const inotify_event& header, const QString&) { last = header.mask & IN_MOVED_FROM; });
+    return last;
+}
+
+} // namespace
+
+InotifyService* InotifyService::instance()
+{
+    static InotifyService service;
+    return service.m_descriptor >= 0 ? &service : nullptr;
+}
+
+InotifyService::InotifyService()
+{
+    m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_descriptor < 0)
+        return;
+    m_wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeDescriptor < 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
+
+InotifyService::~InotifyService()
+{
+    if (m_thread.joinable()) {
+        m_quit = true;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(m_wakeDescriptor, &one, sizeof one);
+        m_thread.join();
+    }
+    if (m_wakeDescriptor >= 0)
+        ::close(m_wakeDescriptor);
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+bool InotifyService::addStream(const std::shared_ptr<StreamContext>& context, const QStringList& roots, bool reportRootChanges)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_threadStarted) {
+        m_threadStarted = true;
+        m_thread = std::thread([this] { run(); });
+    }
+    m_streams.insert(context.get(), Stream{context, roots, reportRootChanges, {}});
+    bool complete = true;
+    for (const QString& root : roots)
+        complete = watchTree(context.get(), root, true, nullptr) && complete;
+    return complete;
+}
+
+void InotifyService::removeStream(StreamContext* context)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_streams.constFind(context);
+    if (found == m_streams.constEnd())
+        return;
+    const QSet<int> descriptors = found->descriptors;
+    for (int descriptor : descriptors)
+        unwatch(context, descriptor);
+    m_streams.remove(context);
+}
+
+void InotifyService::injectForTesting(QByteArray raw)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_injected.append(std::move(raw));
+        if (!m_threadStarted) {
+            m_threadStarted = true;
+            m_thread = std::thread([this] { run(); });
+        }
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_wakeDescriptor, &one, sizeof one);
+}
+
+QByteArray InotifyService::queueOverflowRecord()
+{
+    inotify_event header{};
+    header.wd = -1;
+    header.mask = IN_Q_OVERFLOW;
+    return QByteArray(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+void InotifyService::run()
+{
+    pthread_setname_np(pthread_self(), "FSQueue");
+    pollfd descriptors[2] = {{m_descriptor, POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
+    while (!m_quit) {
+        if (::poll(descriptors, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (descriptors[1].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] auto got = ::read(m_wakeDescriptor, &count, sizeof count);
+            QList<QByteArray> injected;
+            {
+                std::lock_guard lock(m_mutex);
+                injected.swap(m_injected);
+            }
+            for (const QByteArray& raw : injected)
+                process(raw);
+        }
+        if (descriptors[0].revents & POLLIN) {
+            const QByteArray raw = readAvailable(true);
+            if (!raw.isEmpty())
+                process(raw);
+        }
+    }
+}
+
+QByteArray InotifyService::readAvailable(bool waitBriefly)
+{
+    alignas(inotify_event) char buffer[readBufferSize];
+    QByteArray raw;
+    ssize_t got = ::read(m_descriptor, buffer, sizeof buffer);
+    if (got <= 0)
+        return raw;
+    raw.append(buffer, got);
+    // The kernel queues the two halves of a move one after the other, but a
+    // read can fall between them. Waiting a moment for the second half keeps
+    // both in one group, so readers can pair them.
+    while (waitBriefly && endsWithMoveFrom(raw)) {
+        pollfd descriptor{m_descriptor, POLLIN, 0};
+        if (::poll(&descriptor, 1, 10) <= 0)
+            break;
+        got = ::read(m_descriptor, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        raw.append(buffer, got);
+    }
+    return raw;
+}
+
+void InotifyService::process(const QByteArray& raw)
+{
+    Deliveries deliveries;
+    // Per stream, the folders that moved away in this read, by move cookie;
+    // a folder whose other half does not follow has left the stream's tree.
+    QHash<StreamContext*, QHash<std::uint32_t, QString>> folderMoves;
+    std::vector<std::pair<std::shared_ptr<StreamContext>, EventGroup>> groups;
+    {
+        std::lock_guard lock(m_mutex);
+        forEachRecord(raw, [&](const inotify_event& header, const QString& name) {
+            if (header.mask & IN_Q_OVERFLOW) {
+                // Events were lost: every stream must look at its whole tree,
+                // and folders made meanwhile have no watch yet.
+                const std::uint64_t id = nextEventId();
+                for (auto stream = m_streams.begin(); stream != m_streams.end(); ++stream) {
+                    for (const QString& root : std::as_const(stream->roots)) {
+                        deliveries[stream.key()].append(
+                            FSEvent(root, StreamEventFlag::mustScanSubDirs | StreamEventFlag::kernelDropped, id));
+                        watchTree(stream.key(), root, true, nullptr);
+                    }
+                }
+                return;
+            }
+            const auto watch = m_watches.constFind(header.wd);
+            if (watch == m_watches.constEnd())
+                return;
+            const QHash<StreamContext*, QString> users = watch->pathByStream;
+            if (header.mask & IN_IGNORED) {
+                for (auto user = users.begin(); user != users.end(); ++user)
+                    m_streams[user.key()].descriptors.remove(header.wd);
+                m_watches.remove(header.wd);
+                return;
+            }
+            if (header.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                // A folder below a root is reported by its parent; only the
+                // roots themselves need telling here.
+                const std::uint64_t id = nextEventId();
+                for (auto user = users.begin(); user != users.end(); ++user) {
+                    const Stream& stream = m_streams[user.key()];
+                    if (header.mask & IN_UNMOUNT) {
+                        deliveries[user.key()].append(FSEvent(user.value(), StreamEventFlag::unmount, id));
+                    } else if (stream.roots.contains(user.value())) {
+                        if (stream.reportRootChanges)
+                            deliveries[user.key()].append(FSEvent(user.value(), StreamEventFlag::rootChanged, id));
+                        // A moved root keeps its watch in the kernel, but
+                        // nothing at the watched path changes any more.
+                        if (header.mask & IN_MOVE_SELF)
+                            unwatchTree(user.key(), user.value());
+                    }
+                }
+                return;
+            }
+            if (name.isEmpty())
+                return;
+            const StreamEventFlag flags = flagsFor(header.mask);
+            const std::uint32_t cookie = (header.mask & (IN_MOVED_FROM | IN_MOVED_TO)) ? header.cookie : 0;
+            const std::uint64_t id = nextEventId();
+            for (auto user = users.begin(); user != users.end(); ++user) {
+                const QString path = user.value() + u'/' + name;
+                deliveries[user.key()].append(FSEvent(path, flags, id, cookie));
+                if (!(header.mask & IN_ISDIR))
+                    continue;
+                if (header.mask & IN_CREATE) {
+                    watchTree(user.key(), path, false, &deliveries);
+                } else if (header.mask & IN_MOVED_FROM) {
+                    folderMoves[user.key()].insert(cookie, path);
+                } else if (header.mask & IN_MOVED_TO) {
+                    const QString from = folderMoves[user.key()].take(cookie);
+                    if (from.isEmpty())
+                        watchTree(user.key(), path, false, nullptr);
+                    else
+                        renameTree(user.key(), from, path);
+                }
+            }
+        });
+        for (auto moves = folderMoves.begin(); moves != folderMoves.end(); ++moves) {
+            for (const QString& path : std::as_const(moves.value()))
+                unwatchTree(moves.key(), path);
+        }
+        for (auto delivery = deliveries.begin(); delivery != deliveries.end(); ++delivery) {
+            const auto stream = m_streams.constFind(delivery.key());
+            if (stream != m_streams.constEnd() && !delivery->isEmpty())
+                groups.emplace_back(stream->context, EventGroup(delivery.value()));
+        }
+    }
+    // Outside the lock, so that a sink may stop or start streams.
+    for (const auto& [context, group] : groups)
+        context->deliver(group);
+}
+
+bool InotifyService::watchTree(StreamContext* stream, const QString& path, bool isRoot, Deliveries* createdInside)
+{
+    // Below the root, symbolic links are never followed: a link to another
+    // tree would make its changes look like changes of this one.
+    const std::uint32_t mask = watchMask | (isRoot ? 0 : IN_DONT_FOLLOW);
+    const int descriptor = inotify_add_watch(m_descriptor, QFile::encodeName(path).constData(), mask);
+    if (descriptor < 0)
+        return false;
+    m_watches[descriptor].pathByStream.insert(stream, path);
+    m_streams[stream].descriptors.insert(descriptor);
+
+    bool complete = true;
+    // A folder that has just been made may already hold entries made before
+    // its watch existed; they are reported as created so that none is missed.
+    QDir::Filters filter = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    filter |= createdInside ? QDir::AllEntries : (QDir::Dirs | QDir::NoSymLinks);
+    const QFileInfoList entries = QDir(path).entryInfoList(filter, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        const QString entryPath = path + u'/' + entry.fileName();
+        const bool isFolder = entry.isDir() && !entry.isSymLink();
+        if (createdInside) {
+            const StreamEventFlag kind = isFolder ? StreamEventFlag::itemIsDir : StreamEventFlag::itemIsFile;
+            (*createdInside)[stream].append(FSEvent(entryPath, StreamEventFlag::itemCreated | kind, nextEventId()));
+        }
+        if (isFolder)
+            complete = watchTree(stream, entryPath, false, createdInside) && complete;
+    }
+    return complete;
+}
+
+void InotifyService::unwatch(StreamContext* stream, int descriptor)
+{
+    m_streams[stream].descriptors.remove(descriptor);
+    const auto watch = m_watches.find(descriptor);
+    if (watch == m_watches.end())
+        return;
+    watch->pathByStream.remove(stream);
+    if (watch->pathByStream.isEmpty()) {
+        inotify_rm_watch(m_descriptor, descriptor);
+        m_watches.erase(watch);
+    }
+}
+
+void InotifyService::unwatchTree(StreamContext* stream, const QString& path)
+{
+    const QString below = path + u'/';
+    const QSet<int> descriptors = m_streams[stream].descriptors;
+    for (int descriptor : descriptors) {
+        const QString watched = m_watches.value(descriptor).pathByStream.value(stream);
+        if (watched == path || watched.startsWith(below))
+            unwatch(stream, descriptor);
+    }
+}
+
+void InotifyService::renameTree(StreamContext* stream, const QString& from, const QString& to)
+{
+    const QString below = from + u'/';
+    for (int descriptor : std::as_const(m_streams[stream].descriptors)) {
+        const auto watch = m_watches.find(descriptor);
+        if (watch == m_watches.end())
+            continue;
+        QString& watched = watch->pathByStream[stream];
+        if (watched == from)
+            watched = to;
+        else if (watched.startsWith(below))
+            watched = to + watched.mid(from.size());
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "FSEvent.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class StreamContext;
+
+// The process's one inotify descriptor and the one thread ("FSQueue") that
+// reads it. Streams register their folders here; a watch descriptor shared by
+// several streams (two rolls on one folder, or nested folders) is kept until
+// the last of them leaves. Each read from the descriptor is turned into one
+// event group per stream concerned and handed to that stream's context.
+class InotifyService {
+public:
+    // The process-wide service, or nullptr when the kernel refused an inotify
+    // descriptor.
+    static InotifyService* instance();
+
+    ~InotifyService();
+    InotifyService(const InotifyService&) = delete;
+    InotifyService& operator=(const InotifyService&) = delete;
+
+    // Watches every folder in `roots` with everything below it for `context`.
+    // False when some folder could not be watched (missing, unreadable, or the
+    // per-user watch limit reached); the folders that could be are watched.
+    bool addStream(const std::shared_ptr<StreamContext>& context, const QStringList& roots, bool reportRootChanges);
+    // Forgets the stream; watches no other stream uses are removed.
+    void removeStream(StreamContext* context);
+
+    // Hands `raw` (kernel event records) to the event thread, which treats it
+    // exactly like a read from the descriptor.
+    void injectForTesting(QByteArray raw);
+    // One kernel record announcing that the kernel's queue overflowed.
+    static QByteArray queueOverflowRecord();
+
+private:
+    InotifyService();
+
+    struct Watch {
+        // The folder's path as each stream using it knows it.
+        QHash<StreamContext*, QString> pathByStream;
+    };
+    struct Stream {
+        std::shared_ptr<StreamContext> context;
+        QStringList roots;
+        bool reportRootChanges = false;
+        QSet<int> descriptors;
+    };
+    using Deliveries = QHash<StreamContext*, QList<FSEvent>>;
+
+    void run();
+    QByteArray readAvailable(bool waitBriefly);
+    void process(const QByteArray& raw);
+    bool watchTree(StreamContext* stream, const QString& path, bool isRoot, Deliveries* createdInside);
+    void unwatch(StreamContext* stream, int descriptor);
+    void unwatchTree(StreamContext* stream, const QString& path);
+    void renameTree(StreamContext* stream, const QString& from, const QString& to);
+    std::uint64_t nextEventId() { return m_nextEventId.fetch_add(1, std::memory_order_relaxed); }
+
+    int m_descriptor = -1;
+    int m_wakeDescriptor = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_quit = false;
+    std::atomic<std::uint64_t> m_nextEventId = 1;
+
+    std::mutex m_mutex; // guards everything below
+    bool m_threadStarted = false;
+    QHash<int, Watch> m_watches;
+    QHash<StreamContext*, Stream> m_streams;
+    QList<QByteArray> m_injected;
+};

@@ -1,0 +1,349 @@
+#include "FileSystemStream.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Events = QList<FSEvent>;
+
+const StreamEventFlag createdFile = StreamEventFlag::itemCreated | StreamEventFlag::itemIsFile;
+const StreamEventFlag removedFile = StreamEventFlag::itemRemoved | StreamEventFlag::itemIsFile;
+const StreamEventFlag renamedFile = StreamEventFlag::itemRenamed | StreamEventFlag::itemIsFile;
+const StreamEventFlag modifiedFile = StreamEventFlag::itemModified | StreamEventFlag::itemIsFile;
+
+void writeFile(const QString& path, const QByteArray& content = QByteArrayLiteral("scan"))
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+bool has(const Events& events, const QString& path, StreamEventFlag flags)
+{
+    return std::any_of(events.begin(), events.end(),
+        [&](const FSEvent& event) { return event.url == path && event.event.contains(flags); });
+}
+
+bool mentions(const Events& events, const QString& path)
+{
+    return std::any_of(events.begin(), events.end(), [&](const FSEvent& event) { return event.url == path; });
+}
+
+// Reads groups until `done` holds for the events gathered so far or five
+// seconds have passed; with `groups` the groups themselves are kept too.
+Events collectUntil(EventSequence<EventGroup>& sequence, const std::function<bool(const Events&)>& done,
+    QList<EventGroup>* groups = nullptr)
+{
+    Events all;
+    QDeadlineTimer deadline(5000);
+    while (!done(all) && !deadline.hasExpired()) {
+        auto group = sequence.next(std::chrono::milliseconds(deadline.remainingTime()));
+        if (!group) {
+            if (sequence.isFinished())
+                break;
+            continue;
+        }
+        all += group->events;
+        if (groups)
+            groups->append(*group);
+    }
+    return all;
+}
+
+// Whatever arrives until the stream has been quiet for `quiet`.
+Events collectQuiet(EventSequence<EventGroup>& sequence, std::chrono::milliseconds quiet = 300ms)
+{
+    Events all;
+    while (auto group = sequence.next(quiet))
+        all += group->events;
+    return all;
+}
+
+class FileSystemStreamTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary.isValid());
+        root = temporary.path() + u"/Roll 1"_s;
+        outside = temporary.path() + u"/elsewhere"_s;
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        stream = FileSystemStream::create({root}, 0.0, StreamCreateFlags::standard);
+        ASSERT_TRUE(stream);
+        groups = stream->eventGroups();
+        ASSERT_TRUE(stream->start());
+    }
+
+    QString inRoot(const QString& name) const { return root + u'/' + name; }
+
+    QTemporaryDir temporary;
+    QString root;
+    QString outside;
+    std::unique_ptr<FileSystemStream> stream;
+    std::shared_ptr<EventSequence<EventGroup>> groups;
+};
+
+TEST_F(FileSystemStreamTest, ReportsCreationWriteAndRemovalOfFiles)
+{
+    const QString path = inRoot(QStringLiteral("IMG_0001.jpg"));
+    writeFile(path);
+    Events events = collectUntil(*groups, [&](const Events& e) { return has(e, path, modifiedFile); });
+    ASSERT_TRUE(has(events, path, createdFile));
+    ASSERT_TRUE(has(events, path, modifiedFile));
+    EXPECT_FALSE(events.first().event.contains(StreamEventFlag::itemIsDir));
+
+    ASSERT_TRUE(QFile::remove(path));
+    events = collectUntil(*groups, [&](const Events& e) { return has(e, path, removedFile); });
+    EXPECT_TRUE(has(events, path, removedFile));
+}
+
+TEST_F(FileSystemStreamTest, AttributeChangeIsInodeMetadata)
+{
+    const QString path = inRoot(QStringLiteral("a.jpg"));
+    writeFile(path);
+    collectQuiet(*groups);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    const Events events = collectUntil(*groups, [&](const Events& e) { return !e.isEmpty(); });
+    EXPECT_TRUE(has(events, path, StreamEventFlag::itemInodeMetaMod | StreamEventFlag::itemIsFile));
+}
+
+TEST_F(FileSystemStreamTest, RenameInsideGivesBothHalvesWithOneCookieInOneGroup)
+{
+    const QString from = inRoot(QStringLiteral("a.jpg"));
+    const QString to = inRoot(QStringLiteral("b.jpg"));
+    writeFile(from);
+    collectQuiet(*groups);
+
+    ASSERT_TRUE(QFile::rename(from, to));
+    QList<EventGroup> received;
+    collectUntil(*groups, [&](const Events& e) { return has(e, to, renamedFile); }, &received);
+    ASSERT_EQ(received.size(), 1);
+    const Events& events = received.first().events;
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].url, from);
+    EXPECT_EQ(events[1].url, to);
+    EXPECT_EQ(events[0].event, renamedFile);
+    EXPECT_EQ(events[1].event, renamedFile);
+    EXPECT_NE(events[0].cookie, 0u);
+    EXPECT_EQ(events[0].cookie, events[1].cookie);
+    EXPECT_LT(events[0].id, events[1].id);
+}
+
+TEST_F(FileSystemStreamTest, MovesAcrossTheFolderEdgeGiveOneUnpairedHalf)
+{
+    const QString arriving = outside + u"/in.jpg"_s;
+    writeFile(arriving);
+    ASSERT_TRUE(QFile::rename(arriving, inRoot(QStringLiteral("in.jpg"))));
+    Events events = collectUntil(*groups, [&](const Events& e) { return !e.isEmpty(); });
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].url, inRoot(QStringLiteral("in.jpg")));
+    EXPECT_EQ(events[0].event, renamedFile);
+
+    ASSERT_TRUE(QFile::rename(inRoot(QStringLiteral("in.jpg")), outside + u"/out.jpg"_s));
+    events = collectQuiet(*groups);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].url, inRoot(QStringLiteral("in.jpg")));
+    EXPECT_EQ(events[0].event, renamedFile);
+    EXPECT_FALSE(mentions(events, outside + u"/out.jpg"_s));
+}
+
+TEST_F(FileSystemStreamTest, FollowsSubfoldersAsTheyAreMadeRenamedAndMovedOut)
+{
+    const QString sub = inRoot(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub + u"/deeper"_s));
+    // Written at once, possibly before the new folders are watched: reported
+    // all the same.
+    writeFile(sub + u"/deeper/early.jpg"_s);
+    Events events = collectUntil(*groups, [&](const Events& e) { return has(e, sub + u"/deeper/early.jpg"_s, createdFile); });
+    EXPECT_TRUE(has(events, sub, StreamEventFlag::itemCreated | StreamEventFlag::itemIsDir));
+    EXPECT_TRUE(has(events, sub + u"/deeper/early.jpg"_s, createdFile));
+    collectQuiet(*groups);
+
+    const QString renamed = inRoot(QStringLiteral("renamed"));
+    ASSERT_TRUE(QDir().rename(sub, renamed));
+    writeFile(renamed + u"/deeper/late.jpg"_s);
+    events = collectUntil(*groups, [&](const Events& e) { return has(e, renamed + u"/deeper/late.jpg"_s, modifiedFile); });
+    EXPECT_TRUE(has(events, renamed + u"/deeper/late.jpg"_s, createdFile));
+    EXPECT_FALSE(mentions(events, sub + u"/deeper/late.jpg"_s));
+
+    ASSERT_TRUE(QDir().rename(renamed, outside + u"/gone"_s));
+    collectQuiet(*groups);
+    writeFile(outside + u"/gone/deeper/after.jpg"_s);
+    events = collectQuiet(*groups);
+    EXPECT_TRUE(events.isEmpty()) << events.first().url.toStdString();
+}
+
+TEST_F(FileSystemStreamTest, DoesNotFollowSymbolicLinksIntoOtherTrees)
+{
+    ASSERT_TRUE(QFile::link(outside, inRoot(QStringLiteral("link"))));
+    collectQuiet(*groups);
+    writeFile(outside + u"/hidden-away.jpg"_s);
+    writeFile(inRoot(QStringLiteral("marker.jpg")));
+    const Events events = collectUntil(*groups, [&](const Events& e) { return mentions(e, inRoot(QStringLiteral("marker.jpg"))); });
+    EXPECT_FALSE(mentions(events, inRoot(QStringLiteral("link/hidden-away.jpg"))));
+    EXPECT_FALSE(mentions(events, outside + u"/hidden-away.jpg"_s));
+}
+
+TEST_F(FileSystemStreamTest, TwoStreamsOnOneFolderEachGetEveryEventAndStopApart)
+{
+    auto second = FileSystemStream::create({root}, 0.0, StreamCreateFlags::standard);
+    auto secondGroups = second->eventGroups();
+    ASSERT_TRUE(second->start());
+
+    const QString first = inRoot(QStringLiteral("1.jpg"));
+    writeFile(first);
+    EXPECT_TRUE(has(collectUntil(*groups, [&](const Events& e) { return has(e, first, modifiedFile); }), first, modifiedFile));
+    EXPECT_TRUE(has(collectUntil(*secondGroups, [&](const Events& e) { return has(e, first, modifiedFile); }), first, modifiedFile));
+
+    second->stop();
+    EXPECT_FALSE(second->isRunning());
+    const QString after = inRoot(QStringLiteral("2.jpg"));
+    writeFile(after);
+    EXPECT_TRUE(has(collectUntil(*groups, [&](const Events& e) { return has(e, after, modifiedFile); }), after, modifiedFile));
+    EXPECT_FALSE(mentions(collectQuiet(*secondGroups), after));
+    EXPECT_TRUE(secondGroups->isFinished());
+}
+
+TEST_F(FileSystemStreamTest, StoppedStreamDeliversNothingAndCannotRestart)
+{
+    stream->stop();
+    stream->stop();
+    EXPECT_FALSE(stream->start());
+    EXPECT_FALSE(stream->isRunning());
+    writeFile(inRoot(QStringLiteral("late.jpg")));
+    EXPECT_TRUE(collectQuiet(*groups).isEmpty());
+    EXPECT_TRUE(groups->isFinished());
+    EXPECT_TRUE(stream->eventGroups()->isFinished());
+}
+
+TEST_F(FileSystemStreamTest, EachKindHasOneSubscriberAndEventsComeBeforeTheirGroup)
+{
+    const QString early = inRoot(QStringLiteral("early.jpg"));
+    writeFile(early);
+    collectQuiet(*groups);
+
+    auto replacement = stream->eventGroups();
+    EXPECT_TRUE(groups->isFinished());
+    auto single = stream->events();
+
+    const QString path = inRoot(QStringLiteral("three.jpg"));
+    writeFile(path);
+    const Events grouped = collectUntil(*replacement, [&](const Events& e) { return has(e, path, modifiedFile); });
+    EXPECT_FALSE(mentions(grouped, early));
+    Events singles;
+    while (auto event = single->tryNext())
+        singles.append(*event);
+    // Every event reached the single-event reader before its group was
+    // yielded, so nothing is missing there once the group has arrived.
+    EXPECT_EQ(singles, grouped);
+}
+
+TEST_F(FileSystemStreamTest, OverflowAsksEveryRunningStreamToRescanItsFolders)
+{
+    auto stopped = FileSystemStream::create({outside}, 0.0, StreamCreateFlags::standard);
+    auto stoppedGroups = stopped->eventGroups();
+    const QString second = temporary.path() + u"/Roll 2"_s;
+    ASSERT_TRUE(QDir().mkpath(second));
+    auto twoFolders = FileSystemStream::create({root, second}, 0.0, StreamCreateFlags::standard);
+    auto twoFolderGroups = twoFolders->eventGroups();
+    ASSERT_TRUE(twoFolders->start());
+
+    FileSystemStream::injectQueueOverflowForTesting();
+    const StreamEventFlag lost = StreamEventFlag::mustScanSubDirs | StreamEventFlag::kernelDropped;
+    Events events = collectUntil(*groups, [&](const Events& e) { return !e.isEmpty(); });
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].url, root);
+    EXPECT_EQ(events[0].event, lost);
+
+    events = collectUntil(*twoFolderGroups, [&](const Events& e) { return e.size() >= 2; });
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].url, root);
+    EXPECT_EQ(events[1].url, second);
+    EXPECT_EQ(events[1].event, lost);
+    EXPECT_TRUE(collectQuiet(*stoppedGroups, 100ms).isEmpty());
+}
+
+TEST_F(FileSystemStreamTest, RootRemovalIsReportedOnlyWhenAskedFor)
+{
+    const QString watched = temporary.path() + u"/Roll 3"_s;
+    ASSERT_TRUE(QDir().mkpath(watched));
+    auto withRoot = FileSystemStream::create({watched}, 0.0, StreamCreateFlags::standard | StreamCreateFlags::watchRoot);
+    auto withRootGroups = withRoot->eventGroups();
+    ASSERT_TRUE(withRoot->start());
+    auto without = FileSystemStream::create({watched}, 0.0, StreamCreateFlags::standard);
+    auto withoutGroups = without->eventGroups();
+    ASSERT_TRUE(without->start());
+
+    ASSERT_TRUE(QDir(watched).removeRecursively());
+    const Events events = collectUntil(*withRootGroups, [&](const Events& e) { return !e.isEmpty(); });
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].url, watched);
+    EXPECT_EQ(events[0].event, StreamEventFlag::rootChanged);
+    EXPECT_TRUE(collectQuiet(*withoutGroups, 100ms).isEmpty());
+}
+
+TEST(FileSystemStream, CreationAndStartFailures)
+{
+    EXPECT_FALSE(FileSystemStream::create({}, 0.0, StreamCreateFlags::standard));
+    QTemporaryDir temporary;
+    auto stream = FileSystemStream::create({temporary.path() + u"/missing"_s}, 0.0, StreamCreateFlags::standard);
+    ASSERT_TRUE(stream);
+    EXPECT_FALSE(stream->start());
+}
+
+TEST(FileSystemStream, ManyStreamsShareOneInotifyDescriptor)
+{
+    QTemporaryDir temporary;
+    std::vector<std::unique_ptr<FileSystemStream>> streams;
+    for (int index = 0; index < 200; ++index) {
+        const QString folder = temporary.path() + u'/' + QString::number(index);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        streams.push_back(FileSystemStream::create({folder}, 0.0, StreamCreateFlags::standard));
+        ASSERT_TRUE(streams.back()->start());
+    }
+    int inotifyDescriptors = 0;
+    const QFileInfoList descriptors = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& descriptor : descriptors) {
+        if (QFile::symLinkTarget(descriptor.filePath()).contains(u"inotify"))
+            ++inotifyDescriptors;
+    }
+    EXPECT_EQ(inotifyDescriptors, 1);
+}
+
+TEST(FileSystemStream, DestroyedWhileEventsArrive)
+{
+    QTemporaryDir temporary;
+    std::atomic<bool> writing = true;
+    std::thread writer([&] {
+        for (int index = 0; writing; ++index) {
+            QFile file(temporary.path() + u'/' + QString::number(index % 50) + u".jpg"_s);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        auto stream = FileSystemStream::create({temporary.path()}, 0.0, StreamCreateFlags::standard);
+        auto groups = stream->eventGroups();
+        ASSERT_TRUE(stream->start());
+        ASSERT_TRUE(groups->next(2s).has_value());
+        stream.reset();
+        // Drain whatever was buffered; the sequence must end without more.
+        while (groups->tryNext()) { }
+        EXPECT_TRUE(groups->isFinished());
+    }
+    writing = false;
+    writer.join();
+}
+
+} // namespace
