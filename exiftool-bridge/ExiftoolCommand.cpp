@@ -1,0 +1,117 @@
+#include "ExiftoolCommand.h"
+
+#include "ExiftoolArgumentError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList fileArguments(const QStringList& files)
+{
+    QStringList arguments;
+    arguments.reserve(files.size());
+    for (const QString& file : files)
+        arguments.append(ExiftoolCommand::fileArgument(file));
+    return arguments;
+}
+
+QString jsonArgument(const QString& jsonFile)
+{
+    return u"-json="_s + ExiftoolCommand::fileArgument(jsonFile);
+}
+
+} // namespace
+
+QString ExiftoolCommand::fileArgument(const QString& path)
+{
+    if (path.isEmpty())
+        throw ExiftoolArgumentError(path, u"a file must have a name"_s);
+    if (path.contains(u'\n') || path.contains(u'\r'))
+        throw ExiftoolArgumentError(path, u"its name holds a line break"_s);
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString ExiftoolCommand::tagArgument(const QString& key)
+{
+    static const QRegularExpression tagKey(u"^[A-Za-z0-9_:-]+$"_s);
+    if (!tagKey.match(key).hasMatch())
+        throw ExiftoolArgumentError(key, u"a tag name is made of letters, digits, “_”, “-” and “:”"_s);
+    return u"-"_s + key;
+}
+
+void ExiftoolCommand::validate(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty())
+            throw ExiftoolArgumentError(argument, u"an argument must not be empty"_s);
+        if (argument.contains(u'\n') || argument.contains(u'\r'))
+            throw ExiftoolArgumentError(argument, u"it holds a line break"_s);
+    }
+}
+
+ExiftoolCommand ExiftoolCommand::read(const QStringList& tagKeys, const QStringList& files)
+{
+    ExiftoolCommand command;
+    command.arguments = {u"-groupNames"_s, u"-json"_s, u"-ignoreMinorErrors"_s, u"-n"_s};
+    command.arguments += fileArguments(files);
+    for (const QString& key : tagKeys)
+        command.arguments.append(tagArgument(key));
+    return command;
+}
+
+ExiftoolCommand ExiftoolCommand::writeFromJson(const QString& jsonFile, const QStringList& files,
+                                               bool overwriteOriginal)
+{
+    ExiftoolCommand command;
+    command.arguments = {jsonArgument(jsonFile), u"-struct"_s, u"-ignoreMinorErrors"_s};
+    if (overwriteOriginal)
+        command.arguments.append(u"-overwrite_original"_s);
+    command.arguments += fileArguments(files);
+    command.writtenFiles = files.size();
+    return command;
+}
+
+ExiftoolCommand ExiftoolCommand::writeXmp(const QString& jsonFile, const QStringList& files)
+{
+    ExiftoolCommand command;
+    command.arguments = {jsonArgument(jsonFile), u"-srcfile"_s, u"%d%f.xmp"_s};
+    command.arguments += fileArguments(files);
+    command.writtenFiles = files.size();
+    return command;
+}
+
+ExiftoolCommand ExiftoolCommand::writeImages(const QString& jsonFile, const QStringList& files,
+                                             bool overwriteOriginal,
+                                             const std::optional<QString>& outputDir)
+{
+    ExiftoolCommand command;
+    command.arguments = {jsonArgument(jsonFile), u"-struct"_s, u"-ignoreMinorErrors"_s,
+                         u"-progress"_s, u"--printConv"_s};
+    if (overwriteOriginal)
+        command.arguments.append(u"-overwrite_original"_s);
+    if (outputDir) {
+        command.arguments.append(u"-o"_s);
+        command.arguments.append(fileArgument(*outputDir));
+    }
+    command.arguments += fileArguments(files);
+    command.writtenFiles = files.size();
+    return command;
+}
+
+ExiftoolCommand ExiftoolCommand::batchWrite(const QString& jsonFile, const QStringList& files)
+{
+    ExiftoolCommand command;
+    command.arguments = {jsonArgument(jsonFile)};
+    command.arguments += fileArguments(files);
+    command.writtenFiles = files.size();
+    return command;
+}
+
+ExiftoolCommand ExiftoolCommand::stop()
+{
+    return ExiftoolCommand{{u"-stay_open"_s, u"False"_s}, std::nullopt};
+}

@@ -1,0 +1,230 @@
+#include "ExiftoolSession.h"
+
+#include "ExiftoolBridgeLog.h"
+#include "ExiftoolConfigFile.h"
+#include "ExiftoolError.h"
+#include "ExiftoolLocator.h"
+
+#include <QProcess>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename Error>
+void fail(const std::shared_ptr<QPromise<QByteArray>>& promise, const Error& error)
+{
+    promise->setException(std::make_exception_ptr(error));
+    promise->finish();
+}
+
+void failWith(const std::shared_ptr<QPromise<QByteArray>>& promise, std::exception_ptr error)
+{
+    promise->setException(error);
+    promise->finish();
+}
+
+} // namespace
+
+ExiftoolSession::ExiftoolSession(QString exiftoolLocation, QString searched,
+                                 std::optional<QString> configLocation)
+    : m_exiftoolLocation(std::move(exiftoolLocation)),
+      m_searched(std::move(searched)),
+      m_configLocation(std::move(configLocation))
+{
+}
+
+ExiftoolSession::~ExiftoolSession()
+{
+    shutdown();
+}
+
+void ExiftoolSession::enqueue(Pending pending)
+{
+    m_queue.push_back(std::move(pending));
+    runNext();
+}
+
+void ExiftoolSession::runNext()
+{
+    while (!m_running && !m_queue.empty()) {
+        Pending pending = std::move(m_queue.front());
+        m_queue.pop_front();
+        try {
+            startProcess();
+        } catch (...) {
+            failWith(pending.promise, std::current_exception());
+            continue;
+        }
+        if (pending.kind == Kind::start) {
+            pending.promise->finish();
+            continue;
+        }
+        send(std::move(pending));
+    }
+}
+
+void ExiftoolSession::startProcess()
+{
+    if (m_process) {
+        qCInfo(lcAsyncExiftool, "Exiftool is already running");
+        return;
+    }
+    if (m_exiftoolLocation.isEmpty())
+        throw ExiftoolError::exiftoolNotFound(m_searched);
+    if (!ExiftoolLocator::isExecutableFile(m_exiftoolLocation))
+        throw ExiftoolError::exiftoolNotFound(m_exiftoolLocation);
+
+    qCDebug(lcAsyncExiftool, "Starting Exiftool from %s", qUtf8Printable(m_exiftoolLocation));
+    const QString config = m_configLocation ? *m_configLocation : ExiftoolConfigFile::path();
+
+    auto* process = new QProcess(this);
+    process->setProgram(m_exiftoolLocation);
+    // exiftool prints the status of a command only where -echo3 stands in
+    // that command; -common_args appends it to every one. -config must
+    // come first.
+    process->setArguments({u"-config"_s, config, u"-stay_open"_s, u"True"_s, u"-@"_s, u"-"_s,
+                           u"-common_args"_s, u"-echo3"_s, u"status${status}"_s});
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    // A stay-open exiftool outlives a closed standard input; have the kernel
+    // end it when the thread that started it (the bridge's) goes away.
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        const QString reason = process->errorString();
+        delete process;
+        throw ExiftoolError::launchFailed(m_exiftoolLocation, reason);
+    }
+    connect(process, &QProcess::readyReadStandardOutput, this, &ExiftoolSession::readLines);
+    connect(process, &QProcess::finished, this, &ExiftoolSession::processFinished);
+    m_process = process;
+}
+
+void ExiftoolSession::send(Pending pending)
+{
+    const QStringList& arguments = pending.command.arguments;
+    qCDebug(lcAsyncExiftool, "Sending command '%s' to exiftool", qUtf8Printable(arguments.join(u' ')));
+    if (pending.progress)
+        qCInfo(lcAsyncExiftool, "Reporting Exiftool progress");
+
+    QByteArray input;
+    for (const QString& argument : arguments) {
+        input += argument.toUtf8();
+        input += '\n';
+    }
+    ++m_commandCounter;
+    qCDebug(lcAsyncExiftool, "Iterating execute counter: %lld", static_cast<long long>(m_commandCounter));
+    input += "-execute" + QByteArray::number(m_commandCounter) + '\n';
+
+    m_running.emplace(Running{pending, ExiftoolReplyReader(m_commandCounter, pending.includeLines, arguments)});
+    m_process->write(input);
+}
+
+void ExiftoolSession::readLines()
+{
+    while (m_process && m_process->canReadLine())
+        handleLine(m_process->readLine());
+}
+
+void ExiftoolSession::handleLine(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (!m_running) {
+        qCDebug(lcAsyncExiftool, "Output outside a command: %s", line.constData());
+        return;
+    }
+    ExiftoolReplyReader& reader = m_running->reader;
+    const auto kind = reader.readLine(QString::fromUtf8(line));
+    if (kind == ExiftoolReplyReader::LineKind::progress && m_running->pending.progress) {
+        const ExiftoolProgressLine& progress = *reader.lastProgress();
+        m_running->pending.progress->advance(progress.position, progress.file);
+    } else if (kind == ExiftoolReplyReader::LineKind::ready) {
+        complete(false);
+        if (!m_draining)
+            runNext();
+    }
+}
+
+void ExiftoolSession::processFinished()
+{
+    QProcess* process = m_process;
+    process->disconnect(this);
+    m_process = nullptr;
+    process->deleteLater();
+
+    // What the tool wrote last, a final line without its line feed included.
+    // A ready marker among it must not start the next command before the
+    // command in flight has been judged.
+    const QByteArray rest = process->readAll();
+    m_draining = true;
+    for (const QByteArray& line : rest.split('\n')) {
+        if (!line.isEmpty())
+            handleLine(line);
+    }
+    m_draining = false;
+    if (m_running)
+        complete(true);
+    runNext();
+}
+
+void ExiftoolSession::complete(bool endedEarly)
+{
+    Running running = std::move(*m_running);
+    m_running.reset();
+    // The stop command ends the process instead of answering with its marker.
+    const bool stopped = running.pending.kind == Kind::stop;
+    const std::optional<ExifToolError> error =
+        running.reader.verdict(running.pending.command.writtenFiles, endedEarly && !stopped);
+    if (error) {
+        qCCritical(lcAsyncExiftool, "Command termination status is %lld, with error %s",
+                   static_cast<long long>(error->status()), qUtf8Printable(error->description()));
+        fail(running.pending.promise, *error);
+        return;
+    }
+    qCDebug(lcAsyncExiftool, "Command exited successfully");
+    running.pending.promise->addResult(running.reader.reply());
+    running.pending.promise->finish();
+}
+
+void ExiftoolSession::terminate()
+{
+    qCDebug(lcAsyncExiftool, "Terminating exiftool");
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        m_process->terminate();
+}
+
+void ExiftoolSession::shutdown()
+{
+    if (m_process) {
+        qCDebug(lcAsyncExiftool, "Terminating exiftool from deinit");
+        QProcess* process = m_process;
+        m_process = nullptr;
+        process->disconnect(this);
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+        delete process;
+    }
+    if (m_running) {
+        fail(m_running->pending.promise, ExiftoolError::notRunning());
+        m_running.reset();
+    }
+    while (!m_queue.empty()) {
+        fail(m_queue.front().promise, ExiftoolError::notRunning());
+        m_queue.pop_front();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ExiftoolCommand.h"
+#include "ExiftoolProgress.h"
+#include "ExiftoolReplyReader.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QProcess;
+
+// The working half of AsyncExiftool: lives on the bridge's thread, owns the
+// stay-open process and runs the queued commands one at a time. Every
+// member is called on that thread only.
+class ExiftoolSession : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Kind { command, start, stop };
+
+    struct Pending {
+        Kind kind = Kind::command;
+        ExiftoolCommand command;
+        bool includeLines = false;
+        std::shared_ptr<ExiftoolProgress> progress;
+        std::shared_ptr<QPromise<QByteArray>> promise;
+    };
+
+    // `exiftoolLocation` empty: no program was found; `searched` says where
+    // the search looked. `configLocation` absent: the shipped configuration.
+    ExiftoolSession(QString exiftoolLocation, QString searched,
+                    std::optional<QString> configLocation);
+    ~ExiftoolSession() override;
+
+    void enqueue(Pending pending);
+    void terminate();
+    // Ends the process and fails every command not yet answered.
+    void shutdown();
+    qint64 commandCounter() const { return m_commandCounter; }
+
+private:
+    struct Running {
+        Pending pending;
+        ExiftoolReplyReader reader;
+    };
+
+    void runNext();
+    void startProcess();
+    void send(Pending pending);
+    void readLines();
+    void handleLine(QByteArray line);
+    void processFinished();
+    void complete(bool endedEarly);
+
+    QString m_exiftoolLocation;
+    QString m_searched;
+    std::optional<QString> m_configLocation;
+    QProcess* m_process = nullptr;
+    std::deque<Pending> m_queue;
+    std::optional<Running> m_running;
+    qint64 m_commandCounter = 0;
+    bool m_draining = false;
+};
