@@ -1,0 +1,216 @@
+#include "Database.h"
+
+#include "DatabaseManager.h"
+#include "StoreError.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+int compareLocalizedStandard(void* collator, int leftLength, const void* left, int rightLength, const void* right)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
+    const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
+    return static_cast<QCollator*>(collator)->compare(a, b);
+}
+
+void capitalized(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(arguments[0]));
+    // Each word's first letter upper case, the rest lower case.
+    bool wordStart = true;
+    for (QChar& c : text) {
+        if (c.isSpace()) {
+            wordStart = true;
+            continue;
+        }
+        c = wordStart ? c.toUpper() : c.toLower();
+        wordStart = false;
+    }
+    const QByteArray result = text.toUtf8();
+    sqlite3_result_text(context, result.constData(), int(result.size()), SQLITE_TRANSIENT);
+}
+
+int traceStatement(unsigned, void*, void* statement, void* unexpandedSql)
+{
+    // The unexpanded text, so bound values never reach the output.
+    Q_UNUSED(statement)
+    const char* sql = static_cast<const char*>(unexpandedSql);
+    std::fprintf(stdout, "SQL: %s\n", sql);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+Database::Database(const QString& path, bool enableTrace)
+{
+    const QByteArray file = path.toUtf8();
+    // A plain path: no URI parsing, whatever the text holds.
+    int rc = sqlite3_open_v2(file.constData(), &m_connection,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_connection ? QString::fromUtf8(sqlite3_errmsg(m_connection))
+                                             : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(m_connection);
+        m_connection = nullptr;
+        throw StoreError(StoreError::Kind::database,
+                         QStringLiteral("The catalogue at %1 could not be opened: %2").arg(path, message), rc);
+    }
+    sqlite3_extended_result_codes(m_connection, 1);
+    try {
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+
+        rc = sqlite3_create_function_v2(m_connection, "fnSearch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        &DatabaseManager::fnSearch, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throwError(m_connection, rc);
+        rc = sqlite3_create_function_v2(m_connection, "capitalized", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        &capitalized, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throwError(m_connection, rc);
+
+        // Qt compares code units for the C locale, without numeric mode; a
+        // system left at "C" sorts names as the English locale does.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        m_collator = std::make_unique<QCollator>(locale);
+        // Letter case matters only as the last tie-break (ICU's tertiary
+        // strength, the default), digits by their value.
+        m_collator->setNumericMode(true);
+        rc = sqlite3_create_collation_v2(m_connection, "localizedStandardCompare", SQLITE_UTF8, m_collator.get(),
+                                         &compareLocalizedStandard, nullptr);
+        if (rc != SQLITE_OK)
+            throwError(m_connection, rc);
+
+        sqlite3_set_authorizer(m_connection, &Database::authorize, this);
+        sqlite3_update_hook(m_connection, &Database::noteUpdate, this);
+        if (enableTrace)
+            sqlite3_trace_v2(m_connection, SQLITE_TRACE_STMT, &traceStatement, nullptr);
+    } catch (...) {
+        sqlite3_close_v2(m_connection);
+        m_connection = nullptr;
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_connection);
+}
+
+void Database::throwError(sqlite3* connection, int resultCode)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+    throw StoreError(StoreError::Kind::database, message, resultCode);
+}
+
+void Database::execute(const QString& sql, const QVariantList& values)
+{
+    if (values.isEmpty()) {
+        const QByteArray text = sql.toUtf8();
+        char* error = nullptr;
+        const int rc = sqlite3_exec(m_connection, text.constData(), nullptr, nullptr, &error);
+        if (rc != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+            sqlite3_free(error);
+            throw StoreError(StoreError::Kind::database, message, rc);
+        }
+        return;
+    }
+    SqlStatement statement(m_connection, sql);
+    statement.bind(values);
+    statement.run();
+}
+
+SqlStatement Database::prepare(const QString& sql)
+{
+    return SqlStatement(m_connection, sql);
+}
+
+void Database::forEachRow(const QString& sql, const QVariantList& values,
+                          const std::function<void(const SqlStatement&)>& row)
+{
+    SqlStatement statement(m_connection, sql);
+    statement.bind(values);
+    while (statement.step())
+        row(statement);
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values)
+{
+    SqlStatement statement(m_connection, sql);
+    statement.bind(values);
+    if (!statement.step())
+        return QVariant();
+    return statement.value(0);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(m_connection);
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_connection);
+}
+
+bool Database::isInTransaction() const
+{
+    return sqlite3_get_autocommit(m_connection) == 0;
+}
+
+QSet<QString> Database::takeChangedTables()
+{
+    return std::exchange(m_changedTables, {});
+}
+
+void Database::discardChangedTables()
+{
+    m_changedTables.clear();
+}
+
+QSet<QString> Database::tablesReadDuring(const std::function<void()>& body)
+{
+    QSet<QString> tables;
+    QSet<QString>* previous = std::exchange(m_readTables, &tables);
+    try {
+        body();
+    } catch (...) {
+        m_readTables = previous;
+        throw;
+    }
+    m_readTables = previous;
+    return tables;
+}
+
+int Database::authorize(void* self, int action, const char* first, const char*, const char*, const char*)
+{
+    auto* database = static_cast<Database*>(self);
+    if (action == SQLITE_READ && database->m_readTables && first && std::strncmp(first, "sqlite_", 7) != 0)
+        database->m_readTables->insert(QString::fromUtf8(first));
+    // Ignoring a DELETE only turns off SQLite's truncate optimisation, which
+    // would delete every row without telling the update hook.
+    if (action == SQLITE_DELETE && first && std::strncmp(first, "sqlite_", 7) != 0)
+        return SQLITE_IGNORE;
+    return SQLITE_OK;
+}
+
+void Database::noteUpdate(void* self, int, const char*, const char* table, long long)
+{
+    if (std::strncmp(table, "sqlite_", 7) == 0)
+        return;
+    static_cast<Database*>(self)->m_changedTables.insert(QString::fromUtf8(table));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "SqlStatement.h"
+
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+class QCollator;
+
+// The catalogue's one SQLite connection, prepared for the catalogue: foreign
+// keys on, the function "fnSearch", the collation "localizedStandardCompare"
+// (a file browser's order: by locale, digits by value, case last), the
+// function "capitalized" and, when asked for, the "SQL: " trace of every
+// statement's text (bound values are never printed).
+//
+// Only the database queue holds one; closures run on it receive it by
+// reference. It is not safe for concurrent use.
+class Database {
+public:
+    Database(const QString& path, bool enableTrace);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs one statement with bound values, ignoring rows. With no values
+    // the text may hold several statements.
+    void execute(const QString& sql, const QVariantList& values = {});
+    SqlStatement prepare(const QString& sql);
+    // Runs a query and calls `row` for each result row.
+    void forEachRow(const QString& sql, const QVariantList& values,
+                    const std::function<void(const SqlStatement&)>& row);
+    // The first column of the first row; an invalid QVariant when no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    int changes() const;
+    qint64 lastInsertRowId() const;
+    bool isInTransaction() const;
+
+    // The tables written since the last take (from the update hook).
+    QSet<QString> takeChangedTables();
+    void discardChangedTables();
+
+    // Runs `body` and returns the tables (views resolved to their tables)
+    // that the statements prepared meanwhile read.
+    QSet<QString> tablesReadDuring(const std::function<void()>& body);
+
+    sqlite3* handle() const { return m_connection; }
+
+    [[noreturn]] static void throwError(sqlite3* connection, int resultCode);
+
+private:
+    static int authorize(void* self, int action, const char* first, const char* second, const char* database,
+                         const char* trigger);
+    static void noteUpdate(void* self, int operation, const char* database, const char* table, long long rowid);
+
+    sqlite3* m_connection = nullptr;
+    std::unique_ptr<QCollator> m_collator;
+    QSet<QString> m_changedTables;
+    QSet<QString>* m_readTables = nullptr;
+};

@@ -1,0 +1,49 @@
+#include "DatabaseQueue.h"
+
+#include "StoreError.h"
+
+#include <QThread>
+
+DatabaseQueue::DatabaseQueue(const QString& path, bool enableTrace, QObject* parent)
+    : QObject(parent), m_path(path), m_database(std::make_unique<Database>(path, enableTrace))
+{
+    // One worker: awaited accesses run one after the other, in order.
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+DatabaseQueue::~DatabaseQueue()
+{
+    m_worker.waitForDone();
+}
+
+DatabaseQueue::Access::Access(DatabaseQueue& queue, Announce announce) : m_queue(queue), m_announce(announce)
+{
+    const Qt::HANDLE self = QThread::currentThreadId();
+    if (m_queue.m_holder.load() == self)
+        throw StoreError(StoreError::Kind::reentrantAccess,
+                         QStringLiteral("A database access was started inside another one on the same thread."));
+    m_queue.m_mutex.lock();
+    m_queue.m_holder.store(self);
+}
+
+DatabaseQueue::Access::~Access()
+{
+    QSet<QString> tables = m_queue.m_database->takeChangedTables();
+    if (m_announce != Announce::always)
+        tables.clear();
+    m_queue.m_holder.store(nullptr);
+    m_queue.m_mutex.unlock();
+    if (!tables.isEmpty())
+        m_queue.announce(tables);
+}
+
+void DatabaseQueue::announce(const QSet<QString>& tables)
+{
+    if (QThread::currentThread() == thread()) {
+        Q_EMIT databaseChanged(tables);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, tables] { Q_EMIT databaseChanged(tables); }, Qt::QueuedConnection);
+}

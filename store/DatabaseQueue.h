@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Database.h"
+#include "Transaction.h"
+
+#include <QFuture>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <memory>
+#include <type_traits>
+
+// Serialises every access to the catalogue's one connection.
+//
+// Blocking accesses run the closure on the caller's thread:
+//     auto cameras = queue.read([](Database& db) { return RKCamera::fetchAll(db); });
+//     queue.write([&](Database& db) { camera.save(db); });
+// Awaited ones run it on the queue's own worker thread and return a QFuture:
+//     QFuture<int> count = queue.readAsync([](Database& db) { ... });
+//
+// A write is one transaction: committed when the closure returns, rolled back
+// when it throws. After a committed write, databaseChanged() names the tables
+// it wrote; the signal is emitted on the thread the queue lives in (the GUI
+// thread), at once for a write made there and through the event loop for a
+// write made elsewhere. A rolled-back write announces nothing.
+//
+// Starting an access from inside another on the same thread is a programming
+// error: it throws StoreError (reentrantAccess) instead of deadlocking.
+class DatabaseQueue : public QObject {
+    Q_OBJECT
+
+public:
+    // Opens (creating when missing) the catalogue file at `path`.
+    explicit DatabaseQueue(const QString& path, bool enableTrace = false, QObject* parent = nullptr);
+    ~DatabaseQueue() override;
+
+    QString path() const { return m_path; }
+
+    template <typename F>
+    auto read(F&& body) -> std::invoke_result_t<F&, Database&>
+    {
+        Access access(*this, Access::Announce::always);
+        return body(*m_database);
+    }
+
+    template <typename F>
+    auto write(F&& body) -> std::invoke_result_t<F&, Database&>
+    {
+        using Result = std::invoke_result_t<F&, Database&>;
+        Access access(*this, Access::Announce::onCommit);
+        Transaction transaction(*m_database);
+        if constexpr (std::is_void_v<Result>) {
+            body(*m_database);
+            transaction.commit();
+            access.committed();
+        } else {
+            Result result = body(*m_database);
+            transaction.commit();
+            access.committed();
+            return result;
+        }
+    }
+
+    // Holds the connection without opening a transaction: for work that must
+    // change connection settings between transactions (the migrations).
+    template <typename F>
+    auto writeWithoutTransaction(F&& body) -> std::invoke_result_t<F&, Database&>
+    {
+        Access access(*this, Access::Announce::always);
+        return body(*m_database);
+    }
+
+    template <typename F>
+    auto readAsync(F body) -> QFuture<std::invoke_result_t<F&, Database&>>
+    {
+        return QtConcurrent::run(&m_worker, [this, body = std::move(body)]() mutable { return read(body); });
+    }
+
+    template <typename F>
+    auto writeAsync(F body) -> QFuture<std::invoke_result_t<F&, Database&>>
+    {
+        return QtConcurrent::run(&m_worker, [this, body = std::move(body)]() mutable { return write(body); });
+    }
+
+Q_SIGNALS:
+    // The tables (by their names in the schema) that a committed write changed.
+    void databaseChanged(const QSet<QString>& tables);
+
+private:
+    // Holds the lock for one access; on leaving, releases it and then
+    // announces what changed (or drops it for a write that did not commit).
+    class Access {
+    public:
+        enum class Announce { always, onCommit };
+        Access(DatabaseQueue& queue, Announce announce);
+        ~Access();
+        void committed() { m_announce = Announce::always; }
+
+    private:
+        DatabaseQueue& m_queue;
+        Announce m_announce;
+    };
+
+    void announce(const QSet<QString>& tables);
+
+    QString m_path;
+    std::unique_ptr<Database> m_database;
+    QMutex m_mutex;
+    std::atomic<Qt::HANDLE> m_holder{nullptr};
+    QThreadPool m_worker;
+};

@@ -1,0 +1,55 @@
+#include "StoredPath.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace StoredPath {
+
+QString encode(const QString& path)
+{
+    const bool folder = path.size() > 1 && path.endsWith(u'/');
+    QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    if (folder && !absolute.endsWith(u'/'))
+        absolute += u'/';
+    return absolute;
+}
+
+std::optional<QString> decode(const QString& stored)
+{
+    if (stored.startsWith(QStringLiteral("file://"))) {
+        const QUrl url(stored, QUrl::StrictMode);
+        if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == u"localhost"))
+            return std::nullopt;
+        const QString path = url.toLocalFile();
+        if (path.isEmpty())
+            return std::nullopt;
+        return encode(path);
+    }
+    return encode(stored);
+}
+
+QString lastPathComponent(const QString& path)
+{
+    QStringView view(path);
+    while (view.size() > 1 && view.endsWith(u'/'))
+        view.chop(1);
+    const qsizetype slash = view.lastIndexOf(u'/');
+    if (slash < 0 || view.size() == 1)
+        return view.toString();
+    return view.mid(slash + 1).toString();
+}
+
+QString deletingPathExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return name;
+    return name.left(dot);
+}
+
+QString fileNameWithoutExtension(const QString& path)
+{
+    return deletingPathExtension(lastPathComponent(path));
+}
+
+} // namespace StoredPath

@@ -1,0 +1,246 @@
+#include "DatabaseManager.h"
+#include "DatabaseMigrator.h"
+#include "DatabaseQueue.h"
+#include "StoreError.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class DatabaseQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        queue = std::make_unique<DatabaseQueue>(folder.filePath(QStringLiteral("test.db")));
+        queue->write([](Database& db) {
+            db.execute(QStringLiteral("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
+            db.execute(QStringLiteral("CREATE TABLE other (id INTEGER PRIMARY KEY)"));
+        });
+    }
+
+    qint64 count(const QString& table)
+    {
+        return queue->read([&](Database& db) {
+            return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
+        });
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<DatabaseQueue> queue;
+};
+
+TEST_F(DatabaseQueueTest, blockingWriteCommitsAndAnnouncesItsTablesOnce)
+{
+    QSignalSpy spy(queue.get(), &DatabaseQueue::databaseChanged);
+    queue->write([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {QStringLiteral("a")});
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {QStringLiteral("b")});
+    });
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<QSet<QString>>(), QSet<QString>{QStringLiteral("item")});
+    EXPECT_EQ(count(QStringLiteral("item")), 2);
+}
+
+TEST_F(DatabaseQueueTest, failedWriteRollsBackAndAnnouncesNothing)
+{
+    QSignalSpy spy(queue.get(), &DatabaseQueue::databaseChanged);
+    EXPECT_THROW(queue->write([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('kept?')"));
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES (NULL)"));
+    }),
+                 StoreError);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(count(QStringLiteral("item")), 0);
+    // The queue is usable again after the failure.
+    queue->write([](Database& db) { db.execute(QStringLiteral("INSERT INTO other DEFAULT VALUES")); });
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<QSet<QString>>(), QSet<QString>{QStringLiteral("other")});
+}
+
+TEST_F(DatabaseQueueTest, deletingEveryRowIsAnnounced)
+{
+    queue->write([](Database& db) { db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('a')")); });
+    QSignalSpy spy(queue.get(), &DatabaseQueue::databaseChanged);
+    // Without a WHERE clause SQLite would truncate silently; it must still tell.
+    queue->write([](Database& db) { db.execute(QStringLiteral("DELETE FROM item")); });
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_TRUE(spy.at(0).at(0).value<QSet<QString>>().contains(QStringLiteral("item")));
+}
+
+TEST_F(DatabaseQueueTest, nestedAccessOnTheSameThreadThrowsInsteadOfDeadlocking)
+{
+    EXPECT_THROW(queue->read([this](Database&) { return queue->read([](Database&) { return 1; }); }), StoreError);
+    try {
+        queue->write([this](Database&) { queue->write([](Database&) {}); });
+        FAIL() << "nested write did not throw";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::reentrantAccess);
+    }
+    EXPECT_EQ(count(QStringLiteral("item")), 0);
+}
+
+TEST_F(DatabaseQueueTest, awaitedAccessesRunOnTheWorkerAndAnnounceOnTheQueueThread)
+{
+    QThread* announcedOn = nullptr;
+    QSet<QString> announced;
+    QObject::connect(queue.get(), &DatabaseQueue::databaseChanged, queue.get(), [&](const QSet<QString>& tables) {
+        announcedOn = QThread::currentThread();
+        announced = tables;
+    });
+    QSignalSpy spy(queue.get(), &DatabaseQueue::databaseChanged);
+    QFuture<Qt::HANDLE> written = queue->writeAsync([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('async')"));
+        return QThread::currentThreadId();
+    });
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_NE(written.result(), QThread::currentThreadId());
+    EXPECT_EQ(announcedOn, QThread::currentThread());
+    EXPECT_EQ(announced, QSet<QString>{QStringLiteral("item")});
+
+    QFuture<QString> name = queue->readAsync(
+        [](Database& db) { return db.scalar(QStringLiteral("SELECT name FROM item")).toString(); });
+    EXPECT_EQ(name.result(), QStringLiteral("async"));
+}
+
+TEST_F(DatabaseQueueTest, awaitedFailureCarriesTheStoreErrorThroughTheFuture)
+{
+    QFuture<void> failing =
+        queue->writeAsync([](Database& db) { db.execute(QStringLiteral("INSERT INTO missing VALUES (1)")); });
+    try {
+        failing.waitForFinished();
+        FAIL() << "no error";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::database);
+        EXPECT_TRUE(error.description().contains(QStringLiteral("missing")));
+    }
+}
+
+TEST_F(DatabaseQueueTest, foreignKeysAreEnforcedAndCollationAndCapitalisationAreRegistered)
+{
+    queue->write([](Database& db) {
+        db.execute(QStringLiteral("CREATE TABLE child (parent INTEGER REFERENCES item(id))"));
+    });
+    EXPECT_THROW(queue->write([](Database& db) { db.execute(QStringLiteral("INSERT INTO child VALUES (42)")); }),
+                 StoreError);
+
+    queue->write([](Database& db) {
+        for (const char* name : {"Film 10", "film 9", "Film 1", "Alpha"})
+            db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {QString::fromUtf8(name)});
+    });
+    const QStringList ordered = queue->read([](Database& db) {
+        QStringList names;
+        db.forEachRow(QStringLiteral("SELECT name FROM item ORDER BY name COLLATE localizedStandardCompare"), {},
+                      [&](const SqlStatement& row) { names << row.requiredText(0); });
+        return names;
+    });
+    EXPECT_EQ(ordered, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Film 1"), QStringLiteral("film 9"),
+                                    QStringLiteral("Film 10")}));
+    EXPECT_EQ(queue->read([](Database& db) {
+        return db.scalar(QStringLiteral("SELECT capitalized('hello wORLD  zeiss')")).toString();
+    }),
+              QStringLiteral("Hello World  Zeiss"));
+}
+
+TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)
+{
+    QTemporaryDir folder;
+    const QString captured = folder.filePath(QStringLiteral("stdout.txt"));
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    FILE* file = fopen(captured.toUtf8().constData(), "w");
+    dup2(fileno(file), STDOUT_FILENO);
+    {
+        DatabaseQueue traced(folder.filePath(QStringLiteral("trace.db")), true);
+        traced.write([](Database& db) {
+            db.execute(QStringLiteral("CREATE TABLE t (secret TEXT)"));
+            db.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("hunter2")});
+        });
+    }
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    fclose(file);
+    QFile output(captured);
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(output.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("SQL: INSERT INTO t VALUES (?)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
+}
+
+TEST(DatabaseQueueOpen, aPathIsNeverReadAsAUri)
+{
+    QTemporaryDir folder;
+    const QString odd = folder.filePath(QStringLiteral("file:cat?mode=memory.db"));
+    {
+        DatabaseQueue queue(odd);
+        queue.write([](Database& db) { db.execute(QStringLiteral("CREATE TABLE t (x)")); });
+    }
+    EXPECT_TRUE(QFile::exists(odd));
+}
+
+TEST(DatabaseMigratorTest, failingMigrationRollsBackAndStopsTheLaterOnes)
+{
+    QTemporaryDir folder;
+    DatabaseQueue queue(folder.filePath(QStringLiteral("m.db")));
+    DatabaseMigrator migrator;
+    migrator.registerMigration(QStringLiteral("one"),
+                               [](Database& db) { db.execute(QStringLiteral("CREATE TABLE a (x)")); });
+    migrator.registerMigration(QStringLiteral("two"), [](Database& db) {
+        db.execute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+        db.execute(QStringLiteral("CREATE TABLE b (p INTEGER REFERENCES parent(id))"));
+        db.execute(QStringLiteral("INSERT INTO b VALUES (7)")); // enforcement is off: only the check sees it
+    });
+    migrator.registerMigration(QStringLiteral("three"),
+                               [](Database& db) { db.execute(QStringLiteral("CREATE TABLE c (x)")); });
+    try {
+        migrator.migrate(queue);
+        FAIL() << "no error";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::foreignKeyViolation);
+    }
+    queue.read([](Database& db) {
+        EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(db), QStringList{QStringLiteral("one")});
+        EXPECT_FALSE(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name IN ('b', 'c')")).isValid());
+        // Enforcement is back on after the failure.
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    });
+}
+
+TEST(FnSearch, matchesTheFileNameWithoutExtensionCaseSensitively)
+{
+    QTemporaryDir folder;
+    DatabaseQueue queue(folder.filePath(QStringLiteral("s.db")));
+    struct Case {
+        const char* sql;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', 'Portra400')", 1},
+        {"SELECT fnSearch('/Scans/portra400-01.tif', 'Portra400')", 0},
+        {"SELECT fnSearch('file:///Scans/Roll%203/Portra400-01.tif', 'Portra400')", 1},
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', 'tif')", 0},
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', CAST('Portra' AS BLOB))", 1},
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', x'ff00')", QVariant()},
+        {"SELECT fnSearch(NULL, 'Portra400')", QVariant()},
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', 400)", QVariant()},
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', NULL)", QVariant()},
+    };
+    for (const Case& c : cases) {
+        const QVariant result =
+            queue.read([&](Database& db) { return db.scalar(QString::fromUtf8(c.sql)); });
+        EXPECT_EQ(result.isNull(), c.expected.isNull()) << c.sql;
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(result.toInt(), c.expected.toInt()) << c.sql;
+        }
+    }
+}
+
+} // namespace
