@@ -1,0 +1,128 @@
+// Figures for the folder watcher: how long 500 roll folders take to start
+// watching and how many inotify descriptors that costs, and how quickly the
+// events of 1,000 copied JPEG files reach a reader, with none lost.
+#include "FileSystemStream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int inotifyDescriptorCount()
+{
+    int count = 0;
+    const QFileInfoList descriptors = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& descriptor : descriptors) {
+        if (QFile::symLinkTarget(descriptor.filePath()).contains(u"inotify"))
+            ++count;
+    }
+    return count;
+}
+
+QString peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return QString::fromLatin1(line.mid(6).trimmed());
+    }
+    return QStringLiteral("unknown");
+}
+
+void startManyRolls(QTextStream& out)
+{
+    QTemporaryDir temporary;
+    const int rolls = 500;
+    for (int roll = 0; roll < rolls; ++roll) {
+        // Each roll folder with a few scans and one subfolder, like a real one.
+        const QString folder = temporary.path() + QStringLiteral("/Roll %1").arg(roll);
+        QDir().mkpath(folder + QStringLiteral("/edits"));
+        for (int scan = 0; scan < 4; ++scan) {
+            QFile file(folder + QStringLiteral("/scan_%1.jpg").arg(scan));
+            file.open(QIODevice::WriteOnly);
+            file.write("jpeg");
+        }
+    }
+    std::vector<std::unique_ptr<FileSystemStream>> streams;
+    std::vector<std::shared_ptr<EventSequence<EventGroup>>> sequences;
+    QElapsedTimer timer;
+    timer.start();
+    int started = 0;
+    for (int roll = 0; roll < rolls; ++roll) {
+        auto stream = FileSystemStream::create({temporary.path() + QStringLiteral("/Roll %1").arg(roll)}, 0.0,
+            StreamCreateFlags::standard);
+        sequences.push_back(stream->eventGroups());
+        started += stream->start() ? 1 : 0;
+        streams.push_back(std::move(stream));
+    }
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    out << "500 rolls: " << started << " streams started in " << milliseconds << " ms (goal < 1000 ms); "
+        << inotifyDescriptorCount() << " inotify descriptor(s) open (goal 1)\n";
+}
+
+void copyThousandJpegs(QTextStream& out)
+{
+    QTemporaryDir temporary;
+    const QString source = temporary.path() + QStringLiteral("/source.jpg");
+    {
+        // About the size of a small scan; the content does not matter here.
+        QFile file(source);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(512 * 1024, 'j'));
+    }
+    const QString roll = temporary.path() + QStringLiteral("/Roll");
+    QDir().mkpath(roll);
+    auto stream = FileSystemStream::create({roll}, 0.0, StreamCreateFlags::standard);
+    auto groups = stream->eventGroups();
+    stream->start();
+
+    const int files = 1000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int index = 0; index < files; ++index)
+        QFile::copy(source, roll + QStringLiteral("/IMG_%1.jpg").arg(index, 4, 10, QLatin1Char('0')));
+    const qint64 lastClosed = timer.nsecsElapsed();
+
+    QSet<QString> created;
+    QSet<QString> written;
+    qint64 lastSeen = lastClosed;
+    while (written.size() < files || created.size() < files) {
+        auto group = groups->next(std::chrono::seconds(5));
+        if (!group)
+            break;
+        for (const FSEvent& event : group->events) {
+            if (event.event.contains(StreamEventFlag::itemCreated))
+                created.insert(event.url);
+            if (event.event.contains(StreamEventFlag::itemModified))
+                written.insert(event.url);
+        }
+        lastSeen = timer.nsecsElapsed();
+    }
+    out << "1,000 JPEG copies: copying took " << double(lastClosed) / 1e6 << " ms; last event read "
+        << double(lastSeen - lastClosed) / 1e6 << " ms after the last file was closed; " << created.size()
+        << " created and " << written.size() << " written of " << files << " ("
+        << (created.size() == files && written.size() == files ? "none lost" : "EVENTS LOST") << ")\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    startManyRolls(out);
+    out.flush();
+    copyThousandJpegs(out);
+    out << "peak memory (VmHWM): " << peakMemory() << "\n";
+    return 0;
+}
