@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDebug>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -14,6 +15,7 @@
 #include <type_traits>
 
 #include "ExifDecodingError.h"
+#include "ExifJsonCoding.h"
 
 // The seven EXIF value enumerations share one shape: a fixed list of cases,
 // each with its 16-bit EXIF code (the enumerator's value) and an English
@@ -105,18 +107,17 @@ QList<E> allCases()
 template <ExifEnumeration E>
 E fromJsonCode(const nlohmann::json& json)
 {
-    if (json.is_number_unsigned()) {
-        const auto code = json.get<std::uint64_t>();
-        return fromCode<E>(code > 0xFFFF ? qint64(-1) : qint64(code));
-    }
-    if (json.is_number_integer())
-        return fromCode<E>(json.get<std::int64_t>());
-    throw ExifDecodingError(ExifDecodingError::Kind::typeMismatch,
-        QStringLiteral("Expected a 16-bit code of %1 but found %2.")
-            .arg(ExifEnumerationTraits<E>::name.toString(), QString::fromUtf8(json.type_name())));
+    return fromCode<E>(ExifJsonCoding::requireInteger(json, ExifEnumerationTraits<E>::name));
 }
 
 } // namespace ExifValues
+
+// Hashing follows the code, so the enumerations serve as QSet and QHash keys.
+template <ExifEnumeration E>
+size_t qHash(E value, size_t seed = 0) noexcept
+{
+    return qHash(ExifValues::rawValue(value), seed);
+}
 
 // Printed as its description.
 template <ExifEnumeration E>

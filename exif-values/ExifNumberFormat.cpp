@@ -93,6 +93,11 @@ QStringView ExifNumberFormat::trimmed(QStringView text, bool (*strip)(char32_t))
     return text.sliced(begin, end - begin);
 }
 
+bool ExifNumberFormat::isLetterOrBlank(char32_t c)
+{
+    return QChar::isLetter(c) || QChar::isMark(c) || QChar::isSpace(c);
+}
+
 QString ExifNumberFormat::isoSpeedText(qint64 value)
 {
     QLocale locale;

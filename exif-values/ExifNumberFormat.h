@@ -34,6 +34,9 @@ public:
     // true; characters inside the text stay. Works on whole code points, so a
     // character outside the Basic Multilingual Plane is tested as one.
     static QStringView trimmed(QStringView text, bool (*strip)(char32_t));
+    // What surrounds a number typed with its unit: letters of any script
+    // (with their combining marks), blanks and line breaks.
+    static bool isLetterOrBlank(char32_t c);
 
     // Film speed: an integer without grouping separator (3200 is "3200").
     template <typename T>

@@ -1,6 +1,6 @@
 #include "LensSpecification.h"
 
-#include "ExifDecodingError.h"
+#include "ExifJsonCoding.h"
 #include "ExifNumberFormat.h"
 
 #include <QLocale>
@@ -152,10 +152,5 @@ void to_json(nlohmann::json& json, const LensSpecification& specification)
 
 void from_json(const nlohmann::json& json, LensSpecification& specification)
 {
-    if (!json.is_string()) {
-        throw ExifDecodingError(ExifDecodingError::Kind::typeMismatch,
-            QStringLiteral("Expected a lens specification text but found %1.")
-                .arg(QString::fromUtf8(json.type_name())));
-    }
-    specification = LensSpecification::fromCodedText(QString::fromStdString(json.get<std::string>()));
+    specification = LensSpecification::fromCodedText(ExifJsonCoding::requireString(json, u"LensSpecification"));
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+// An optional text in a text field: absent shows as the empty text, and the
+// empty text reads back as absent.
+class NilStringFormat {
+public:
+    class Strategy {
+    public:
+        // Absent for the empty text, otherwise the text unchanged (blanks too).
+        std::optional<QString> parse(const QString& text) const;
+        friend bool operator==(const Strategy&, const Strategy&) = default;
+    };
+
+    Strategy parseStrategy;
+
+    static NilStringFormat nilString() { return NilStringFormat(); }
+
+    QString format(const std::optional<QString>& text) const;
+
+    friend bool operator==(const NilStringFormat&, const NilStringFormat&) = default;
+};
+
+inline size_t qHash(const NilStringFormat&, size_t seed = 0)
+{
+    return seed;
+}
+
+// The text, or the empty text when absent.
+QString orEmpty(const std::optional<QString>& text);
+
+void to_json(nlohmann::json& json, const NilStringFormat::Strategy& strategy);
+void from_json(const nlohmann::json& json, NilStringFormat::Strategy& strategy);
+void to_json(nlohmann::json& json, const NilStringFormat& format);
+void from_json(const nlohmann::json& json, NilStringFormat& format);
