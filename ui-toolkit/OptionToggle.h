@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Binding.h"
+
+#include <QCheckBox>
+#include <QIcon>
+
+// The Bool binding of one member of an option set (QFlags): reads whether
+// the caller's set holds all of `element`, and on every write reads the set,
+// inserts or removes `element` and writes the whole set back.
+template <typename Set, typename Element>
+Binding<bool> optionBinding(Element element, Binding<Set> set)
+{
+    const Set member(element);
+    return Binding<bool>(
+        [set, member] { return (set.get() & member) == member; },
+        [set, member](const bool& on) {
+            Set value = set.get();
+            if (on)
+                value |= member;
+            else
+                value &= ~member;
+            set.set(value);
+        });
+}
+
+// A check box switching one member of an option set on and off.
+class OptionToggle : public QCheckBox {
+    Q_OBJECT
+
+public:
+    OptionToggle(Binding<bool> binding, const QString& title, const QIcon& icon = {}, QWidget* parent = nullptr);
+
+    // Shows the bound value again after the set changed elsewhere.
+    void refresh();
+
+private:
+    Binding<bool> m_binding;
+};
+
+// A toggle titled with the translation of `titleKey`, optionally with an
+// icon (a theme or resource image), for `element` of the set bound by `of`.
+template <typename Set, typename Element>
+OptionToggle* optionToggle(const QString& titleKey, Element element, Binding<Set> of, const QIcon& icon = {},
+                           QWidget* parent = nullptr)
+{
+    return new OptionToggle(optionBinding(element, std::move(of)), titleKey, icon, parent);
+}
