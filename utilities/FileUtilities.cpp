@@ -1,6 +1,17 @@
 #include "FileUtilities.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+FileAccessError::FileAccessError(QString path, QString reason) : m_path(std::move(path)), m_reason(std::move(reason))
+{
+}
+
+QString FileAccessError::description() const
+{
+    return QStringLiteral("The file \u201C%1\u201D could not be accessed: %2").arg(m_path, m_reason);
+}
 
 namespace FileUtilities {
 
@@ -16,6 +27,31 @@ bool fileIsDirectory(const QString& path)
 {
     bool isDirectory = false;
     return fileExists(path, isDirectory) && isDirectory;
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileAccessError(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileAccessError(path, file.errorString());
+    return bytes;
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileAccessError(path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileAccessError(path, reason);
+    }
+    if (!file.commit())
+        throw FileAccessError(path, file.errorString());
 }
 
 } // namespace FileUtilities

@@ -1,16 +1,41 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// Existence tests on file-system paths. Both follow symbolic links, so a link
-// to a folder counts as a folder.
+#include "RollkeepError.h"
+
+// Thrown when a file cannot be read or written.
+class FileAccessError : public RollkeepError {
+public:
+    FileAccessError(QString path, QString reason);
+    QString description() const override;
+    const QString& path() const { return m_path; }
+    const QString& reason() const { return m_reason; }
+    ROLLKEEP_ERROR_CLONEABLE(FileAccessError)
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
+// Existence tests and whole-file reads and writes on file-system paths.
 namespace FileUtilities {
 
 // Whether an item exists at the path. `isDirectory` is always written: true
-// only when the item exists and is a folder.
+// only when the item exists and is a folder. Symbolic links are followed, so
+// a link to a folder counts as a folder.
 bool fileExists(const QString& path, bool& isDirectory);
 
-// Whether an item exists at the path and is a folder.
+// Whether an item exists at the path and is a folder (links followed).
 bool fileIsDirectory(const QString& path);
+
+// The whole content of the file. Throws FileAccessError.
+QByteArray readWholeFile(const QString& path);
+
+// Replaces the file's content with `bytes` through a temporary file that takes
+// the file's place only once it is complete, so a failed write leaves the old
+// content. Throws FileAccessError.
+void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace FileUtilities
