@@ -1,0 +1,21 @@
+#pragma once
+
+#include "MetadataEncodable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVariantMap>
+
+// The exchange file exiftool reads with -json=: one JSON array with one
+// object per image, in the order given. Keys are sorted, slashes stay plain,
+// absent values are left out, and the whole document is encoded before
+// anything is written, so an encoding error leaves no file behind.
+struct MetadataExchangeDocument {
+    // Throws MetadataEncodingError for a value that has no JSON form.
+    static QByteArray encode(const QList<const MetadataImage*>& records);
+    // The same for a list of plain tables (the loaded images' JSON form);
+    // throws MetadataEncodingError when a value is not a JSON value.
+    static QByteArray encodeTables(const QList<QVariantMap>& tables);
+    // A single keyed object.
+    static QByteArray encodeObject(const QVariantMap& table);
+};
