@@ -1,0 +1,83 @@
+#include "StorageCoordinator.h"
+
+#include "FileSystemStream.h"
+#include "StorageCoordinatorLog.h"
+#include "StorageCoordinatorWorker.h"
+#include "StoredPath.h"
+
+Q_LOGGING_CATEGORY(lcStorageCoordinator, "RollkeepCore.StorageCoordinator")
+
+std::unique_ptr<StorageCoordinator> StorageCoordinator::create(qint64 filmRoll, const QString& sourceFolder,
+    DatabaseQueue& dbQueue)
+{
+    const QString folder = StoredPath::encode(sourceFolder);
+    const QString watched = folder.endsWith(u'/') && folder.size() > 1 ? folder.chopped(1) : folder;
+    auto stream = FileSystemStream::create({watched}, 0.0, StreamCreateFlags::standard);
+    if (!stream) {
+        qCCritical(lcStorageCoordinator, "Could not create a stream for %s!",
+            qUtf8Printable(StoredPath::lastPathComponent(watched)));
+        return nullptr;
+    }
+    auto worker = std::make_shared<StorageCoordinatorWorker>(filmRoll, watched, dbQueue);
+    // The sink is installed before the stream can start, so that no change
+    // after begin() is missed.
+    worker->consume(stream->eventGroups());
+    return std::unique_ptr<StorageCoordinator>(new StorageCoordinator(std::move(worker), std::move(stream)));
+}
+
+StorageCoordinator::StorageCoordinator(std::shared_ptr<StorageCoordinatorWorker> worker,
+    std::unique_ptr<FileSystemStream> stream)
+    : m_worker(std::move(worker)), m_stream(std::move(stream))
+{
+}
+
+StorageCoordinator::~StorageCoordinator()
+{
+    stop();
+    m_worker->shutDown();
+}
+
+qint64 StorageCoordinator::filmRoll() const
+{
+    return m_worker->filmRoll();
+}
+
+const QString& StorageCoordinator::sourceFolder() const
+{
+    return m_worker->sourceFolder();
+}
+
+void StorageCoordinator::begin()
+{
+    qCInfo(lcStorageCoordinator, "Beginning to monitor %s", qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
+    if (!m_stream->start()) {
+        qCWarning(lcStorageCoordinator, "Could not watch every folder below %s",
+            qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
+    }
+}
+
+void StorageCoordinator::stop()
+{
+    qCInfo(lcStorageCoordinator, "Stopping monitoring %s", qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
+    m_stream->stop();
+}
+
+void StorageCoordinator::handle(const FSEvent& event)
+{
+    m_worker->handle(event);
+}
+
+void StorageCoordinator::reconcile(const QString& url)
+{
+    m_worker->reconcile(url);
+}
+
+void StorageCoordinator::removeFile(const QString& url)
+{
+    m_worker->removeFile(url);
+}
+
+void StorageCoordinator::addFile(const QString& url)
+{
+    m_worker->addFile(url);
+}

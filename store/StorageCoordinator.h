@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class DatabaseQueue;
+class FileSystemStream;
+class StorageCoordinatorWorker;
+struct FSEvent;
+
+// Keeps one roll's photo list in step with the roll's folder: image files
+// that appear anywhere below the folder become photos of the roll, files that
+// disappear lose their photos, a file renamed or moved within the folder
+// keeps its photo (and every value set on it) under the new name. It reports
+// only through its log ("RollkeepCore.StorageCoordinator") and never throws.
+//
+// Changes are handled one at a time, in the order the kernel reported them,
+// on a pool thread that is borrowed only while changes wait; every change is
+// one blocking write on the database queue, whose change notice makes the
+// observed queries fetch again.
+//
+// The coordinator may be destroyed on any thread. Destruction stops the
+// stream and waits for a change being handled on another thread to finish,
+// so it must not happen inside an access to the database queue.
+class StorageCoordinator {
+public:
+    // Nothing, after logging, when no event stream can be made for the folder.
+    // The new coordinator does not watch until begin().
+    static std::unique_ptr<StorageCoordinator> create(qint64 filmRoll, const QString& sourceFolder, DatabaseQueue& dbQueue);
+    ~StorageCoordinator();
+    StorageCoordinator(const StorageCoordinator&) = delete;
+    StorageCoordinator& operator=(const StorageCoordinator&) = delete;
+
+    qint64 filmRoll() const;
+    const QString& sourceFolder() const;
+
+    void begin();
+    void stop();
+
+    // What the event task does with each change; callable directly.
+    void handle(const FSEvent& event);
+    void reconcile(const QString& url);
+    void removeFile(const QString& url);
+    void addFile(const QString& url);
+
+private:
+    StorageCoordinator(std::shared_ptr<StorageCoordinatorWorker> worker, std::unique_ptr<FileSystemStream> stream);
+
+    std::shared_ptr<StorageCoordinatorWorker> m_worker;
+    std::unique_ptr<FileSystemStream> m_stream;
+};

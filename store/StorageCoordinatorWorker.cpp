@@ -1,0 +1,294 @@
+#include "StorageCoordinatorWorker.h"
+
+#include "DatabaseQueue.h"
+#include "FileUtilities.h"
+#include "StorageCoordinatorLog.h"
+#include "StoredPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSet>
+#include <QThreadPool>
+
+#include <exception>
+
+namespace {
+
+QString describe(const std::exception& error)
+{
+    if (const auto* ours = dynamic_cast<const RollkeepError*>(&error))
+        return ours->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Files whose name starts with "temp" are other programs' scratch files.
+bool isScratchName(const QString& path)
+{
+    return StoredPath::fileNameWithoutExtension(path).startsWith(u"temp");
+}
+
+// Whether the file is an image by its content type (its name and, where the
+// name says nothing, its first bytes). Throws when the file cannot be read.
+bool isImage(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw FileAccessError(path, QStringLiteral("No such file or directory"));
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    if (type.name().startsWith(u"image/"))
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.begin(), ancestors.end(), [](const QString& name) { return name.startsWith(u"image/"); });
+}
+
+void insertPhoto(Database& db, qint64 filmRoll, const QString& path)
+{
+    // The table ignores a second row for the same file in the same roll.
+    db.execute(QStringLiteral("INSERT INTO filmPhoto (url, filename, filmRollId, datePinned) VALUES (?, ?, ?, 0)"),
+        {StoredPath::encode(path), StoredPath::fileNameWithoutExtension(path), filmRoll});
+}
+
+void deletePhotos(Database& db, const QString& path)
+{
+    db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE url = ?"), {StoredPath::encode(path)});
+}
+
+// Every file below `folder` that is not hidden, not a scratch file and is an
+// image; symbolic links to folders are not entered.
+void listImages(const QString& folder, QStringList& images)
+{
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString path = folder + u'/' + entry.fileName();
+        if (entry.isDir()) {
+            if (!entry.isSymLink())
+                listImages(path, images);
+            continue;
+        }
+        try {
+            if (!isScratchName(path) && isImage(path))
+                images.append(path);
+        } catch (const std::exception&) {
+            // Gone again since the listing: nothing to add.
+        }
+    }
+}
+
+} // namespace
+
+StorageCoordinatorWorker::StorageCoordinatorWorker(qint64 filmRoll, QString sourceFolder, DatabaseQueue& dbQueue)
+    : m_filmRoll(filmRoll), m_sourceFolder(std::move(sourceFolder)), m_dbQueue(dbQueue)
+{
+}
+
+void StorageCoordinatorWorker::consume(std::shared_ptr<EventSequence<EventGroup>> groups)
+{
+    m_groups = std::move(groups);
+    std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
+    // Runs on the event thread after each group: it only schedules a drain.
+    m_groups->setReadyHandler([weak] {
+        const auto self = weak.lock();
+        if (!self || self->m_shutDown)
+            return;
+        std::lock_guard lock(self->m_scheduleMutex);
+        if (self->m_drainScheduled)
+            return;
+        self->m_drainScheduled = true;
+        QThreadPool::globalInstance()->start([weak] { drain(weak); });
+    });
+}
+
+void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorker>& weak)
+{
+    const auto self = weak.lock();
+    if (!self)
+        return;
+    self->m_drainingThread = QThread::currentThreadId();
+    for (;;) {
+        std::optional<EventGroup> group;
+        {
+            // Popping and clearing the flag under one lock: a group that
+            // arrives after the last pop finds no drain scheduled and
+            // schedules one.
+            std::lock_guard lock(self->m_scheduleMutex);
+            group = self->m_shutDown ? std::nullopt : self->m_groups->tryNext();
+            if (!group) {
+                self->m_drainScheduled = false;
+                break;
+            }
+        }
+        self->handleGroup(*group);
+    }
+    self->m_drainingThread = nullptr;
+}
+
+void StorageCoordinatorWorker::shutDown()
+{
+    m_shutDown = true;
+    // Wait for a change being handled elsewhere; never for this thread's own.
+    if (m_drainingThread.load() != QThread::currentThreadId()) {
+        std::lock_guard wait(m_handlingMutex);
+    }
+}
+
+void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
+{
+    const QList<FSEvent>& events = group.events;
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        std::lock_guard handling(m_handlingMutex);
+        if (m_shutDown)
+            return;
+        if (index + 1 < events.size() && isMove(events[index], events[index + 1])) {
+            qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(events[index].url)),
+                qUtf8Printable(events[index].event.debugDescription()));
+            renameFile(events[index].url, events[index + 1].url);
+            ++index;
+            continue;
+        }
+        handle(events[index]);
+    }
+}
+
+bool StorageCoordinatorWorker::isMove(const FSEvent& from, const FSEvent& to) const
+{
+    const StreamEventFlag renamedFile = StreamEventFlag::itemRenamed | StreamEventFlag::itemIsFile;
+    return from.cookie != 0 && from.cookie == to.cookie && from.url != to.url && from.event.contains(renamedFile)
+        && to.event.contains(renamedFile) && !isScratchName(from.url) && !isScratchName(to.url);
+}
+
+QString StorageCoordinatorWorker::relativePath(const QString& path) const
+{
+    return path.startsWith(m_sourceFolder) ? path.mid(m_sourceFolder.size()) : path;
+}
+
+void StorageCoordinatorWorker::handle(const FSEvent& event)
+{
+    const StreamEventFlag flags = event.event;
+    // Lost events concern the whole folder, whatever the folder is called.
+    if (flags.contains(StreamEventFlag::mustScanSubDirs)) {
+        rescanFolder();
+        return;
+    }
+    if (isScratchName(event.url))
+        return;
+    qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(event.url)),
+        qUtf8Printable(flags.debugDescription()));
+    if (flags.contains(StreamEventFlag::itemIsDir))
+        qCInfo(lcStorageCoordinator, "Event URL is directory, updating shot");
+
+    if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemRemoved)) {
+        qCInfo(lcStorageCoordinator, "Event URL is a deleted file, removing file");
+        removeFile(event.url);
+    } else if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemCreated)) {
+        qCInfo(lcStorageCoordinator, "Event URL is a created file, adding file");
+        addFile(event.url);
+    } else if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemRenamed)) {
+        qCInfo(lcStorageCoordinator, "File has been renamed, reconcile the shotlist");
+        reconcile(event.url);
+    } else if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemModified)) {
+        qCInfo(lcStorageCoordinator, "Event URL is a modified file, updating metadata");
+    }
+}
+
+void StorageCoordinatorWorker::reconcile(const QString& url)
+{
+    bool isDirectory = false;
+    const QString name = StoredPath::lastPathComponent(url);
+    if (FileUtilities::fileExists(url, isDirectory)) {
+        qCInfo(lcStorageCoordinator, "%s does exists, adding to shotlist", qUtf8Printable(name));
+        addFile(url);
+    } else {
+        qCInfo(lcStorageCoordinator, "%s does not exist, removing from shotlist", qUtf8Printable(name));
+        removeFile(url);
+    }
+}
+
+void StorageCoordinatorWorker::removeFile(const QString& url)
+{
+    try {
+        m_dbQueue.write([&](Database& db) { deletePhotos(db, url); });
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to remove url %s from file list: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(url)), qUtf8Printable(describe(error)));
+    }
+}
+
+void StorageCoordinatorWorker::addFile(const QString& url)
+{
+    const QString name = StoredPath::lastPathComponent(url);
+    try {
+        if (!isImage(url)) {
+            qCInfo(lcStorageCoordinator, "Not adding to shotlist file %s, it's not an image", qUtf8Printable(name));
+            return;
+        }
+        qCInfo(lcStorageCoordinator, "Adding file at %s to shotlist", qUtf8Printable(name));
+        m_dbQueue.write([&](Database& db) { insertPhoto(db, m_filmRoll, url); });
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to save file at %s to shotlist: %s", qUtf8Printable(name),
+            qUtf8Printable(describe(error)));
+    }
+}
+
+void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to)
+{
+    bool toIsImage = false;
+    try {
+        toIsImage = isImage(to);
+    } catch (const std::exception&) {
+        // Moved on again already; judged below by what exists.
+    }
+    if (!toIsImage) {
+        // No image under the new name: each half is judged on its own.
+        reconcile(from);
+        reconcile(to);
+        return;
+    }
+    qCInfo(lcStorageCoordinator, "%s has been renamed to %s, updating the shotlist",
+        qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(StoredPath::lastPathComponent(to)));
+    try {
+        m_dbQueue.write([&](Database& db) {
+            // The photos follow their file. Where the new name already has a
+            // photo in the same roll (a file was renamed over another, as
+            // metadata writers do), the table keeps that one and the update
+            // leaves the old row behind, which is then removed.
+            db.execute(QStringLiteral("UPDATE filmPhoto SET url = ?, filename = ? WHERE url = ?"),
+                {StoredPath::encode(to), StoredPath::fileNameWithoutExtension(to), StoredPath::encode(from)});
+            deletePhotos(db, from);
+            insertPhoto(db, m_filmRoll, to);
+        });
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to rename url %s in file list: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(describe(error)));
+    }
+}
+
+void StorageCoordinatorWorker::rescanFolder()
+{
+    const QString folderName = StoredPath::lastPathComponent(m_sourceFolder);
+    qCWarning(lcStorageCoordinator, "Events were lost for %s, reconciling the shotlist with the folder",
+        qUtf8Printable(folderName));
+    QStringList images;
+    listImages(m_sourceFolder, images);
+    try {
+        m_dbQueue.write([&](Database& db) {
+            QSet<QString> stored;
+            db.forEachRow(QStringLiteral("SELECT url FROM filmPhoto WHERE filmRollId = ?"), {m_filmRoll},
+                [&](const SqlStatement& row) { stored.insert(row.requiredText(0)); });
+            for (const QString& url : std::as_const(stored)) {
+                bool isDirectory = false;
+                const std::optional<QString> path = StoredPath::decode(url);
+                if (path && !FileUtilities::fileExists(*path, isDirectory))
+                    db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE url = ?"), {url});
+            }
+            for (const QString& image : std::as_const(images)) {
+                if (!stored.contains(StoredPath::encode(image)))
+                    insertPhoto(db, m_filmRoll, image);
+            }
+        });
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to reconcile the shotlist with %s: %s", qUtf8Printable(folderName),
+            qUtf8Printable(describe(error)));
+    }
+}

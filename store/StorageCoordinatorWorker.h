@@ -1,0 +1,58 @@
+#pragma once
+
+#include "EventSequence.h"
+#include "FSEvent.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class DatabaseQueue;
+
+// The part of a storage coordinator that handles changes. It is shared with
+// the drain job that runs on the global thread pool while changes wait, so
+// that a coordinator destroyed meanwhile leaves nothing dangling: the job
+// sees the worker shut down and returns.
+class StorageCoordinatorWorker : public std::enable_shared_from_this<StorageCoordinatorWorker> {
+public:
+    StorageCoordinatorWorker(qint64 filmRoll, QString sourceFolder, DatabaseQueue& dbQueue);
+
+    qint64 filmRoll() const { return m_filmRoll; }
+    const QString& sourceFolder() const { return m_sourceFolder; }
+
+    // Reads `groups` from now on: each group that arrives is handled on a
+    // pool thread, in order, one change after the other.
+    void consume(std::shared_ptr<EventSequence<EventGroup>> groups);
+    // No change is handled after this returns, and none is being handled on
+    // another thread (one being handled on this thread finishes afterwards).
+    void shutDown();
+
+    void handleGroup(const EventGroup& group);
+    void handle(const FSEvent& event);
+    void reconcile(const QString& url);
+    void removeFile(const QString& url);
+    void addFile(const QString& url);
+    // The two halves of a move within the watched folder.
+    void renameFile(const QString& from, const QString& to);
+    // Brings the photo list in step with the folder after events were lost.
+    void rescanFolder();
+
+private:
+    static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
+    bool isMove(const FSEvent& from, const FSEvent& to) const;
+    QString relativePath(const QString& path) const;
+
+    const qint64 m_filmRoll;
+    const QString m_sourceFolder;
+    DatabaseQueue& m_dbQueue;
+
+    std::shared_ptr<EventSequence<EventGroup>> m_groups;
+    std::mutex m_scheduleMutex; // guards m_drainScheduled and the pop-or-finish step of a drain
+    bool m_drainScheduled = false;
+    std::mutex m_handlingMutex; // held while one change is handled
+    std::atomic<bool> m_shutDown = false;
+    std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
+};
