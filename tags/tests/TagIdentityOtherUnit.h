@@ -1,0 +1,4 @@
+#pragma once
+
+const void* makeTagSeenFromOtherUnit();
+const void* ratingTagSeenFromOtherUnit();
