@@ -199,8 +199,18 @@ void ExiftoolSession::complete(bool endedEarly)
 void ExiftoolSession::terminate()
 {
     qCDebug(lcAsyncExiftool, "Terminating exiftool");
-    if (m_process && m_process->state() != QProcess::NotRunning)
-        m_process->terminate();
+    if (!m_process)
+        return;
+    // Wait for the end here, on the bridge's thread, so that a command
+    // queued behind this call starts a new process instead of writing to
+    // the dying one. The wait delivers `finished`, which fails the command
+    // in flight.
+    QProcess* process = m_process;
+    process->terminate();
+    if (!process->waitForFinished(3000)) {
+        process->kill();
+        process->waitForFinished(3000);
+    }
 }
 
 void ExiftoolSession::shutdown()

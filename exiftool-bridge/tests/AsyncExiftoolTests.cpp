@@ -1,0 +1,354 @@
+#include "AsyncExiftool.h"
+#include "ExifToolError.h"
+#include "ExiftoolArgumentError.h"
+#include "ExiftoolError.h"
+#include "ExiftoolTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace exiftool_test;
+
+namespace {
+
+class AsyncExiftoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString image(const QString& name)
+    {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        makeImage(file);
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// Makes the next-IFD pointer of IFD0 point far past the end of the file:
+// with -ignoreMinorErrors exiftool drops the bad directory, writes the file
+// and reports it on a warning line that names the file.
+void breakIfd1Pointer(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray data = f.readAll();
+    const qsizetype tiff = data.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+    ASSERT_GT(tiff, 5);
+    const bool little = data.mid(tiff, 2) == "II";
+    auto read16 = [&](qsizetype at) {
+        return little ? qFromLittleEndian<quint16>(data.constData() + at) : qFromBigEndian<quint16>(data.constData() + at);
+    };
+    auto read32 = [&](qsizetype at) {
+        return little ? qFromLittleEndian<quint32>(data.constData() + at) : qFromBigEndian<quint32>(data.constData() + at);
+    };
+    const qsizetype ifd0 = tiff + read32(tiff + 4);
+    const qsizetype next = ifd0 + 2 + 12 * read16(ifd0);
+    const quint32 far = 0x7ffffff0;
+    if (little)
+        qToLittleEndian(far, data.data() + next);
+    else
+        qToBigEndian(far, data.data() + next);
+    f.seek(0);
+    f.write(data);
+}
+
+} // namespace
+
+TEST_F(AsyncExiftoolTest, CommandsInARowEachReadTheirOwnStatus)
+{
+    AsyncExiftool bridge;
+    EXPECT_EQ(bridge.exiftoolLocation(), systemExiftool);
+    EXPECT_EQ(await(bridge.commandCounter()), 0);
+
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+
+    const QString text = writeFile(path(u"notes.jpg"_s), "just some text\n");
+    try {
+        await(bridge.sendCommand(QStringList{u"-EXIF:Make=X"_s, text}));
+        FAIL() << "a text file named .jpg was written";
+    } catch (const ExifToolError& error) {
+        EXPECT_EQ(error.status(), 1);
+        ASSERT_EQ(error.fileErrors().size(), 1);
+        EXPECT_EQ(error.fileErrors()[0].status(), FileError::Status::error);
+        EXPECT_EQ(error.fileErrors()[0].file(), text);
+        EXPECT_TRUE(error.message().contains(u"weren't updated due to errors"_s));
+    }
+
+    // The failure above does not leak into the next command.
+    EXPECT_EQ(await(bridge.sendCommandText({u"-echo"_s, u"third"_s}, true)), u"third\n"_s);
+    EXPECT_EQ(await(bridge.commandCounter()), 3);
+}
+
+TEST_F(AsyncExiftoolTest, WritesABatchWithProgressAndTheEditingSoftwareTag)
+{
+    const QStringList files = {image(u"roll one/frame 1.jpg"_s), image(u"roll one/frame 2.tif"_s),
+                               image(u"roll one/frame 3.png"_s)};
+    QJsonArray objects;
+    for (const QString& file : files) {
+        objects.append(QJsonObject{{u"SourceFile"_s, file},
+                                   {u"EXIF:Make"_s, u"Nikon"_s},
+                                   {u"EXIF:MetadataEditingSoftware"_s, u"Rollkeep"_s}});
+    }
+    const QString json = path(u"Roll_1.json"_s);
+    writeJson(json, objects);
+
+    auto progress = std::make_shared<ExiftoolProgress>();
+    progress->setTotalUnitCount(files.size());
+    QSignalSpy changes(progress.get(), &ExiftoolProgress::changed);
+
+    AsyncExiftool bridge;
+    const QByteArray reply = await(bridge.sendCommand(ExiftoolCommand::writeImages(json, files, true), true, progress));
+
+    EXPECT_EQ(reply, QByteArray("3 image files updated\n"));
+    EXPECT_EQ(progress->completedUnitCount(), 3);
+    EXPECT_EQ(progress->file(), files.last());
+    EXPECT_GE(changes.size(), 3);
+    for (const QString& file : files) {
+        EXPECT_EQ(readTag(file, u"EXIF:Make"_s), u"Nikon"_s) << qPrintable(file);
+        EXPECT_EQ(readTag(file, u"EXIF:MetadataEditingSoftware"_s), u"Rollkeep"_s) << qPrintable(file);
+    }
+    EXPECT_FALSE(QFile::exists(files[0] + u"_original"_s));
+}
+
+TEST_F(AsyncExiftoolTest, AwkwardFileNamesArePassedWhole)
+{
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    const auto restore = qScopeGuard([&previousFolder] { QDir::setCurrent(previousFolder); });
+    const QStringList names = {u"with space.jpg"_s, u"it's \"quoted\".jpg"_s, u"Æblé ü 写真.jpg"_s,
+                               u"-all=.jpg"_s, u"Roll 2 - Portra 400/a - b.jpg"_s};
+    QJsonArray objects;
+    QStringList files;
+    for (const QString& name : names) {
+        const QString file = image(name);
+        files.append(file);
+        objects.append(QJsonObject{{u"SourceFile"_s, file}, {u"EXIF:Model"_s, u"FM2"_s}});
+    }
+    writeJson(path(u"x.json"_s), objects);
+
+    // The file beginning with "-" is given by its relative name; the builder
+    // makes it absolute so that exiftool cannot read it as an option.
+    QStringList given = files;
+    given[3] = names[3];
+
+    AsyncExiftool bridge;
+    await(bridge.sendCommand(ExiftoolCommand::writeFromJson(path(u"x.json"_s), given, true)));
+    for (const QString& file : files)
+        EXPECT_EQ(readTag(file, u"EXIF:Model"_s), u"FM2"_s) << qPrintable(file);
+
+    // A problem line whose path holds " - " still names that file.
+    const QString broken = writeFile(path(u"Roll 2 - Portra 400/broken - scan.jpg"_s), "not an image");
+    try {
+        await(bridge.sendCommand(ExiftoolCommand::writeFromJson(path(u"x.json"_s), {broken}, true)));
+        FAIL() << "a broken file was written";
+    } catch (const ExifToolError& error) {
+        ASSERT_FALSE(error.fileErrors().isEmpty());
+        EXPECT_EQ(error.fileErrors().last().file(), broken);
+    }
+}
+
+TEST_F(AsyncExiftoolTest, ArgumentWithLineBreakIsRefusedAndNothingIsSent)
+{
+    const QString keep = image(u"keep.jpg"_s);
+    AsyncExiftool bridge;
+    await(bridge.sendCommand(QStringList{u"-EXIF:Make=Canon"_s, u"-overwrite_original"_s, keep}));
+
+    // Sent line by line this would be "-all=" and the other file: every tag erased.
+    const QString evil = path(u"evil\n-all=\n"_s) + keep;
+    try {
+        await(bridge.sendCommand(QStringList{u"-EXIF:Model=X"_s, u"-overwrite_original"_s, evil}));
+        FAIL() << "an argument with a line break was sent";
+    } catch (const ExiftoolArgumentError& error) {
+        EXPECT_TRUE(error.description().contains(evil));
+    }
+    EXPECT_THROW(ExiftoolCommand::writeImages(path(u"r.json"_s), {evil}, true), ExiftoolArgumentError);
+    EXPECT_EQ(readTag(keep, u"EXIF:Make"_s), u"Canon"_s);
+    EXPECT_EQ(await(bridge.commandCounter()), 1);
+}
+
+TEST_F(AsyncExiftoolTest, FailuresThatExiftoolAnswersWithStatusZero)
+{
+    const QString a = image(u"a.jpg"_s);
+    const QString b = image(u"b.jpg"_s);
+    writeJson(path(u"only-a.json"_s), {QJsonObject{{u"SourceFile"_s, a}, {u"EXIF:Make"_s, u"Leica"_s}}});
+    writeJson(path(u"unknown.json"_s), {QJsonObject{{u"SourceFile"_s, a}, {u"EXIF:NoSuchTag"_s, u"x"_s}}});
+
+    AsyncExiftool bridge;
+    struct Case {
+        const char* name;
+        ExiftoolCommand command;
+    };
+    const QList<Case> cases = {
+        {"missing exchange file", ExiftoolCommand::writeImages(path(u"missing.json"_s), {a}, true)},
+        {"file with no object", ExiftoolCommand::writeImages(path(u"only-a.json"_s), {a, b}, true)},
+        {"unknown tag", ExiftoolCommand::writeImages(path(u"unknown.json"_s), {a}, true)},
+    };
+    for (const Case& c : cases) {
+        try {
+            await(bridge.sendCommand(c.command, true));
+            ADD_FAILURE() << c.name << ": reported as success";
+        } catch (const ExifToolError& error) {
+            EXPECT_EQ(error.status(), 0) << c.name;
+        }
+    }
+    // The one file that had an object was written all the same.
+    EXPECT_EQ(readTag(a, u"EXIF:Make"_s), u"Leica"_s);
+}
+
+TEST_F(AsyncExiftoolTest, WarningLineFailsTheCommand)
+{
+    const QString file = image(u"odd.jpg"_s);
+    AsyncExiftool bridge;
+    await(bridge.sendCommand(QStringList{u"-EXIF:Make=Nikon"_s, u"-overwrite_original"_s, file}));
+    breakIfd1Pointer(file);
+
+    try {
+        await(bridge.sendCommand(QStringList{u"-m"_s, u"-EXIF:Model=F3"_s, u"-overwrite_original"_s, file}));
+        FAIL() << "a warning was not reported";
+    } catch (const ExifToolError& error) {
+        EXPECT_EQ(error.status(), 0);
+        ASSERT_EQ(error.fileErrors().size(), 1);
+        EXPECT_EQ(error.fileErrors()[0].status(), FileError::Status::warning);
+        EXPECT_EQ(error.fileErrors()[0].file(), file);
+    }
+}
+
+TEST_F(AsyncExiftoolTest, ReadOnlyFolderGivesPerFileError)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    const QString file = image(u"locked/a.jpg"_s);
+    QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
+    AsyncExiftool bridge;
+    try {
+        await(bridge.sendCommand(QStringList{u"-EXIF:Make=X"_s, u"-overwrite_original"_s, file}));
+        ADD_FAILURE() << "a file in a read-only folder was written";
+    } catch (const ExifToolError& error) {
+        ASSERT_EQ(error.fileErrors().size(), 1);
+        EXPECT_EQ(error.fileErrors()[0].file(), file);
+    }
+    QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(AsyncExiftoolTest, AnotherCommandsReadyMarkerIsReplyText)
+{
+    AsyncExiftool bridge;
+    EXPECT_EQ(await(bridge.sendCommandText({u"-echo"_s, u"{ready7}"_s}, true)), u"{ready7}\n"_s);
+}
+
+TEST_F(AsyncExiftoolTest, MissingOrNotExecutableProgramIsAnError)
+{
+    const QString notExecutable = writeFile(path(u"exiftool"_s), "#!/bin/sh\n");
+    for (const QString& location : {path(u"nowhere/exiftool"_s), notExecutable}) {
+        AsyncExiftool bridge(location);
+        try {
+            await(bridge.sendCommand(QStringList{u"-ver"_s}));
+            ADD_FAILURE() << "ran " << qPrintable(location);
+        } catch (const ExiftoolError& error) {
+            EXPECT_EQ(error.kind(), ExiftoolError::Kind::exiftoolNotFound);
+            EXPECT_TRUE(error.description().contains(location)) << qPrintable(error.description());
+        }
+    }
+}
+
+TEST_F(AsyncExiftoolTest, StopStartsTheToolFirstAndALaterCommandRestartsIt)
+{
+    AsyncExiftool bridge;
+    await(bridge.stopExiftool());
+    EXPECT_EQ(await(bridge.commandCounter()), 1);
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+
+    bridge.terminate();
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+    EXPECT_EQ(await(bridge.commandCounter()), 3);
+}
+
+TEST_F(AsyncExiftoolTest, CallersOnSeveralThreadsNeverInterleave)
+{
+    AsyncExiftool bridge;
+    QList<QFuture<QString>> futures[2];
+    std::thread callers[2];
+    for (int t = 0; t < 2; ++t) {
+        callers[t] = std::thread([&bridge, &futures, t] {
+            for (int i = 0; i < 20; ++i)
+                futures[t].append(bridge.sendCommandText({u"-echo"_s, u"caller %1 command %2"_s.arg(t).arg(i)}, true));
+        });
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(await(futures[t][i]), u"caller %1 command %2\n"_s.arg(t).arg(i));
+    }
+    EXPECT_EQ(await(bridge.commandCounter()), 40);
+}
+
+// exiftool cannot be made to die in the middle of a command; a stand-in
+// that reads one command, answers half of it and exits can.
+TEST_F(AsyncExiftoolTest, ToolDyingMidCommandFailsItAndTheNextCommandRestarts)
+{
+    const QString script = writeFile(path(u"dying-exiftool"_s),
+                                     "#!/bin/sh\n"
+                                     "while read -r line; do\n"
+                                     "  case \"$line\" in -execute*) echo half a reply; exit 3;; esac\n"
+                                     "done\n",
+                                     true);
+    AsyncExiftool bridge(script, path(u"unused.config"_s));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            await(bridge.sendCommand(QStringList{u"-ver"_s}, true));
+            ADD_FAILURE() << "a command without its ready marker succeeded";
+        } catch (const ExifToolError& error) {
+            EXPECT_TRUE(error.message().startsWith(u"half a reply\n"_s)) << qPrintable(error.message());
+            EXPECT_TRUE(error.message().contains(u"ended before"_s));
+        }
+    }
+    EXPECT_EQ(await(bridge.commandCounter()), 2);
+}
+
+TEST_F(AsyncExiftoolTest, DestroyingTheBridgeEndsTheProcessAndFailsQueuedCommands)
+{
+    const QString pidFile = path(u"pid"_s);
+    const QString script = writeFile(path(u"slow-exiftool"_s),
+                                     "#!/bin/sh\n"
+                                     "echo $$ > \"" + pidFile.toUtf8() + "\"\n"
+                                     "while read -r line; do :; done\n",
+                                     true);
+    QFuture<QByteArray> inFlight;
+    QFuture<QByteArray> queued;
+    {
+        AsyncExiftool bridge(script, path(u"unused.config"_s));
+        inFlight = bridge.sendCommand(QStringList{u"-ver"_s});
+        queued = bridge.sendCommand(QStringList{u"-ver"_s});
+        QDeadlineTimer deadline(30000);
+        while (!QFile::exists(pidFile) && !deadline.hasExpired())
+            QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(pidFile));
+    }
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = file.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "the tool outlived its bridge";
+
+    for (QFuture<QByteArray>* future : {&inFlight, &queued}) {
+        ASSERT_TRUE(future->isFinished());
+        EXPECT_THROW(future->waitForFinished(), ExiftoolError);
+    }
+}

@@ -1,0 +1,286 @@
+#include "ExifToolError.h"
+#include "ExiftoolArgumentError.h"
+#include "ExiftoolCommand.h"
+#include "ExiftoolConfig.h"
+#include "ExiftoolError.h"
+#include "ExiftoolLocator.h"
+#include "ExiftoolReplyReader.h"
+#include "FileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ExiftoolReplyReader readAll(const QStringList& lines, bool includeLines, qint64 number = 1,
+                            const QStringList& arguments = {})
+{
+    ExiftoolReplyReader reader(number, includeLines, arguments);
+    for (const QString& line : lines)
+        reader.readLine(line);
+    return reader;
+}
+
+} // namespace
+
+TEST(ExiftoolProgressLine, MatchesWholeLineWithGreedyPath)
+{
+    const auto progress = ExiftoolProgressLine::parse(u"======== /scans/roll [1] a b/img [2].tif [12/40]"_s);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->file, u"/scans/roll [1] a b/img [2].tif"_s);
+    EXPECT_EQ(progress->position, 12);
+    EXPECT_EQ(progress->count, 40);
+}
+
+TEST(ExiftoolProgressLine, RejectsMalformedLines)
+{
+    for (const QString& line : {u"======== /a.jpg[1/2]"_s, u"======== /a.jpg [1a/2]"_s,
+                                u"======== /a.jpg [1/2] more"_s, u"======= /a.jpg [1/2]"_s,
+                                u"======== /a.jpg [99999999999999999999/2]"_s}) {
+        EXPECT_FALSE(ExiftoolProgressLine::parse(line)) << qPrintable(line);
+    }
+}
+
+TEST(FileError, SplitsAtLastSeparatorAndNeedsExactStatus)
+{
+    const auto problem = FileError::parse(u"Warning: Bad - very bad - /a b/c.jpg"_s);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->status(), FileError::Status::warning);
+    EXPECT_EQ(problem->message(), u"Warning: Bad - very bad"_s.mid(9));
+    EXPECT_EQ(problem->file(), u"/a b/c.jpg"_s);
+
+    EXPECT_FALSE(FileError::parse(u"error: x - /a.jpg"_s));
+    EXPECT_FALSE(FileError::parse(u" Error: x - /a.jpg"_s));
+    EXPECT_FALSE(FileError::parse(u"WARNING: x - /a.jpg"_s));
+    EXPECT_FALSE(FileError::statusFromText(u"error"_s));
+    EXPECT_EQ(FileError::statusFromText(u"Error"_s), FileError::Status::error);
+}
+
+TEST(FileError, DescriptionShowsPlainPath)
+{
+    const FileError problem(FileError::Status::warning, u"Odd tag"_s, u"/my scans/roll 1/a.tif"_s);
+    EXPECT_EQ(problem.description(), u"warning: Odd tag - /my scans/roll 1/a.tif"_s);
+}
+
+TEST(ExifToolError, DescriptionAndParseErrors)
+{
+    const ExifToolError error(2, "first\nError: Broken - /x.jpg\nWarning: Odd - /y.jpg");
+    EXPECT_EQ(error.description(), u"Exit Status 2 with error first\nError: Broken - /x.jpg\nWarning: Odd - /y.jpg"_s);
+    const QList<FileError> parsed = error.parseErrors();
+    ASSERT_EQ(parsed.size(), 2);
+    EXPECT_EQ(parsed[0], FileError(FileError::Status::error, u"Broken"_s, u"/x.jpg"_s));
+    EXPECT_EQ(parsed[1], FileError(FileError::Status::warning, u"Odd"_s, u"/y.jpg"_s));
+
+    EXPECT_EQ(ExifToolError(0, "").description(), u"Exit Status 0 with error "_s);
+    EXPECT_TRUE(ExifToolError(1, "nothing here").parseErrors().isEmpty());
+    // Invalid UTF-8 is replaced rather than dropped.
+    EXPECT_EQ(ExifToolError(1, "a\xff").message(), u"a\uFFFD"_s);
+}
+
+TEST(ExiftoolReplyReader, KeptLinesAreTrimmedAndJoinedByMode)
+{
+    const QStringList lines = {u"  \u00A0first\t "_s, u"second"_s, u"status0"_s, u"{ready1}"_s};
+    const auto withLines = readAll(lines, true);
+    EXPECT_TRUE(withLines.isReady());
+    EXPECT_EQ(withLines.reply(), QByteArray("first\nsecond\n"));
+    EXPECT_FALSE(withLines.verdict(std::nullopt, false));
+
+    EXPECT_EQ(readAll(lines, false).reply(), QByteArray("firstsecond"));
+}
+
+TEST(ExiftoolReplyReader, StatusLines)
+{
+    const auto failed = readAll({u"Nothing to do."_s, u"status1"_s, u"{ready1}"_s}, false);
+    const auto error = failed.verdict(std::nullopt, false);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), 1);
+    EXPECT_EQ(error->message(), u"Nothing to do."_s);
+    EXPECT_TRUE(error->fileErrors().isEmpty());
+
+    // A status line that is no number keeps the earlier status and is not reply text.
+    const auto odd = readAll({u"status2"_s, u"statusX"_s, u"status 3"_s, u"{ready1}"_s}, true);
+    EXPECT_EQ(odd.status(), 2);
+    EXPECT_TRUE(odd.reply().isEmpty());
+}
+
+TEST(ExiftoolReplyReader, WarningAloneFailsTheCommand)
+{
+    const auto reader = readAll({u"Warning: Odd thing - /a b/c.jpg"_s, u"status0"_s, u"{ready1}"_s}, false);
+    const auto error = reader.verdict(std::nullopt, false);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), 0);
+    ASSERT_EQ(error->fileErrors().size(), 1);
+    EXPECT_EQ(error->fileErrors()[0], FileError(FileError::Status::warning, u"Odd thing"_s, u"/a b/c.jpg"_s));
+}
+
+TEST(ExiftoolReplyReader, OtherCommandsReadyMarkerIsReplyText)
+{
+    ExiftoolReplyReader reader(3, true);
+    EXPECT_EQ(reader.readLine(u"{ready2}"_s), ExiftoolReplyReader::LineKind::kept);
+    EXPECT_FALSE(reader.isReady());
+    EXPECT_EQ(reader.readLine(u"{ready3}"_s), ExiftoolReplyReader::LineKind::ready);
+    EXPECT_EQ(reader.reply(), QByteArray("{ready2}\n"));
+}
+
+TEST(ExiftoolReplyReader, ProgressLinesAreNotReplyText)
+{
+    ExiftoolReplyReader reader(1, true);
+    EXPECT_EQ(reader.readLine(u"======== /roll 1/img 3.tif [3/5]"_s), ExiftoolReplyReader::LineKind::progress);
+    ASSERT_TRUE(reader.lastProgress());
+    EXPECT_EQ(reader.lastProgress()->file, u"/roll 1/img 3.tif"_s);
+    EXPECT_EQ(reader.lastProgress()->position, 3);
+    // Too large for 64 bits: plain reply text.
+    EXPECT_EQ(reader.readLine(u"======== /a.jpg [99999999999999999999/5]"_s), ExiftoolReplyReader::LineKind::kept);
+    EXPECT_EQ(reader.reply(), QByteArray("======== /a.jpg [99999999999999999999/5]\n"));
+}
+
+TEST(ExiftoolReplyReader, PassedPathWithSeparatorNamesTheFile)
+{
+    const QString path = u"/scans/Roll 1 - Portra/a - b.jpg"_s;
+    const auto reader = readAll({u"Error: Not a valid JPG - "_s + path, u"status1"_s, u"{ready1}"_s}, false, 1,
+                                {u"-EXIF:Make=X"_s, path});
+    ASSERT_EQ(reader.fileErrors().size(), 1);
+    EXPECT_EQ(reader.fileErrors()[0].file(), path);
+    EXPECT_EQ(reader.fileErrors()[0].message(), u"Not a valid JPG"_s);
+}
+
+TEST(ExiftoolReplyReader, SilentFailuresOfAWrite)
+{
+    struct Case {
+        const char* name;
+        QStringList lines;
+        qsizetype writtenFiles;
+        bool fails;
+    };
+    const QList<Case> cases = {
+        {"all updated", {u"    2 image files updated"_s}, 2, false},
+        {"copies created", {u"    1 image files created"_s}, 1, false},
+        {"unknown tags leave files unchanged", {u"    0 image files updated"_s, u"    2 image files unchanged"_s}, 2, true},
+        {"no object for a file", {u"No SourceFile '/a.jpg' in imported JSON database"_s, u"    1 image files updated"_s}, 2, true},
+        {"exchange file missing", {u"Error opening JSON file '/x.json'"_s}, 1, true},
+        {"errors in the summary", {u"    1 files weren't updated due to errors"_s}, 0, true},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = c.lines;
+        lines << u"status0"_s << u"{ready1}"_s;
+        const auto reader = readAll(lines, true);
+        EXPECT_EQ(reader.verdict(c.writtenFiles, false).has_value(), c.fails) << c.name;
+    }
+
+    const auto missing = readAll({u"Error opening JSON file '/tmp/x y.json'"_s, u"status0"_s, u"{ready1}"_s}, true);
+    ASSERT_EQ(missing.fileErrors().size(), 1);
+    EXPECT_EQ(missing.fileErrors()[0].file(), u"/tmp/x y.json"_s);
+    const auto error = missing.verdict(1, false);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->message().contains(u"wrote 0 of 1"_s)) << qPrintable(error->message());
+}
+
+TEST(ExiftoolReplyReader, EndBeforeReadyMarkerFails)
+{
+    const auto reader = readAll({u"partial"_s}, true);
+    EXPECT_FALSE(reader.isReady());
+    const auto error = reader.verdict(std::nullopt, true);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), 0);
+    EXPECT_TRUE(error->message().startsWith(u"partial\n"_s));
+}
+
+TEST(ExiftoolCommand, BuildsArgumentListsWithAbsolutePaths)
+{
+    const QString cwd = QDir::currentPath();
+    const ExiftoolCommand read = ExiftoolCommand::read({u"EXIF:Make"_s}, {u"-dash.jpg"_s, u"/a/./b.jpg"_s});
+    EXPECT_EQ(read.arguments, (QStringList{u"-groupNames"_s, u"-json"_s, u"-ignoreMinorErrors"_s, u"-n"_s,
+                                           cwd + u"/-dash.jpg"_s, u"/a/b.jpg"_s, u"-EXIF:Make"_s}));
+    EXPECT_FALSE(read.writtenFiles);
+
+    const ExiftoolCommand roll = ExiftoolCommand::writeImages(u"/t/Roll_1.json"_s, {u"/s/1.tif"_s, u"/s/2.tif"_s, u"/s/3.tif"_s}, true);
+    EXPECT_EQ(roll.arguments, (QStringList{u"-json=/t/Roll_1.json"_s, u"-struct"_s, u"-ignoreMinorErrors"_s,
+                                           u"-progress"_s, u"--printConv"_s, u"-overwrite_original"_s,
+                                           u"/s/1.tif"_s, u"/s/2.tif"_s, u"/s/3.tif"_s}));
+    EXPECT_EQ(roll.writtenFiles, 3);
+
+    const ExiftoolCommand copy = ExiftoolCommand::writeImages(u"/t/r.json"_s, {u"/s/1.tif"_s}, false, u"/out"_s);
+    EXPECT_EQ(copy.arguments.mid(5), (QStringList{u"-o"_s, u"/out"_s, u"/s/1.tif"_s}));
+
+    EXPECT_EQ(ExiftoolCommand::writeFromJson(u"/j.json"_s, {u"/a.jpg"_s}, false).arguments,
+              (QStringList{u"-json=/j.json"_s, u"-struct"_s, u"-ignoreMinorErrors"_s, u"/a.jpg"_s}));
+    EXPECT_EQ(ExiftoolCommand::writeXmp(u"/j.json"_s, {u"/a.jpg"_s}).arguments,
+              (QStringList{u"-json=/j.json"_s, u"-srcfile"_s, u"%d%f.xmp"_s, u"/a.jpg"_s}));
+    EXPECT_EQ(ExiftoolCommand::stop().arguments, (QStringList{u"-stay_open"_s, u"False"_s}));
+}
+
+TEST(ExiftoolCommand, RefusesArgumentsExiftoolWouldMisread)
+{
+    EXPECT_THROW(ExiftoolCommand::writeImages(u"/j.json"_s, {u"/s/evil\n-all=.jpg"_s}, true), ExiftoolArgumentError);
+    EXPECT_THROW(ExiftoolCommand::read({}, {u""_s}), ExiftoolArgumentError);
+    EXPECT_THROW(ExiftoolCommand::read({u"EXIF:Make\n-all="_s}, {u"/a.jpg"_s}), ExiftoolArgumentError);
+    EXPECT_THROW(ExiftoolCommand::read({u"EXIF:Make=X"_s}, {u"/a.jpg"_s}), ExiftoolArgumentError);
+    EXPECT_THROW(ExiftoolCommand::validate({u"-a"_s, u""_s}), ExiftoolArgumentError);
+    EXPECT_THROW(ExiftoolCommand::validate({u"a\rb"_s}), ExiftoolArgumentError);
+    EXPECT_NO_THROW(ExiftoolCommand::read({u"XMP-dc:Title"_s, u"File_Name2"_s}, {u"/a.jpg"_s}));
+
+    try {
+        ExiftoolCommand::fileArgument(u"/scans/bad\nname.jpg"_s);
+        FAIL() << "a line break was accepted";
+    } catch (const ExiftoolArgumentError& error) {
+        EXPECT_TRUE(error.description().contains(u"/scans/bad\nname.jpg"_s));
+    }
+}
+
+TEST(ExiftoolConfig, ArgumentsByKind)
+{
+    EXPECT_EQ(ExiftoolConfig::none().arguments(), QStringList());
+    EXPECT_EQ(ExiftoolConfig::path(u"my.config"_s).arguments(), (QStringList{u"-config"_s, u"my.config"_s}));
+    EXPECT_EQ(ExiftoolConfig::url(u"/etc/x.config"_s).arguments(), (QStringList{u"-config"_s, u"/etc/x.config"_s}));
+
+    const QStringList standard = ExiftoolConfig::standard().arguments();
+    ASSERT_EQ(standard.size(), 2);
+    QFile file(standard[1]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("MetadataEditingSoftware"));
+}
+
+TEST(ExiftoolError, DescriptionsAndReasons)
+{
+    const auto notFound = ExiftoolError::exiftoolNotFound(u"/opt/none/exiftool"_s);
+    EXPECT_EQ(notFound.localizedDescription(), u"Exiftool could not be launched"_s);
+    EXPECT_EQ(notFound.failureReason(), u"exiftool not found at /opt/none/exiftool"_s);
+    EXPECT_TRUE(notFound.description().contains(u"/opt/none/exiftool"_s));
+
+    const auto normal = ExiftoolError::responseNotZero(1, QProcess::NormalExit, u""_s);
+    EXPECT_EQ(normal.localizedDescription(), u"exiftool exited normally"_s);
+    EXPECT_EQ(normal.failureReason(), u""_s);
+    EXPECT_EQ(ExiftoolError::responseNotZero(9, QProcess::CrashExit, std::nullopt).localizedDescription(),
+              u"exiftool exited with uncaught signal"_s);
+    EXPECT_EQ(ExiftoolError::notRunning().failureReason(), u"Exiftool is not currently running"_s);
+}
+
+TEST(ExiftoolLocator, GivenLocationWinsAndSearchNamesEveryPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(u"exiftool"_s);
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+
+    // Not executable yet: the search passes it by.
+    const auto missed = ExiftoolLocator::locate(std::nullopt, u"/nonexistent:relative:"_s + dir.path());
+    EXPECT_FALSE(missed.found());
+    EXPECT_TRUE(missed.searched.contains(program));
+    EXPECT_TRUE(missed.searched.contains(u"/nonexistent/exiftool"_s));
+    EXPECT_FALSE(missed.searched.contains(u"relative/exiftool"_s));
+
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    EXPECT_EQ(ExiftoolLocator::locate(std::nullopt, u"/nonexistent:"_s + dir.path()).location, program);
+
+    const auto given = ExiftoolLocator::locate(u"/opt/none/exiftool"_s, dir.path());
+    EXPECT_EQ(given.location, u"/opt/none/exiftool"_s);
+    EXPECT_EQ(given.searched, QStringList{u"/opt/none/exiftool"_s});
+}
