@@ -51,7 +51,7 @@ TEST(FileError, SplitsAtLastSeparatorAndNeedsExactStatus)
     const auto problem = FileError::parse(u"Warning: Bad - very bad - /a b/c.jpg"_s);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->status(), FileError::Status::warning);
-    EXPECT_EQ(problem->message(), u"Warning: Bad - very bad"_s.mid(9));
+    EXPECT_EQ(problem->message(), u"Bad - very bad"_s);
     EXPECT_EQ(problem->file(), u"/a b/c.jpg"_s);
 
     EXPECT_FALSE(FileError::parse(u"error: x - /a.jpg"_s));
