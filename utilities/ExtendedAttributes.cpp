@@ -1,11 +1,11 @@
 #include "ExtendedAttributes.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/xattr.h>
+
+#include "TextUtilities.h"
 
 namespace {
 
@@ -17,13 +17,6 @@ QByteArray systemName(const QString& name)
 }
 
 } // namespace
-
-PosixError::PosixError(int code) : m_code(code) { }
-
-QString PosixError::description() const
-{
-    return QString::fromLocal8Bit(std::strerror(m_code));
-}
 
 namespace ExtendedAttributes {
 
@@ -86,10 +79,8 @@ QStringList names(const QString& path)
         if (!piece.startsWith(userPrefix) || piece.size() == userPrefix.size())
             continue;
         const QByteArray bare = piece.sliced(userPrefix.size());
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder.decode(bare);
-        if (!decoder.hasError())
-            result.append(decoded);
+        if (const std::optional<QString> decoded = TextUtilities::decodeStrictUtf8(bare))
+            result.append(*decoded);
     }
     return result;
 }

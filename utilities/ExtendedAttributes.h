@@ -4,20 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "RollkeepError.h"
-
-// A failed system call: `code()` is the errno value, the description the
-// system's message for it.
-class PosixError : public RollkeepError {
-public:
-    explicit PosixError(int code);
-    QString description() const override;
-    int code() const { return m_code; }
-    ROLLKEEP_ERROR_CLONEABLE(PosixError)
-
-private:
-    int m_code;
-};
+#include "PosixError.h"
 
 // Extended attributes of the file at a path, kept in the "user." namespace:
 // names are given and listed without that prefix. Symbolic links are followed.

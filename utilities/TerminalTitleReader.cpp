@@ -1,7 +1,6 @@
 #include "TerminalTitleReader.h"
 
 #include <QSocketNotifier>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <unistd.h>
@@ -47,11 +46,10 @@ void TerminalTitleReader::readAvailable()
         return;
     }
 
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(QByteArrayView(buffer, count));
-    if (decoder.hasError())
+    const std::optional<QString> text = TextUtilities::decodeStrictUtf8(QByteArrayView(buffer, count));
+    if (!text)
         return;
-    if (const std::optional<QString> title = titleIn(text))
+    if (const std::optional<QString> title = titleIn(*text))
         m_action(*title);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -141,6 +142,15 @@ namespace TextUtilities {
 bool isNotEmpty(const QString& text)
 {
     return !text.isEmpty();
+}
+
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QString trimmingWhiteSpace(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,9 @@ private:
 namespace TextUtilities {
 
 bool isNotEmpty(const QString& text);
+
+// The bytes decoded as UTF-8, or nothing when they are not valid UTF-8.
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes);
 
 // Without spaces and tabs at either end; line breaks stay.
 QString trimmingWhiteSpace(const QString& text);
