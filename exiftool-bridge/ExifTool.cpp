@@ -1,6 +1,7 @@
 #include "ExifTool.h"
 
 #include "ExiftoolBridgeLog.h"
+#include "ExiftoolChildProcess.h"
 #include "ExiftoolLocator.h"
 #include "ExiftoolReplyReader.h"
 
@@ -8,10 +9,7 @@
 #include <QProcess>
 #include <QStringDecoder>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -109,12 +107,7 @@ void ExifTool::execute(const QStringList& arguments, const Completion& completio
     // Nothing is fed to the child: an empty standard input, so that an
     // argument that makes exiftool read it can never wait for a terminal.
     process.setStandardInputFile(QProcess::nullDevice());
-    const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-    });
+    ExiftoolChildProcess::endWithParent(process);
     process.start();
     if (!process.waitForStarted(-1)) {
         completion(ExiftoolError::launchFailed(m_exiftoolLocation, process.errorString()));

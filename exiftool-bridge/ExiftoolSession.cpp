@@ -1,15 +1,12 @@
 #include "ExiftoolSession.h"
 
 #include "ExiftoolBridgeLog.h"
+#include "ExiftoolChildProcess.h"
 #include "ExiftoolConfigFile.h"
 #include "ExiftoolError.h"
 #include "ExiftoolLocator.h"
 
 #include <QProcess>
-
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -90,14 +87,7 @@ void ExiftoolSession::startProcess()
     process->setArguments({u"-config"_s, config, u"-stay_open"_s, u"True"_s, u"-@"_s, u"-"_s,
                            u"-common_args"_s, u"-echo3"_s, u"status${status}"_s});
     process->setProcessChannelMode(QProcess::MergedChannels);
-    // A stay-open exiftool outlives a closed standard input; have the kernel
-    // end it when the thread that started it (the bridge's) goes away.
-    const pid_t parent = ::getpid();
-    process->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-    });
+    ExiftoolChildProcess::endWithParent(*process);
     process->start();
     if (!process->waitForStarted(-1)) {
         const QString reason = process->errorString();
