@@ -64,7 +64,9 @@ public:
     // Runs one command. Kept reply lines come back trimmed, each followed by
     // a line feed when `includeLines` is true, run together when false.
     // With a `progress`, every progress line sets its completed count and
-    // current file (the caller sets the total).
+    // current file (the caller sets the total). The caller keeps its own
+    // reference to `progress`: the object is a QObject of the caller's
+    // thread and should not end on the bridge's.
     QFuture<QByteArray> sendCommand(const ExiftoolCommand& command, bool includeLines = false,
                                     std::shared_ptr<ExiftoolProgress> progress = nullptr);
     QFuture<QByteArray> sendCommand(const QStringList& arguments, bool includeLines = false,

@@ -267,6 +267,23 @@ TEST_F(AsyncExiftoolTest, MissingOrNotExecutableProgramIsAnError)
     }
 }
 
+TEST_F(AsyncExiftoolTest, SearchThatFindsNoProgramNamesEveryPlace)
+{
+    const QByteArray previousPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&previousPath] { qputenv("PATH", previousPath); });
+    qputenv("PATH", m_dir.path().toUtf8());
+
+    AsyncExiftool bridge;
+    EXPECT_TRUE(bridge.exiftoolLocation().isEmpty());
+    try {
+        await(bridge.startExiftool());
+        ADD_FAILURE() << "a program was started";
+    } catch (const ExiftoolError& error) {
+        EXPECT_EQ(error.kind(), ExiftoolError::Kind::exiftoolNotFound);
+        EXPECT_TRUE(error.at().contains(path(u"exiftool"_s))) << qPrintable(error.at());
+    }
+}
+
 TEST_F(AsyncExiftoolTest, StopStartsTheToolFirstAndALaterCommandRestartsIt)
 {
     AsyncExiftool bridge;
