@@ -1,0 +1,3 @@
+#include "MetadataLog.h"
+
+Q_LOGGING_CATEGORY(lcAsyncMetadataManager, "ExifValues.AsyncMetadataManager")
