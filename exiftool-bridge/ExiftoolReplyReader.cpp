@@ -129,16 +129,22 @@ std::optional<FileError> ExiftoolReplyReader::problemLine(const QString& line) c
     if (std::optional<FileError> problem = FileError::parse(line))
         return problem;
 
-    // Failures exiftool reports without "Error:" and with status 0: a file
-    // the exchange file has no object for, and an exchange file it cannot
-    // open. Both name the file in quotes.
+    // Failures exiftool reports without "Error:" (the first two with status
+    // 0): a file the exchange file has no object for, an exchange file it
+    // cannot open, and a rewritten file it could not put in place.
     static const QRegularExpression noSourceFile(
         QRegularExpression::anchoredPattern(u"No SourceFile '(.+)' in imported JSON database"_s));
+    static const QRegularExpression errorRenaming(
+        QRegularExpression::anchoredPattern(u"(Error renaming temporary file) to (.+)"_s));
     static const QRegularExpression errorOpening(
         QRegularExpression::anchoredPattern(u"(Error opening .+?) '(.+)'"_s));
     if (const QRegularExpressionMatch match = noSourceFile.match(line); match.hasMatch())
         return FileError(FileError::Status::error, u"No SourceFile in imported JSON database"_s,
                          match.captured(1));
+    // The file could not take the rewritten copy's place (it is immutable,
+    // or something else holds it).
+    if (const QRegularExpressionMatch match = errorRenaming.match(line); match.hasMatch())
+        return FileError(FileError::Status::error, match.captured(1), match.captured(2));
     if (const QRegularExpressionMatch match = errorOpening.match(line); match.hasMatch())
         return FileError(FileError::Status::error, match.captured(1), match.captured(2));
     return std::nullopt;

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -66,6 +70,21 @@ void breakIfd1Pointer(const QString& file)
         qToBigEndian(far, data.data() + next);
     f.seek(0);
     f.write(data);
+}
+
+bool setImmutable(const QString& file, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 } // namespace
@@ -229,21 +248,34 @@ TEST_F(AsyncExiftoolTest, WarningLineFailsTheCommand)
     }
 }
 
-TEST_F(AsyncExiftoolTest, ReadOnlyFolderGivesPerFileError)
+// exiftool replaces a read-only file (it writes a copy and renames it over
+// the original), so what it cannot write is a file in a read-only folder,
+// or, for root, whom permissions do not bind, an immutable file.
+TEST_F(AsyncExiftoolTest, UnwritableFileGivesPerFileError)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     const QString file = image(u"locked/a.jpg"_s);
-    QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
+    const QString folder = path(u"locked"_s);
+    std::function<void()> unlock;
+    if (::geteuid() == 0) {
+        if (!setImmutable(file, true))
+            GTEST_SKIP() << "this file system cannot make a file immutable";
+        unlock = [file] { setImmutable(file, false); };
+    } else {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        unlock = [folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
+    }
+    const auto restore = qScopeGuard([&unlock] { unlock(); });
+
     AsyncExiftool bridge;
     try {
         await(bridge.sendCommand(QStringList{u"-EXIF:Make=X"_s, u"-overwrite_original"_s, file}));
-        ADD_FAILURE() << "a file in a read-only folder was written";
+        ADD_FAILURE() << "an unwritable file was written";
     } catch (const ExifToolError& error) {
-        ASSERT_EQ(error.fileErrors().size(), 1);
+        EXPECT_EQ(error.status(), 1);
+        ASSERT_EQ(error.fileErrors().size(), 1) << qPrintable(error.description());
+        EXPECT_EQ(error.fileErrors()[0].status(), FileError::Status::error);
         EXPECT_EQ(error.fileErrors()[0].file(), file);
     }
-    QFile::setPermissions(path(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(AsyncExiftoolTest, AnotherCommandsReadyMarkerIsReplyText)

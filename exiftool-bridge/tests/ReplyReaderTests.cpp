@@ -180,6 +180,18 @@ TEST(ExiftoolReplyReader, SilentFailuresOfAWrite)
     EXPECT_TRUE(error->message().contains(u"wrote 0 of 1"_s)) << qPrintable(error->message());
 }
 
+TEST(ExiftoolReplyReader, ProblemLinesWithoutErrorPrefixNameTheirFile)
+{
+    const auto reader = readAll({u"Error renaming temporary file to /scans/a b.jpg"_s,
+                                 u"No SourceFile '/scans/it's.jpg' in imported JSON database"_s,
+                                 u"status1"_s, u"{ready1}"_s},
+                                true);
+    ASSERT_EQ(reader.fileErrors().size(), 2);
+    EXPECT_EQ(reader.fileErrors()[0].file(), u"/scans/a b.jpg"_s);
+    EXPECT_EQ(reader.fileErrors()[1].file(), u"/scans/it's.jpg"_s);
+    EXPECT_TRUE(reader.reply().isEmpty());
+}
+
 TEST(ExiftoolReplyReader, EndBeforeReadyMarkerFails)
 {
     const auto reader = readAll({u"partial"_s}, true);
