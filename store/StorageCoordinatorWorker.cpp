@@ -54,6 +54,13 @@ void deletePhotos(Database& db, const QString& path)
     db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE url = ?"), {StoredPath::encode(path)});
 }
 
+// Every photo, of any roll, whose file lies below the folder `prefix` names
+// (a stored folder path with its final "/").
+void deletePhotosBelow(Database& db, const QString& prefix)
+{
+    db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE substr(url, 1, length(?1)) = ?1"), {prefix});
+}
+
 // Every file below `folder` that is not hidden, not a scratch file and is an
 // image; symbolic links to folders are not entered.
 void listImages(const QString& folder, QStringList& images)
@@ -143,7 +150,10 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
         if (index + 1 < events.size() && isMove(events[index], events[index + 1])) {
             qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(events[index].url)),
                 qUtf8Printable(events[index].event.debugDescription()));
-            renameFile(events[index].url, events[index + 1].url);
+            if (events[index].event.contains(StreamEventFlag::itemIsDir))
+                renameFolder(events[index].url, events[index + 1].url);
+            else
+                renameFile(events[index].url, events[index + 1].url);
             ++index;
             continue;
         }
@@ -153,9 +163,11 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
 
 bool StorageCoordinatorWorker::isMove(const FSEvent& from, const FSEvent& to) const
 {
-    const StreamEventFlag renamedFile = StreamEventFlag::itemRenamed | StreamEventFlag::itemIsFile;
-    return from.cookie != 0 && from.cookie == to.cookie && from.url != to.url && from.event.contains(renamedFile)
-        && to.event.contains(renamedFile) && !isScratchName(from.url) && !isScratchName(to.url);
+    const StreamEventFlag kind = from.event & (StreamEventFlag::itemIsFile | StreamEventFlag::itemIsDir);
+    const StreamEventFlag renamed = StreamEventFlag::itemRenamed | kind;
+    return from.cookie != 0 && from.cookie == to.cookie && from.url != to.url && !kind.isEmpty()
+        && from.event.contains(renamed) && to.event.contains(renamed) && !isScratchName(from.url)
+        && !isScratchName(to.url);
 }
 
 QString StorageCoordinatorWorker::relativePath(const QString& path) const
@@ -175,8 +187,13 @@ void StorageCoordinatorWorker::handle(const FSEvent& event)
         return;
     qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(event.url)),
         qUtf8Printable(flags.debugDescription()));
-    if (flags.contains(StreamEventFlag::itemIsDir))
+    if (flags.contains(StreamEventFlag::itemIsDir)) {
         qCInfo(lcStorageCoordinator, "Event URL is directory, updating shot");
+        // A folder deleted in place reports each file first; one moved away
+        // or brought in reports only itself.
+        if (flags.contains(StreamEventFlag::itemRenamed))
+            reconcileFolder(event.url);
+    }
 
     if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemRemoved)) {
         qCInfo(lcStorageCoordinator, "Event URL is a deleted file, removing file");
@@ -261,6 +278,50 @@ void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to rename url %s in file list: %s",
             qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(describe(error)));
+    }
+}
+
+void StorageCoordinatorWorker::renameFolder(const QString& from, const QString& to)
+{
+    qCInfo(lcStorageCoordinator, "Folder %s has been renamed to %s, updating the shotlist",
+        qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(StoredPath::lastPathComponent(to)));
+    try {
+        m_dbQueue.write([&](Database& db) {
+            // As for a file: the photos follow; rows the table refused to
+            // move (the roll already lists the new location) are removed.
+            const QString fromPrefix = StoredPath::encode(from) + u'/';
+            db.execute(QStringLiteral("UPDATE filmPhoto SET url = ?2 || substr(url, length(?1) + 1) "
+                                      "WHERE substr(url, 1, length(?1)) = ?1"),
+                {fromPrefix, StoredPath::encode(to) + u'/'});
+            deletePhotosBelow(db, fromPrefix);
+        });
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to update the shotlist for folder %s: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(describe(error)));
+    }
+}
+
+void StorageCoordinatorWorker::reconcileFolder(const QString& url)
+{
+    const QString name = StoredPath::lastPathComponent(url);
+    QStringList images;
+    const bool arrived = FileUtilities::fileIsDirectory(url);
+    if (arrived) {
+        qCInfo(lcStorageCoordinator, "Folder %s has been moved in, adding its images", qUtf8Printable(name));
+        listImages(url, images);
+    } else {
+        qCInfo(lcStorageCoordinator, "Folder %s has gone, removing its photos", qUtf8Printable(name));
+    }
+    try {
+        m_dbQueue.write([&](Database& db) {
+            if (!arrived)
+                deletePhotosBelow(db, StoredPath::encode(url) + u'/');
+            for (const QString& image : std::as_const(images))
+                insertPhoto(db, m_filmRoll, image);
+        });
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to update the shotlist for folder %s: %s", qUtf8Printable(name),
+            qUtf8Printable(describe(error)));
     }
 }
 

@@ -37,6 +37,10 @@ public:
     void addFile(const QString& url);
     // The two halves of a move within the watched folder.
     void renameFile(const QString& from, const QString& to);
+    void renameFolder(const QString& from, const QString& to);
+    // A folder moved in or out of the watched folder, judged by whether it
+    // exists now: its images join the roll, or its photos go.
+    void reconcileFolder(const QString& url);
     // Brings the photo list in step with the folder after events were lost.
     void rescanFolder();
 
