@@ -152,8 +152,8 @@ def umbrella_header(namespaces):
 
 def listing_source(rows):
     lines = [BANNER, '#include "TagCatalogue.h"', '#include "TagCatalogueListing.h"\n',
-             "const std::vector<CatalogueEntry>& catalogueListing()", "{",
-             "    static const std::vector<CatalogueEntry> entries{"]
+             "std::span<const CatalogueEntry> catalogueListing()", "{",
+             "    static constexpr CatalogueEntry entries[] {"]
     for namespace, member, _, word in rows:
         lines.append('        catalogueEntry(u"%s", u"%s", u"%s", %s::%s),'
                      % (namespace, member, word, namespace, member))

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
+
 #include "TagCatalogueListing.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,7 +27,7 @@ QString tagName(QStringView key)
 
 class TagCatalogue : public testing::Test {
 protected:
-    const std::vector<CatalogueEntry>& entries = catalogueListing();
+    const std::span<const CatalogueEntry> entries = catalogueListing();
 
     template <typename Key>
     QMap<Key, int> countBy(Key (*field)(const CatalogueEntry&)) const
