@@ -72,6 +72,29 @@ void breakIfd1Pointer(const QString& file)
     f.write(data);
 }
 
+const char* const pidFileVariable = "ROLLKEEP_TEST_BRIDGE_PID_FILE";
+
+QString pidRecordingScript(const QString& folder, const QString& pidFile)
+{
+    return writeFile(folder + u"/lingering-exiftool"_s,
+                     "#!/bin/sh\n"
+                     "echo $$ > \"" + pidFile.toUtf8() + "\"\n"
+                     // Like a stay-open exiftool, it outlives a closed input.
+                     "while :; do read -r line || sleep 0.1; done\n",
+                     true);
+}
+
+bool processIsGone(pid_t pid)
+{
+    // An orphan that nobody has reaped yet is a zombie: ended all the same.
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
 bool setImmutable(const QString& file, bool immutable)
 {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
@@ -374,11 +397,7 @@ TEST_F(AsyncExiftoolTest, ToolDyingMidCommandFailsItAndTheNextCommandRestarts)
 TEST_F(AsyncExiftoolTest, DestroyingTheBridgeEndsTheProcessAndFailsQueuedCommands)
 {
     const QString pidFile = path(u"pid"_s);
-    const QString script = writeFile(path(u"slow-exiftool"_s),
-                                     "#!/bin/sh\n"
-                                     "echo $$ > \"" + pidFile.toUtf8() + "\"\n"
-                                     "while read -r line; do :; done\n",
-                                     true);
+    const QString script = pidRecordingScript(m_dir.path(), pidFile);
     QFuture<QByteArray> inFlight;
     QFuture<QByteArray> queued;
     {
@@ -386,18 +405,61 @@ TEST_F(AsyncExiftoolTest, DestroyingTheBridgeEndsTheProcessAndFailsQueuedCommand
         inFlight = bridge.sendCommand(QStringList{u"-ver"_s});
         queued = bridge.sendCommand(QStringList{u"-ver"_s});
         QDeadlineTimer deadline(30000);
-        while (!QFile::exists(pidFile) && !deadline.hasExpired())
+        while (QFileInfo(pidFile).size() == 0 && !deadline.hasExpired())
             QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(pidFile));
+        ASSERT_GT(QFileInfo(pidFile).size(), 0);
     }
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const pid_t pid = file.readAll().trimmed().toInt();
     ASSERT_GT(pid, 0);
-    EXPECT_NE(::kill(pid, 0), 0) << "the tool outlived its bridge";
+    EXPECT_TRUE(processIsGone(pid)) << "the tool outlived its bridge";
 
     for (QFuture<QByteArray>* future : {&inFlight, &queued}) {
         ASSERT_TRUE(future->isFinished());
         EXPECT_THROW(future->waitForFinished(), ExiftoolError);
     }
+}
+
+
+// Run only as the child of the test below: holds a bridge whose tool runs
+// until this process is killed.
+TEST(AsyncExiftoolHelper, DISABLED_HoldsARunningBridge)
+{
+    const QString pidFile = qEnvironmentVariable(pidFileVariable);
+    ASSERT_FALSE(pidFile.isEmpty());
+    AsyncExiftool bridge(pidRecordingScript(QFileInfo(pidFile).absolutePath(), pidFile), u"unused.config"_s);
+    const QFuture<QByteArray> neverAnswered = bridge.sendCommand(QStringList{u"-ver"_s});
+    QThread::sleep(60);
+    ADD_FAILURE() << "the helper was not killed";
+}
+
+TEST_F(AsyncExiftoolTest, ToolEndsWhenTheApplicationIsKilled)
+{
+    const QString pidFile = path(u"pid"_s);
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(pidFileVariable), pidFile);
+    helper.setProcessEnvironment(environment);
+    helper.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=AsyncExiftoolHelper.*"_s});
+    ASSERT_TRUE(helper.waitForStarted(30000));
+
+    QDeadlineTimer started(30000);
+    while (QFileInfo(pidFile).size() == 0 && !started.hasExpired())
+        QThread::msleep(10);
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t tool = file.readAll().trimmed().toInt();
+    ASSERT_GT(tool, 0);
+    EXPECT_FALSE(processIsGone(tool));
+
+    helper.kill();
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    QDeadlineTimer ended(10000);
+    while (!processIsGone(tool) && !ended.hasExpired())
+        QThread::msleep(10);
+    EXPECT_TRUE(processIsGone(tool)) << "the tool outlived the killed application";
+    if (!processIsGone(tool))
+        ::kill(tool, SIGKILL);
 }
