@@ -12,15 +12,15 @@ namespace {
 constexpr double squareRootOfTwo = 1.4142135623730951;
 constexpr double logOfSquareRootOfTwo = 0.3465735902799727;
 
-struct StyleEntry {
+struct StyleEntry
+{
     ApertureFormat::Style style;
     QStringView rawValue;
     QStringView prefix;
 };
 
 constexpr std::array<StyleEntry, 4> styles { {
-    { ApertureFormat::Style::plain, u"plain", u"" },
-    { ApertureFormat::Style::fStop, u"fStop", u"f/" },
+    { ApertureFormat::Style::plain, u"plain", u"" }, { ApertureFormat::Style::fStop, u"fStop", u"f/" },
     { ApertureFormat::Style::fancy, u"fancy", u"\U0001D453" }, // MATHEMATICAL ITALIC SMALL F
     { ApertureFormat::Style::ratio, u"ratio", u"1\u2236" }, // RATIO, not a colon
 } };
@@ -117,16 +117,6 @@ void from_json(const nlohmann::json& json, ApertureFormat::Style& style)
             QStringLiteral("Cannot initialize ApertureFormat.Style from invalid text \"%1\".").arg(raw));
     }
     style = *decoded;
-}
-
-void to_json(nlohmann::json& json, const ApertureFormat::Strategy&)
-{
-    json = ExifJsonCoding::emptyObject();
-}
-
-void from_json(const nlohmann::json&, ApertureFormat::Strategy&)
-{
-    // A strategy holds nothing, so there is nothing to read.
 }
 
 void to_json(nlohmann::json& json, const ApertureFormat& format)

@@ -10,10 +10,12 @@
 #include <optional>
 
 #include "ExposureParseError.h"
+#include "StatelessParseStrategy.h"
 
 // An f-number as display text ("2.8", "f/2.8", "𝑓2.8", "1∶2.8") and back,
 // with the APEX conversion between f-numbers and aperture values.
-class ApertureFormat {
+class ApertureFormat
+{
 public:
     // The prefix written in front of the number. The raw texts are stored in
     // the settings, so they never change.
@@ -25,17 +27,19 @@ public:
     // end (a prefix, a unit, blanks, a minus sign) is dropped; the rest must
     // be a number above 0 in the locale-independent form with "." as the
     // decimal point. Throws ExposureParseError.
-    class Strategy {
+    class Strategy : public StatelessParseStrategy
+    {
     public:
         double parse(QStringView text) const;
-        friend bool operator==(const Strategy&, const Strategy&) = default;
     };
 
     Strategy parseStrategy;
     Style style = Style::plain;
 
     ApertureFormat() = default;
-    explicit ApertureFormat(Style style_) : style(style_) { }
+    explicit ApertureFormat(Style style_)
+        : style(style_)
+    { }
     static ApertureFormat aperture() { return ApertureFormat(); }
     static ApertureFormat aperture(Style style) { return ApertureFormat(style); }
 
@@ -72,7 +76,5 @@ inline size_t qHash(const ApertureFormat& format, size_t seed = 0)
 
 void to_json(nlohmann::json& json, ApertureFormat::Style style);
 void from_json(const nlohmann::json& json, ApertureFormat::Style& style);
-void to_json(nlohmann::json& json, const ApertureFormat::Strategy& strategy);
-void from_json(const nlohmann::json& json, ApertureFormat::Strategy& strategy);
 void to_json(nlohmann::json& json, const ApertureFormat& format);
 void from_json(const nlohmann::json& json, ApertureFormat& format);

@@ -7,7 +7,8 @@
 // Raised when a coded value (a JSON or property-list value, or a bare code read
 // from the catalogue) cannot form one of the EXIF value types. Nothing is ever
 // substituted for such a value: the caller decides what to do.
-class ExifDecodingError : public RollkeepError {
+class ExifDecodingError : public RollkeepError
+{
 public:
     enum class Kind {
         // The value has the wrong type: not a number, not a text, or a number

@@ -22,41 +22,39 @@
 // description. Each enumeration specialises ExifEnumerationTraits with its
 // table; everything else here works on any of them.
 
-template <typename E>
-struct ExifCase {
+template <typename E> struct ExifCase
+{
     E value;
     QStringView description;
 };
 
-template <typename E>
-struct ExifEnumerationTraits;
+template <typename E> struct ExifEnumerationTraits;
 
 template <typename E>
-concept ExifEnumeration = std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, quint16>
-    && requires {
-           { ExifEnumerationTraits<E>::name } -> std::convertible_to<QStringView>;
-           ExifEnumerationTraits<E>::cases.size();
-       };
+concept ExifEnumeration = std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, quint16> && requires
+{
+    {
+        ExifEnumerationTraits<E>::name
+        } -> std::convertible_to<QStringView>;
+    ExifEnumerationTraits<E>::cases.size();
+};
 
 namespace ExifValues {
 
 // The case's EXIF code.
-template <ExifEnumeration E>
-constexpr quint16 rawValue(E value)
+template <ExifEnumeration E> constexpr quint16 rawValue(E value)
 {
     return static_cast<quint16>(value);
 }
 
 // The identity used by lists and pickers: the code.
-template <ExifEnumeration E>
-constexpr quint16 id(E value)
+template <ExifEnumeration E> constexpr quint16 id(E value)
 {
     return rawValue(value);
 }
 
 // The case with exactly this code, or nothing: no nearest value, no default.
-template <ExifEnumeration E>
-constexpr std::optional<E> fromRawValue(quint16 code)
+template <ExifEnumeration E> constexpr std::optional<E> fromRawValue(quint16 code)
 {
     for (const auto& entry : ExifEnumerationTraits<E>::cases) {
         if (rawValue(entry.value) == code)
@@ -67,8 +65,7 @@ constexpr std::optional<E> fromRawValue(quint16 code)
 
 // The checked form for coders: a code outside 0...65535 is a type mismatch,
 // one that names no case is corrupted data.
-template <ExifEnumeration E>
-E fromCode(qint64 code)
+template <ExifEnumeration E> E fromCode(qint64 code)
 {
     const QString name = ExifEnumerationTraits<E>::name.toString();
     if (code < 0 || code > 0xFFFF) {
@@ -81,8 +78,7 @@ E fromCode(qint64 code)
         QStringLiteral("Cannot initialize %1 from invalid code %2.").arg(name).arg(code));
 }
 
-template <ExifEnumeration E>
-QString description(E value)
+template <ExifEnumeration E> QString description(E value)
 {
     for (const auto& entry : ExifEnumerationTraits<E>::cases) {
         if (entry.value == value)
@@ -93,8 +89,7 @@ QString description(E value)
 }
 
 // Every case, in the order of its table.
-template <ExifEnumeration E>
-QList<E> allCases()
+template <ExifEnumeration E> QList<E> allCases()
 {
     QList<E> cases;
     cases.reserve(qsizetype(ExifEnumerationTraits<E>::cases.size()));
@@ -104,8 +99,7 @@ QList<E> allCases()
 }
 
 // Reads a bare code from JSON: only an integer number is a code.
-template <ExifEnumeration E>
-E fromJsonCode(const nlohmann::json& json)
+template <ExifEnumeration E> E fromJsonCode(const nlohmann::json& json)
 {
     return fromCode<E>(ExifJsonCoding::requireInteger(json, ExifEnumerationTraits<E>::name));
 }
@@ -113,15 +107,13 @@ E fromJsonCode(const nlohmann::json& json)
 } // namespace ExifValues
 
 // Hashing follows the code, so the enumerations serve as QSet and QHash keys.
-template <ExifEnumeration E>
-size_t qHash(E value, size_t seed = 0) noexcept
+template <ExifEnumeration E> size_t qHash(E value, size_t seed = 0) noexcept
 {
     return qHash(ExifValues::rawValue(value), seed);
 }
 
 // Printed as its description.
-template <ExifEnumeration E>
-QDebug operator<<(QDebug debug, E value)
+template <ExifEnumeration E> QDebug operator<<(QDebug debug, E value)
 {
     QDebugStateSaver saver(debug);
     debug.noquote() << ExifValues::description(value);
@@ -129,8 +121,8 @@ QDebug operator<<(QDebug debug, E value)
 }
 
 // In JSON an enumeration is its bare code.
-template <ExifEnumeration E>
-struct nlohmann::adl_serializer<E> {
+template <ExifEnumeration E> struct nlohmann::adl_serializer<E>
+{
     static void to_json(nlohmann::json& json, E value) { json = ExifValues::rawValue(value); }
     static void from_json(const nlohmann::json& json, E& value) { value = ExifValues::fromJsonCode<E>(json); }
 };

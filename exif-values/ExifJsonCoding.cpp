@@ -47,14 +47,10 @@ qint64 requireInteger(const nlohmann::json& value, QStringView what)
 {
     if (value.is_number_integer() && !value.is_number_unsigned())
         return value.get<std::int64_t>();
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+    if (value.is_number_unsigned()
+        && value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
         return qint64(value.get<std::uint64_t>());
     throwMismatch(value, u"an integer", what);
-}
-
-nlohmann::json emptyObject()
-{
-    return nlohmann::json::object();
 }
 
 } // namespace ExifJsonCoding

@@ -14,7 +14,5 @@ const nlohmann::json& requireKey(const nlohmann::json& object, const char* key, 
 QString requireString(const nlohmann::json& value, QStringView what);
 bool requireBool(const nlohmann::json& value, QStringView what);
 qint64 requireInteger(const nlohmann::json& value, QStringView what);
-// An empty object, the coded form of a parse strategy, which holds nothing.
-nlohmann::json emptyObject();
 
 } // namespace ExifJsonCoding

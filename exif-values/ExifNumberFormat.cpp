@@ -65,8 +65,8 @@ std::optional<double> ExifNumberFormat::parseCoded(QStringView text)
         return std::nullopt;
 
     double value = 0;
-    const auto [end, error] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value,
-        std::chars_format::fixed);
+    const auto [end, error] = std::from_chars(
+        latin.constData(), latin.constData() + latin.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != latin.constData() + latin.size())
         return std::nullopt;
     return negative ? -value : value;
@@ -77,15 +77,19 @@ QStringView ExifNumberFormat::trimmed(QStringView text, bool (*strip)(char32_t))
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end) {
-        const bool pair = begin + 1 < end && text[begin].isHighSurrogate() && text[begin + 1].isLowSurrogate();
-        const char32_t code = pair ? QChar::surrogateToUcs4(text[begin], text[begin + 1]) : text[begin].unicode();
+        const bool pair
+            = begin + 1 < end && text[begin].isHighSurrogate() && text[begin + 1].isLowSurrogate();
+        const char32_t code
+            = pair ? QChar::surrogateToUcs4(text[begin], text[begin + 1]) : text[begin].unicode();
         if (!strip(code))
             break;
         begin += pair ? 2 : 1;
     }
     while (end > begin) {
-        const bool pair = end - 2 >= begin && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate();
-        const char32_t code = pair ? QChar::surrogateToUcs4(text[end - 2], text[end - 1]) : text[end - 1].unicode();
+        const bool pair
+            = end - 2 >= begin && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate();
+        const char32_t code
+            = pair ? QChar::surrogateToUcs4(text[end - 2], text[end - 1]) : text[end - 1].unicode();
         if (!strip(code))
             break;
         end -= pair ? 2 : 1;

@@ -11,7 +11,8 @@
 // the user's current locale (QLocale()), but read back, and stored in coded
 // documents, in one locale-independent decimal form with "." as the decimal
 // point, so that a German "2,8" never silently becomes 28 or 2.
-class ExifNumberFormat {
+class ExifNumberFormat
+{
 public:
     enum class Grouping { locale, none };
 
@@ -40,20 +41,14 @@ public:
 
     // Film speed: an integer without grouping separator (3200 is "3200").
     template <typename T>
-        requires std::is_integral_v<T>
-    static QString isoSpeed(T value)
-    {
-        return isoSpeedText(qint64(value));
-    }
+    requires std::is_integral_v<T>
+    static QString isoSpeed(T value) { return isoSpeedText(qint64(value)); }
 
     // Exposure compensation: the sign is always shown except for zero
     // ("+1", "-0.5", "0").
     template <typename T>
-        requires std::is_arithmetic_v<T>
-    static QString exposureCompensation(T value)
-    {
-        return exposureCompensationText(double(value));
-    }
+    requires std::is_arithmetic_v<T>
+    static QString exposureCompensation(T value) { return exposureCompensationText(double(value)); }
 
 private:
     static QString isoSpeedText(qint64 value);

@@ -9,12 +9,12 @@ enum class ExposureMode : quint16 {
     autoBracket = 2,
 };
 
-template <>
-struct ExifEnumerationTraits<ExposureMode> {
+template <> struct ExifEnumerationTraits<ExposureMode>
+{
     static constexpr QStringView name = u"ExposureMode";
-    static constexpr std::array<ExifCase<ExposureMode>, 3> cases {{
+    static constexpr std::array<ExifCase<ExposureMode>, 3> cases { {
         { ExposureMode::auto_, u"Auto" },
         { ExposureMode::manual, u"Manual" },
         { ExposureMode::autoBracket, u"Auto bracket" },
-    }};
+    } };
 };

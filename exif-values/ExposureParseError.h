@@ -8,11 +8,14 @@
 // Why a typed exposure value (aperture, focal length, shutter speed) could not
 // be read from text. The field that parses shows its own hint; the code is
 // what it acts on.
-class ExposureParseError : public RollkeepError {
+class ExposureParseError : public RollkeepError
+{
 public:
     enum class Code { couldNotParse, emptyString, negativeNumber };
 
-    explicit ExposureParseError(Code code) : m_code(code) { }
+    explicit ExposureParseError(Code code)
+        : m_code(code)
+    { }
 
     Code code() const { return m_code; }
     QString description() const override;

@@ -16,10 +16,10 @@ enum class ExposureProgram : quint16 {
     bulb = 9,
 };
 
-template <>
-struct ExifEnumerationTraits<ExposureProgram> {
+template <> struct ExifEnumerationTraits<ExposureProgram>
+{
     static constexpr QStringView name = u"ExposureProgram";
-    static constexpr std::array<ExifCase<ExposureProgram>, 10> cases {{
+    static constexpr std::array<ExifCase<ExposureProgram>, 10> cases { {
         { ExposureProgram::notDefined, u"Not Defined" },
         { ExposureProgram::manual, u"Manual" },
         { ExposureProgram::programAE, u"Program AE" },
@@ -30,5 +30,5 @@ struct ExifEnumerationTraits<ExposureProgram> {
         { ExposureProgram::portrait, u"Portrait" },
         { ExposureProgram::landscape, u"Landscape" },
         { ExposureProgram::bulb, u"Bulb" },
-    }};
+    } };
 };

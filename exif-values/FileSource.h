@@ -9,12 +9,12 @@ enum class FileSource : quint16 {
     digitalCamera = 3,
 };
 
-template <>
-struct ExifEnumerationTraits<FileSource> {
+template <> struct ExifEnumerationTraits<FileSource>
+{
     static constexpr QStringView name = u"FileSource";
-    static constexpr std::array<ExifCase<FileSource>, 3> cases {{
+    static constexpr std::array<ExifCase<FileSource>, 3> cases { {
         { FileSource::filmScanner, u"Film Scanner" },
         { FileSource::reflectionPrintScanner, u"Reflection Print Scanner" },
         { FileSource::digitalCamera, u"Digital Camera" },
-    }};
+    } };
 };

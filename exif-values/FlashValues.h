@@ -2,7 +2,8 @@
 
 #include "ExifEnumeration.h"
 
-// The codes of the EXIF Flash tag. The codes combine the tag's bit field (bit 0 fired, bits 1-2 return light, bits 3-4 flash mode, bit 5 no flash function, bit 6 red-eye reduction); only these combinations are cases.
+// The codes of the EXIF Flash tag. The codes combine the tag's bit field (bit 0 fired, bits 1-2 return light,
+// bits 3-4 flash mode, bit 5 no flash function, bit 6 red-eye reduction); only these combinations are cases.
 enum class FlashValues : quint16 {
     noFlash = 0x00,
     fired = 0x01,
@@ -33,10 +34,10 @@ enum class FlashValues : quint16 {
     auto_Fired_RedEyeReduction_ReturnDetected = 0x5F,
 };
 
-template <>
-struct ExifEnumerationTraits<FlashValues> {
+template <> struct ExifEnumerationTraits<FlashValues>
+{
     static constexpr QStringView name = u"FlashValues";
-    static constexpr std::array<ExifCase<FlashValues>, 27> cases {{
+    static constexpr std::array<ExifCase<FlashValues>, 27> cases { {
         { FlashValues::noFlash, u"No Flash" },
         { FlashValues::fired, u"Fired" },
         { FlashValues::fired_ReturnNotDetected, u"Fired, Return not detected" },
@@ -54,7 +55,8 @@ struct ExifEnumerationTraits<FlashValues> {
         { FlashValues::noFlashFunction, u"No flash function" },
         { FlashValues::off_NoFlashFunction, u"Off, No flash function" },
         { FlashValues::fired_RedEyeReduction, u"Fired, Red-eye reduction" },
-        { FlashValues::fired_RedEyeReduction_ReturnNotDetected, u"Fired, Red-eye reduction, Return not detected" },
+        { FlashValues::fired_RedEyeReduction_ReturnNotDetected,
+            u"Fired, Red-eye reduction, Return not detected" },
         { FlashValues::fired_RedEyeReduction_ReturnDetected, u"Fired, Red-eye reduction, Return detected" },
         { FlashValues::on_RedEyeReduction, u"On, Red-eye reduction" },
         { FlashValues::on_RedEyeReduction_ReturnNotDetected, u"On, Red-eye reduction, Return not detected" },
@@ -62,7 +64,9 @@ struct ExifEnumerationTraits<FlashValues> {
         { FlashValues::off_RedEyeReduction, u"Off, Red-eye reduction" },
         { FlashValues::auto_DidNotFire_RedEyeReduction, u"Auto, Did not fire, Red-eye reduction" },
         { FlashValues::auto_Fired_RedEyeReduction, u"Auto, Fired, Red-eye reduction" },
-        { FlashValues::auto_Fired_RedEyeReduction_ReturnNotDetected, u"Auto, Fired, Red-eye reduction, Return not detected" },
-        { FlashValues::auto_Fired_RedEyeReduction_ReturnDetected, u"Auto, Fired, Red-eye reduction, Return detected" },
-    }};
+        { FlashValues::auto_Fired_RedEyeReduction_ReturnNotDetected,
+            u"Auto, Fired, Red-eye reduction, Return not detected" },
+        { FlashValues::auto_Fired_RedEyeReduction_ReturnDetected,
+            u"Auto, Fired, Red-eye reduction, Return detected" },
+    } };
 };

@@ -17,16 +17,6 @@ QString FocalLengthFormat::format(double millimetres) const
     return ExifNumberFormat::display(millimetres) + QStringLiteral("mm");
 }
 
-void to_json(nlohmann::json& json, const FocalLengthFormat::Strategy&)
-{
-    json = ExifJsonCoding::emptyObject();
-}
-
-void from_json(const nlohmann::json&, FocalLengthFormat::Strategy&)
-{
-    // A strategy holds nothing, so there is nothing to read.
-}
-
 void to_json(nlohmann::json& json, const FocalLengthFormat& format)
 {
     json = { { "parseStrategy", format.parseStrategy } };

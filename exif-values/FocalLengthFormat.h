@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ExposureParseError.h"
+#include "StatelessParseStrategy.h"
 
 // A focal length in millimetres as display text ("50mm") and back.
-class FocalLengthFormat {
+class FocalLengthFormat
+{
 public:
     using ParseError = ExposureParseError;
 
@@ -17,10 +19,10 @@ public:
     // stray "f") are dropped; the rest must be a number above 0 in the
     // locale-independent form. A minus sign stays, so "-35mm" is a negative
     // number, not 35. Throws ExposureParseError.
-    class Strategy {
+    class Strategy : public StatelessParseStrategy
+    {
     public:
         double parse(QStringView text) const;
-        friend bool operator==(const Strategy&, const Strategy&) = default;
     };
 
     Strategy parseStrategy;
@@ -39,7 +41,5 @@ inline size_t qHash(const FocalLengthFormat&, size_t seed = 0)
     return seed;
 }
 
-void to_json(nlohmann::json& json, const FocalLengthFormat::Strategy& strategy);
-void from_json(const nlohmann::json& json, FocalLengthFormat::Strategy& strategy);
 void to_json(nlohmann::json& json, const FocalLengthFormat& format);
 void from_json(const nlohmann::json& json, FocalLengthFormat& format);

@@ -103,8 +103,7 @@ LensSpecification::LensSpecification(double minFocalLength, std::optional<double
     double minAperture, std::optional<double> maxAperture)
     : focalLength(fromBounds(minFocalLength, maxFocalLength))
     , aperture(fromBounds(minAperture, maxAperture))
-{
-}
+{ }
 
 QString LensSpecification::codedText() const
 {
@@ -152,5 +151,6 @@ void to_json(nlohmann::json& json, const LensSpecification& specification)
 
 void from_json(const nlohmann::json& json, LensSpecification& specification)
 {
-    specification = LensSpecification::fromCodedText(ExifJsonCoding::requireString(json, u"LensSpecification"));
+    specification
+        = LensSpecification::fromCodedText(ExifJsonCoding::requireString(json, u"LensSpecification"));
 }

@@ -13,9 +13,11 @@ class LensSpecificationFormat;
 
 // A lens as the EXIF LensInfo tag describes it: its focal length (mm) and its
 // aperture (f-number), each one fixed number, a range, or not given.
-class LensSpecification {
+class LensSpecification
+{
 public:
-    class Spec {
+    class Spec
+    {
     public:
         enum class Kind { fixed, range, notSpecified };
 
@@ -40,7 +42,11 @@ public:
         friend bool operator==(const Spec&, const Spec&) = default;
 
     private:
-        Spec(Kind kind, double min, double max) : m_kind(kind), m_min(min), m_max(max) { }
+        Spec(Kind kind, double min, double max)
+            : m_kind(kind)
+            , m_min(min)
+            , m_max(max)
+        { }
 
         Kind m_kind = Kind::notSpecified;
         double m_min = 0;
@@ -51,7 +57,10 @@ public:
     Spec aperture;
 
     LensSpecification() = default;
-    LensSpecification(Spec focalLength_, Spec aperture_) : focalLength(focalLength_), aperture(aperture_) { }
+    LensSpecification(Spec focalLength_, Spec aperture_)
+        : focalLength(focalLength_)
+        , aperture(aperture_)
+    { }
     // From a lens record's fields: an absent maximum gives a fixed value, a
     // present one a range, taken as it is even when not above the minimum.
     LensSpecification(double minFocalLength, std::optional<double> maxFocalLength, double minAperture,

@@ -32,8 +32,7 @@ std::optional<QList<double>> shownNumbers(const Spec& spec, LensValues values)
     return std::nullopt;
 }
 
-template <typename WriteNumber>
-QString joinedNumbers(const QList<double>& numbers, WriteNumber write)
+template <typename WriteNumber> QString joinedNumbers(const QList<double>& numbers, WriteNumber write)
 {
     QStringList texts;
     for (double number : numbers)
@@ -84,7 +83,8 @@ void from_json(const nlohmann::json& json, LensSpecificationFormat::LensValues& 
     const auto decoded = LensSpecificationFormat::lensValuesFromRawValue(raw);
     if (!decoded) {
         throw ExifDecodingError(ExifDecodingError::Kind::dataCorrupted,
-            QStringLiteral("Cannot initialize LensSpecificationFormat.LensValues from invalid value %1.").arg(raw));
+            QStringLiteral("Cannot initialize LensSpecificationFormat.LensValues from invalid value %1.")
+                .arg(raw));
     }
     values = *decoded;
 }

@@ -11,7 +11,8 @@
 #include "LensSpecification.h"
 
 // One line of display text for a lens: "24–70mm f/2.8–4". Formats only.
-class LensSpecificationFormat {
+class LensSpecificationFormat
+{
 public:
     // Which value of a focal length or aperture to show. The raw values are
     // what coded documents hold.
@@ -30,13 +31,15 @@ public:
     ApertureFormat::Style apertureStyle = ApertureFormat::Style::fStop;
 
     LensSpecificationFormat() = default;
-    LensSpecificationFormat(LensValues focalLength_, LensValues aperture_, ApertureFormat::Style apertureStyle_)
-        : focalLength(focalLength_), aperture(aperture_), apertureStyle(apertureStyle_)
-    {
-    }
+    LensSpecificationFormat(
+        LensValues focalLength_, LensValues aperture_, ApertureFormat::Style apertureStyle_)
+        : focalLength(focalLength_)
+        , aperture(aperture_)
+        , apertureStyle(apertureStyle_)
+    { }
     static LensSpecificationFormat lens() { return LensSpecificationFormat(); }
-    static LensSpecificationFormat lens(LensValues focalLength, LensValues aperture,
-        ApertureFormat::Style apertureStyle)
+    static LensSpecificationFormat lens(
+        LensValues focalLength, LensValues aperture, ApertureFormat::Style apertureStyle)
     {
         return LensSpecificationFormat(focalLength, aperture, apertureStyle);
     }

@@ -42,10 +42,10 @@ enum class LightSource : quint16 {
 };
 #pragma GCC diagnostic pop
 
-template <>
-struct ExifEnumerationTraits<LightSource> {
+template <> struct ExifEnumerationTraits<LightSource>
+{
     static constexpr QStringView name = u"LightSource";
-    static constexpr std::array<ExifCase<LightSource>, 31> cases {{
+    static constexpr std::array<ExifCase<LightSource>, 31> cases { {
         { LightSource::unknown, u"Unknown" },
         { LightSource::daylight, u"Daylight" },
         { LightSource::fluorescent, u"Fluorescent" },
@@ -77,5 +77,5 @@ struct ExifEnumerationTraits<LightSource> {
         { LightSource::whiteLed, u"White LED" },
         { LightSource::warmWhiteLed, u"Warm White LED" },
         { LightSource::other, u"Other" },
-    }};
+    } };
 };

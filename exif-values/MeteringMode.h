@@ -14,10 +14,10 @@ enum class MeteringMode : quint16 {
     other = 255,
 };
 
-template <>
-struct ExifEnumerationTraits<MeteringMode> {
+template <> struct ExifEnumerationTraits<MeteringMode>
+{
     static constexpr QStringView name = u"MeteringMode";
-    static constexpr std::array<ExifCase<MeteringMode>, 8> cases {{
+    static constexpr std::array<ExifCase<MeteringMode>, 8> cases { {
         { MeteringMode::unknown, u"Unknown" },
         { MeteringMode::average, u"Average" },
         { MeteringMode::centerWeightedAverage, u"Center-weighted average" },
@@ -26,5 +26,5 @@ struct ExifEnumerationTraits<MeteringMode> {
         { MeteringMode::multiSegment, u"Multi-segment" },
         { MeteringMode::Partial, u"Partial" },
         { MeteringMode::other, u"Other" },
-    }};
+    } };
 };

@@ -19,16 +19,6 @@ QString orEmpty(const std::optional<QString>& text)
     return text.value_or(QString());
 }
 
-void to_json(nlohmann::json& json, const NilStringFormat::Strategy&)
-{
-    json = ExifJsonCoding::emptyObject();
-}
-
-void from_json(const nlohmann::json&, NilStringFormat::Strategy&)
-{
-    // A strategy holds nothing, so there is nothing to read.
-}
-
 void to_json(nlohmann::json& json, const NilStringFormat& format)
 {
     json = { { "parseStrategy", format.parseStrategy } };

@@ -7,15 +7,18 @@
 
 #include <optional>
 
+#include "StatelessParseStrategy.h"
+
 // An optional text in a text field: absent shows as the empty text, and the
 // empty text reads back as absent.
-class NilStringFormat {
+class NilStringFormat
+{
 public:
-    class Strategy {
+    class Strategy : public StatelessParseStrategy
+    {
     public:
         // Absent for the empty text, otherwise the text unchanged (blanks too).
         std::optional<QString> parse(const QString& text) const;
-        friend bool operator==(const Strategy&, const Strategy&) = default;
     };
 
     Strategy parseStrategy;
@@ -35,7 +38,5 @@ inline size_t qHash(const NilStringFormat&, size_t seed = 0)
 // The text, or the empty text when absent.
 QString orEmpty(const std::optional<QString>& text);
 
-void to_json(nlohmann::json& json, const NilStringFormat::Strategy& strategy);
-void from_json(const nlohmann::json& json, NilStringFormat::Strategy& strategy);
 void to_json(nlohmann::json& json, const NilStringFormat& format);
 void from_json(const nlohmann::json& json, NilStringFormat& format);

@@ -30,19 +30,10 @@ QString ShutterSpeedFormat::format(double seconds) const
     const auto reduced = [this](double value) { return m_roundValue ? std::round(value) : value; };
     if (seconds < 1) {
         const double denominator = reduced(1 / seconds);
-        return QStringLiteral("1/") + ExifNumberFormat::display(denominator, ExifNumberFormat::Grouping::none) + u's';
+        return QStringLiteral("1/") + ExifNumberFormat::display(denominator, ExifNumberFormat::Grouping::none)
+            + u's';
     }
     return ExifNumberFormat::display(reduced(seconds)) + u's';
-}
-
-void to_json(nlohmann::json& json, const ShutterSpeedFormat::Strategy&)
-{
-    json = ExifJsonCoding::emptyObject();
-}
-
-void from_json(const nlohmann::json&, ShutterSpeedFormat::Strategy&)
-{
-    // A strategy holds nothing, so there is nothing to read.
 }
 
 void to_json(nlohmann::json& json, const ShutterSpeedFormat& format)

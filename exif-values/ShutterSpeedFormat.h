@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ExposureParseError.h"
+#include "StatelessParseStrategy.h"
 
 // A shutter speed or exposure time in seconds as display text ("1/250s",
 // "2s") and back.
-class ShutterSpeedFormat {
+class ShutterSpeedFormat
+{
 public:
     using ParseError = ExposureParseError;
 
@@ -19,16 +21,18 @@ public:
     // itself. A time that is not a finite number above 0 ("0", "-1", "1/0",
     // "1/-4") cannot be a shutter speed: couldNotParse. Throws
     // ExposureParseError, never with negativeNumber.
-    class Strategy {
+    class Strategy : public StatelessParseStrategy
+    {
     public:
         double parse(QStringView text) const;
-        friend bool operator==(const Strategy&, const Strategy&) = default;
     };
 
     Strategy parseStrategy;
 
     // roundValue: show whole numbers only (1/3s for 0.3, 2s for 1.5).
-    explicit ShutterSpeedFormat(bool roundValue = true) : m_roundValue(roundValue) { }
+    explicit ShutterSpeedFormat(bool roundValue = true)
+        : m_roundValue(roundValue)
+    { }
     static ShutterSpeedFormat shutterSpeed(bool roundValue = true) { return ShutterSpeedFormat(roundValue); }
 
     bool roundValue() const { return m_roundValue; }
@@ -52,7 +56,5 @@ inline size_t qHash(const ShutterSpeedFormat& format, size_t seed = 0)
     return qHash(format.roundValue(), seed);
 }
 
-void to_json(nlohmann::json& json, const ShutterSpeedFormat::Strategy& strategy);
-void from_json(const nlohmann::json& json, ShutterSpeedFormat::Strategy& strategy);
 void to_json(nlohmann::json& json, const ShutterSpeedFormat& format);
 void from_json(const nlohmann::json& json, ShutterSpeedFormat& format);

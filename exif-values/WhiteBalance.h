@@ -8,11 +8,11 @@ enum class WhiteBalance : quint16 {
     manual = 1,
 };
 
-template <>
-struct ExifEnumerationTraits<WhiteBalance> {
+template <> struct ExifEnumerationTraits<WhiteBalance>
+{
     static constexpr QStringView name = u"WhiteBalance";
-    static constexpr std::array<ExifCase<WhiteBalance>, 2> cases {{
+    static constexpr std::array<ExifCase<WhiteBalance>, 2> cases { {
         { WhiteBalance::auto_, u"Auto" },
         { WhiteBalance::manual, u"Manual" },
-    }};
+    } };
 };

@@ -17,7 +17,8 @@ const QString fancyF = QString::fromUcs4(U"\U0001D453");
 
 TEST(ApertureFormatTest, WritesTheFourStylesInTheCurrentLocale)
 {
-    struct Row {
+    struct Row
+    {
         double value;
         Style style;
         LocalizedText expected;
@@ -44,8 +45,9 @@ TEST(ApertureFormatTest, WritesTheFourStylesInTheCurrentLocale)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        inEnglishAndGerman(row.expected,
-            [&](const QString& expected) { EXPECT_EQ(ApertureFormat::aperture(row.style).format(row.value), expected); });
+        inEnglishAndGerman(row.expected, [&](const QString& expected) {
+            EXPECT_EQ(ApertureFormat::aperture(row.style).format(row.value), expected);
+        });
     }
 }
 
@@ -87,7 +89,8 @@ TEST(ApertureFormatTest, ParsesWhatSurroundsTheNumberAway)
 
 TEST(ApertureFormatTest, StylesHaveFixedRawTexts)
 {
-    EXPECT_EQ(ApertureFormat::allStyles(), (QList<Style> { Style::plain, Style::fStop, Style::fancy, Style::ratio }));
+    EXPECT_EQ(ApertureFormat::allStyles(),
+        (QList<Style> { Style::plain, Style::fStop, Style::fancy, Style::ratio }));
     for (Style style : ApertureFormat::allStyles())
         EXPECT_EQ(ApertureFormat::styleFromRawValue(ApertureFormat::rawValue(style)), style);
     EXPECT_EQ(ApertureFormat::rawValue(Style::fStop), u"fStop");
@@ -106,7 +109,8 @@ TEST(ApertureFormatTest, ConvertsBetweenFNumbersAndApexValues)
     EXPECT_NEAR(ApertureFormat::fNumber(3, 0.5), 3.3636, 1e-4);
     EXPECT_DOUBLE_EQ(ApertureFormat::fNumber(0, 0), 1);
 
-    struct Row {
+    struct Row
+    {
         double fNumber;
         int apertureValue;
     };
@@ -114,8 +118,8 @@ TEST(ApertureFormatTest, ConvertsBetweenFNumbersAndApexValues)
              { 2.8, 3 }, { 1.4, 1 }, { 5.6, 5 }, { 1.0, 0 }, { 16, 8 }, { 22, 9 }, { 0.5, -2 } }) {
         EXPECT_EQ(ApertureFormat::apertureValue(row.fNumber), row.apertureValue) << row.fNumber;
     }
-    for (double value : { 0.0, -1.0, std::numeric_limits<double>::infinity(),
-             std::numeric_limits<double>::quiet_NaN() }) {
+    for (double value :
+        { 0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() }) {
         EXPECT_EQ(ApertureFormat::apertureValue(value), std::nullopt) << value;
     }
 }
@@ -125,14 +129,16 @@ TEST(ApertureFormatTest, EqualityAndJsonFollowTheStyle)
     EXPECT_EQ(ApertureFormat::aperture(), ApertureFormat(Style::plain));
     EXPECT_NE(ApertureFormat(Style::fStop), ApertureFormat(Style::ratio));
     EXPECT_EQ(qHash(ApertureFormat(Style::fancy)), qHash(ApertureFormat(Style::fancy)));
-    EXPECT_EQ((QSet<ApertureFormat> { ApertureFormat(Style::fancy), ApertureFormat(Style::fancy) }).size(), 1);
+    EXPECT_EQ(
+        (QSet<ApertureFormat> { ApertureFormat(Style::fancy), ApertureFormat(Style::fancy) }).size(), 1);
 
     const nlohmann::json json = ApertureFormat(Style::fancy);
     EXPECT_EQ(json, nlohmann::json::parse(R"({"parseStrategy": {}, "style": "fancy"})"));
     EXPECT_EQ(json.get<ApertureFormat>(), ApertureFormat(Style::fancy));
     EXPECT_EQ(nlohmann::json(Style::ratio), "ratio");
 
-    struct Row {
+    struct Row
+    {
         const char* json;
         ExifDecodingError::Kind kind;
     };

@@ -16,8 +16,7 @@ using namespace ExifValues;
 
 // For every enumeration: codes are unique, each case reads back from its own
 // code, and the JSON form is the bare code and decodes to the same case.
-template <typename E>
-void expectConsistentTable(size_t expectedCount)
+template <typename E> void expectConsistentTable(size_t expectedCount)
 {
     const QList<E> cases = allCases<E>();
     ASSERT_EQ(size_t(cases.size()), expectedCount);
@@ -104,8 +103,8 @@ TEST(ExifEnumerationTest, DescriptionsAreReproducedExactly)
 TEST(ExifEnumerationTest, AllCasesKeepTableOrder)
 {
     EXPECT_EQ(allCases<FileSource>(),
-        (QList<FileSource> { FileSource::filmScanner, FileSource::reflectionPrintScanner,
-            FileSource::digitalCamera }));
+        (QList<FileSource> {
+            FileSource::filmScanner, FileSource::reflectionPrintScanner, FileSource::digitalCamera }));
     const QList<LightSource> light = allCases<LightSource>();
     EXPECT_EQ(light.front(), LightSource::unknown);
     EXPECT_EQ(light[21], LightSource::dayWhite);

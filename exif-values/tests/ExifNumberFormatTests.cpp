@@ -6,7 +6,8 @@ namespace {
 
 TEST(ExifNumberFormatTest, ReadsOnlyTheWholeLocaleIndependentDecimalForm)
 {
-    struct Row {
+    struct Row
+    {
         const char16_t* text;
         std::optional<double> value;
     };
@@ -61,7 +62,8 @@ TEST(ExifNumberFormatTest, CodedFormIgnoresTheLocaleAndReadsBackExactly)
 
 TEST(ExifNumberFormatTest, DisplaysInTheCurrentLocale)
 {
-    struct Row {
+    struct Row
+    {
         double value;
         ExifNumberFormat::Grouping grouping;
         LocalizedText expected;
@@ -80,8 +82,9 @@ TEST(ExifNumberFormatTest, DisplaysInTheCurrentLocale)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        inEnglishAndGerman(row.expected,
-            [&](const QString& expected) { EXPECT_EQ(ExifNumberFormat::display(row.value, row.grouping), expected); });
+        inEnglishAndGerman(row.expected, [&](const QString& expected) {
+            EXPECT_EQ(ExifNumberFormat::display(row.value, row.grouping), expected);
+        });
     }
 }
 
@@ -92,7 +95,8 @@ TEST(ExifNumberFormatTest, IsoSpeedHasNoGroupingAndCompensationAlwaysASignButFor
     inEnglishAndGerman({ u"25000", u"25000" },
         [](const QString& expected) { EXPECT_EQ(ExifNumberFormat::isoSpeed(25000), expected); });
 
-    struct Row {
+    struct Row
+    {
         double value;
         LocalizedText expected;
     };
@@ -130,7 +134,8 @@ TEST(ExifNumberFormatTest, TrimsWholeCodePointsAtBothEndsOnly)
     EXPECT_EQ(ExifNumberFormat::trimmed(u"abc", +notDigit), u"");
     EXPECT_EQ(ExifNumberFormat::trimmed(u"", +notDigit), u"");
     EXPECT_EQ(ExifNumberFormat::trimmed(u" 35 mm\n", ExifNumberFormat::isLetterOrBlank), u"35");
-    EXPECT_EQ(ExifNumberFormat::trimmed(u"\u00E9\u0301 50 \u043C\u043C", ExifNumberFormat::isLetterOrBlank), u"50");
+    EXPECT_EQ(
+        ExifNumberFormat::trimmed(u"\u00E9\u0301 50 \u043C\u043C", ExifNumberFormat::isLetterOrBlank), u"50");
 }
 
 } // namespace

@@ -19,9 +19,14 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 // Sets the process's default locale for the life of a scope, so that display
 // texts can be checked in more than one locale.
-class ScopedDefaultLocale {
+class ScopedDefaultLocale
+{
 public:
-    explicit ScopedDefaultLocale(const QLocale& locale) : m_previous(QLocale()) { QLocale::setDefault(locale); }
+    explicit ScopedDefaultLocale(const QLocale& locale)
+        : m_previous(QLocale())
+    {
+        QLocale::setDefault(locale);
+    }
     ~ScopedDefaultLocale() { QLocale::setDefault(m_previous); }
     ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
     ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
@@ -31,14 +36,14 @@ private:
 };
 
 // A display text expected in an English and in a German locale.
-struct LocalizedText {
+struct LocalizedText
+{
     const char16_t* english;
     const char16_t* german;
 };
 
 // Runs check() once in en_US and once in de_DE.
-template <typename Check>
-void inEachLocale(Check check)
+template <typename Check> void inEachLocale(Check check)
 {
     {
         ScopedDefaultLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -53,8 +58,7 @@ void inEachLocale(Check check)
 }
 
 // Runs check() in en_US and de_DE, passing the text expected there.
-template <typename Check>
-void inEnglishAndGerman(const LocalizedText& expected, Check check)
+template <typename Check> void inEnglishAndGerman(const LocalizedText& expected, Check check)
 {
     bool english = true;
     inEachLocale([&] {
@@ -65,7 +69,8 @@ void inEnglishAndGerman(const LocalizedText& expected, Check check)
 
 // One row of a parse table: the text and either the number it reads as or the
 // error it fails with.
-struct ParseCase {
+struct ParseCase
+{
     const char16_t* text;
     std::optional<double> value;
     std::optional<ExposureParseError::Code> error = std::nullopt;

@@ -10,7 +10,8 @@ namespace {
 
 using Code = ExposureParseError::Code;
 
-struct FormatRow {
+struct FormatRow
+{
     double value;
     LocalizedText expected;
 };
@@ -28,8 +29,9 @@ TEST(FocalLengthFormatTest, WritesUnreducedMillimetres)
     };
     for (const FormatRow& row : rows) {
         SCOPED_TRACE(row.value);
-        inEnglishAndGerman(row.expected,
-            [&](const QString& expected) { EXPECT_EQ(FocalLengthFormat::focalLength().format(row.value), expected); });
+        inEnglishAndGerman(row.expected, [&](const QString& expected) {
+            EXPECT_EQ(FocalLengthFormat::focalLength().format(row.value), expected);
+        });
     }
 }
 
@@ -70,8 +72,9 @@ TEST(ShutterSpeedFormatTest, WritesRoundedTimes)
     };
     for (const FormatRow& row : rows) {
         SCOPED_TRACE(row.value);
-        inEnglishAndGerman(row.expected,
-            [&](const QString& expected) { EXPECT_EQ(ShutterSpeedFormat::shutterSpeed().format(row.value), expected); });
+        inEnglishAndGerman(row.expected, [&](const QString& expected) {
+            EXPECT_EQ(ShutterSpeedFormat::shutterSpeed().format(row.value), expected);
+        });
     }
 }
 
@@ -134,7 +137,8 @@ TEST(ShutterSpeedFormatTest, FormattedTextsReadBack)
         for (double seconds : { 0.004, 0.000125, 0.5, 2.0, 30.0 }) {
             // The German display writes decimals with a comma, so only whole
             // denominators and seconds are compared here.
-            EXPECT_DOUBLE_EQ(ShutterSpeedFormat::Strategy().parse(ShutterSpeedFormat().format(seconds)), seconds);
+            EXPECT_DOUBLE_EQ(
+                ShutterSpeedFormat::Strategy().parse(ShutterSpeedFormat().format(seconds)), seconds);
         }
     });
 }
@@ -144,7 +148,8 @@ TEST(FocalLengthAndShutterSpeedFormatTest, EqualityAndJson)
     EXPECT_EQ(FocalLengthFormat(), FocalLengthFormat::focalLength());
     EXPECT_EQ(qHash(FocalLengthFormat()), qHash(FocalLengthFormat::focalLength()));
     EXPECT_EQ(nlohmann::json(FocalLengthFormat()), nlohmann::json::parse(R"({"parseStrategy": {}})"));
-    EXPECT_EQ(nlohmann::json::parse(R"({"parseStrategy": {}})").get<FocalLengthFormat>(), FocalLengthFormat());
+    EXPECT_EQ(
+        nlohmann::json::parse(R"({"parseStrategy": {}})").get<FocalLengthFormat>(), FocalLengthFormat());
     EXPECT_THROW((void)nlohmann::json::parse("{}").get<FocalLengthFormat>(), ExifDecodingError);
 
     EXPECT_EQ(ShutterSpeedFormat::shutterSpeed(), ShutterSpeedFormat(true));
@@ -153,9 +158,13 @@ TEST(FocalLengthAndShutterSpeedFormatTest, EqualityAndJson)
     const nlohmann::json json = ShutterSpeedFormat(false);
     EXPECT_EQ(json, nlohmann::json::parse(R"({"roundValue": false, "parseStrategy": {}})"));
     EXPECT_EQ(json.get<ShutterSpeedFormat>(), ShutterSpeedFormat(false));
-    EXPECT_TRUE(nlohmann::json::parse(R"({"roundValue": true, "parseStrategy": {}})").get<ShutterSpeedFormat>().roundValue());
-    EXPECT_THROW((void)nlohmann::json::parse(R"({"parseStrategy": {}})").get<ShutterSpeedFormat>(), ExifDecodingError);
-    EXPECT_THROW((void)nlohmann::json::parse(R"({"roundValue": 1, "parseStrategy": {}})").get<ShutterSpeedFormat>(),
+    EXPECT_TRUE(nlohmann::json::parse(R"({"roundValue": true, "parseStrategy": {}})")
+                    .get<ShutterSpeedFormat>()
+                    .roundValue());
+    EXPECT_THROW(
+        (void)nlohmann::json::parse(R"({"parseStrategy": {}})").get<ShutterSpeedFormat>(), ExifDecodingError);
+    EXPECT_THROW(
+        (void)nlohmann::json::parse(R"({"roundValue": 1, "parseStrategy": {}})").get<ShutterSpeedFormat>(),
         ExifDecodingError);
 }
 

@@ -15,7 +15,8 @@ const LensSpecification zoom(Spec::range(24, 70), Spec::range(2.8, 4));
 
 TEST(LensSpecificationFormatTest, WritesFocalLengthAndAperture)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         LensSpecification specification;
         LensSpecificationFormat style;
@@ -27,8 +28,8 @@ TEST(LensSpecificationFormatTest, WritesFocalLengthAndAperture)
         { "prime", { Spec::fixed(50), Spec::fixed(1.8) }, standard, { u"50mm f/1.8", u"50mm f/1,8" } },
         { "equal ends stay two", { Spec::range(35, 35), Spec::fixed(2) }, standard,
             { u"35\u201335mm f/2", u"35\u201335mm f/2" } },
-        { "apertures reduced, focal lengths not", { Spec::range(18, 55.5), Spec::range(1.95, 22.6) }, standard,
-            { u"18\u201355.5mm f/1.9\u201323", u"18\u201355,5mm f/1,9\u201323" } },
+        { "apertures reduced, focal lengths not", { Spec::range(18, 55.5), Spec::range(1.95, 22.6) },
+            standard, { u"18\u201355.5mm f/1.9\u201323", u"18\u201355,5mm f/1,9\u201323" } },
         { "no focal length", { Spec::notSpecified(), Spec::fixed(2.8) }, standard, { u"f/2.8", u"f/2,8" } },
         { "nothing", {}, standard, { u"", u"" } },
         { "min", zoom, LensSpecificationFormat::lens(Values::min, Values::min, Style::fStop),
@@ -36,10 +37,12 @@ TEST(LensSpecificationFormatTest, WritesFocalLengthAndAperture)
         { "max", zoom, LensSpecificationFormat::lens(Values::max, Values::max, Style::fStop),
             { u"70mm f/4", u"70mm f/4" } },
         { "min of a fixed value", { Spec::fixed(50), Spec::fixed(1.4) },
-            LensSpecificationFormat::lens(Values::min, Values::max, Style::fStop), { u"50mm f/1.4", u"50mm f/1,4" } },
+            LensSpecificationFormat::lens(Values::min, Values::max, Style::fStop),
+            { u"50mm f/1.4", u"50mm f/1,4" } },
         { "no aperture asked", zoom, LensSpecificationFormat::lens(Values::range, Values::none, Style::fStop),
             { u"24\u201370mm", u"24\u201370mm" } },
-        { "no focal length asked", zoom, LensSpecificationFormat::lens(Values::none, Values::range, Style::fStop),
+        { "no focal length asked", zoom,
+            LensSpecificationFormat::lens(Values::none, Values::range, Style::fStop),
             { u"f/2.8\u20134", u"f/2,8\u20134" } },
         { "plain", zoom, LensSpecificationFormat::lens(Values::range, Values::range, Style::plain),
             { u"24\u201370mm 2.8\u20134", u"24\u201370mm 2,8\u20134" } },
@@ -80,8 +83,10 @@ TEST(LensSpecificationFormatTest, LensValuesAndJson)
 
     for (const char* bad : { R"({"focalLength": 4, "aperture": 0, "apertureStyle": "plain"})",
              R"({"focalLength": 0, "aperture": 0, "apertureStyle": "Plain"})",
-             R"({"focalLength": 0, "apertureStyle": "plain"})", R"({"focalLength": "0", "aperture": 0, "apertureStyle": "plain"})" }) {
-        EXPECT_THROW((void)nlohmann::json::parse(bad).get<LensSpecificationFormat>(), ExifDecodingError) << bad;
+             R"({"focalLength": 0, "apertureStyle": "plain"})",
+             R"({"focalLength": "0", "aperture": 0, "apertureStyle": "plain"})" }) {
+        EXPECT_THROW((void)nlohmann::json::parse(bad).get<LensSpecificationFormat>(), ExifDecodingError)
+            << bad;
     }
 }
 

@@ -37,7 +37,8 @@ TEST(LensSpecificationTest, SpecOperationsFollowTheKind)
 
 TEST(LensSpecificationTest, SpecDescriptionUsesTheCurrentLocale)
 {
-    struct Row {
+    struct Row
+    {
         Spec spec;
         LocalizedText expected;
     };
@@ -50,7 +51,8 @@ TEST(LensSpecificationTest, SpecDescriptionUsesTheCurrentLocale)
         { Spec::notSpecified(), { u"", u"" } },
     };
     for (const Row& row : rows) {
-        inEnglishAndGerman(row.expected, [&](const QString& expected) { EXPECT_EQ(row.spec.description(), expected); });
+        inEnglishAndGerman(
+            row.expected, [&](const QString& expected) { EXPECT_EQ(row.spec.description(), expected); });
     }
 }
 
@@ -65,7 +67,8 @@ TEST(LensSpecificationTest, BuildsFromLensRecordFields)
 
 TEST(LensSpecificationTest, CodedTextIsLocaleIndependent)
 {
-    struct Row {
+    struct Row
+    {
         LensSpecification specification;
         const char16_t* coded;
     };
@@ -84,7 +87,8 @@ TEST(LensSpecificationTest, CodedTextIsLocaleIndependent)
 
 TEST(LensSpecificationTest, DecodesTheCodedText)
 {
-    struct Row {
+    struct Row
+    {
         const char16_t* coded;
         LensSpecification expected;
     };
@@ -119,7 +123,8 @@ TEST(LensSpecificationTest, RoundTripsThroughJson)
     const std::vector<std::pair<LensSpecification, LensSpecification>> rows {
         { { Spec::fixed(50), Spec::fixed(1.8) }, { Spec::fixed(50), Spec::fixed(1.8) } },
         { { Spec::range(24, 70), Spec::range(2.8, 4) }, { Spec::range(24, 70), Spec::range(2.8, 4) } },
-        { { Spec::range(10.25, 22.75), Spec::range(3.45, 5.65) }, { Spec::range(10.25, 22.75), Spec::range(3.45, 5.65) } },
+        { { Spec::range(10.25, 22.75), Spec::range(3.45, 5.65) },
+            { Spec::range(10.25, 22.75), Spec::range(3.45, 5.65) } },
         { {}, {} },
         // Forms the coded text cannot tell apart come back in their plain form.
         { { Spec::range(35, 35), Spec::fixed(2) }, { Spec::fixed(35), Spec::fixed(2) } },
@@ -146,7 +151,8 @@ TEST(LensSpecificationTest, RoundTripsThroughJson)
 TEST(LensSpecificationTest, PrintsItsFourNumbersAsFloatingPointTexts)
 {
     inEachLocale([] {
-        EXPECT_EQ(LensSpecification(Spec::fixed(50), Spec::fixed(1.8)).description(), u"Lens (50.0 0.0 1.8 0.0)");
+        EXPECT_EQ(
+            LensSpecification(Spec::fixed(50), Spec::fixed(1.8)).description(), u"Lens (50.0 0.0 1.8 0.0)");
         EXPECT_EQ(LensSpecification(Spec::range(24, 70), Spec::range(2.8, 4)).description(),
             u"Lens (24.0 70.0 2.8 4.0)");
         EXPECT_EQ(LensSpecification().description(), u"Lens (0.0 0.0 0.0 0.0)");

@@ -28,7 +28,8 @@ TEST(NilStringFormatTest, StylesAreAllEqualAndCodeAsAnEmptyStrategy)
     const nlohmann::json json = NilStringFormat();
     EXPECT_EQ(json, nlohmann::json::parse(R"({"parseStrategy": {}})"));
     EXPECT_EQ(json.get<NilStringFormat>(), NilStringFormat());
-    EXPECT_EQ(nlohmann::json::parse(R"({"parseStrategy": [1, 2]})").get<NilStringFormat>(), NilStringFormat());
+    EXPECT_EQ(
+        nlohmann::json::parse(R"({"parseStrategy": [1, 2]})").get<NilStringFormat>(), NilStringFormat());
     EXPECT_THROW((void)nlohmann::json::parse("{}").get<NilStringFormat>(), ExifDecodingError);
 }
 
