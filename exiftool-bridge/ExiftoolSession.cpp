@@ -12,14 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename Error>
-void fail(const std::shared_ptr<QPromise<QByteArray>>& promise, const Error& error)
-{
-    promise->setException(std::make_exception_ptr(error));
-    promise->finish();
-}
-
-void failWith(const std::shared_ptr<QPromise<QByteArray>>& promise, std::exception_ptr error)
+void fail(const std::shared_ptr<QPromise<QByteArray>>& promise, std::exception_ptr error)
 {
     promise->setException(error);
     promise->finish();
@@ -54,7 +47,7 @@ void ExiftoolSession::runNext()
         try {
             startProcess();
         } catch (...) {
-            failWith(pending.promise, std::current_exception());
+            fail(pending.promise, std::current_exception());
             continue;
         }
         if (pending.kind == Kind::start) {
@@ -115,7 +108,8 @@ void ExiftoolSession::send(Pending pending)
     qCDebug(lcAsyncExiftool, "Iterating execute counter: %lld", static_cast<long long>(m_commandCounter));
     input += "-execute" + QByteArray::number(m_commandCounter) + '\n';
 
-    m_running.emplace(Running{pending, ExiftoolReplyReader(m_commandCounter, pending.includeLines, arguments)});
+    ExiftoolReplyReader reader(m_commandCounter, pending.includeLines, arguments);
+    m_running.emplace(Running{std::move(pending), std::move(reader)});
     m_process->write(input);
 }
 
@@ -178,7 +172,7 @@ void ExiftoolSession::complete(bool endedEarly)
     if (error) {
         qCCritical(lcAsyncExiftool, "Command termination status is %lld, with error %s",
                    static_cast<long long>(error->status()), qUtf8Printable(error->description()));
-        fail(running.pending.promise, *error);
+        fail(running.pending.promise, std::make_exception_ptr(*error));
         return;
     }
     qCDebug(lcAsyncExiftool, "Command exited successfully");
@@ -220,11 +214,11 @@ void ExiftoolSession::shutdown()
         delete process;
     }
     if (m_running) {
-        fail(m_running->pending.promise, ExiftoolError::notRunning());
+        fail(m_running->pending.promise, std::make_exception_ptr(ExiftoolError::notRunning()));
         m_running.reset();
     }
     while (!m_queue.empty()) {
-        fail(m_queue.front().promise, ExiftoolError::notRunning());
+        fail(m_queue.front().promise, std::make_exception_ptr(ExiftoolError::notRunning()));
         m_queue.pop_front();
     }
 }
