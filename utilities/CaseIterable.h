@@ -49,16 +49,31 @@ constexpr bool isLastCase(E value)
     return CaseIterableDetail::position(value) + 1 == CaseList<E>::allCases.size();
 }
 
+namespace CaseIterableDetail {
+
+// One step forwards or backwards; at the end it is walking towards, the other
+// end when wrapping, else the same case. An unlisted value stays as it is.
+template <CaseIterable E>
+constexpr E step(E value, bool wrapping, bool forwards)
+{
+    const auto& cases = CaseList<E>::allCases;
+    const std::size_t at = position(value);
+    if (at == cases.size())
+        return value;
+    const bool atEnd = forwards ? at + 1 == cases.size() : at == 0;
+    if (atEnd)
+        return wrapping ? (forwards ? cases.front() : cases.back()) : value;
+    return cases[forwards ? at + 1 : at - 1];
+}
+
+} // namespace CaseIterableDetail
+
 // The case after this one; at the last case the first when wrapping, else the
 // last again. A value missing from the list is returned unchanged.
 template <CaseIterable E>
 constexpr E nextCase(E value, bool wrapping)
 {
-    const auto& cases = CaseList<E>::allCases;
-    if (isLastCase(value))
-        return wrapping ? cases.front() : value;
-    const std::size_t at = CaseIterableDetail::position(value);
-    return at < cases.size() ? cases[at + 1] : value;
+    return CaseIterableDetail::step(value, wrapping, true);
 }
 
 // The case before this one; at the first case the last when wrapping, else the
@@ -66,9 +81,5 @@ constexpr E nextCase(E value, bool wrapping)
 template <CaseIterable E>
 constexpr E previousCase(E value, bool wrapping)
 {
-    const auto& cases = CaseList<E>::allCases;
-    if (isFirstCase(value))
-        return wrapping ? cases.back() : value;
-    const std::size_t at = CaseIterableDetail::position(value);
-    return at < cases.size() ? cases[at - 1] : value;
+    return CaseIterableDetail::step(value, wrapping, false);
 }

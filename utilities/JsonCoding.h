@@ -1,28 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-#include <nlohmann/json.hpp>
-
-#include "FileUtilities.h"
-#include "RollkeepError.h"
-
-// Thrown when a keyed document cannot be decoded into the wanted value, or a
-// value cannot be encoded.
-class CodingError : public RollkeepError {
-public:
-    CodingError(QString source, QString reason);
-    QString description() const override;
-    const QString& reason() const { return m_reason; }
-    ROLLKEEP_ERROR_CLONEABLE(CodingError)
-
-private:
-    QString m_source;
-    QString m_reason;
-};
+#include "DocumentCoding.h"
 
 // JSON documents read from and written to files, for every type nlohmann-json
 // can convert (to_json / from_json). File failures throw FileAccessError,
@@ -37,39 +15,27 @@ QByteArray serialize(const nlohmann::json& document, int indent = -1);
 template <typename T>
 T decode(const QByteArray& bytes, const QString& source)
 {
-    try {
-        return parse(bytes, source).get<T>();
-    } catch (const nlohmann::json::exception& error) {
-        throw CodingError(source, QString::fromUtf8(error.what()));
-    }
+    return DocumentCoding::decode<T>(bytes, source, &JsonCoding::parse);
 }
 
 // Reads the whole file, then decodes one value from it.
 template <typename T>
 T decode(const QString& path)
 {
-    return decode<T>(FileUtilities::readWholeFile(path), path);
+    return DocumentCoding::decodeFile<T>(path, &JsonCoding::parse);
 }
 
 // The same for each file in order; the first failure ends it.
 template <typename T>
 QList<T> decode(const QStringList& paths)
 {
-    QList<T> values;
-    values.reserve(paths.size());
-    for (const QString& path : paths)
-        values.append(decode<T>(path));
-    return values;
+    return DocumentCoding::decodeFiles<T>(paths, &JsonCoding::parse);
 }
 
 template <typename T>
 QByteArray encode(const T& value, int indent = -1)
 {
-    try {
-        return serialize(nlohmann::json(value), indent);
-    } catch (const nlohmann::json::exception& error) {
-        throw CodingError(QStringLiteral("JSON"), QString::fromUtf8(error.what()));
-    }
+    return serialize(DocumentCoding::toTree(value, QStringLiteral("JSON")), indent);
 }
 
 // Encodes the value and writes it as the file's whole new content.

@@ -1,14 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-#include <nlohmann/json.hpp>
-
-#include "FileUtilities.h"
-#include "JsonCoding.h"
+#include "DocumentCoding.h"
 
 enum class PropertyListFormat { xml, binary };
 
@@ -27,41 +19,27 @@ QByteArray serialize(const nlohmann::json& document, PropertyListFormat format);
 template <typename T>
 T decode(const QByteArray& bytes, const QString& source)
 {
-    try {
-        return parse(bytes, source).get<T>();
-    } catch (const nlohmann::json::exception& error) {
-        throw CodingError(source, QString::fromUtf8(error.what()));
-    }
+    return DocumentCoding::decode<T>(bytes, source, &PropertyListCoding::parse);
 }
 
 // Reads the whole file, then decodes one value from it.
 template <typename T>
 T decode(const QString& path)
 {
-    return decode<T>(FileUtilities::readWholeFile(path), path);
+    return DocumentCoding::decodeFile<T>(path, &PropertyListCoding::parse);
 }
 
 // The same for each file in order; the first failure ends it.
 template <typename T>
 QList<T> decode(const QStringList& paths)
 {
-    QList<T> values;
-    values.reserve(paths.size());
-    for (const QString& path : paths)
-        values.append(decode<T>(path));
-    return values;
+    return DocumentCoding::decodeFiles<T>(paths, &PropertyListCoding::parse);
 }
 
 template <typename T>
 QByteArray encode(const T& value, PropertyListFormat format)
 {
-    nlohmann::json document;
-    try {
-        document = nlohmann::json(value);
-    } catch (const nlohmann::json::exception& error) {
-        throw CodingError(QStringLiteral("property list"), QString::fromUtf8(error.what()));
-    }
-    return serialize(document, format);
+    return serialize(DocumentCoding::toTree(value, QStringLiteral("property list")), format);
 }
 
 // Encodes the value and writes it as the file's whole new content.
