@@ -33,6 +33,8 @@ bool spaceDueAfter(const QString& result)
 
 } // namespace
 
+namespace ExifTags {
+
 QString camelCaps(QStringView text)
 {
     if (text.isEmpty())
@@ -56,3 +58,5 @@ QString tagDisplayName(QStringView key)
         return key.toString();
     return camelCaps(key.mid(colon + 1));
 }
+
+} // namespace ExifTags

@@ -39,7 +39,7 @@ public:
 
     // The tag name spaced at its capitals: "EXIF:DateTimeOriginal" gives
     // "Date Time Original"; a key without exactly one colon is returned whole.
-    QString displayName() const { return tagDisplayName(nameView()); }
+    QString displayName() const { return ExifTags::tagDisplayName(nameView()); }
 
     // The value under this tag's full key (not its display name).
     MetadataValueBox box(T value) const { return MetadataValueBox(name(), std::move(value)); }

@@ -118,14 +118,7 @@ def header_name(namespace):
     return "%sTagConstants.h" % namespace
 
 
-def write_if_changed(path, text):
-    # Unchanged output keeps its time stamp, so nothing that includes it rebuilds.
-    try:
-        with open(path, encoding="utf-8") as existing:
-            if existing.read() == text:
-                return
-    except FileNotFoundError:
-        pass
+def write(path, text):
     with open(path, "w", encoding="utf-8") as out:
         out.write(text)
 
@@ -178,10 +171,10 @@ def main(argv):
         os.makedirs(args.headers, exist_ok=True)
         for namespace in args.namespaces:
             own = [row for row in rows if row[0] == namespace]
-            write_if_changed(os.path.join(args.headers, header_name(namespace)), namespace_header(namespace, own))
-        write_if_changed(os.path.join(args.headers, "TagCatalogue.h"), umbrella_header(args.namespaces))
+            write(os.path.join(args.headers, header_name(namespace)), namespace_header(namespace, own))
+        write(os.path.join(args.headers, "TagCatalogue.h"), umbrella_header(args.namespaces))
     if args.listing:
-        write_if_changed(args.listing, listing_source(rows))
+        write(args.listing, listing_source(rows))
 
 
 if __name__ == "__main__":

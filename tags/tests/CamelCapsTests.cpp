@@ -5,6 +5,8 @@
 #include "CamelCaps.h"
 
 using namespace Qt::Literals::StringLiterals;
+using ExifTags::camelCaps;
+using ExifTags::tagDisplayName;
 
 namespace {
 
@@ -48,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, CamelCapsTest,
         // character, so the X after it still follows a one-character result.
         SpacingCase { u"E\u0301X", u"E\u0301 X" },
         SpacingCase { u"E\u0301XY", u"E\u0301 XY" },
+        // What counts is the first code point of the last character: B with
+        // a combining accent is a capital, so C joins its run.
+        SpacingCase { u"AB\u0301C", u"A B\u0301C" },
         // Title case (Lt) counts as uppercase; a capital outside ASCII too.
         SpacingCase { u"a\u01C5b", u"a \u01C5b" },
         SpacingCase { u"\u00E9\u00C9t\u00E9", u"\u00E9 \u00C9t\u00E9" },
