@@ -29,6 +29,16 @@ bool fileIsDirectory(const QString& path)
     return fileExists(path, isDirectory) && isDirectory;
 }
 
+bool fileExists(const QUrl& url, bool& isDirectory)
+{
+    return fileExists(url.isLocalFile() ? url.toLocalFile() : QString(), isDirectory);
+}
+
+bool fileIsDirectory(const QUrl& url)
+{
+    return fileIsDirectory(url.isLocalFile() ? url.toLocalFile() : QString());
+}
+
 QByteArray readWholeFile(const QString& path)
 {
     QFile file(path);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include "RollkeepError.h"
 
@@ -29,6 +30,10 @@ bool fileExists(const QString& path, bool& isDirectory);
 
 // Whether an item exists at the path and is a folder (links followed).
 bool fileIsDirectory(const QString& path);
+
+// The same for the local path of a file URL; any other URL names nothing.
+bool fileExists(const QUrl& url, bool& isDirectory);
+bool fileIsDirectory(const QUrl& url);
 
 // The whole content of the file. Throws FileAccessError.
 QByteArray readWholeFile(const QString& path);

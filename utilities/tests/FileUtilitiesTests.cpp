@@ -48,6 +48,12 @@ TEST_F(FileUtilitiesTest, ExistenceAlwaysWritesTheFolderFlag)
     bool isDirectory = true;
     EXPECT_FALSE(FileUtilities::fileExists(QString(), isDirectory));
     EXPECT_FALSE(isDirectory);
+
+    EXPECT_TRUE(FileUtilities::fileExists(QUrl::fromLocalFile(path(QStringLiteral("roll-link"))), isDirectory));
+    EXPECT_TRUE(isDirectory);
+    EXPECT_TRUE(FileUtilities::fileIsDirectory(QUrl::fromLocalFile(path(QStringLiteral("roll")))));
+    EXPECT_FALSE(FileUtilities::fileExists(QUrl(QStringLiteral("https://example.org") + path(QStringLiteral("roll"))), isDirectory));
+    EXPECT_FALSE(isDirectory);
 }
 
 } // namespace
