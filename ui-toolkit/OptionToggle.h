@@ -31,11 +31,24 @@ class OptionToggle : public QCheckBox {
 public:
     OptionToggle(Binding<bool> binding, const QString& title, const QIcon& icon = {}, QWidget* parent = nullptr);
 
+    // A toggle whose label is any widget, placed to its right; a click on
+    // the label switches the toggle as a click on its text would.
+    OptionToggle(Binding<bool> binding, QWidget* label, QWidget* parent = nullptr);
+
     // Shows the bound value again after the set changed elsewhere.
     void refresh();
+    QWidget* labelWidget() const { return m_label; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void bind();
+
     Binding<bool> m_binding;
+    QWidget* m_label = nullptr;
 };
 
 // A toggle titled with the translation of `titleKey`, optionally with an
@@ -45,4 +58,11 @@ OptionToggle* optionToggle(const QString& titleKey, Element element, Binding<Set
                            QWidget* parent = nullptr)
 {
     return new OptionToggle(optionBinding(element, std::move(of)), titleKey, icon, parent);
+}
+
+// The same with any widget as its label.
+template <typename Set, typename Element>
+OptionToggle* optionToggle(QWidget* label, Element element, Binding<Set> of, QWidget* parent = nullptr)
+{
+    return new OptionToggle(optionBinding(element, std::move(of)), label, parent);
 }

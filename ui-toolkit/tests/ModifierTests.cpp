@@ -62,6 +62,23 @@ private Q_SLOTS:
         QVERIFY(!colour->isChecked());
     }
 
+    void toggleWithLabelWidgetSwitchesOnLabelClick()
+    {
+        OwnedSet set{Film::colour};
+        auto* label = new QLabel(QStringLiteral("Slide film"));
+        std::unique_ptr<OptionToggle> slide(optionToggle(label, Film::slide, set.binding()));
+        slide->show();
+        QVERIFY(QTest::qWaitForWindowExposed(slide.get()));
+        QVERIFY(label->x() > 0); // after the indicator
+        QVERIFY(slide->sizeHint().width() >= label->sizeHint().width());
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(slide->isChecked());
+        QCOMPARE(set.value, Film::colour | Film::slide);
+        slide->setEnabled(false);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(set.value, Film::colour | Film::slide);
+    }
+
     void debugOnlyFalseDrawsNothingAndTakesNoRoom()
     {
         QWidget window;
