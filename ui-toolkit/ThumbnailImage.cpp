@@ -148,9 +148,20 @@ void ThumbnailImage::paintEvent(QPaintEvent*)
     }
     const QRectF padded = QRectF(rect()).adjusted(m_placeholderPadding, m_placeholderPadding,
                                                   -m_placeholderPadding, -m_placeholderPadding);
-    const QIcon icon = symbolIcon(Symbol::photo);
     const QRect target = fittedRect(QSize(1, 1), padded);
     if (target.isEmpty())
         return;
-    painter.drawPixmap(target.topLeft(), tintedPixmap(icon, target.size(), ratio, effectivePlaceholderColor()));
+    // Drawing the symbol means rendering an icon file: do it once per size
+    // and colour, not on every paint of a scrolling table.
+    const QColor tint = effectivePlaceholderColor();
+    const QString key = QStringLiteral("%1x%2@%3 %4")
+                            .arg(target.width())
+                            .arg(target.height())
+                            .arg(ratio)
+                            .arg(tint.name(QColor::HexArgb));
+    if (m_placeholder.isNull() || m_placeholderKey != key) {
+        m_placeholder = tintedPixmap(symbolIcon(Symbol::photo), target.size(), ratio, tint);
+        m_placeholderKey = key;
+    }
+    painter.drawPixmap(target.topLeft(), m_placeholder);
 }

@@ -63,6 +63,8 @@ private:
     const Binding<bool> m_isLoaded;
     QImage m_image;
     QPixmap m_scaled; // m_image at the size it is drawn, remade on resize
+    QPixmap m_placeholder; // the tinted symbol at the size it is drawn
+    QString m_placeholderKey; // its size, ratio and colour
     bool m_fullShown = false;
     bool m_fullRequested = false;
     CancelFlag m_cancel;

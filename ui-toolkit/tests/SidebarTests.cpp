@@ -38,6 +38,28 @@ class SidebarTests : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void bundledSymbolsDraw_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("photo") << QStringLiteral("photo");
+        QTest::newRow("plus") << QStringLiteral("plus");
+        QTest::newRow("minus") << QStringLiteral("minus");
+    }
+
+    void bundledSymbolsDraw()
+    {
+        // The fallbacks for desktops whose theme lacks the symbol.
+        QFETCH(QString, name);
+        const QIcon icon(QStringLiteral(":/rollkeep/ui-toolkit/icons/%1.svg").arg(name));
+        const QImage drawn = tintedPixmap(icon, QSize(16, 16), 1, Qt::red).toImage();
+        int painted = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                painted += drawn.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+        QVERIFY(painted > 4);
+        QVERIFY(painted < 16 * 16);
+    }
+
     void sidebarButtonKeepsItsSizeAndWholeRectClicks_data()
     {
         QTest::addColumn<QSize>("room");
