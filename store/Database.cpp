@@ -201,10 +201,22 @@ int Database::authorize(void* self, int action, const char* first, const char*, 
     auto* database = static_cast<Database*>(self);
     if (action == SQLITE_READ && database->m_readTables && first && std::strncmp(first, "sqlite_", 7) != 0)
         database->m_readTables->insert(QString::fromUtf8(first));
-    // Ignoring a DELETE only turns off SQLite's truncate optimisation, which
-    // would delete every row without telling the update hook.
-    if (action == SQLITE_DELETE && first && std::strncmp(first, "sqlite_", 7) != 0)
+    // DROP TABLE and DROP VIEW ask for DELETE on the same name right after; ignoring that
+    // one would cancel the drop.
+    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE || action == SQLITE_DROP_VIEW
+        || action == SQLITE_DROP_TEMP_VIEW) {
+        database->m_droppingTable = QByteArray(first ? first : "");
+        return SQLITE_OK;
+    }
+    if (action == SQLITE_DELETE && first && std::strncmp(first, "sqlite_", 7) != 0) {
+        if (database->m_droppingTable == first) {
+            database->m_droppingTable.clear();
+            return SQLITE_OK;
+        }
+        // Ignoring a DELETE only turns off SQLite's truncate optimisation,
+        // which would delete every row without telling the update hook.
         return SQLITE_IGNORE;
+    }
     return SQLITE_OK;
 }
 

@@ -62,4 +62,5 @@ private:
     std::unique_ptr<QCollator> m_collator;
     QSet<QString> m_changedTables;
     QSet<QString>* m_readTables = nullptr;
+    QByteArray m_droppingTable;
 };

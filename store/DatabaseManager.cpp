@@ -3,10 +3,15 @@
 #include "Database.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
+#include "FilmProcess.h"
+#include "FilmRoll.h"
+#include "MetadataSelectionSql.h"
 #include "StoreLog.h"
 #include "StoredPath.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 std::optional<bool> DatabaseManager::search(const std::optional<QString>& location,
                                             const std::optional<QString>& term)
@@ -50,4 +55,187 @@ void DatabaseManager::fnSearch(sqlite3_context* context, int, sqlite3_value** ar
         sqlite3_result_int(context, *result ? 1 : 0);
     else
         sqlite3_result_null(context);
+}
+
+namespace {
+
+QString sql(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const char* const cameraSearchSelection = "id, coalesce(customName,  make || model) AS `searchTerm`";
+
+QString searchView(const char* view, const char* selection, const char* table)
+{
+    return QStringLiteral("CREATE VIEW \"%1\" AS SELECT %2 FROM \"%3\"")
+        .arg(QString::fromUtf8(view), QString::fromUtf8(selection), QString::fromUtf8(table));
+}
+
+QString metadataSelectionView(const char* definition)
+{
+    return QStringLiteral("CREATE VIEW \"metadataSelection\" AS ") + QString::fromUtf8(definition);
+}
+
+// A stored location's file name without extension; a text no location can
+// be read from gives the last component of the text itself.
+QString storedFileName(const QString& stored, bool withoutExtension)
+{
+    const QString path = StoredPath::decode(stored).value_or(stored);
+    return withoutExtension ? StoredPath::fileNameWithoutExtension(path) : StoredPath::lastPathComponent(path);
+}
+
+void migrateV1(Database& db)
+{
+    db.execute(sql(R"(CREATE TABLE "lens" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "make" TEXT NOT NULL, "model" TEXT NOT NULL, "serialNumber" TEXT, "maxAperture" DOUBLE NOT NULL, "minAperture" DOUBLE, "minFocalLength" DOUBLE NOT NULL, "maxFocalLength" DOUBLE, "customName" TEXT);
+CREATE TABLE "filmStock" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "manufacturer" TEXT NOT NULL, "name" TEXT NOT NULL, "speed" INTEGER NOT NULL, "colorBalance" TEXT NOT NULL, "isReversal" BOOLEAN NOT NULL, "process" TEXT NOT NULL, "customName" TEXT);
+CREATE TABLE "camera" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "make" TEXT NOT NULL, "model" TEXT NOT NULL, "serialNumber" TEXT, "format" TEXT, "customName" TEXT, "loadedFilmId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL);
+CREATE INDEX "camera_on_loadedFilmId" ON "camera"("loadedFilmId");
+CREATE TABLE "cameraLens" ("cameraId" INTEGER REFERENCES "camera"("id") ON DELETE CASCADE, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE CASCADE, UNIQUE ("cameraId", "lensId") ON CONFLICT IGNORE);
+CREATE INDEX "cameraLens_on_cameraId" ON "cameraLens"("cameraId");
+CREATE INDEX "cameraLens_on_lensId" ON "cameraLens"("lensId");)"));
+}
+
+void migrateV2(Database& db)
+{
+    db.execute(sql(R"(CREATE TABLE "filmRoll" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "filmStockId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL, "cameraId" INTEGER REFERENCES "camera"("id") ON DELETE SET NULL, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE SET NULL, "directoryURL" TEXT, "captureDate" DATETIME, "dateAdvance" DOUBLE, "focalLength" DOUBLE, "aperture" DOUBLE, "shutterSpeed" DOUBLE);
+CREATE INDEX "filmRoll_on_filmStockId" ON "filmRoll"("filmStockId");
+CREATE INDEX "filmRoll_on_cameraId" ON "filmRoll"("cameraId");
+CREATE INDEX "filmRoll_on_lensId" ON "filmRoll"("lensId");
+CREATE TABLE "filmPhoto" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "filmRollId" INTEGER NOT NULL REFERENCES "filmRoll"("id") ON DELETE CASCADE, "filmStockId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL, "cameraId" INTEGER REFERENCES "camera"("id") ON DELETE SET NULL, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE SET NULL, "url" TEXT, "captureDate" DATETIME, "focalLength" DOUBLE, "aperture" DOUBLE, "shutterSpeed" DOUBLE, UNIQUE ("url", "filmRollID") ON CONFLICT IGNORE);
+CREATE INDEX "filmPhoto_on_filmRollId" ON "filmPhoto"("filmRollId");
+CREATE INDEX "filmPhoto_on_filmStockId" ON "filmPhoto"("filmStockId");
+CREATE INDEX "filmPhoto_on_cameraId" ON "filmPhoto"("cameraId");
+CREATE INDEX "filmPhoto_on_lensId" ON "filmPhoto"("lensId");)"));
+    db.execute(searchView("cameraSearch", cameraSearchSelection, "camera"));
+    db.execute(searchView("lensSearch", cameraSearchSelection, "lens"));
+    db.execute(searchView("filmStockSearch", "id, coalesce(customName,  name || speed) AS `searchTerm`", "filmStock"));
+    db.execute(metadataSelectionView(MetadataSelectionSql::v2));
+}
+
+void migrateV3(Database& db)
+{
+    db.execute(sql(R"(ALTER TABLE "filmRoll" ADD COLUMN "fileSource" INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE "filmProcess" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "process" TEXT NOT NULL UNIQUE ON CONFLICT IGNORE, "processName" TEXT, "isDefault" BOOLEAN NOT NULL DEFAULT 0);)"));
+    for (const FilmProcess& process :
+         {FilmProcess::blackWhite(), FilmProcess::c41(), FilmProcess::e6(), FilmProcess::k14()})
+        process.save(db);
+    db.execute(sql(R"(ALTER TABLE "filmStock" ADD COLUMN "filmProcessID" INTEGER NOT NULL DEFAULT 1 REFERENCES "filmProcess"("id"))"));
+    const std::pair<const char*, qint64> legacy[] = {{"blackWhite", 1}, {"c41", 2}, {"e6", 3}, {"k14", 4}};
+    for (const auto& [text, processID] : legacy)
+        db.execute(sql(R"(UPDATE "filmStock" SET "filmProcessID" = ? WHERE "process" = ?)"),
+                   {processID, QString::fromUtf8(text)});
+    db.execute(sql(R"(ALTER TABLE "filmStock" DROP COLUMN "process";
+ALTER TABLE "filmPhoto" ADD COLUMN "filename" TEXT NOT NULL DEFAULT '';)"));
+
+    QList<std::pair<qint64, QString>> photos;
+    db.forEachRow(sql(R"(SELECT "id", "url" FROM "filmPhoto")"), {}, [&](const SqlStatement& row) {
+        photos.append({row.requiredInt64(0), row.text(1).value_or(QString())});
+    });
+    {
+        SqlStatement update = db.prepare(sql(R"(UPDATE "filmPhoto" SET "filename" = ? WHERE "id" = ?)"));
+        for (const auto& [photoID, url] : photos) {
+            update.reset();
+            update.bind({storedFileName(url, true), photoID});
+            update.run();
+        }
+    }
+
+    db.execute(sql(R"(CREATE TABLE "filmPhoto_v3" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "filmRollId" INTEGER NOT NULL REFERENCES "filmRoll"("id") ON DELETE CASCADE, "filmStockId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL, "cameraId" INTEGER REFERENCES "camera"("id") ON DELETE SET NULL, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE SET NULL, "url" TEXT NOT NULL, "filename" TEXT NOT NULL, "captureDate" DATETIME, "focalLength" DOUBLE, "aperture" DOUBLE, "shutterSpeed" DOUBLE, UNIQUE ("url", "filmRollID") ON CONFLICT IGNORE);
+CREATE INDEX "filmPhoto_v3_on_filmRollId" ON "filmPhoto_v3"("filmRollId");
+CREATE INDEX "filmPhoto_v3_on_filmStockId" ON "filmPhoto_v3"("filmStockId");
+CREATE INDEX "filmPhoto_v3_on_cameraId" ON "filmPhoto_v3"("cameraId");
+CREATE INDEX "filmPhoto_v3_on_lensId" ON "filmPhoto_v3"("lensId");
+INSERT INTO main.filmPhoto_v3 (id,filmRollId,filmStockId,cameraId,lensId,url,filename,captureDate,focalLength,aperture,shutterSpeed) SELECT   id,filmRollId,filmStockId,cameraId,lensId,url,filename,captureDate,focalLength,aperture,shutterSpeed FROM main.filmPhoto;
+DROP TABLE "filmPhoto";
+ALTER TABLE "filmPhoto_v3" RENAME TO "filmPhoto";
+DROP VIEW "filmStockSearch";)"));
+    db.execute(searchView("filmStockSearch", "id, coalesce(customName,  name || speed) AS `searchTerm`, filmProcessID",
+                          "filmStock"));
+    db.execute(sql(R"(DROP VIEW "metadataSelection")"));
+    db.execute(metadataSelectionView(MetadataSelectionSql::v3));
+}
+
+void migrateV4(Database& db)
+{
+    db.execute(sql(R"(DROP VIEW "metadataSelection";
+ALTER TABLE "filmPhoto" ADD COLUMN "datePinned" BOOLEAN NOT NULL DEFAULT 0;
+UPDATE "filmPhoto" SET "datePinned" = 1 WHERE "captureDate" IS NOT NULL;)"));
+    struct Roll {
+        qint64 id;
+        std::optional<QDateTime> captureDate;
+        std::optional<double> dateAdvance;
+    };
+    QList<Roll> rolls;
+    db.forEachRow(sql(R"(SELECT "id", "captureDate", "dateAdvance" FROM "filmRoll")"), {},
+                  [&](const SqlStatement& row) {
+                      rolls.append({row.requiredInt64(0), row.date(1), row.real(2)});
+                  });
+    for (const Roll& roll : rolls)
+        FilmRoll::advanceDates(db, roll.id, roll.captureDate, roll.dateAdvance);
+    db.execute(metadataSelectionView(MetadataSelectionSql::v4));
+}
+
+void migrateV5(Database& db)
+{
+    db.execute(sql(R"(ALTER TABLE "filmRoll" ADD COLUMN "name" TEXT)"));
+    QList<std::pair<qint64, std::optional<QString>>> rolls;
+    db.forEachRow(sql(R"(SELECT "id", "directoryURL" FROM "filmRoll")"), {}, [&](const SqlStatement& row) {
+        rolls.append({row.requiredInt64(0), row.text(1)});
+    });
+    {
+        SqlStatement update = db.prepare(sql(R"(UPDATE "filmRoll" SET "name" = ? WHERE "id" = ?)"));
+        int counter = 1;
+        for (const auto& [rollID, folder] : rolls) {
+            const QString name =
+                folder ? storedFileName(*folder, false) : QStringLiteral("Roll %1").arg(counter++);
+            update.reset();
+            update.bind({name, rollID});
+            update.run();
+        }
+    }
+    db.execute(sql(R"(CREATE TABLE "filmRoll_v5" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "filmStockId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL, "cameraId" INTEGER REFERENCES "camera"("id") ON DELETE SET NULL, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE SET NULL, "directoryURL" TEXT, "name" TEXT, "fileSource" INTEGER NOT NULL DEFAULT 1, "captureDate" DATETIME, "dateAdvance" DOUBLE, "focalLength" DOUBLE, "aperture" DOUBLE, "shutterSpeed" DOUBLE, "exposureCompensation" DOUBLE DEFAULT 0);
+CREATE INDEX "filmRoll_v5_on_filmStockId" ON "filmRoll_v5"("filmStockId");
+CREATE INDEX "filmRoll_v5_on_cameraId" ON "filmRoll_v5"("cameraId");
+CREATE INDEX "filmRoll_v5_on_lensId" ON "filmRoll_v5"("lensId");
+INSERT INTO main.filmRoll_v5 (id,filmStockId,cameraId,lensId,directoryURL,captureDate,dateAdvance,focalLength,aperture,shutterSpeed,name,fileSource) SELECT id,filmStockId,cameraId,lensId,directoryURL,captureDate,dateAdvance,focalLength,aperture,shutterSpeed,name,fileSource FROM main.filmRoll;
+DROP TABLE "filmRoll";
+ALTER TABLE "filmRoll_v5" RENAME TO "filmRoll";)"));
+}
+
+const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
+                                  QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
+                                  QStringLiteral("v5_ev")};
+
+} // namespace
+
+const DatabaseMigrator& DatabaseManager::migrator()
+{
+    static const DatabaseMigrator migrator = [] {
+        DatabaseMigrator m;
+        m.registerMigration(knownMigrations.at(0), &migrateV1);
+        m.registerMigration(knownMigrations.at(1), &migrateV2);
+        m.registerMigration(knownMigrations.at(2), &migrateV3);
+        m.registerMigration(knownMigrations.at(3), &migrateV4);
+        m.registerMigration(knownMigrations.at(4), &migrateV5);
+        return m;
+    }();
+    return migrator;
+}
+
+QStringList DatabaseManager::migrationIdentifiers()
+{
+    return knownMigrations;
+}
+
+bool DatabaseManager::prepare(DatabaseQueue& queue)
+{
+    qCInfo(lcDatabaseManager, "Preparing database...");
+    migrator().migrate(queue);
+    qCInfo(lcDatabaseManager, "Migration complete.");
+    return queue.read([](Database& db) {
+        const QStringList applied = DatabaseMigrator::appliedIdentifiers(db);
+        return std::any_of(applied.begin(), applied.end(),
+                           [](const QString& identifier) { return !knownMigrations.contains(identifier); });
+    });
 }

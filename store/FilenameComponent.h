@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// What cameras, lenses and film stocks share for scan file names.
+//
+// A record's `filename()` is its component of a scan file name: its custom
+// name when set, else its default component. A record type's
+// `search(filename)` gives the filter that finds the records whose search
+// term (custom name, else make and model, or name and speed, run together)
+// occurs in a scan's file name without extension; the SQL function fnSearch
+// does the matching.
+struct SqlFilter {
+    QString sql;         // an SQL expression over the table's unqualified columns
+    QVariantList values; // bound to its parameters in order
+};
+
+namespace FilenameComponent {
+// `text` with every space (U+0020) removed; other white space stays.
+QString withoutSpaces(QString text);
+} // namespace FilenameComponent

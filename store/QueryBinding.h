@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Database.h"
+#include "DatabaseQueue.h"
+#include "QueryBindingBase.h"
+#include "RollkeepError.h"
+
+#include <QFutureWatcher>
+
+#include <exception>
+#include <utility>
+
+// What a view holds to show the latest result of one observed query
+// (ObservedQueries.h): it fetches off the GUI thread through the database
+// queue, delivers each result on the GUI thread (resultDelivered), fetches
+// again after every committed write that touched a table the query read, and
+// starts over only when it is given an unequal query value.
+//
+//     auto* rolls = new QueryBinding<FilmRoll::Query>(queue, {FilmRoll::Query::Filter::all}, view);
+//     connect(rolls, &QueryBindingBase::resultDelivered, view, [=] { show(rolls->value()); });
+//
+// The first fetch starts when the binding is made; until it lands value()
+// is the query's initialValue(). A binding that is destroyed stops its
+// observation; a fetch still running then delivers to no one.
+template <typename Q>
+class QueryBinding : public QueryBindingBase {
+public:
+    using Value = typename Q::Value;
+
+    QueryBinding(DatabaseQueue& queue, Q query, QObject* parent = nullptr)
+        : QueryBindingBase(queue, parent), m_query(std::move(query)), m_value(Q::initialValue())
+    {
+        restart();
+    }
+
+    const Q& query() const { return m_query; }
+    const Value& value() const { return m_value; }
+
+    // An equal value changes nothing; an unequal one drops the running
+    // observation and fetches the new selection. A presence starts unseen
+    // again; any other value is kept until the new result replaces it.
+    void setQuery(Q query)
+    {
+        if (query == m_query)
+            return;
+        m_query = std::move(query);
+        if constexpr (isPresence)
+            m_value = Q::initialValue();
+        restart();
+    }
+
+private:
+    static constexpr bool isPresence = requires { typename Q::Record; };
+    using Fetched = decltype(std::declval<const Q&>().fetch(std::declval<Database&>()));
+
+    struct Outcome {
+        Fetched fetched;
+        QSet<QString> tablesRead;
+    };
+
+    void startFetch(quint64 generation) override
+    {
+        // The closure owns a copy of the query and never touches the binding,
+        // which may be gone by the time the queue runs it.
+        auto* watcher = new QFutureWatcher<Outcome>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+            watcher->deleteLater();
+            deliver(watcher->future(), generation);
+        });
+        watcher->setFuture(queue().readAsync([query = m_query](Database& database) {
+            Outcome outcome;
+            outcome.tablesRead = database.tablesReadDuring([&] { outcome.fetched = query.fetch(database); });
+            return outcome;
+        }));
+    }
+
+    void deliver(QFuture<Outcome> future, quint64 generation)
+    {
+        if (!isCurrent(generation))
+            return;
+        Outcome outcome;
+        try {
+            outcome = future.result();
+        } catch (const RollkeepError& error) {
+            fetchFailedWith(generation, error.description());
+            return;
+        } catch (const std::exception& error) {
+            fetchFailedWith(generation, QString::fromLocal8Bit(error.what()));
+            return;
+        }
+        if constexpr (isPresence)
+            m_value = m_value.next(std::move(outcome.fetched));
+        else
+            m_value = std::move(outcome.fetched);
+        fetchSucceeded(generation, outcome.tablesRead);
+    }
+
+    Q m_query;
+    Value m_value;
+};

@@ -1,0 +1,459 @@
+#include "RollManager.h"
+
+#include "Database.h"
+#include "DatabaseManager.h"
+#include "DatabaseQueue.h"
+#include "RollManagerError.h"
+#include "RollManagerLog.h"
+#include "SqlStatement.h"
+#include "StorageCoordinator.h"
+#include "StoreError.h"
+#include "StoredPath.h"
+#include "TableRecord.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcRollManager, ROLLKEEP_BUNDLE_ID ".RollManager")
+
+namespace {
+
+// Saves the roll and reads back the row it wrote (with the id the database
+// chose for a new one).
+FilmRoll savedRoll(Database& database, const FilmRoll& roll)
+{
+    roll.save(database);
+    const qint64 id = roll.id ? *roll.id : database.lastInsertRowId();
+    std::optional<FilmRoll> stored = FilmRoll::fetchOne(database, id);
+    if (!stored)
+        throw StoreError(StoreError::Kind::recordNotFound, QStringLiteral("The saved roll %1 could not be read back.").arg(id));
+    return *stored;
+}
+
+template <typename Record>
+QList<std::optional<qint64>> idsOf(const QList<Record>& records)
+{
+    QList<std::optional<qint64>> ids;
+    ids.reserve(records.size());
+    for (const Record& record : records)
+        ids.append(record.id);
+    return ids;
+}
+
+// Images for a roll without a row cannot be stored. Nothing to add is no
+// loss; anything else would vanish without a word, so the caller is told.
+// True when the roll is saved.
+bool canAddImages(std::optional<qint64> rollID, qsizetype imageCount)
+{
+    if (rollID)
+        return true;
+    qCCritical(lcRollManager, "Can't add images to a roll that hasn't been saved yet");
+    if (imageCount > 0)
+        throw RollManagerError::unsavedRoll(imageCount);
+    return false;
+}
+
+} // namespace
+
+RollManager::RollManager(const QString& path, bool enableTrace, QObject* parent)
+    : QObject(parent), m_dbQueue(std::make_unique<DatabaseQueue>(path, enableTrace))
+{
+    DatabaseManager::prepare(*m_dbQueue);
+
+    struct FolderRoll {
+        qint64 id;
+        QString stored;
+    };
+    const QList<FolderRoll> rolls = m_dbQueue->read([](Database& database) {
+        QList<FolderRoll> found;
+        database.forEachRow(QStringLiteral("SELECT \"id\", \"directoryURL\" FROM \"filmRoll\" WHERE \"directoryURL\" IS NOT NULL"),
+                            {}, [&](const SqlStatement& row) {
+                                found.append({row.requiredInt64(0), row.requiredText(1)});
+                            });
+        return found;
+    });
+    // The watchers start after the read has released the queue: a watcher
+    // writes through the queue, and none may be made or dropped inside an access.
+    for (const FolderRoll& roll : rolls) {
+        const std::optional<QString> folder = StoredPath::decode(roll.stored);
+        if (!folder) {
+            qCCritical(lcRollManager, "The folder of roll %lld cannot be read from '%s'; it is not watched",
+                       roll.id, qUtf8Printable(roll.stored));
+            continue;
+        }
+        addStorageCoordinator(roll.id, *folder);
+    }
+}
+
+RollManager::~RollManager()
+{
+    // Operations still running use the queue and the map.
+    m_pool.waitForDone();
+    std::map<qint64, std::unique_ptr<StorageCoordinator>> coordinators;
+    {
+        QMutexLocker lock(&m_coordinatorsMutex);
+        coordinators.swap(m_storageCoordinators);
+    }
+    coordinators.clear();
+}
+
+QStringList RollManager::acceptedTypes()
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+template <typename F>
+auto RollManager::run(F body) -> QFuture<std::invoke_result_t<F&>>
+{
+    return QtConcurrent::run(&m_pool, std::move(body));
+}
+
+// The coordinator map
+
+QList<qint64> RollManager::storageCoordinatorIDs() const
+{
+    QMutexLocker lock(&m_coordinatorsMutex);
+    QList<qint64> ids;
+    for (const auto& entry : m_storageCoordinators)
+        ids.append(entry.first);
+    return ids;
+}
+
+bool RollManager::hasStorageCoordinator(std::optional<qint64> rollID) const
+{
+    QMutexLocker lock(&m_coordinatorsMutex);
+    return rollID && m_storageCoordinators.contains(*rollID);
+}
+
+std::optional<QString> RollManager::storageCoordinatorFolder(std::optional<qint64> rollID) const
+{
+    QMutexLocker lock(&m_coordinatorsMutex);
+    if (!rollID)
+        return std::nullopt;
+    const auto found = m_storageCoordinators.find(*rollID);
+    if (found == m_storageCoordinators.end())
+        return std::nullopt;
+    return found->second->sourceFolder();
+}
+
+void RollManager::addStorageCoordinator(std::optional<qint64> rollID, const QString& folder)
+{
+    if (!rollID)
+        return;
+    qCInfo(lcRollManager, "Adding Storage Coordinator for %s", qUtf8Printable(StoredPath::lastPathComponent(folder)));
+    std::unique_ptr<StorageCoordinator> replaced;
+    {
+        std::unique_ptr<StorageCoordinator> coordinator = StorageCoordinator::create(*rollID, folder, *m_dbQueue);
+        QMutexLocker lock(&m_coordinatorsMutex);
+        const auto found = m_storageCoordinators.find(*rollID);
+        if (found != m_storageCoordinators.end()) {
+            replaced = std::move(found->second);
+            m_storageCoordinators.erase(found);
+        }
+        if (coordinator) {
+            // Begun under the lock, so that no deletion can drop it in between;
+            // beginning only starts the stream.
+            StorageCoordinator& begun = *coordinator;
+            m_storageCoordinators.emplace(*rollID, std::move(coordinator));
+            begun.begin();
+        }
+    }
+    replaced.reset();
+    Q_EMIT storageCoordinatorsChanged();
+}
+
+void RollManager::removeStorageCoordinator(std::optional<qint64> rollID)
+{
+    std::unique_ptr<StorageCoordinator> dropped;
+    if (rollID) {
+        QMutexLocker lock(&m_coordinatorsMutex);
+        const auto found = m_storageCoordinators.find(*rollID);
+        if (found != m_storageCoordinators.end()) {
+            dropped = std::move(found->second);
+            m_storageCoordinators.erase(found);
+        }
+    }
+    // Destroyed outside the lock: destruction waits for a change the
+    // coordinator may be writing through the queue.
+    dropped.reset();
+    Q_EMIT storageCoordinatorsChanged();
+}
+
+// Naming and creating rolls
+
+QString RollManager::chooseRollName()
+{
+    const QSet<QString> names = m_dbQueue->read([](Database& database) {
+        QSet<QString> found;
+        database.forEachRow(QStringLiteral("SELECT \"name\" FROM \"filmRoll\" WHERE \"name\" LIKE ?"),
+                            {QStringLiteral("Roll%")},
+                            [&](const SqlStatement& row) { found.insert(row.text(0).value_or(QString())); });
+        return found;
+    });
+    // LIKE ignores the case of ASCII letters; the comparison here does not.
+    qint64 number = 1;
+    while (names.contains(QStringLiteral("Roll %1").arg(number)))
+        ++number;
+    return QStringLiteral("Roll %1").arg(number);
+}
+
+QFuture<QString> RollManager::nextRollName()
+{
+    return run([this] { return chooseRollName(); });
+}
+
+QFuture<FilmRoll> RollManager::addRoll(FileSource fileSource)
+{
+    return run([this, fileSource] {
+        const QString name = chooseRollName();
+        qCInfo(lcRollManager, "Creating new empty film roll called '%s'", qUtf8Printable(name));
+        const FilmRoll roll = FilmRoll::collection(name, fileSource);
+        return m_dbQueue->write([&](Database& database) { return savedRoll(database, roll); });
+    });
+}
+
+QFuture<FilmRoll> RollManager::addRoll(const FilmRoll& roll)
+{
+    return run([this, roll] { return m_dbQueue->write([&](Database& database) { return savedRoll(database, roll); }); });
+}
+
+FilmRoll RollManager::storeRollForPhotos(QList<FilmPhoto> photos, FileSource fileSource)
+{
+    qCInfo(lcRollManager, "Creating new film roll for %lld images", static_cast<long long>(photos.size()));
+    const QString name = chooseRollName();
+    return m_dbQueue->write([&](Database& database) {
+        const FilmRoll roll = savedRoll(database, FilmRoll::collection(name, fileSource));
+        for (FilmPhoto& photo : photos) {
+            photo.filmRollID = roll.id;
+            photo.save(database);
+        }
+        return roll;
+    });
+}
+
+QFuture<FilmRoll> RollManager::addRoll(const QList<FilmPhoto>& photos, FileSource fileSource)
+{
+    return run([this, photos, fileSource] { return storeRollForPhotos(photos, fileSource); });
+}
+
+std::optional<FilmRoll> RollManager::storeRollForFiles(const QStringList& files, FileSource fileSource)
+{
+    if (files.isEmpty())
+        return std::nullopt;
+    QList<FilmPhoto> photos;
+    for (const QString& file : files) {
+        if (std::optional<FilmPhoto> photo = FilmPhoto::fromImage(file, std::nullopt))
+            photos.append(std::move(*photo));
+    }
+    return storeRollForPhotos(std::move(photos), fileSource);
+}
+
+QFuture<std::optional<FilmRoll>> RollManager::addRoll(const QStringList& files, FileSource fileSource)
+{
+    return run([this, files, fileSource] { return storeRollForFiles(files, fileSource); });
+}
+
+FilmRoll RollManager::storeDirectoryRoll(const QString& folder, FileSource fileSource)
+{
+    const FilmRoll roll = m_dbQueue->write([&](Database& database) {
+        const FilmRoll stored = savedRoll(database, FilmRoll::forDirectory(folder, fileSource));
+        stored.readDirectoryContents(database);
+        return stored;
+    });
+    // Only a committed roll is watched.
+    addStorageCoordinator(roll.id, folder);
+    return roll;
+}
+
+QFuture<FilmRoll> RollManager::addRoll(const QString& folder, FileSource fileSource)
+{
+    return run([this, folder, fileSource] { return storeDirectoryRoll(folder, fileSource); });
+}
+
+// Adding images
+
+void RollManager::storeImages(QList<FilmPhoto> photos, std::optional<qint64> rollID)
+{
+    if (!canAddImages(rollID, photos.size()))
+        return;
+    m_dbQueue->write([&](Database& database) {
+        for (FilmPhoto& photo : photos) {
+            photo.filmRollID = rollID;
+            // A file the roll already lists is ignored by the table.
+            photo.save(database);
+        }
+    });
+}
+
+void RollManager::storeImageFiles(const QStringList& files, std::optional<qint64> rollID)
+{
+    // The files are not even looked at for a roll without a row.
+    if (!canAddImages(rollID, files.size()))
+        return;
+    QList<FilmPhoto> photos;
+    for (const QString& file : files) {
+        if (std::optional<FilmPhoto> photo = FilmPhoto::fromImage(file, rollID))
+            photos.append(std::move(*photo));
+    }
+    storeImages(std::move(photos), rollID);
+}
+
+QFuture<void> RollManager::addImages(const QList<FilmPhoto>& photos, std::optional<qint64> rollID)
+{
+    return run([this, photos, rollID] { storeImages(photos, rollID); });
+}
+
+QFuture<void> RollManager::addImages(const QStringList& files, std::optional<qint64> rollID)
+{
+    return run([this, files, rollID] { storeImageFiles(files, rollID); });
+}
+
+// Deleting records
+
+qint64 RollManager::deleteRows(const QString& table, const QList<std::optional<qint64>>& ids)
+{
+    return m_dbQueue->write([&](Database& database) -> qint64 {
+        if (ids.isEmpty())
+            return 0;
+        // One statement whatever the number of ids: the list is one bound JSON text.
+        database.execute(QStringLiteral("DELETE FROM \"%1\" WHERE \"id\" IN (SELECT value FROM json_each(?))").arg(table),
+                         {TableRecord::idList(ids)});
+        return database.changes();
+    });
+}
+
+QFuture<void> RollManager::deleteCameras(const QList<RKCamera>& cameras)
+{
+    return deleteCameras(idsOf(cameras));
+}
+
+QFuture<void> RollManager::deleteCameras(const QList<std::optional<qint64>>& ids)
+{
+    return run([this, ids] {
+        const qint64 count = deleteRows(RKCamera::databaseTableName(), ids);
+        qCInfo(lcRollManager, "Deleted %lld cameras", static_cast<long long>(count));
+    });
+}
+
+QFuture<void> RollManager::deleteLenses(const QList<RKLens>& lenses)
+{
+    return deleteLenses(idsOf(lenses));
+}
+
+QFuture<void> RollManager::deleteLenses(const QList<std::optional<qint64>>& ids)
+{
+    return run([this, ids] {
+        const qint64 count = deleteRows(RKLens::databaseTableName(), ids);
+        qCInfo(lcRollManager, "Deleted %lld lenses", static_cast<long long>(count));
+    });
+}
+
+QFuture<void> RollManager::deleteFilmStocks(const QList<RKFilmStock>& filmStocks)
+{
+    return deleteFilmStocks(idsOf(filmStocks));
+}
+
+QFuture<void> RollManager::deleteFilmStocks(const QList<std::optional<qint64>>& ids)
+{
+    return run([this, ids] {
+        const qint64 count = deleteRows(RKFilmStock::databaseTableName(), ids);
+        qCInfo(lcRollManager, "Deleted %lld film stocks", static_cast<long long>(count));
+    });
+}
+
+void RollManager::dropRolls(const QList<std::optional<qint64>>& ids, bool asList)
+{
+    // Watching stops before the rows go, so that no event of the folder
+    // reaches a roll being deleted.
+    for (const std::optional<qint64>& id : ids)
+        removeStorageCoordinator(id);
+    if (asList) {
+        deleteRows(FilmRoll::databaseTableName(), ids);
+        return;
+    }
+    m_dbQueue->write([&](Database& database) {
+        if (ids.value(0))
+            database.execute(QStringLiteral("DELETE FROM \"filmRoll\" WHERE \"id\" = ?"), {*ids.value(0)});
+    });
+}
+
+QFuture<void> RollManager::deleteRoll(const FilmRoll& roll)
+{
+    return deleteRoll(roll.id);
+}
+
+QFuture<void> RollManager::deleteRoll(std::optional<qint64> id)
+{
+    return run([this, id] { dropRolls({id}, false); });
+}
+
+QFuture<void> RollManager::deleteRolls(const QList<std::optional<qint64>>& ids)
+{
+    return run([this, ids] { dropRolls(ids, true); });
+}
+
+QFuture<void> RollManager::deleteImages(const QList<FilmPhoto>& photos)
+{
+    QList<std::optional<qint64>> ids;
+    for (const FilmPhoto& photo : photos) {
+        if (photo.id)
+            ids.append(photo.id);
+    }
+    return deleteImages(ids);
+}
+
+QFuture<void> RollManager::deleteImages(const QList<std::optional<qint64>>& ids)
+{
+    return run([this, ids] {
+        qCInfo(lcRollManager, "Deleting %lld images from database.", static_cast<long long>(ids.size()));
+        deleteRows(FilmPhoto::databaseTableName(), ids);
+    });
+}
+
+// Importing files
+
+std::optional<FilmRoll> RollManager::importItems(const QStringList& items, const std::optional<FilmRoll>& selectedRoll,
+                                                 bool addImagesToNewRoll, FileSource fileSource)
+{
+    // Every item is looked at before anything is written, so a missing one
+    // fails the import with nothing created.
+    QStringList folders;
+    QStringList files;
+    for (const QString& item : items) {
+        const QFileInfo info(item);
+        if (!info.exists() && !info.isSymLink())
+            throw RollManagerError::itemUnavailable(item);
+        (info.isDir() ? folders : files).append(item);
+    }
+
+    std::optional<FilmRoll> result;
+    // Loose files never join a roll that mirrors a folder: they would vanish
+    // from it at its next refresh.
+    if (selectedRoll && !addImagesToNewRoll && !selectedRoll->directoryURL)
+        storeImageFiles(files, selectedRoll->id);
+    else
+        result = storeRollForFiles(files, fileSource);
+
+    for (qsizetype index = 0; index < folders.size(); ++index) {
+        const QString& folder = folders.at(index);
+        qCInfo(lcRollManager, "Adding new roll from directory %s", qUtf8Printable(StoredPath::lastPathComponent(folder)));
+        try {
+            result = storeDirectoryRoll(folder, fileSource);
+        } catch (const RollkeepError& error) {
+            throw RollManagerError::partialImport(folders.mid(0, index), folder, folders.mid(index + 1), error);
+        }
+    }
+    return result;
+}
+
+QFuture<std::optional<FilmRoll>> RollManager::fileImport(const QStringList& items,
+                                                         const std::optional<FilmRoll>& selectedRoll,
+                                                         bool addImagesToNewRoll, FileSource fileSource)
+{
+    return run([this, items, selectedRoll, addImagesToNewRoll, fileSource] {
+        return importItems(items, selectedRoll, addImagesToNewRoll, fileSource);
+    });
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "FileSource.h"
+#include "FilmPhoto.h"
+#include "FilmRoll.h"
+#include "RKCamera.h"
+#include "RKFilmStock.h"
+#include "RKLens.h"
+
+#include <QFuture>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class DatabaseQueue;
+class StorageCoordinator;
+
+// The one long-lived owner of the catalogue: it opens and migrates the
+// database queue, keeps one storage coordinator (folder watcher) per roll
+// that has a folder, and names, creates, fills, imports and deletes records.
+//
+// Every asynchronous operation leaves the caller's thread at once, runs on the
+// roll manager's pool, does each write as one transaction on the database
+// queue and reports through its QFuture (errors as RollkeepError subclasses:
+// the store's StoreError for the database, RollManagerError for its own).
+// Continue on the GUI thread with QFuture::then(qApp, ...).
+//
+// The coordinator map changes from several threads (start-up, folder rolls
+// made or imported, rolls deleted) under one mutex. A coordinator's
+// destruction waits for the change it may be writing, so coordinators are
+// only ever destroyed after that mutex is released and outside any access to
+// the database queue.
+class RollManager : public QObject {
+    Q_OBJECT
+
+public:
+    // Opens (creating when missing) the catalogue at `path`, migrates it and
+    // starts the watchers of the rolls that have a folder. Throws the first
+    // error of opening, migrating or the start-up read.
+    explicit RollManager(const QString& path, bool enableTrace = false, QObject* parent = nullptr);
+    ~RollManager() override;
+
+    DatabaseQueue& dbQueue() const { return *m_dbQueue; }
+    // What may be dropped on the library: file locations.
+    static QStringList acceptedTypes();
+
+    // The watcher map, read from any thread. storageCoordinatorsChanged() is
+    // emitted after each change, from the thread that made it.
+    QList<qint64> storageCoordinatorIDs() const;
+    bool hasStorageCoordinator(std::optional<qint64> rollID) const;
+    std::optional<QString> storageCoordinatorFolder(std::optional<qint64> rollID) const;
+    // Starts watching `folder` for the roll (an absent id does nothing); a
+    // coordinator already kept for the roll is replaced. Never throws.
+    void addStorageCoordinator(std::optional<qint64> rollID, const QString& folder);
+    // Drops the roll's coordinator, if any, which stops watching its folder.
+    // Announced as a change even when there was none. Must not be called
+    // inside an access to the database queue.
+    void removeStorageCoordinator(std::optional<qint64> rollID);
+
+    // "Roll N" with the smallest N from 1 that no roll is named exactly.
+    QFuture<QString> nextRollName();
+
+    // An empty collection with the next roll name.
+    QFuture<FilmRoll> addRoll(FileSource fileSource);
+    // The roll saved as it stands (no watcher even when it names a folder).
+    QFuture<FilmRoll> addRoll(const FilmRoll& roll);
+    // A new collection holding these photos (moved from their rolls if saved).
+    QFuture<FilmRoll> addRoll(const QList<FilmPhoto>& photos, FileSource fileSource);
+    // A new collection of the image files among `files`; nothing for an empty list.
+    QFuture<std::optional<FilmRoll>> addRoll(const QStringList& files, FileSource fileSource);
+    // A new roll for the folder, filled with its image files and watched once stored.
+    QFuture<FilmRoll> addRoll(const QString& folder, FileSource fileSource);
+
+    // Add to a saved roll. For a roll with no id, a non-empty list fails with
+    // RollManagerError::Kind::unsavedRoll; nothing is written either way.
+    QFuture<void> addImages(const QList<FilmPhoto>& photos, std::optional<qint64> rollID);
+    QFuture<void> addImages(const QStringList& files, std::optional<qint64> rollID);
+
+    // Each deletion is one transaction with at most one DELETE statement;
+    // what refers to the rows is left to the schema's foreign keys.
+    QFuture<void> deleteCameras(const QList<RKCamera>& cameras);
+    QFuture<void> deleteCameras(const QList<std::optional<qint64>>& ids);
+    QFuture<void> deleteLenses(const QList<RKLens>& lenses);
+    QFuture<void> deleteLenses(const QList<std::optional<qint64>>& ids);
+    QFuture<void> deleteFilmStocks(const QList<RKFilmStock>& filmStocks);
+    QFuture<void> deleteFilmStocks(const QList<std::optional<qint64>>& ids);
+    // Rolls drop their coordinators first, then their rows (and, through the
+    // schema, their photos); folders and files stay on disk.
+    QFuture<void> deleteRoll(const FilmRoll& roll);
+    QFuture<void> deleteRoll(std::optional<qint64> id);
+    QFuture<void> deleteRolls(const QList<std::optional<qint64>>& ids);
+    QFuture<void> deleteImages(const QList<FilmPhoto>& photos);
+    QFuture<void> deleteImages(const QList<std::optional<qint64>>& ids);
+
+    // Dropped or chosen items: each folder becomes a new watched roll; loose
+    // files join the selected collection, or (with addImagesToNewRoll, with
+    // no selection or with a folder roll selected) make one new roll. Yields
+    // the roll made last. A folder that fails keeps the rolls made before it
+    // and fails with RollManagerError::Kind::partialImport naming them.
+    QFuture<std::optional<FilmRoll>> fileImport(const QStringList& items, const std::optional<FilmRoll>& selectedRoll,
+                                                bool addImagesToNewRoll, FileSource fileSource);
+
+Q_SIGNALS:
+    void storageCoordinatorsChanged();
+
+private:
+    // The bodies of the operations, run on the pool; each database access
+    // blocks that pool thread, never the caller's.
+    QString chooseRollName();
+    FilmRoll storeRollForPhotos(QList<FilmPhoto> photos, FileSource fileSource);
+    std::optional<FilmRoll> storeRollForFiles(const QStringList& files, FileSource fileSource);
+    FilmRoll storeDirectoryRoll(const QString& folder, FileSource fileSource);
+    void storeImages(QList<FilmPhoto> photos, std::optional<qint64> rollID);
+    void storeImageFiles(const QStringList& files, std::optional<qint64> rollID);
+    qint64 deleteRows(const QString& table, const QList<std::optional<qint64>>& ids);
+    void dropRolls(const QList<std::optional<qint64>>& ids, bool asList);
+    std::optional<FilmRoll> importItems(const QStringList& items, const std::optional<FilmRoll>& selectedRoll,
+                                        bool addImagesToNewRoll, FileSource fileSource);
+
+    template <typename F>
+    auto run(F body) -> QFuture<std::invoke_result_t<F&>>;
+
+    std::unique_ptr<DatabaseQueue> m_dbQueue;
+    mutable QMutex m_coordinatorsMutex;
+    std::map<qint64, std::unique_ptr<StorageCoordinator>> m_storageCoordinators;
+    QThreadPool m_pool;
+};
