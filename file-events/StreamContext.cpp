@@ -1,33 +1,30 @@
 #include "StreamContext.h"
 
-void StreamContext::setGroupSink(const GroupSink& sink)
+template <typename Sink>
+void StreamContext::replaceSink(Sink StreamContext::*member, const Sink& sink)
 {
-    GroupSink previous;
+    Sink previous;
     bool ended = false;
     {
         std::lock_guard lock(m_mutex);
-        previous = std::exchange(m_groupSink, sink);
+        previous = std::exchange(this->*member, sink);
         ended = m_ended;
     }
+    // Finished outside the lock: finishing runs the reader's ready handler.
     if (previous)
         previous->finish();
     if (ended)
         sink->finish();
 }
 
+void StreamContext::setGroupSink(const GroupSink& sink)
+{
+    replaceSink(&StreamContext::m_groupSink, sink);
+}
+
 void StreamContext::setEventSink(const EventSink& sink)
 {
-    EventSink previous;
-    bool ended = false;
-    {
-        std::lock_guard lock(m_mutex);
-        previous = std::exchange(m_eventSink, sink);
-        ended = m_ended;
-    }
-    if (previous)
-        previous->finish();
-    if (ended)
-        sink->finish();
+    replaceSink(&StreamContext::m_eventSink, sink);
 }
 
 void StreamContext::deliver(const EventGroup& group)

@@ -30,6 +30,9 @@ public:
     void end();
 
 private:
+    template <typename Sink>
+    void replaceSink(Sink StreamContext::*member, const Sink& sink);
+
     std::recursive_mutex m_mutex;
     GroupSink m_groupSink;
     EventSink m_eventSink;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <cstdint>
+#include "OptionSet.h"
 
 // Options given when a stream is made. The values are those of the classic
 // file-system event service. Over inotify only `watchRoot` changes anything
 // (the stream then reports its watched folder being removed or moved);
 // every stream reports single files and hands paths over as text whatever
 // the other bits say.
-class StreamCreateFlags {
+class StreamCreateFlags : public OptionSet<StreamCreateFlags> {
 public:
-    constexpr StreamCreateFlags() = default;
-    constexpr explicit StreamCreateFlags(std::uint32_t raw) : m_rawValue(raw) { }
+    using OptionSet::OptionSet;
 
     static const StreamCreateFlags useCFTypes;
     static const StreamCreateFlags noDefer;
@@ -19,15 +18,6 @@ public:
     static const StreamCreateFlags fileEvents;
     static const StreamCreateFlags markSelf;
     static const StreamCreateFlags standard;
-
-    constexpr std::uint32_t rawValue() const { return m_rawValue; }
-    constexpr bool contains(StreamCreateFlags other) const { return (m_rawValue & other.m_rawValue) == other.m_rawValue; }
-    constexpr StreamCreateFlags operator|(StreamCreateFlags other) const { return StreamCreateFlags(m_rawValue | other.m_rawValue); }
-    constexpr StreamCreateFlags operator&(StreamCreateFlags other) const { return StreamCreateFlags(m_rawValue & other.m_rawValue); }
-    constexpr bool operator==(const StreamCreateFlags&) const = default;
-
-private:
-    std::uint32_t m_rawValue = 0;
 };
 
 inline constexpr StreamCreateFlags StreamCreateFlags::useCFTypes{0x1};

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <QString>
+#include "OptionSet.h"
 
-#include <cstdint>
+#include <QString>
 
 // The per-event flags of a file-system event: which kind of change happened
 // to which kind of item. The values are those of the classic file-system
 // event service, so stored or logged values read the same everywhere; the
 // inotify layer sets only the members it can observe, the others stay defined
 // and unused.
-class StreamEventFlag {
+class StreamEventFlag : public OptionSet<StreamEventFlag> {
 public:
-    constexpr StreamEventFlag() = default;
-    constexpr explicit StreamEventFlag(std::uint32_t raw) : m_rawValue(raw) { }
+    using OptionSet::OptionSet;
     // Takes the value the pointer points to.
-    explicit StreamEventFlag(const std::uint32_t* raw) : m_rawValue(*raw) { }
+    explicit StreamEventFlag(const std::uint32_t* raw) : OptionSet(*raw) { }
 
     static const StreamEventFlag mustScanSubDirs;
     static const StreamEventFlag userDropped;
@@ -40,24 +39,9 @@ public:
     static const StreamEventFlag ownEvent;
     static const StreamEventFlag itemCloned;
 
-    constexpr std::uint32_t rawValue() const { return m_rawValue; }
-    constexpr bool isEmpty() const { return m_rawValue == 0; }
-    // True when every member of `other` is in this set.
-    constexpr bool contains(StreamEventFlag other) const { return (m_rawValue & other.m_rawValue) == other.m_rawValue; }
-    constexpr void insert(StreamEventFlag other) { m_rawValue |= other.m_rawValue; }
-    constexpr void remove(StreamEventFlag other) { m_rawValue &= ~other.m_rawValue; }
-
-    constexpr StreamEventFlag operator|(StreamEventFlag other) const { return StreamEventFlag(m_rawValue | other.m_rawValue); }
-    constexpr StreamEventFlag operator&(StreamEventFlag other) const { return StreamEventFlag(m_rawValue & other.m_rawValue); }
-    constexpr StreamEventFlag& operator|=(StreamEventFlag other) { m_rawValue |= other.m_rawValue; return *this; }
-    constexpr bool operator==(const StreamEventFlag&) const = default;
-
     // The names of the members in the set, in declaration order, joined by
     // "|"; bits that no member names are left out.
     QString debugDescription() const;
-
-private:
-    std::uint32_t m_rawValue = 0;
 };
 
 inline constexpr StreamEventFlag StreamEventFlag::mustScanSubDirs{0x1};
