@@ -1,13 +1,22 @@
 // Figures for the folder watcher: how long 500 roll folders take to start
-// watching and how many inotify descriptors that costs, and how quickly the
-// events of 1,000 copied JPEG files reach a reader, with none lost.
+// watching and how many inotify descriptors that costs; how quickly the
+// events of 1,000 copied JPEG files reach a reader, with none lost; and how
+// long after the last of 1,000 JPEG files written into a watched roll folder
+// the last photo row is committed and seen by a query that re-runs on every
+// change notice, as the views' queries do.
+#include "Database.h"
+#include "DatabaseManager.h"
+#include "DatabaseQueue.h"
 #include "FileSystemStream.h"
+#include "StorageCoordinator.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -114,6 +123,69 @@ void copyThousandJpegs(QTextStream& out)
         << (created.size() == files && written.size() == files ? "none lost" : "EVENTS LOST") << ")\n";
 }
 
+// The smallest well-formed JPEG header followed by filler: the watcher judges
+// a file by its name and first bytes, never decodes it.
+QByteArray scanBytes()
+{
+    QByteArray bytes = QByteArray::fromHex("FFD8FFE000104A46494600010100000100010000");
+    bytes.append(QByteArray(256 * 1024, '\x55'));
+    bytes.append(QByteArray::fromHex("FFD9"));
+    return bytes;
+}
+
+void fillWatchedRoll(QTextStream& out)
+{
+    QTemporaryDir temporary;
+    QCoreApplication& application = *QCoreApplication::instance();
+    const QString folder = temporary.path() + QStringLiteral("/Roll 1");
+    QDir().mkpath(folder);
+    DatabaseQueue queue(temporary.path() + QStringLiteral("/Rollkeep.db"));
+    DatabaseManager::prepare(queue);
+    const qint64 roll = queue.write([&](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO filmRoll (name, directoryURL) VALUES (?, ?)"),
+            {QStringLiteral("Roll 1"), folder});
+        return db.lastInsertRowId();
+    });
+
+    QElapsedTimer timer;
+    qint64 lastSeen = -1;
+    qint64 seenRows = 0;
+    const int files = 1000;
+    // Stands for an observed query: re-fetches on each notice naming the table.
+    QObject::connect(&queue, &DatabaseQueue::databaseChanged, &application, [&](const QSet<QString>& tables) {
+        if (!tables.contains(QStringLiteral("filmPhoto")))
+            return;
+        seenRows = queue.read([&](Database& db) {
+            return db.scalar(QStringLiteral("SELECT count(*) FROM filmPhoto WHERE filmRollId = ?"), {roll}).toLongLong();
+        });
+        if (seenRows == files && lastSeen < 0)
+            lastSeen = timer.nsecsElapsed();
+    });
+
+    auto coordinator = StorageCoordinator::create(roll, folder, queue);
+    coordinator->begin();
+
+    const QByteArray bytes = scanBytes();
+    timer.start();
+    for (int index = 0; index < files; ++index) {
+        QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(index, 4, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    const qint64 lastClosed = timer.nsecsElapsed();
+
+    QDeadlineTimer deadline(60000);
+    while (lastSeen < 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    out << "1,000 JPEG files: written in " << double(lastClosed) / 1e6 << " ms; ";
+    if (lastSeen < 0)
+        out << "only " << seenRows << " photo rows seen after 60 s (EVENTS LOST)\n";
+    else
+        out << "last photo row seen " << double(lastSeen - lastClosed) / 1e6
+            << " ms after the last file was closed (goal < 500 ms); " << seenRows << " rows, none lost\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +195,10 @@ int main(int argc, char** argv)
     startManyRolls(out);
     out.flush();
     copyThousandJpegs(out);
+    out.flush();
+    // One log line per file would measure the terminal, not the watcher.
+    QLoggingCategory::setFilterRules(QStringLiteral("RollkeepCore.StorageCoordinator=false"));
+    fillWatchedRoll(out);
     out << "peak memory (VmHWM): " << peakMemory() << "\n";
     return 0;
 }
