@@ -1,0 +1,130 @@
+#include "FilmRollWriter.h"
+
+#include "DatabaseQueue.h"
+#include "ExifToolError.h"
+#include "FileUtilities.h"
+#include "PhotoMetadata.h"
+#include "RollMetadataLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// exiftool's own error text says only how many files failed; the user needs
+// to know which files and why, so the per-file lines go into the message.
+ExifToolError withFileMessages(const ExifToolError& error)
+{
+    if (error.fileErrors().isEmpty())
+        return error;
+    QStringList lines;
+    if (!error.message().trimmed().isEmpty())
+        lines.append(error.message().trimmed());
+    for (const FileError& fileError : error.fileErrors())
+        lines.append(fileError.description());
+    return ExifToolError(error.status(), lines.join(u'\n').toUtf8(), error.fileErrors());
+}
+
+} // namespace
+
+FilmRollWriter::FilmRollWriter(std::optional<qint64> filmRoll, std::optional<QString> exiftoolLocation)
+    : m_filmRoll(filmRoll)
+    , m_exiftool(std::nullopt, true, std::move(exiftoolLocation))
+    , m_progress(std::make_shared<ExiftoolProgress>())
+    , m_executor(u"FilmRollWriter"_s)
+{
+}
+
+FilmRollWriter::FilmRollWriter(const FilmRoll& filmRoll)
+    : FilmRollWriter(filmRoll.id)
+{
+}
+
+FilmRollWriter::~FilmRollWriter() = default;
+
+QFuture<QList<CameraMetadata>> FilmRollWriter::metadata()
+{
+    return m_executor.run([this] { return m_metadata; });
+}
+
+QString FilmRollWriter::workingFolder(bool create)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder = base + u"/Rollkeep"_s;
+    if (create) {
+        if (!QDir().mkpath(folder))
+            throw FileAccessError(folder, u"The folder cannot be created."_s);
+        // Only the user may read what is written about their scans.
+        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            throw FileAccessError(folder, u"The folder's permissions cannot be set."_s);
+    }
+    return folder;
+}
+
+QString FilmRollWriter::jsonURL() const
+{
+    return workingFolder(false) + u"/Roll_"_s + QString::number(m_filmRoll.value_or(0)) + u".json"_s;
+}
+
+QFuture<void> FilmRollWriter::collateMetadata(DatabaseQueue& dbQueue, bool, bool)
+{
+    return m_executor.run([this, &dbQueue] { collate(dbQueue); });
+}
+
+QFuture<void> FilmRollWriter::writeMetadata(DatabaseQueue& dbQueue, bool jsonOnly, bool toTempDir)
+{
+    return m_executor.run([this, &dbQueue, jsonOnly, toTempDir] {
+        collate(dbQueue);
+        write(m_metadata, jsonOnly, toTempDir);
+    });
+}
+
+QFuture<void> FilmRollWriter::writeMetadata(QList<CameraMetadata> records, bool jsonOnly, bool toTempDir)
+{
+    return m_executor.run([this, records, jsonOnly, toTempDir] { write(records, jsonOnly, toTempDir); });
+}
+
+void FilmRollWriter::collate(DatabaseQueue& dbQueue)
+{
+    qCInfo(lcFilmRollWriter, "Collating metadata for film roll");
+    const std::optional<qint64> roll = m_filmRoll;
+    // One read, with the roll, camera, lens, stock and process joined in.
+    // The dates are stepped in file-name order, as the catalogue steps them,
+    // so the dates written are the dates shown.
+    const QList<PhotoMetadata> photos = awaitFuture(dbQueue.readAsync([roll](Database& database) {
+        QList<PhotoMetadata> list = PhotoMetadata::filterFilmRoll(database, roll, u"ORDER BY \"m\".\"url\""_s);
+        return PhotoMetadata::advanceDates(std::move(list), roll, database);
+    }));
+    QList<CameraMetadata> records;
+    records.reserve(photos.size());
+    for (const PhotoMetadata& photo : photos)
+        records.append(CameraMetadata(photo));
+    m_metadata = std::move(records);
+    qCInfo(lcFilmRollWriter, "Collected %lld metadata items", static_cast<long long>(m_metadata.size()));
+}
+
+void FilmRollWriter::write(QList<CameraMetadata> records, bool jsonOnly, bool toTempDir)
+{
+    const QString json = jsonURL();
+    workingFolder(true);
+    awaitFuture(m_exiftool.writeJSON(records, json, false));
+    if (jsonOnly)
+        return;
+    if (records.isEmpty()) {
+        // exiftool given no file fails; a roll without photos has nothing to write.
+        m_progress->setCompletedUnitCount(0);
+        m_progress->setTotalUnitCount(0);
+        return;
+    }
+    Q_UNUSED(toTempDir)
+    try {
+        awaitFuture(m_exiftool.write(records, json, std::nullopt, m_progress));
+    } catch (const ExifToolError& error) {
+        throw withFileMessages(error);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "AsyncMetadataManager.h"
+#include "CameraMetadata.h"
+#include "ExiftoolProgress.h"
+#include "FilmRoll.h"
+#include "SerialExecutor.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DatabaseQueue;
+
+// Writes what the catalogue records about one roll into the roll's scans:
+// one CameraMetadata per photo, one exchange file for the roll, and one
+// exiftool command for all its images, sent to the writer's own long-lived
+// exiftool process. Runs its operations one at a time on a thread of its
+// own; every operation returns a future.
+class FilmRollWriter {
+public:
+    // `exiftoolLocation` names the program for callers that have one (a
+    // setting, a test); absent: the resources folder, then PATH.
+    explicit FilmRollWriter(std::optional<qint64> filmRoll,
+                            std::optional<QString> exiftoolLocation = std::nullopt);
+    explicit FilmRollWriter(const FilmRoll& filmRoll);
+    ~FilmRollWriter();
+
+    FilmRollWriter(const FilmRollWriter&) = delete;
+    FilmRollWriter& operator=(const FilmRollWriter&) = delete;
+
+    std::optional<qint64> filmRoll() const { return m_filmRoll; }
+    // The images done of the current or last in-place write; one object for
+    // the writer's whole life, safe to read on the GUI thread.
+    std::shared_ptr<ExiftoolProgress> progress() const { return m_progress; }
+    // The records of the last successful collation.
+    QFuture<QList<CameraMetadata>> metadata();
+    // "Roll_<id>.json" (0 without a roll) in the application's private
+    // folder; reading it creates nothing.
+    QString jsonURL() const;
+    // The private folder: "Rollkeep" under $XDG_RUNTIME_DIR, else under the
+    // user's cache folder, mode 0700. `create` makes it (and fixes its mode).
+    static QString workingFolder(bool create);
+
+    AsyncMetadataManager& exiftool() { return m_exiftool; }
+
+    // Reads the roll's photos with its date advancing applied and makes one
+    // record per photo. The flags change nothing here. A failed read keeps
+    // the earlier records.
+    QFuture<void> collateMetadata(DatabaseQueue& dbQueue, bool jsonOnly = false, bool toTempDir = false);
+    // Collates, then writes the records. The queue must outlive the write.
+    QFuture<void> writeMetadata(DatabaseQueue& dbQueue, bool jsonOnly = false, bool toTempDir = false);
+    // Writes the exchange file, then (unless `jsonOnly`) has exiftool write
+    // every image in place, or with `toTempDir` each through a copy that
+    // then replaces the image.
+    QFuture<void> writeMetadata(QList<CameraMetadata> records, bool jsonOnly = false, bool toTempDir = false);
+
+private:
+    void collate(DatabaseQueue& dbQueue);
+    void write(QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
+
+    const std::optional<qint64> m_filmRoll;
+    AsyncMetadataManager m_exiftool;
+    QList<CameraMetadata> m_metadata;
+    std::shared_ptr<ExiftoolProgress> m_progress;
+    // Last, so that it goes first: posted work still finds the fields.
+    SerialExecutor m_executor;
+};

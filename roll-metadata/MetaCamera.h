@@ -1,0 +1,33 @@
+#pragma once
+
+#include "EXIFTagConstants.h"
+#include "Metadata.h"
+#include "MetadataEncodable.h"
+#include "OptionalMetadata.h"
+#include "RKCamera.h"
+
+#include <optional>
+
+// The camera tags of one image, from a catalogue camera.
+struct MetaCamera : MetadataEncodable {
+    Metadata<QString> make{QString(), EXIF::Make};
+    Metadata<QString> model{QString(), EXIF::Model};
+    OptionalMetadata<QString> serialNumber{std::nullopt, EXIF::SerialNumber};
+    Metadata<QString> uniqueCameraModel{QString(), EXIF::UniqueCameraModel};
+
+    // Nothing for no camera. The unique model is "make model"; the custom
+    // name plays no part.
+    static std::optional<MetaCamera> from(const std::optional<RKCamera>& camera);
+    // Keys "make", "model", "serialNumber", "uniqueCameraModel", each required.
+    static MetaCamera decode(const nlohmann::json& json);
+
+    void forEachField(const FieldVisitor& visit) const override;
+    QString description() const;
+
+    friend bool operator==(const MetaCamera& left, const MetaCamera& right);
+    // Make less and model less, both: not a strict weak ordering, so never
+    // sort by it.
+    friend bool operator<(const MetaCamera& left, const MetaCamera& right);
+};
+
+size_t qHash(const MetaCamera& camera, size_t seed = 0);

@@ -1,0 +1,3 @@
+#include "RollMetadataLog.h"
+
+Q_LOGGING_CATEGORY(lcFilmRollWriter, ROLLKEEP_BUNDLE_ID ".FilmRollWriter")
