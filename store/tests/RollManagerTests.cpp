@@ -1,0 +1,840 @@
+#include "Database.h"
+#include "DatabaseQueue.h"
+#include "RollManager.h"
+#include "RollManagerError.h"
+#include "SqlStatement.h"
+#include "StoreError.h"
+#include "StoredPath.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitLimitMs = 30000;
+
+// Waits, with a limit, for an operation while the event loop runs, and
+// returns its result or throws its error.
+template <typename T>
+T await(QFuture<T> future)
+{
+    QDeadlineTimer deadline(waitLimitMs);
+    while (!future.isFinished()) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("operation did not finish in time");
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// Runs the event loop until `condition` holds or the limit passes.
+bool eventually(const std::function<bool()>& condition, int limitMs = 10000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Every log line, as "<category>: <message>", whatever thread wrote it.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&LogCapture::record);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+    QStringList rollManagerLines() const
+    {
+        QStringList found;
+        const QString prefix = QStringLiteral(ROLLKEEP_BUNDLE_ID ".RollManager: ");
+        for (const QString& line : lines()) {
+            if (line.startsWith(prefix))
+                found << line.mid(prefix.size());
+        }
+        return found;
+    }
+    bool contains(const QString& line) const { return lines().contains(line); }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (!s_current)
+            return;
+        QMutexLocker lock(&s_current->m_mutex);
+        s_current->m_lines.append(QString::fromUtf8(context.category ? context.category : "") + u": "_s + message);
+    }
+
+    static inline LogCapture* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+const QString rollManagerCategory = QStringLiteral(ROLLKEEP_BUNDLE_ID ".RollManager: ");
+const QString coordinatorCategory = u"RollkeepCore.StorageCoordinator: "_s;
+
+// The statements a connection traced to standard output meanwhile.
+class StdoutCapture {
+public:
+    explicit StdoutCapture(const QString& file) : m_file(file)
+    {
+        std::fflush(stdout);
+        m_saved = ::dup(STDOUT_FILENO);
+        const int target = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(target, STDOUT_FILENO);
+        ::close(target);
+    }
+    ~StdoutCapture() { restore(); }
+    QStringList finish()
+    {
+        restore();
+        QFile file(m_file);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QString m_file;
+    int m_saved = -1;
+};
+
+qsizetype deleteStatements(const QStringList& traced)
+{
+    return std::count_if(traced.begin(), traced.end(), [](const QString& line) { return line.startsWith(u"SQL: DELETE"_s); });
+}
+
+template <typename Record>
+Record withID(std::optional<qint64> id)
+{
+    Record record;
+    record.id = id;
+    return record;
+}
+
+void writeImage(const QString& path, const char* format = "JPEG")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+void writeText(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image\n");
+}
+
+class RollManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString cataloguePath() const { return folder.filePath(u"Rollkeep.db"_s); }
+    void open(bool trace = false) { manager = std::make_unique<RollManager>(cataloguePath(), trace); }
+
+    // A folder of scans below the test's folder: `images` JPEG files, plus
+    // whatever the test adds.
+    QString scanFolder(const QString& name, const QStringList& images)
+    {
+        const QString path = folder.filePath(name);
+        QDir().mkpath(path);
+        for (const QString& image : images)
+            writeImage(path + u'/' + image);
+        return path;
+    }
+
+    template <typename F>
+    auto read(F&& body)
+    {
+        return manager->dbQueue().read(std::forward<F>(body));
+    }
+    template <typename F>
+    auto write(F&& body)
+    {
+        return manager->dbQueue().write(std::forward<F>(body));
+    }
+
+    qint64 count(const QString& sql, const QVariantList& values = {})
+    {
+        return read([&](Database& db) { return db.scalar(sql, values).toLongLong(); });
+    }
+    QStringList photoNames(std::optional<qint64> roll)
+    {
+        return read([&](Database& db) {
+            QStringList names;
+            db.forEachRow(u"SELECT filename FROM filmPhoto WHERE filmRollId = ? ORDER BY filename"_s, {roll ? QVariant(*roll) : QVariant()},
+                          [&](const SqlStatement& row) { names << row.requiredText(0); });
+            return names;
+        });
+    }
+    qint64 insertRoll(const QString& name, const std::optional<QString>& directory = std::nullopt)
+    {
+        FilmRoll roll = FilmRoll::collection(name, FileSource::filmScanner);
+        roll.directoryURL = directory;
+        return *await(manager->addRoll(roll)).id;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<RollManager> manager;
+};
+
+// Opening
+
+TEST_F(RollManagerTest, OpensANewCatalogueWithNoWatchers)
+{
+    open();
+    EXPECT_TRUE(QFileInfo::exists(cataloguePath()));
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmProcess"_s), 4);
+    EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
+    // The connection enforces references and knows fnSearch.
+    EXPECT_EQ(count(u"PRAGMA foreign_keys"_s), 1);
+    EXPECT_EQ(count(u"SELECT fnSearch('/a/IMG_0001.jpg', '0001')"_s), 1);
+}
+
+TEST_F(RollManagerTest, ReopeningWatchesTheFolderRollsOnly)
+{
+    const QString beach = scanFolder(u"Beach"_s, {u"a.jpg"_s});
+    open();
+    const FilmRoll first = await(manager->addRoll(beach, FileSource::filmScanner));
+    const FilmRoll second = await(manager->addRoll(beach, FileSource::filmScanner)); // same folder, own watcher
+    await(manager->addRoll(FileSource::filmScanner));
+    // A stored folder text that names no local location.
+    const qint64 remote = write([](Database& db) {
+        db.execute(u"INSERT INTO filmRoll (name, directoryURL) VALUES ('Remote', 'file://server/share/scans')"_s);
+        return db.lastInsertRowId();
+    });
+    manager.reset();
+
+    LogCapture log;
+    open();
+    EXPECT_EQ(manager->storageCoordinatorIDs(), (QList<qint64>{*first.id, *second.id}));
+    EXPECT_EQ(manager->storageCoordinatorFolder(first.id), StoredPath::encode(beach));
+    EXPECT_FALSE(manager->hasStorageCoordinator(remote));
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Adding Storage Coordinator for Beach"_s));
+    const QStringList lines = log.rollManagerLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.contains(u"roll %1"_s.arg(remote)) && line.contains(u"not watched"_s);
+    })) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(RollManagerTest, FailsToOpenAFileThatIsNoDatabase)
+{
+    QFile file(cataloguePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_THROW(open(), StoreError);
+}
+
+// Naming and creating rolls
+
+TEST_F(RollManagerTest, NextRollNameFillsTheFirstGapOfExactNames)
+{
+    struct Case {
+        const char* name;
+        QStringList existing;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"empty catalogue", {}, u"Roll 1"_s},
+        {"gap", {u"Roll 1"_s, u"Roll 3"_s}, u"Roll 2"_s},
+        {"nine taken", {u"Roll 1"_s, u"Roll 2"_s, u"Roll 3"_s, u"Roll 4"_s, u"Roll 5"_s, u"Roll 6"_s, u"Roll 7"_s, u"Roll 8"_s, u"Roll 9"_s}, u"Roll 10"_s},
+        {"look-alikes", {u"roll 1"_s, u"Roll 01"_s, u"Roll 1 "_s, u"ROLL 1"_s}, u"Roll 1"_s},
+        {"other names", {u"Beach"_s, u"Roll"_s, u"Roll 2"_s}, u"Roll 1"_s},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QTemporaryDir caseFolder;
+        RollManager caseManager(caseFolder.filePath(u"Rollkeep.db"_s));
+        for (const QString& name : testCase.existing)
+            await(caseManager.addRoll(FilmRoll::collection(name, FileSource::filmScanner)));
+        EXPECT_EQ(await(caseManager.nextRollName()), testCase.expected);
+    }
+}
+
+TEST_F(RollManagerTest, AFolderRollNamedLikeADefaultBlocksThatName)
+{
+    const QString roll1 = scanFolder(u"Roll 1"_s, {});
+    open();
+    await(manager->addRoll(roll1, FileSource::filmScanner));
+    const FilmRoll empty = await(manager->addRoll(FileSource::reflectionPrintScanner));
+    EXPECT_EQ(empty.name, u"Roll 2"_s);
+}
+
+TEST_F(RollManagerTest, AnEmptyRollIsACollectionWithTheNextName)
+{
+    open();
+    LogCapture log;
+    const FilmRoll roll = await(manager->addRoll(FileSource::digitalCamera));
+    ASSERT_TRUE(roll.id);
+    EXPECT_EQ(roll.name, u"Roll 1"_s);
+    EXPECT_EQ(roll.fileSource, FileSource::digitalCamera);
+    EXPECT_EQ(roll.exposureCompensation, 0);
+    EXPECT_FALSE(roll.directoryURL || roll.cameraID || roll.captureDate || roll.dateAdvance);
+    EXPECT_EQ(read([&](Database& db) { return FilmRoll::fetchOne(db, roll.id); }), roll);
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Creating new empty film roll called 'Roll 1'"_s));
+    EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
+}
+
+TEST_F(RollManagerTest, AGivenRollIsSavedAsItStandsWithoutAWatcher)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s});
+    open();
+    FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
+    roll.aperture = 5.6;
+    const FilmRoll stored = await(manager->addRoll(roll));
+    ASSERT_TRUE(stored.id);
+    EXPECT_EQ(stored.aperture, 5.6);
+    EXPECT_EQ(stored.directoryURL, roll.directoryURL);
+    EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
+    EXPECT_TRUE(photoNames(stored.id).isEmpty()); // the folder is not read
+
+    FilmRoll changed = stored;
+    changed.name = u"Renamed"_s;
+    const FilmRoll overwritten = await(manager->addRoll(changed));
+    EXPECT_EQ(overwritten, changed);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 1);
+}
+
+TEST_F(RollManagerTest, ARollForPhotoRecordsMovesSavedPhotos)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    open();
+    const qint64 old = insertRoll(u"Old"_s);
+    await(manager->addImages(QStringList{scans + u"/a.jpg"_s}, old));
+    FilmPhoto saved = read([&](Database& db) { return FilmPhoto::fetchAll(db).first(); });
+    saved.aperture = 8;
+    const FilmPhoto fresh = FilmPhoto::fromFilePath(scans + u"/b.jpg"_s);
+
+    LogCapture log;
+    const FilmRoll roll = await(manager->addRoll(QList<FilmPhoto>{saved, fresh}, FileSource::filmScanner));
+    EXPECT_EQ(roll.name, u"Roll 1"_s);
+    EXPECT_EQ(photoNames(roll.id), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_TRUE(photoNames(old).isEmpty());
+    EXPECT_EQ(read([&](Database& db) { return FilmPhoto::fetchOne(db, saved.id); })->aperture, 8);
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Creating new film roll for 2 images"_s));
+}
+
+TEST_F(RollManagerTest, ARollForFilesKeepsTheImagesOnly)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"1.jpg"_s, u"2.png"_s});
+    writeImage(scans + u"/3.tif"_s, "TIFF");
+    writeText(scans + u"/notes.txt"_s);
+    open();
+
+    EXPECT_EQ(await(manager->addRoll(QStringList{}, FileSource::filmScanner)), std::nullopt);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 0);
+
+    const std::optional<FilmRoll> roll = await(manager->addRoll(
+        QStringList{scans + u"/1.jpg"_s, scans + u"/notes.txt"_s, scans + u"/2.png"_s, scans + u"/3.tif"_s},
+        FileSource::filmScanner));
+    ASSERT_TRUE(roll);
+    EXPECT_EQ(photoNames(roll->id), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+
+    LogCapture log;
+    const std::optional<FilmRoll> textOnly = await(manager->addRoll(QStringList{scans + u"/notes.txt"_s}, FileSource::filmScanner));
+    ASSERT_TRUE(textOnly);
+    EXPECT_EQ(textOnly->name, u"Roll 2"_s);
+    EXPECT_TRUE(photoNames(textOnly->id).isEmpty());
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Creating new film roll for 0 images"_s));
+}
+
+TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
+{
+    const QString scans = scanFolder(u"Holiday.2026"_s, {u"IMG_1.jpg"_s, u"IMG_2.jpg"_s});
+    writeImage(scans + u"/.hidden.jpg"_s);
+    writeImage(scans + u"/sub/IMG_9.jpg"_s);
+    writeText(scans + u"/notes.txt"_s);
+    open();
+    QSignalSpy changed(manager.get(), &RollManager::storageCoordinatorsChanged);
+
+    const FilmRoll roll = await(manager->addRoll(scans, FileSource::reflectionPrintScanner));
+    ASSERT_TRUE(roll.id);
+    EXPECT_EQ(roll.name, u"Holiday"_s);
+    EXPECT_EQ(roll.fileSource, FileSource::reflectionPrintScanner);
+    EXPECT_EQ(photoNames(roll.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s}));
+    EXPECT_TRUE(manager->hasStorageCoordinator(roll.id));
+    EXPECT_TRUE(eventually([&] { return changed.count() == 1; }));
+
+    // Watched: a new scan becomes a photo of the roll.
+    writeImage(scans + u"/IMG_3.jpg"_s);
+    EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"IMG_3"_s); }));
+}
+
+TEST_F(RollManagerTest, AFolderThatCannotBeListedLeavesNoRollAndNoWatcher)
+{
+    open();
+    EXPECT_THROW(await(manager->addRoll(folder.filePath(u"missing"_s), FileSource::filmScanner)), StoreError);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 0);
+    EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
+}
+
+// Adding images
+
+TEST_F(RollManagerTest, AddingTheSameImagesTwiceAddsThemOnce)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    writeText(scans + u"/c.txt"_s);
+    open();
+    const qint64 roll = insertRoll(u"Collection"_s);
+    const QStringList files{scans + u"/a.jpg"_s, scans + u"/b.jpg"_s, scans + u"/c.txt"_s};
+    await(manager->addImages(files, roll));
+    await(manager->addImages(files, roll));
+    EXPECT_EQ(photoNames(roll), (QStringList{u"a"_s, u"b"_s}));
+
+    // The record form too.
+    await(manager->addImages(QList<FilmPhoto>{FilmPhoto::fromFilePath(scans + u"/a.jpg"_s)}, roll));
+    EXPECT_EQ(photoNames(roll), (QStringList{u"a"_s, u"b"_s}));
+}
+
+TEST_F(RollManagerTest, AddingToAnUnsavedRollFailsAndWritesNothing)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s});
+    open();
+    LogCapture log;
+    try {
+        await(manager->addImages(QStringList{scans + u"/a.jpg"_s}, std::nullopt));
+        ADD_FAILURE() << "no error";
+    } catch (const RollManagerError& error) {
+        EXPECT_EQ(error.kind(), RollManagerError::Kind::unsavedRoll);
+        EXPECT_TRUE(error.description().contains(u"1 image"_s));
+    }
+    EXPECT_THROW(await(manager->addImages(QList<FilmPhoto>{FilmPhoto::fromFilePath(scans + u"/a.jpg"_s)}, std::nullopt)),
+                 RollManagerError);
+    EXPECT_EQ(log.rollManagerLines().count(u"Can't add images to a roll that hasn't been saved yet"_s), 2);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto"_s), 0);
+
+    // Nothing to add loses nothing.
+    EXPECT_NO_THROW(await(manager->addImages(QStringList{}, std::nullopt)));
+}
+
+TEST_F(RollManagerTest, AddingToARollThatDoesNotExistIsRefusedByTheDatabase)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    open();
+    EXPECT_THROW(await(manager->addImages(QStringList{scans + u"/a.jpg"_s, scans + u"/b.jpg"_s}, 42)), StoreError);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto"_s), 0);
+}
+
+// Deleting records
+
+class RollManagerDeletionTest : public RollManagerTest {
+protected:
+    void SetUp() override
+    {
+        RollManagerTest::SetUp();
+        open(/*trace=*/true);
+    }
+
+    // Runs the operation with standard output captured; returns the traced statements.
+    QStringList traced(QFuture<void> future)
+    {
+        StdoutCapture capture(folder.filePath(u"trace.txt"_s));
+        await(std::move(future));
+        return capture.finish();
+    }
+
+    qint64 insert(const QString& sql, const QVariantList& values = {})
+    {
+        return write([&](Database& db) {
+            db.execute(sql, values);
+            return db.lastInsertRowId();
+        });
+    }
+    qint64 insertCamera() { return insert(u"INSERT INTO camera (make, model) VALUES ('Nikon', 'F3')"_s); }
+    qint64 insertLens()
+    {
+        return insert(u"INSERT INTO lens (make, model, maxAperture, minFocalLength) VALUES ('Nikon', '50mm', 1.8, 50)"_s);
+    }
+    qint64 insertFilmStock()
+    {
+        return insert(u"INSERT INTO filmStock (manufacturer, name, speed, colorBalance, isReversal) VALUES ('Kodak', 'Tri-X', 400, 'blackWhite', 0)"_s);
+    }
+};
+
+TEST_F(RollManagerDeletionTest, DeletingACameraCascadesInOneStatement)
+{
+    const qint64 camera = insertCamera();
+    const qint64 lensA = insertLens();
+    const qint64 lensB = insertLens();
+    insert(u"INSERT INTO cameraLens (cameraId, lensId) VALUES (?, ?), (?, ?)"_s, {camera, lensA, camera, lensB});
+    FilmRoll roll = FilmRoll::collection(u"Roll"_s, FileSource::filmScanner);
+    roll.cameraID = camera;
+    roll.lensID = lensA;
+    roll = await(manager->addRoll(roll));
+    insert(u"INSERT INTO filmPhoto (filmRollId, cameraId, url, filename) VALUES (?, ?, '/a.jpg', 'a')"_s, {*roll.id, camera});
+
+    LogCapture log;
+    const QStringList statements = traced(manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(camera)}));
+    // The trace repeats a statement's text for each foreign-key action it
+    // sets off; the links and references are the schema's work, not ours.
+    QStringList deletes = statements.filter(QRegularExpression(u"^SQL: DELETE"_s));
+    deletes.removeDuplicates();
+    EXPECT_EQ(deletes, (QStringList{u"SQL: DELETE FROM \"camera\" WHERE \"id\" IN (SELECT value FROM json_each(?))"_s}));
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleted 1 cameras"_s));
+    EXPECT_EQ(count(u"SELECT count(*) FROM camera"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM cameraLens"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM lens"_s), 2);
+    const FilmRoll after = *read([&](Database& db) { return FilmRoll::fetchOne(db, roll.id); });
+    EXPECT_FALSE(after.cameraID);
+    EXPECT_EQ(after.lensID, lensA);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto WHERE cameraId IS NULL"_s), 1);
+}
+
+TEST_F(RollManagerDeletionTest, EmptyAndUnsavedListsDeleteNothing)
+{
+    insertCamera();
+    LogCapture log;
+    EXPECT_EQ(deleteStatements(traced(manager->deleteCameras(QList<RKCamera>{}))), 0);
+    traced(manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(std::nullopt), withID<RKCamera>(std::nullopt)}));
+    EXPECT_EQ(log.rollManagerLines(), (QStringList{u"Deleted 0 cameras"_s, u"Deleted 0 cameras"_s}));
+    EXPECT_EQ(count(u"SELECT count(*) FROM camera"_s), 1);
+}
+
+TEST_F(RollManagerDeletionTest, RepeatedAndUnknownIdsCountOnce)
+{
+    const qint64 lens = insertLens();
+    ASSERT_NE(lens, 99);
+    LogCapture log;
+    await(manager->deleteLenses(QList<std::optional<qint64>>{lens, lens, 99, std::nullopt}));
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleted 1 lenses"_s));
+    EXPECT_EQ(count(u"SELECT count(*) FROM lens"_s), 0);
+}
+
+TEST_F(RollManagerDeletionTest, DeletingALoadedFilmStockUnloadsTheCamera)
+{
+    const qint64 stock = insertFilmStock();
+    const qint64 camera = insert(u"INSERT INTO camera (make, model, loadedFilmId) VALUES ('Leica', 'M6', ?)"_s, {stock});
+    LogCapture log;
+    await(manager->deleteFilmStocks(QList<RKFilmStock>{withID<RKFilmStock>(stock)}));
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleted 1 film stocks"_s));
+    EXPECT_EQ(count(u"SELECT count(*) FROM camera WHERE id = ? AND loadedFilmId IS NULL"_s, {camera}), 1);
+}
+
+TEST_F(RollManagerDeletionTest, TenThousandPhotosGoInOneStatement)
+{
+    const qint64 roll = insertRoll(u"Big"_s);
+    QList<std::optional<qint64>> ids;
+    write([&](Database& db) {
+        SqlStatement statement = db.prepare(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, ?, ?)"_s);
+        for (int i = 0; i < 10000; ++i) {
+            statement.bind({roll, u"/scans/%1.jpg"_s.arg(i), QString::number(i)});
+            statement.run();
+            statement.reset();
+            ids.append(db.lastInsertRowId());
+        }
+    });
+    const qint64 kept = insert(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, '/kept.jpg', 'kept')"_s, {roll});
+
+    LogCapture log;
+    const QStringList statements = traced(manager->deleteImages(ids));
+    EXPECT_EQ(deleteStatements(statements), 1);
+    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleting 10000 images from database."_s));
+    EXPECT_EQ(photoNames(roll), (QStringList{u"kept"_s}));
+    EXPECT_EQ(count(u"SELECT id FROM filmPhoto"_s), kept);
+}
+
+TEST_F(RollManagerDeletionTest, DeletingPhotosCountsTheIdsGiven)
+{
+    const qint64 roll = insertRoll(u"Roll"_s);
+    const qint64 photo = insert(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, '/a.jpg', 'a')"_s, {roll});
+    insert(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, '/b.jpg', 'b')"_s, {roll});
+    LogCapture log;
+    await(manager->deleteImages(QList<std::optional<qint64>>{std::nullopt, photo}));
+    FilmPhoto unsaved = FilmPhoto::fromFilePath(u"/c.jpg"_s, roll);
+    FilmPhoto missing = unsaved;
+    missing.id = 12345;
+    EXPECT_EQ(deleteStatements(traced(manager->deleteImages(QList<FilmPhoto>{}))), 0);
+    await(manager->deleteImages(QList<FilmPhoto>{unsaved, missing, missing}));
+    EXPECT_EQ(log.rollManagerLines(),
+              (QStringList{u"Deleting 2 images from database."_s, u"Deleting 0 images from database."_s,
+                           u"Deleting 2 images from database."_s}));
+    EXPECT_EQ(photoNames(roll), (QStringList{u"b"_s}));
+}
+
+TEST_F(RollManagerDeletionTest, DeletingAFolderRollStopsItsWatcherFirst)
+{
+    QStringList images;
+    for (int i = 1; i <= 36; ++i)
+        images << u"IMG_%1.jpg"_s.arg(i, 2, 10, QChar(u'0'));
+    const QString scans = scanFolder(u"Thirty-six"_s, images);
+    const FilmRoll roll = await(manager->addRoll(scans, FileSource::filmScanner));
+    ASSERT_EQ(photoNames(roll.id).size(), 36);
+    const qint64 other = insertRoll(u"Other"_s);
+    QSignalSpy changed(manager.get(), &RollManager::storageCoordinatorsChanged);
+
+    LogCapture log;
+    await(manager->deleteRoll(roll));
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 1);
+    EXPECT_FALSE(manager->hasStorageCoordinator(roll.id));
+    EXPECT_TRUE(log.contains(coordinatorCategory + u"Stopping monitoring Thirty-six"_s));
+    EXPECT_TRUE(QFileInfo::exists(scans + u"/IMG_01.jpg"_s));
+    EXPECT_TRUE(eventually([&] { return changed.count() == 1; }));
+
+    // A roll without a watcher is announced as a change all the same.
+    await(manager->deleteRolls(QList<std::optional<qint64>>{other, std::nullopt}));
+    EXPECT_TRUE(eventually([&] { return changed.count() == 3; }));
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 0);
+
+    // Nothing of the folder reaches the catalogue any more; a roll made for
+    // another folder shows that events are still delivered meanwhile.
+    writeImage(scans + u"/IMG_37.jpg"_s);
+    const QString witnessFolder = scanFolder(u"Witness"_s, {});
+    const FilmRoll witness = await(manager->addRoll(witnessFolder, FileSource::filmScanner));
+    writeImage(witnessFolder + u"/w.jpg"_s);
+    EXPECT_TRUE(eventually([&] { return photoNames(witness.id).contains(u"w"_s); }));
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto WHERE filename = 'IMG_37'"_s), 0);
+}
+
+TEST_F(RollManagerDeletionTest, AFailedRollDeletionKeepsTheRollsUnwatched)
+{
+    const QString scans = scanFolder(u"Kept"_s, {u"a.jpg"_s});
+    const FilmRoll roll = await(manager->addRoll(scans, FileSource::filmScanner));
+    write([](Database& db) {
+        db.execute(u"CREATE TRIGGER refuse BEFORE DELETE ON filmRoll BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    });
+    EXPECT_THROW(await(manager->deleteRolls(QList<std::optional<qint64>>{roll.id})), StoreError);
+    EXPECT_EQ(photoNames(roll.id), (QStringList{u"a"_s}));
+    EXPECT_FALSE(manager->hasStorageCoordinator(roll.id));
+}
+
+// Importing files
+
+enum class Selection { none, collection, folderRoll, unsavedCollection };
+enum class Outcome { nothing, newLooseRoll, folderRoll, error };
+
+struct ImportCase {
+    const char* name;
+    Selection selection;
+    bool addImagesToNewRoll;
+    QStringList items; // "img" three images, "txt" a text file, "dirA"/"dirB" folders of two images
+    Outcome outcome;
+    int photosInSelection; // after the import
+    int newRolls;
+};
+
+class RollManagerImportTest : public RollManagerTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(RollManagerImportTest, FollowsTheDecisionTable)
+{
+    const ImportCase& testCase = GetParam();
+    const QString loose = scanFolder(u"loose"_s, {u"1.jpg"_s, u"2.jpg"_s, u"3.jpg"_s});
+    writeText(loose + u"/notes.txt"_s);
+    const QString dirA = scanFolder(u"dirA"_s, {u"a1.jpg"_s, u"a2.jpg"_s});
+    const QString dirB = scanFolder(u"dirB"_s, {u"b1.jpg"_s, u"b2.jpg"_s});
+    const QString selectedFolder = scanFolder(u"selected"_s, {});
+    open();
+
+    std::optional<FilmRoll> selected;
+    switch (testCase.selection) {
+    case Selection::none:
+        break;
+    case Selection::collection:
+        selected = await(manager->addRoll(FilmRoll::collection(u"Picked"_s, FileSource::filmScanner)));
+        break;
+    case Selection::folderRoll:
+        selected = await(manager->addRoll(selectedFolder, FileSource::filmScanner));
+        break;
+    case Selection::unsavedCollection:
+        selected = FilmRoll::collection(u"Never saved"_s, FileSource::filmScanner);
+        break;
+    }
+    const qint64 rollsBefore = count(u"SELECT count(*) FROM filmRoll"_s);
+
+    QStringList items;
+    for (const QString& item : testCase.items) {
+        if (item == u"img"_s)
+            items << loose + u"/1.jpg"_s << loose + u"/2.jpg"_s << loose + u"/3.jpg"_s;
+        else if (item == u"txt"_s)
+            items << loose + u"/notes.txt"_s;
+        else
+            items << (item == u"dirA"_s ? dirA : dirB);
+    }
+
+    LogCapture log;
+    std::optional<FilmRoll> result;
+    bool failed = false;
+    try {
+        result = await(manager->fileImport(items, selected, testCase.addImagesToNewRoll, FileSource::digitalCamera));
+    } catch (const RollManagerError& error) {
+        failed = true;
+        EXPECT_EQ(error.kind(), RollManagerError::Kind::unsavedRoll);
+    }
+
+    EXPECT_EQ(failed, testCase.outcome == Outcome::error);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s) - rollsBefore, testCase.newRolls);
+    if (selected && selected->id) {
+        EXPECT_EQ(photoNames(selected->id).size(), testCase.photosInSelection);
+    }
+
+    const QString lastFolder = testCase.items.contains(u"dirB"_s) ? dirB : dirA;
+    switch (testCase.outcome) {
+    case Outcome::nothing:
+    case Outcome::error:
+        EXPECT_EQ(result, std::nullopt);
+        break;
+    case Outcome::newLooseRoll:
+        ASSERT_TRUE(result && result->id);
+        EXPECT_FALSE(result->directoryURL);
+        EXPECT_EQ(result->fileSource, FileSource::digitalCamera);
+        EXPECT_EQ(photoNames(result->id).size(), testCase.items.contains(u"img"_s) ? 3 : 0);
+        break;
+    case Outcome::folderRoll:
+        ASSERT_TRUE(result && result->id);
+        EXPECT_EQ(result->directoryURL, StoredPath::encode(lastFolder));
+        EXPECT_EQ(result->fileSource, FileSource::digitalCamera);
+        EXPECT_EQ(photoNames(result->id).size(), 2);
+        EXPECT_TRUE(manager->hasStorageCoordinator(result->id));
+        break;
+    }
+
+    // Every folder is logged, in order, and watched.
+    const QStringList lines = log.rollManagerLines();
+    const qsizetype logA = lines.indexOf(u"Adding new roll from directory dirA"_s);
+    const qsizetype logB = lines.indexOf(u"Adding new roll from directory dirB"_s);
+    EXPECT_EQ(logA >= 0, testCase.items.contains(u"dirA"_s) && !failed);
+    EXPECT_EQ(logB >= 0, testCase.items.contains(u"dirB"_s) && !failed);
+    if (logA >= 0 && logB >= 0) {
+        EXPECT_LT(logA, logB);
+    }
+    const qsizetype watchedFolders = testCase.items.count(u"dirA"_s) + testCase.items.count(u"dirB"_s);
+    const qsizetype watchedBefore = testCase.selection == Selection::folderRoll ? 1 : 0;
+    EXPECT_EQ(manager->storageCoordinatorIDs().size(), watchedBefore + (failed ? 0 : watchedFolders));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DecisionTable, RollManagerImportTest,
+    ::testing::Values(
+        ImportCase{"NothingSelectedFiles", Selection::none, false, {u"img"_s}, Outcome::newLooseRoll, 0, 1},
+        ImportCase{"NothingSelectedAddToNewFiles", Selection::none, true, {u"img"_s}, Outcome::newLooseRoll, 0, 1},
+        ImportCase{"CollectionSelectedFiles", Selection::collection, false, {u"img"_s}, Outcome::nothing, 3, 0},
+        ImportCase{"CollectionSelectedAddToNewFiles", Selection::collection, true, {u"img"_s}, Outcome::newLooseRoll, 0, 1},
+        ImportCase{"FolderRollSelectedFiles", Selection::folderRoll, false, {u"img"_s}, Outcome::newLooseRoll, 0, 1},
+        ImportCase{"FolderRollSelectedAddToNewFiles", Selection::folderRoll, true, {u"img"_s}, Outcome::newLooseRoll, 0, 1},
+        ImportCase{"CollectionSelectedFilesAndFolder", Selection::collection, false, {u"img"_s, u"dirA"_s}, Outcome::folderRoll, 3, 1},
+        ImportCase{"NothingSelectedFilesAndFolder", Selection::none, false, {u"dirA"_s, u"img"_s}, Outcome::folderRoll, 0, 2},
+        ImportCase{"NothingSelectedTwoFolders", Selection::none, false, {u"dirA"_s, u"dirB"_s}, Outcome::folderRoll, 0, 2},
+        ImportCase{"NothingSelectedTextOnly", Selection::none, false, {u"txt"_s}, Outcome::newLooseRoll, 0, 1},
+        ImportCase{"NothingSelectedNoItems", Selection::none, false, {}, Outcome::nothing, 0, 0},
+        ImportCase{"CollectionSelectedOnlyFolder", Selection::collection, false, {u"dirA"_s}, Outcome::folderRoll, 0, 1},
+        ImportCase{"UnsavedCollectionFiles", Selection::unsavedCollection, false, {u"img"_s, u"dirA"_s}, Outcome::error, 0, 0},
+        ImportCase{"UnsavedCollectionOnlyFolder", Selection::unsavedCollection, false, {u"dirA"_s}, Outcome::folderRoll, 0, 1}),
+    [](const ::testing::TestParamInfo<ImportCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(RollManagerTest, AnImportWithAMissingItemCreatesNothing)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s});
+    const QString missing = folder.filePath(u"gone.jpg"_s);
+    open();
+    for (const QStringList& items : {QStringList{missing, scans + u"/a.jpg"_s, scans},
+                                     QStringList{scans, scans + u"/a.jpg"_s, missing}}) {
+        try {
+            await(manager->fileImport(items, std::nullopt, false, FileSource::filmScanner));
+            ADD_FAILURE() << "no error";
+        } catch (const RollManagerError& error) {
+            EXPECT_EQ(error.kind(), RollManagerError::Kind::itemUnavailable);
+            EXPECT_TRUE(error.description().contains(u"gone.jpg"_s));
+        }
+    }
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 0);
+    EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
+}
+
+TEST_F(RollManagerTest, AFolderAlreadyInARollGetsASecondRollAndWatcher)
+{
+    const QString scans = scanFolder(u"Twice"_s, {u"a.jpg"_s});
+    open();
+    const FilmRoll first = await(manager->addRoll(scans, FileSource::filmScanner));
+    const std::optional<FilmRoll> second = await(manager->fileImport({scans}, first, false, FileSource::filmScanner));
+    ASSERT_TRUE(second && second->id);
+    EXPECT_NE(second->id, first.id);
+    EXPECT_EQ(manager->storageCoordinatorIDs(), (QList<qint64>{*first.id, *second->id}));
+    EXPECT_EQ(photoNames(second->id), (QStringList{u"a"_s}));
+}
+
+TEST_F(RollManagerTest, AFolderFailingMidImportNamesWhatWasStored)
+{
+    const QString first = scanFolder(u"First"_s, {u"a.jpg"_s});
+    const QString bad = scanFolder(u"Bad"_s, {u"b.jpg"_s});
+    const QString last = scanFolder(u"Last"_s, {u"c.jpg"_s});
+    const QString loose = scanFolder(u"loose"_s, {u"l.jpg"_s});
+    open();
+    write([](Database& db) {
+        db.execute(u"CREATE TRIGGER refuse BEFORE INSERT ON filmRoll WHEN NEW.name = 'Bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    });
+
+    try {
+        await(manager->fileImport({loose + u"/l.jpg"_s, first, bad, last}, std::nullopt, false, FileSource::filmScanner));
+        ADD_FAILURE() << "no error";
+    } catch (const RollManagerError& error) {
+        EXPECT_EQ(error.kind(), RollManagerError::Kind::partialImport);
+        const QString text = error.description();
+        EXPECT_TRUE(text.startsWith(u"The folder \u201CBad\u201D could not be imported: "_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"refused"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Rolls were created for \u201CFirst\u201D."_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Not imported: \u201CLast\u201D."_s)) << text.toStdString();
+    }
+    // The loose files' roll and the first folder's roll stay, watched.
+    const QStringList names = read([](Database& db) {
+        QStringList found;
+        for (const FilmRoll& roll : FilmRoll::fetchAll(db, u"ORDER BY t.id"_s))
+            found << roll.name;
+        return found;
+    });
+    EXPECT_EQ(names, (QStringList{u"Roll 1"_s, u"First"_s}));
+    EXPECT_EQ(manager->storageCoordinatorIDs().size(), 1);
+}
+
+} // namespace
