@@ -7,6 +7,12 @@
 #include "RollMetadataLog.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -32,6 +38,7 @@ ExifToolError withFileMessages(const ExifToolError& error)
 
 FilmRollWriter::FilmRollWriter(std::optional<qint64> filmRoll, std::optional<QString> exiftoolLocation)
     : m_filmRoll(filmRoll)
+    , m_exiftoolLocation(exiftoolLocation)
     , m_exiftool(std::nullopt, true, std::move(exiftoolLocation))
     , m_progress(std::make_shared<ExiftoolProgress>())
     , m_executor(u"FilmRollWriter"_s)
@@ -121,10 +128,62 @@ void FilmRollWriter::write(QList<CameraMetadata> records, bool jsonOnly, bool to
         m_progress->setTotalUnitCount(0);
         return;
     }
-    Q_UNUSED(toTempDir)
+    if (toTempDir) {
+        replaceEach(records, json);
+        return;
+    }
     try {
         awaitFuture(m_exiftool.write(records, json, std::nullopt, m_progress));
     } catch (const ExifToolError& error) {
         throw withFileMessages(error);
     }
+}
+
+QFuture<void> FilmRollWriter::sandboxWrite(QList<CameraMetadata> records, const QString& jsonURL)
+{
+    return m_executor.run([this, records, jsonURL] { replaceEach(records, jsonURL); });
+}
+
+void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL)
+{
+    qCInfo(lcFilmRollWriter, "Writing %lld images via item replacement directory", static_cast<long long>(records.size()));
+    // One exiftool process per image; as many at once as there are cores,
+    // not one per image of a long roll.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const std::optional<QString> exiftoolLocation = m_exiftoolLocation;
+    QList<QFuture<void>> children;
+    for (const CameraMetadata& record : records) {
+        children.append(QtConcurrent::run(&pool, [record, jsonURL, exiftoolLocation] {
+            AsyncMetadataManager manager(std::nullopt, false, exiftoolLocation);
+            const QFileInfo image(record.sourceURL());
+            // Beside the image, so the copy lies on the same volume and the
+            // swap is one rename. Removed afterwards, with whatever is left.
+            QTemporaryDir replacement(image.absolutePath() + u"/.rollkeep-replace-XXXXXX"_s);
+            if (!replacement.isValid())
+                throw FileAccessError(image.absolutePath(), replacement.errorString());
+            try {
+                awaitFuture(manager.write(QList<CameraMetadata>{record}, jsonURL, replacement.path(), nullptr));
+            } catch (const ExifToolError& error) {
+                throw withFileMessages(error);
+            }
+            qCInfo(lcFilmRollWriter, "Wrote metadata for %s", qUtf8Printable(image.completeBaseName()));
+            const QString copy = replacement.filePath(image.fileName());
+            if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(image.absoluteFilePath()).constData()) != 0)
+                throw FileAccessError(image.absoluteFilePath(), qt_error_string(errno));
+            qCInfo(lcFilmRollWriter, "Replaced %s", qUtf8Printable(image.fileName()));
+        }));
+    }
+    std::exception_ptr first;
+    for (QFuture<void>& child : children) {
+        try {
+            awaitFuture(child);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+    qCInfo(lcFilmRollWriter, "Finished writing all images.");
 }

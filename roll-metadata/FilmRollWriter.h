@@ -58,11 +58,19 @@ public:
     // then replaces the image.
     QFuture<void> writeMetadata(QList<CameraMetadata> records, bool jsonOnly = false, bool toTempDir = false);
 
+    // Writes each image as a copy in a fresh folder beside it, through an
+    // exiftool process of its own, then swaps the copy in for the image.
+    // One image's failure stops no other; the first error is thrown once
+    // all have finished.
+    QFuture<void> sandboxWrite(QList<CameraMetadata> records, const QString& jsonURL);
+
 private:
     void collate(DatabaseQueue& dbQueue);
+    void replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL);
     void write(QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
 
     const std::optional<qint64> m_filmRoll;
+    const std::optional<QString> m_exiftoolLocation;
     AsyncMetadataManager m_exiftool;
     QList<CameraMetadata> m_metadata;
     std::shared_ptr<ExiftoolProgress> m_progress;

@@ -5,6 +5,7 @@
 #include "FilmPhoto.h"
 #include "FilmRollWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -206,4 +207,21 @@ TEST_F(FilmRollWriterTest, JsonOnlyWritesTheExchangeFileAlone)
     const auto document = QJsonDocument::fromJson(contents(writer.jsonURL())).array();
     ASSERT_EQ(document.size(), 1);
     EXPECT_EQ(document[0].toObject()[u"SourceFile"_s].toString(), a);
+}
+
+TEST_F(FilmRollWriterTest, WritingThroughCopiesReplacesEachImageAndReportsTheFirstFailure)
+{
+    const QString a = scan(u"a.jpg"_s);
+    const QString b = scan(u"b.jpg"_s);
+    FilmRollWriter writer(rollID);
+    awaitFuture(writer.collateMetadata(*queue));
+    QList<CameraMetadata> records = awaitFuture(writer.metadata());
+    records.insert(1, CameraMetadata(folder.filePath(u"missing.jpg"_s)));
+    EXPECT_THROW(awaitFuture(writer.writeMetadata(records, false, true)), ExifToolError);
+    EXPECT_EQ(readBack(a)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+    EXPECT_EQ(readBack(b)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+    // No copies or folders are left beside the scans, and progress is untouched.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(u"rollkeep"_s),
+              QStringList());
+    EXPECT_EQ(writer.progress()->totalUnitCount(), 0);
 }
