@@ -23,8 +23,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -266,6 +268,27 @@ TEST_F(RollManagerTest, ReopeningWatchesTheFolderRollsOnly)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
         return line.contains(u"roll %1"_s.arg(remote)) && line.contains(u"not watched"_s);
     })) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(RollManagerTest, TracingPrintsTheStatementsOfOpeningOnlyWhenAsked)
+{
+    const QString scans = scanFolder(u"Traced"_s, {});
+    open();
+    await(manager->addRoll(scans, FileSource::filmScanner));
+    manager.reset();
+
+    StdoutCapture quiet(folder.filePath(u"quiet.txt"_s));
+    open(/*trace=*/false);
+    EXPECT_TRUE(quiet.finish().filter(QRegularExpression(u"^SQL: "_s)).isEmpty());
+    manager.reset();
+
+    StdoutCapture traced(folder.filePath(u"traced.txt"_s));
+    open(/*trace=*/true);
+    const QStringList lines = traced.finish();
+    // The migration bookkeeping and the start-up read, never a bound value.
+    EXPECT_FALSE(lines.filter(QRegularExpression(u"^SQL: .*rollkeepMigrations"_s)).isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(u"^SQL: SELECT \"id\", \"directoryURL\" FROM \"filmRoll\""_s)).size(), 1);
+    EXPECT_TRUE(manager->hasStorageCoordinator(1));
 }
 
 TEST_F(RollManagerTest, FailsToOpenAFileThatIsNoDatabase)
@@ -648,6 +671,43 @@ TEST_F(RollManagerDeletionTest, AFailedRollDeletionKeepsTheRollsUnwatched)
     EXPECT_THROW(await(manager->deleteRolls(QList<std::optional<qint64>>{roll.id})), StoreError);
     EXPECT_EQ(photoNames(roll.id), (QStringList{u"a"_s}));
     EXPECT_FALSE(manager->hasStorageCoordinator(roll.id));
+}
+
+TEST_F(RollManagerTest, WatchersComeAndGoFromManyThreadsWhileTheyWrite)
+{
+    // Coordinators are dropped while their folders keep changing, so that a
+    // drop meets a coordinator busy writing through the queue.
+    open();
+    QStringList folders;
+    for (int i = 0; i < 6; ++i)
+        folders << scanFolder(u"busy%1"_s.arg(i), {u"first.jpg"_s});
+    QList<QFuture<FilmRoll>> created;
+    for (const QString& scans : folders)
+        created << manager->addRoll(scans, FileSource::filmScanner);
+    QList<std::optional<qint64>> ids;
+    for (QFuture<FilmRoll>& future : created)
+        ids << await(future).id;
+    EXPECT_EQ(manager->storageCoordinatorIDs().size(), folders.size());
+
+    std::atomic<bool> writing = true;
+    std::thread writer([&] {
+        for (int n = 0; writing; ++n) {
+            for (const QString& scans : folders)
+                writeImage(scans + u"/frame%1.jpg"_s.arg(n));
+        }
+    });
+    QThread::msleep(200);
+    QList<QFuture<void>> deleted;
+    for (const std::optional<qint64>& id : ids)
+        deleted << manager->deleteRoll(id);
+    for (QFuture<void>& future : deleted)
+        EXPECT_NO_THROW(await(future));
+    writing = false;
+    writer.join();
+
+    EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto"_s), 0);
 }
 
 // Importing files
