@@ -3,6 +3,7 @@
 #include "AsyncExiftool.h"
 #include "ExifImage.h"
 #include "ExiftoolProgress.h"
+#include "LoadedImageTable.h"
 #include "MetadataEncodable.h"
 #include "SerialExecutor.h"
 
@@ -107,11 +108,10 @@ public:
 
 private:
     void writeRecordsJSON(const QList<MetadataImage*>& records, const QString& target, bool forXMP);
-    std::optional<QString> keyNamed(const QString& fileName) const;
 
     std::unique_ptr<AsyncExiftool> m_exiftool;
     bool m_overwriteOriginal;
-    QMap<QString, ImagePointer> m_loadedImages;
+    LoadedImageTable m_loadedImages;
     // Last, so that it is the first to go: the work still posted runs while
     // the bridge and the table are alive.
     SerialExecutor m_executor;
