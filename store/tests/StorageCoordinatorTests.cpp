@@ -1,0 +1,476 @@
+#include "Database.h"
+#include "DatabaseManager.h"
+#include "DatabaseQueue.h"
+#include "FileSystemStream.h"
+#include "StorageCoordinator.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Photo {
+    qint64 id = 0;
+    qint64 roll = 0;
+    QString url;
+    QString filename;
+    std::optional<double> aperture;
+    bool datePinned = false;
+    bool othersAbsent = false;
+};
+
+// Collects the coordinator's log lines, whatever thread writes them.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&LogCapture::record);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+    bool contains(const QString& line) const { return lines().contains(line); }
+    bool mentions(const QString& text) const
+    {
+        const QStringList all = lines();
+        return std::any_of(all.begin(), all.end(), [&](const QString& line) { return line.contains(text); });
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (s_current && context.category && QByteArray(context.category) == "RollkeepCore.StorageCoordinator") {
+            QMutexLocker lock(&s_current->m_mutex);
+            s_current->m_lines.append(message);
+        }
+    }
+
+    static inline LogCapture* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+void writeImage(const QString& path, const char* format = "JPEG")
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+void writeText(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture\n");
+}
+
+// Spins the event loop (so change notices arrive) until `done` or 10 s.
+bool waitUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+class StorageCoordinatorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary.isValid());
+        folder = temporary.path() + u"/Roll 1"_s;
+        outside = temporary.path() + u"/elsewhere"_s;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        queue = std::make_unique<DatabaseQueue>(temporary.path() + u"/Rollkeep.db"_s);
+        DatabaseManager::prepare(*queue);
+        roll = addRoll(u"Roll 1"_s, folder);
+        coordinator = StorageCoordinator::create(roll, folder, *queue);
+        ASSERT_TRUE(coordinator);
+        coordinator->begin();
+    }
+
+    void TearDown() override
+    {
+        coordinator.reset();
+        queue.reset();
+    }
+
+    qint64 addRoll(const QString& name, const std::optional<QString>& directory)
+    {
+        return queue->write([&](Database& db) {
+            db.execute(u"INSERT INTO filmRoll (name, directoryURL) VALUES (?, ?)"_s,
+                {name, directory ? QVariant(*directory) : QVariant()});
+            return db.lastInsertRowId();
+        });
+    }
+
+    qint64 addPhoto(qint64 inRoll, const QString& path, std::optional<double> aperture = std::nullopt)
+    {
+        return queue->write([&](Database& db) {
+            db.execute(u"INSERT INTO filmPhoto (filmRollId, url, filename, aperture) VALUES (?, ?, ?, ?)"_s,
+                {inRoll, path, QFileInfo(path).completeBaseName(), aperture ? QVariant(*aperture) : QVariant()});
+            return db.lastInsertRowId();
+        });
+    }
+
+    QList<Photo> photos()
+    {
+        return queue->read([](Database& db) {
+            QList<Photo> all;
+            db.forEachRow(u"SELECT id, filmRollId, url, filename, aperture, datePinned, "
+                          "filmStockId IS NULL AND cameraId IS NULL AND lensId IS NULL AND captureDate IS NULL "
+                          "AND focalLength IS NULL AND shutterSpeed IS NULL FROM filmPhoto ORDER BY id"_s,
+                {}, [&](const SqlStatement& row) {
+                    all.append(Photo{row.requiredInt64(0), row.requiredInt64(1), row.requiredText(2), row.requiredText(3),
+                        row.real(4), row.requiredBoolean(5), row.requiredBoolean(6)});
+                });
+            return all;
+        });
+    }
+
+    QList<Photo> photosOf(const QString& path)
+    {
+        QList<Photo> found;
+        for (const Photo& photo : photos()) {
+            if (photo.url == path)
+                found.append(photo);
+        }
+        return found;
+    }
+
+    // Changes are handled in order, so once a marker image written last has
+    // its photo, every change before it has been handled.
+    void settle()
+    {
+        const QString marker = folder + u"/zz_marker_%1.jpg"_s.arg(++markers);
+        writeImage(marker);
+        ASSERT_TRUE(waitUntil([&] { return !photosOf(marker).isEmpty(); })) << "the coordinator fell silent";
+    }
+
+    QString inFolder(const QString& name) const { return folder + u'/' + name; }
+
+    LogCapture log;
+    QTemporaryDir temporary;
+    QString folder;
+    QString outside;
+    std::unique_ptr<DatabaseQueue> queue;
+    qint64 roll = 0;
+    std::unique_ptr<StorageCoordinator> coordinator;
+    int markers = 0;
+};
+
+TEST_F(StorageCoordinatorTest, NewImageBecomesAPhotoOfTheRollAndAnnouncesTheChange)
+{
+    QSignalSpy notices(queue.get(), &DatabaseQueue::databaseChanged);
+    const QString path = inFolder(u"IMG_0001.tif"_s);
+    writeImage(path, "TIFF");
+    ASSERT_TRUE(waitUntil([&] { return !photosOf(path).isEmpty(); }));
+    settle();
+    const QList<Photo> found = photosOf(path);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].roll, roll);
+    EXPECT_EQ(found[0].filename, u"IMG_0001"_s);
+    EXPECT_FALSE(found[0].datePinned);
+    EXPECT_FALSE(found[0].aperture);
+    EXPECT_TRUE(found[0].othersAbsent);
+    EXPECT_TRUE(log.contains(u"Beginning to monitor Roll 1"_s));
+    EXPECT_TRUE(log.contains(u"Adding file at IMG_0001.tif to shotlist"_s));
+    EXPECT_TRUE(log.contains(u"Event URL is a created file, adding file"_s));
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(notices.begin(), notices.end(),
+            [](const QList<QVariant>& notice) { return notice.at(0).value<QSet<QString>>().contains(u"filmPhoto"_s); });
+    }));
+}
+
+TEST_F(StorageCoordinatorTest, ScratchNamesAreIgnoredAndNonImagesRefused)
+{
+    writeImage(inFolder(u"temp.jpg"_s));
+    writeImage(inFolder(u"temporary.tif"_s), "TIFF");
+    writeImage(inFolder(u"temp"_s));
+    writeImage(inFolder(u"Temp.jpg"_s));
+    writeImage(inFolder(u".hidden.jpg"_s));
+    writeText(inFolder(u"notes.txt"_s));
+    settle();
+    EXPECT_TRUE(photosOf(inFolder(u"temp.jpg"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u"temporary.tif"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u"temp"_s)).isEmpty());
+    EXPECT_EQ(photosOf(inFolder(u"Temp.jpg"_s)).size(), 1);
+    EXPECT_EQ(photosOf(inFolder(u".hidden.jpg"_s)).size(), 1);
+    EXPECT_TRUE(photosOf(inFolder(u"notes.txt"_s)).isEmpty());
+    EXPECT_TRUE(log.contains(u"Not adding to shotlist file notes.txt, it's not an image"_s));
+    EXPECT_FALSE(log.mentions(u"temp.jpg"_s));
+    EXPECT_FALSE(log.mentions(u"temporary"_s));
+}
+
+TEST_F(StorageCoordinatorTest, DeletedFileLosesItsPhotosInEveryRoll)
+{
+    const QString path = inFolder(u"IMG_0002.jpg"_s);
+    writeImage(path);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(path).size() == 1; }));
+    const qint64 collection = addRoll(u"Favourites"_s, std::nullopt);
+    addPhoto(collection, path);
+    ASSERT_EQ(photosOf(path).size(), 2);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(path).isEmpty(); }));
+    EXPECT_TRUE(log.contains(u"Event URL is a deleted file, removing file"_s));
+}
+
+TEST_F(StorageCoordinatorTest, RenameInsideKeepsThePhotoAndItsValues)
+{
+    const QString from = inFolder(u"a.jpg"_s);
+    const QString to = inFolder(u"b.jpg"_s);
+    writeImage(from);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(from).size() == 1; }));
+    const qint64 id = photosOf(from)[0].id;
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 5.6 WHERE id = ?"_s, {id}); });
+
+    ASSERT_TRUE(QFile::rename(from, to));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(to).size() == 1; }));
+    settle();
+    const Photo renamed = photosOf(to)[0];
+    EXPECT_EQ(renamed.id, id);
+    EXPECT_EQ(renamed.filename, u"b"_s);
+    EXPECT_EQ(renamed.aperture, 5.6);
+    EXPECT_TRUE(photosOf(from).isEmpty());
+}
+
+TEST_F(StorageCoordinatorTest, RenameToANonImageRemovesThePhoto)
+{
+    const QString from = inFolder(u"c.jpg"_s);
+    writeImage(from);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(from).size() == 1; }));
+    ASSERT_TRUE(QFile::rename(from, inFolder(u"c.txt"_s)));
+    settle();
+    EXPECT_TRUE(photosOf(from).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u"c.txt"_s)).isEmpty());
+}
+
+TEST_F(StorageCoordinatorTest, MoveInAddsAndMoveOutRemoves)
+{
+    const QString arriving = outside + u"/IMG_0003.jpg"_s;
+    writeImage(arriving);
+    const QString inside = inFolder(u"IMG_0003.jpg"_s);
+    ASSERT_TRUE(QFile::rename(arriving, inside));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inside).size() == 1; }));
+    EXPECT_TRUE(log.contains(u"IMG_0003.jpg does exists, adding to shotlist"_s));
+
+    ASSERT_TRUE(QFile::rename(inside, outside + u"/IMG_0003.jpg"_s));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(inside).isEmpty(); }));
+    EXPECT_TRUE(log.contains(u"IMG_0003.jpg does not exist, removing from shotlist"_s));
+}
+
+TEST_F(StorageCoordinatorTest, ImagesInSubfoldersJoinTheRoll)
+{
+    const QString sub = inFolder(u"Edits/Final"_s);
+    ASSERT_TRUE(QDir().mkpath(sub));
+    writeImage(sub + u"/IMG_0004.jpg"_s);
+    EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/IMG_0004.jpg"_s).size() == 1; }));
+    EXPECT_TRUE(log.contains(u"Event URL is directory, updating shot"_s));
+}
+
+TEST_F(StorageCoordinatorTest, FoldersRenamedInsideKeepTheirPhotosAndFoldersMovedOutLoseThem)
+{
+    const QString sub = inFolder(u"Sub"_s);
+    ASSERT_TRUE(QDir().mkpath(sub));
+    writeImage(sub + u"/a.jpg"_s);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).size() == 1; }));
+    const qint64 id = photosOf(sub + u"/a.jpg"_s)[0].id;
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 4 WHERE id = ?"_s, {id}); });
+
+    const QString renamed = inFolder(u"Sub 2"_s);
+    ASSERT_TRUE(QDir().rename(sub, renamed));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(renamed + u"/a.jpg"_s).size() == 1; }));
+    EXPECT_EQ(photosOf(renamed + u"/a.jpg"_s)[0].id, id);
+    EXPECT_EQ(photosOf(renamed + u"/a.jpg"_s)[0].aperture, 4.0);
+    EXPECT_TRUE(photosOf(sub + u"/a.jpg"_s).isEmpty());
+
+    ASSERT_TRUE(QDir().rename(renamed, outside + u"/Sub 2"_s));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(renamed + u"/a.jpg"_s).isEmpty(); }));
+}
+
+TEST_F(StorageCoordinatorTest, FolderMovedInBringsItsImages)
+{
+    const QString arriving = outside + u"/Batch"_s;
+    ASSERT_TRUE(QDir().mkpath(arriving + u"/Inner"_s));
+    writeImage(arriving + u"/one.jpg"_s);
+    writeImage(arriving + u"/Inner/two.jpg"_s);
+    writeText(arriving + u"/notes.txt"_s);
+    ASSERT_TRUE(QDir().rename(arriving, inFolder(u"Batch"_s)));
+    settle();
+    EXPECT_EQ(photosOf(inFolder(u"Batch/one.jpg"_s)).size(), 1);
+    EXPECT_EQ(photosOf(inFolder(u"Batch/Inner/two.jpg"_s)).size(), 1);
+    EXPECT_EQ(photos().size(), 3);
+}
+
+TEST_F(StorageCoordinatorTest, TwoRollsOnOneFolderEachGetThePhoto)
+{
+    const qint64 second = addRoll(u"Roll 1 again"_s, folder);
+    auto other = StorageCoordinator::create(second, folder, *queue);
+    ASSERT_TRUE(other);
+    other->begin();
+
+    const QString path = inFolder(u"IMG_0005.jpg"_s);
+    writeImage(path);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(path).size() == 2; }));
+    QList<qint64> rolls;
+    for (const Photo& photo : photosOf(path))
+        rolls.append(photo.roll);
+    EXPECT_TRUE(rolls.contains(roll));
+    EXPECT_TRUE(rolls.contains(second));
+
+    other.reset();
+    EXPECT_TRUE(log.contains(u"Stopping monitoring Roll 1"_s));
+    const QString later = inFolder(u"IMG_0006.jpg"_s);
+    writeImage(later);
+    settle();
+    const QList<Photo> found = photosOf(later);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].roll, roll);
+}
+
+TEST_F(StorageCoordinatorTest, ExiftoolRewriteLeavesOnePhotoWithItsValues)
+{
+    const QString path = inFolder(u"IMG_0007.jpg"_s);
+    writeImage(path);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(path).size() == 1; }));
+    const qint64 id = photosOf(path)[0].id;
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 8 WHERE id = ?"_s, {id}); });
+
+    for (int pass = 0; pass < 3; ++pass) {
+        QProcess exiftool;
+        exiftool.start(u"/usr/bin/exiftool"_s,
+            {u"-overwrite_original"_s, u"-Artist=Pass %1"_s.arg(pass), path});
+        ASSERT_TRUE(exiftool.waitForFinished(30000));
+        ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
+    }
+    settle();
+    const QList<Photo> all = photos();
+    const QList<Photo> found = photosOf(path);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id, id);
+    EXPECT_EQ(found[0].aperture, 8.0);
+    // The marker and the rewritten scan; no photo of exiftool's work file.
+    EXPECT_EQ(all.size(), 2);
+}
+
+TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
+{
+    // Made while nobody watched, as if their events had been lost.
+    const QString kept = inFolder(u"Sub/kept.jpg"_s);
+    const QString missed = inFolder(u"missed.jpg"_s);
+    const QString gone = inFolder(u"gone.jpg"_s);
+    const qint64 other = addRoll(u"Another roll"_s, outside);
+    coordinator.reset();
+    ASSERT_TRUE(QDir().mkpath(inFolder(u"Sub"_s)));
+    writeImage(kept);
+    writeImage(missed);
+    writeImage(inFolder(u".hidden.jpg"_s));
+    writeImage(inFolder(u"temp_1.jpg"_s));
+    writeText(inFolder(u"readme.txt"_s));
+    const qint64 keptId = addPhoto(roll, kept, 2.8);
+    addPhoto(roll, gone);
+    addPhoto(other, gone);
+    const qint64 elsewhereId = addPhoto(other, outside + u"/stays.jpg"_s);
+
+    coordinator = StorageCoordinator::create(roll, folder, *queue);
+    coordinator->begin();
+    FileSystemStream::injectQueueOverflowForTesting();
+    ASSERT_TRUE(waitUntil([&] { return photosOf(missed).size() == 1; }));
+    settle();
+
+    const QList<Photo> keptPhotos = photosOf(kept);
+    ASSERT_EQ(keptPhotos.size(), 1);
+    EXPECT_EQ(keptPhotos[0].id, keptId);
+    EXPECT_EQ(keptPhotos[0].aperture, 2.8);
+    EXPECT_TRUE(photosOf(gone).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u".hidden.jpg"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u"temp_1.jpg"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u"readme.txt"_s)).isEmpty());
+    // Another roll's photo of a file that still exists is not this roll's business.
+    ASSERT_EQ(photosOf(outside + u"/stays.jpg"_s).size(), 1);
+    EXPECT_EQ(photosOf(outside + u"/stays.jpg"_s)[0].id, elsewhereId);
+}
+
+TEST_F(StorageCoordinatorTest, DecisionTableOnDirectEvents)
+{
+    const QString image = inFolder(u"direct.jpg"_s);
+    const StreamEventFlag file = StreamEventFlag::itemIsFile;
+    coordinator->stop();
+    writeImage(image);
+
+    // A removal wins over a creation, a creation over a rename.
+    coordinator->handle(FSEvent(image, file | StreamEventFlag::itemCreated | StreamEventFlag::itemRemoved, 1));
+    EXPECT_TRUE(photosOf(image).isEmpty());
+    coordinator->handle(FSEvent(image, file | StreamEventFlag::itemCreated | StreamEventFlag::itemRenamed, 2));
+    EXPECT_EQ(photosOf(image).size(), 1);
+    // Reported as created twice: still one photo in the roll.
+    coordinator->handle(FSEvent(image, file | StreamEventFlag::itemCreated, 3));
+    EXPECT_EQ(photosOf(image).size(), 1);
+    // Modifications, attribute changes and folders change nothing.
+    coordinator->handle(FSEvent(image, file | StreamEventFlag::itemModified, 4));
+    coordinator->handle(FSEvent(image, file | StreamEventFlag::itemInodeMetaMod, 5));
+    coordinator->handle(FSEvent(folder, StreamEventFlag::itemIsDir | StreamEventFlag::itemRemoved, 6));
+    EXPECT_EQ(photosOf(image).size(), 1);
+    EXPECT_TRUE(log.contains(u"Event URL is a modified file, updating metadata"_s));
+
+    // Created and gone again before its event is handled.
+    const QString ghost = inFolder(u"ghost.jpg"_s);
+    coordinator->handle(FSEvent(ghost, file | StreamEventFlag::itemCreated, 7));
+    EXPECT_TRUE(photosOf(ghost).isEmpty());
+    EXPECT_TRUE(log.mentions(u"Failed to save file at ghost.jpg to shotlist: "_s));
+    coordinator->handle(FSEvent(ghost, file | StreamEventFlag::itemRemoved, 8));
+    EXPECT_TRUE(log.contains(u"Event Path: '/ghost.jpg', ItemIsFile|ItemRemoved"_s));
+}
+
+TEST_F(StorageCoordinatorTest, DestroyedCoordinatorAddsNothingMore)
+{
+    coordinator.reset();
+    EXPECT_TRUE(log.contains(u"Stopping monitoring Roll 1"_s));
+    const QString path = inFolder(u"after.jpg"_s);
+    writeImage(path);
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(photosOf(path).isEmpty());
+}
+
+TEST_F(StorageCoordinatorTest, CanBeDestroyedOnAnotherThreadWhileChangesArrive)
+{
+    for (int index = 0; index < 40; ++index)
+        writeImage(inFolder(u"burst_%1.jpg"_s.arg(index)));
+    std::thread([&] { coordinator.reset(); }).join();
+    const int countAfterStop = int(photos().size());
+    QThread::msleep(200);
+    EXPECT_EQ(photos().size(), countAfterStop);
+}
+
+} // namespace
