@@ -2,6 +2,7 @@
 
 #include "DatabaseQueue.h"
 #include "FileUtilities.h"
+#include "FilmPhoto.h"
 #include "StorageCoordinatorLog.h"
 #include "StoredPath.h"
 
@@ -45,13 +46,7 @@ bool isImage(const QString& path)
 void insertPhoto(Database& db, qint64 filmRoll, const QString& path)
 {
     // The table ignores a second row for the same file in the same roll.
-    db.execute(QStringLiteral("INSERT INTO filmPhoto (url, filename, filmRollId, datePinned) VALUES (?, ?, ?, 0)"),
-        {StoredPath::encode(path), StoredPath::fileNameWithoutExtension(path), filmRoll});
-}
-
-void deletePhotos(Database& db, const QString& path)
-{
-    db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE url = ?"), {StoredPath::encode(path)});
+    FilmPhoto::fromFilePath(path, filmRoll).insert(db);
 }
 
 // Every photo, of any roll, whose file lies below the folder `prefix` names
@@ -225,7 +220,7 @@ void StorageCoordinatorWorker::reconcile(const QString& url)
 void StorageCoordinatorWorker::removeFile(const QString& url)
 {
     try {
-        m_dbQueue.write([&](Database& db) { deletePhotos(db, url); });
+        m_dbQueue.write([&](Database& db) { FilmPhoto::deleteOne(db, url); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to remove url %s from file list: %s",
             qUtf8Printable(StoredPath::lastPathComponent(url)), qUtf8Printable(describe(error)));
@@ -272,7 +267,7 @@ void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to
             // leaves the old row behind, which is then removed.
             db.execute(QStringLiteral("UPDATE filmPhoto SET url = ?, filename = ? WHERE url = ?"),
                 {StoredPath::encode(to), StoredPath::fileNameWithoutExtension(to), StoredPath::encode(from)});
-            deletePhotos(db, from);
+            FilmPhoto::deleteOne(db, from);
             insertPhoto(db, m_filmRoll, to);
         });
     } catch (const std::exception& error) {
