@@ -4,6 +4,7 @@
 #include "RollManagerError.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
+#include "StoreLogCapture.h"
 #include "StoredPath.h"
 
 #include <QCoreApplication>
@@ -65,53 +66,8 @@ bool eventually(const std::function<bool()>& condition, int limitMs = 10000)
     return true;
 }
 
-// Every log line, as "<category>: <message>", whatever thread wrote it.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&LogCapture::record);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-    QStringList rollManagerLines() const
-    {
-        QStringList found;
-        const QString prefix = QStringLiteral(ROLLKEEP_BUNDLE_ID ".RollManager: ");
-        for (const QString& line : lines()) {
-            if (line.startsWith(prefix))
-                found << line.mid(prefix.size());
-        }
-        return found;
-    }
-    bool contains(const QString& line) const { return lines().contains(line); }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (!s_current)
-            return;
-        QMutexLocker lock(&s_current->m_mutex);
-        s_current->m_lines.append(QString::fromUtf8(context.category ? context.category : "") + u": "_s + message);
-    }
-
-    static inline LogCapture* s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};
-
-const QString rollManagerCategory = QStringLiteral(ROLLKEEP_BUNDLE_ID ".RollManager: ");
-const QString coordinatorCategory = u"RollkeepCore.StorageCoordinator: "_s;
+const QString rollManagerCategory = QStringLiteral(ROLLKEEP_BUNDLE_ID ".RollManager");
+const QString coordinatorCategory = u"RollkeepCore.StorageCoordinator"_s;
 
 // The statements a connection traced to standard output meanwhile.
 class StdoutCapture {
@@ -258,13 +214,13 @@ TEST_F(RollManagerTest, ReopeningWatchesTheFolderRollsOnly)
     });
     manager.reset();
 
-    LogCapture log;
+    StoreLogCapture log;
     open();
     EXPECT_EQ(manager->storageCoordinatorIDs(), (QList<qint64>{*first.id, *second.id}));
     EXPECT_EQ(manager->storageCoordinatorFolder(first.id), StoredPath::encode(beach));
     EXPECT_FALSE(manager->hasStorageCoordinator(remote));
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Adding Storage Coordinator for Beach"_s));
-    const QStringList lines = log.rollManagerLines();
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Adding Storage Coordinator for Beach"_s));
+    const QStringList lines = log.lines(rollManagerCategory);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
         return line.contains(u"roll %1"_s.arg(remote)) && line.contains(u"not watched"_s);
     })) << lines.join(u'\n').toStdString();
@@ -338,7 +294,7 @@ TEST_F(RollManagerTest, AFolderRollNamedLikeADefaultBlocksThatName)
 TEST_F(RollManagerTest, AnEmptyRollIsACollectionWithTheNextName)
 {
     open();
-    LogCapture log;
+    StoreLogCapture log;
     const FilmRoll roll = await(manager->addRoll(FileSource::digitalCamera));
     ASSERT_TRUE(roll.id);
     EXPECT_EQ(roll.name, u"Roll 1"_s);
@@ -346,7 +302,7 @@ TEST_F(RollManagerTest, AnEmptyRollIsACollectionWithTheNextName)
     EXPECT_EQ(roll.exposureCompensation, 0);
     EXPECT_FALSE(roll.directoryURL || roll.cameraID || roll.captureDate || roll.dateAdvance);
     EXPECT_EQ(read([&](Database& db) { return FilmRoll::fetchOne(db, roll.id); }), roll);
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Creating new empty film roll called 'Roll 1'"_s));
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Creating new empty film roll called 'Roll 1'"_s));
     EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
 }
 
@@ -380,13 +336,13 @@ TEST_F(RollManagerTest, ARollForPhotoRecordsMovesSavedPhotos)
     saved.aperture = 8;
     const FilmPhoto fresh = FilmPhoto::fromFilePath(scans + u"/b.jpg"_s);
 
-    LogCapture log;
+    StoreLogCapture log;
     const FilmRoll roll = await(manager->addRoll(QList<FilmPhoto>{saved, fresh}, FileSource::filmScanner));
     EXPECT_EQ(roll.name, u"Roll 1"_s);
     EXPECT_EQ(photoNames(roll.id), (QStringList{u"a"_s, u"b"_s}));
     EXPECT_TRUE(photoNames(old).isEmpty());
     EXPECT_EQ(read([&](Database& db) { return FilmPhoto::fetchOne(db, saved.id); })->aperture, 8);
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Creating new film roll for 2 images"_s));
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Creating new film roll for 2 images"_s));
 }
 
 TEST_F(RollManagerTest, ARollForFilesKeepsTheImagesOnly)
@@ -405,12 +361,12 @@ TEST_F(RollManagerTest, ARollForFilesKeepsTheImagesOnly)
     ASSERT_TRUE(roll);
     EXPECT_EQ(photoNames(roll->id), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
 
-    LogCapture log;
+    StoreLogCapture log;
     const std::optional<FilmRoll> textOnly = await(manager->addRoll(QStringList{scans + u"/notes.txt"_s}, FileSource::filmScanner));
     ASSERT_TRUE(textOnly);
     EXPECT_EQ(textOnly->name, u"Roll 2"_s);
     EXPECT_TRUE(photoNames(textOnly->id).isEmpty());
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Creating new film roll for 0 images"_s));
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Creating new film roll for 0 images"_s));
 }
 
 TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
@@ -465,7 +421,7 @@ TEST_F(RollManagerTest, AddingToAnUnsavedRollFailsAndWritesNothing)
 {
     const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s});
     open();
-    LogCapture log;
+    StoreLogCapture log;
     try {
         await(manager->addImages(QStringList{scans + u"/a.jpg"_s}, std::nullopt));
         ADD_FAILURE() << "no error";
@@ -475,7 +431,7 @@ TEST_F(RollManagerTest, AddingToAnUnsavedRollFailsAndWritesNothing)
     }
     EXPECT_THROW(await(manager->addImages(QList<FilmPhoto>{FilmPhoto::fromFilePath(scans + u"/a.jpg"_s)}, std::nullopt)),
                  RollManagerError);
-    EXPECT_EQ(log.rollManagerLines().count(u"Can't add images to a roll that hasn't been saved yet"_s), 2);
+    EXPECT_EQ(log.lines(rollManagerCategory).count(u"Can't add images to a roll that hasn't been saved yet"_s), 2);
     EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto"_s), 0);
 
     // Nothing to add loses nothing.
@@ -538,14 +494,14 @@ TEST_F(RollManagerDeletionTest, DeletingACameraCascadesInOneStatement)
     roll = await(manager->addRoll(roll));
     insert(u"INSERT INTO filmPhoto (filmRollId, cameraId, url, filename) VALUES (?, ?, '/a.jpg', 'a')"_s, {*roll.id, camera});
 
-    LogCapture log;
+    StoreLogCapture log;
     const QStringList statements = traced(manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(camera)}));
     // The trace repeats a statement's text for each foreign-key action it
     // sets off; the links and references are the schema's work, not ours.
     QStringList deletes = statements.filter(QRegularExpression(u"^SQL: DELETE"_s));
     deletes.removeDuplicates();
     EXPECT_EQ(deletes, (QStringList{u"SQL: DELETE FROM \"camera\" WHERE \"id\" IN (SELECT value FROM json_each(?))"_s}));
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleted 1 cameras"_s));
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Deleted 1 cameras"_s));
     EXPECT_EQ(count(u"SELECT count(*) FROM camera"_s), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM cameraLens"_s), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM lens"_s), 2);
@@ -558,10 +514,10 @@ TEST_F(RollManagerDeletionTest, DeletingACameraCascadesInOneStatement)
 TEST_F(RollManagerDeletionTest, EmptyAndUnsavedListsDeleteNothing)
 {
     insertCamera();
-    LogCapture log;
+    StoreLogCapture log;
     EXPECT_EQ(deleteStatements(traced(manager->deleteCameras(QList<RKCamera>{}))), 0);
     traced(manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(std::nullopt), withID<RKCamera>(std::nullopt)}));
-    EXPECT_EQ(log.rollManagerLines(), (QStringList{u"Deleted 0 cameras"_s, u"Deleted 0 cameras"_s}));
+    EXPECT_EQ(log.lines(rollManagerCategory), (QStringList{u"Deleted 0 cameras"_s, u"Deleted 0 cameras"_s}));
     EXPECT_EQ(count(u"SELECT count(*) FROM camera"_s), 1);
 }
 
@@ -569,9 +525,9 @@ TEST_F(RollManagerDeletionTest, RepeatedAndUnknownIdsCountOnce)
 {
     const qint64 lens = insertLens();
     ASSERT_NE(lens, 99);
-    LogCapture log;
+    StoreLogCapture log;
     await(manager->deleteLenses(QList<std::optional<qint64>>{lens, lens, 99, std::nullopt}));
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleted 1 lenses"_s));
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Deleted 1 lenses"_s));
     EXPECT_EQ(count(u"SELECT count(*) FROM lens"_s), 0);
 }
 
@@ -579,9 +535,9 @@ TEST_F(RollManagerDeletionTest, DeletingALoadedFilmStockUnloadsTheCamera)
 {
     const qint64 stock = insertFilmStock();
     const qint64 camera = insert(u"INSERT INTO camera (make, model, loadedFilmId) VALUES ('Leica', 'M6', ?)"_s, {stock});
-    LogCapture log;
+    StoreLogCapture log;
     await(manager->deleteFilmStocks(QList<RKFilmStock>{withID<RKFilmStock>(stock)}));
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleted 1 film stocks"_s));
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Deleted 1 film stocks"_s));
     EXPECT_EQ(count(u"SELECT count(*) FROM camera WHERE id = ? AND loadedFilmId IS NULL"_s, {camera}), 1);
 }
 
@@ -600,10 +556,10 @@ TEST_F(RollManagerDeletionTest, TenThousandPhotosGoInOneStatement)
     });
     const qint64 kept = insert(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, '/kept.jpg', 'kept')"_s, {roll});
 
-    LogCapture log;
+    StoreLogCapture log;
     const QStringList statements = traced(manager->deleteImages(ids));
     EXPECT_EQ(deleteStatements(statements), 1);
-    EXPECT_TRUE(log.contains(rollManagerCategory + u"Deleting 10000 images from database."_s));
+    EXPECT_TRUE(log.contains(rollManagerCategory, u"Deleting 10000 images from database."_s));
     EXPECT_EQ(photoNames(roll), (QStringList{u"kept"_s}));
     EXPECT_EQ(count(u"SELECT id FROM filmPhoto"_s), kept);
 }
@@ -613,14 +569,14 @@ TEST_F(RollManagerDeletionTest, DeletingPhotosCountsTheIdsGiven)
     const qint64 roll = insertRoll(u"Roll"_s);
     const qint64 photo = insert(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, '/a.jpg', 'a')"_s, {roll});
     insert(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, '/b.jpg', 'b')"_s, {roll});
-    LogCapture log;
+    StoreLogCapture log;
     await(manager->deleteImages(QList<std::optional<qint64>>{std::nullopt, photo}));
     FilmPhoto unsaved = FilmPhoto::fromFilePath(u"/c.jpg"_s, roll);
     FilmPhoto missing = unsaved;
     missing.id = 12345;
     EXPECT_EQ(deleteStatements(traced(manager->deleteImages(QList<FilmPhoto>{}))), 0);
     await(manager->deleteImages(QList<FilmPhoto>{unsaved, missing, missing}));
-    EXPECT_EQ(log.rollManagerLines(),
+    EXPECT_EQ(log.lines(rollManagerCategory),
               (QStringList{u"Deleting 2 images from database."_s, u"Deleting 0 images from database."_s,
                            u"Deleting 2 images from database."_s}));
     EXPECT_EQ(photoNames(roll), (QStringList{u"b"_s}));
@@ -637,12 +593,12 @@ TEST_F(RollManagerDeletionTest, DeletingAFolderRollStopsItsWatcherFirst)
     const qint64 other = insertRoll(u"Other"_s);
     QSignalSpy changed(manager.get(), &RollManager::storageCoordinatorsChanged);
 
-    LogCapture log;
+    StoreLogCapture log;
     await(manager->deleteRoll(roll));
     EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto"_s), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 1);
     EXPECT_FALSE(manager->hasStorageCoordinator(roll.id));
-    EXPECT_TRUE(log.contains(coordinatorCategory + u"Stopping monitoring Thirty-six"_s));
+    EXPECT_TRUE(log.contains(coordinatorCategory, u"Stopping monitoring Thirty-six"_s));
     EXPECT_TRUE(QFileInfo::exists(scans + u"/IMG_01.jpg"_s));
     EXPECT_TRUE(eventually([&] { return changed.count() == 1; }));
 
@@ -763,7 +719,7 @@ TEST_P(RollManagerImportTest, FollowsTheDecisionTable)
             items << (item == u"dirA"_s ? dirA : dirB);
     }
 
-    LogCapture log;
+    StoreLogCapture log;
     std::optional<FilmRoll> result;
     bool failed = false;
     try {
@@ -801,7 +757,7 @@ TEST_P(RollManagerImportTest, FollowsTheDecisionTable)
     }
 
     // Every folder is logged, in order, and watched.
-    const QStringList lines = log.rollManagerLines();
+    const QStringList lines = log.lines(rollManagerCategory);
     const qsizetype logA = lines.indexOf(u"Adding new roll from directory dirA"_s);
     const qsizetype logB = lines.indexOf(u"Adding new roll from directory dirB"_s);
     EXPECT_EQ(logA >= 0, testCase.items.contains(u"dirA"_s) && !failed);

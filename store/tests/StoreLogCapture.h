@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <utility>
+
+// Collects every log line written while it lives, whatever thread writes it,
+// each with its category.
+class StoreLogCapture {
+public:
+    StoreLogCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&StoreLogCapture::record);
+    }
+    ~StoreLogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    StoreLogCapture(const StoreLogCapture&) = delete;
+    StoreLogCapture& operator=(const StoreLogCapture&) = delete;
+
+    // The messages of one category, in the order they were written.
+    QStringList lines(const QString& category) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList found;
+        for (const auto& [lineCategory, message] : m_lines) {
+            if (lineCategory == category)
+                found << message;
+        }
+        return found;
+    }
+    bool contains(const QString& category, const QString& message) const { return lines(category).contains(message); }
+    bool mentions(const QString& category, const QString& text) const
+    {
+        const QStringList all = lines(category);
+        return std::any_of(all.begin(), all.end(), [&](const QString& line) { return line.contains(text); });
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (!s_current)
+            return;
+        QMutexLocker lock(&s_current->m_mutex);
+        s_current->m_lines.append({QString::fromUtf8(context.category ? context.category : ""), message});
+    }
+
+    static inline StoreLogCapture* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QList<std::pair<QString, QString>> m_lines;
+};
