@@ -107,6 +107,8 @@ Database::Database(const QString& path, bool enableTrace)
 
 Database::~Database()
 {
+    for (auto& [sql, cached] : m_statements)
+        sqlite3_finalize(cached->statement);
     sqlite3_close_v2(m_connection);
 }
 
@@ -129,7 +131,7 @@ void Database::execute(const QString& sql, const QVariantList& values)
         }
         return;
     }
-    SqlStatement statement(m_connection, sql);
+    SqlStatement statement = cached(sql);
     statement.bind(values);
     statement.run();
 }
@@ -139,10 +141,40 @@ SqlStatement Database::prepare(const QString& sql)
     return SqlStatement(m_connection, sql);
 }
 
+SqlStatement Database::cached(const QString& sql)
+{
+    // Enough for the texts the program runs; others are prepared each time.
+    constexpr size_t capacity = 128;
+    // The tables a statement reads are reported while it is prepared, so a
+    // read being tracked prepares afresh.
+    if (m_readTables)
+        return SqlStatement(m_connection, sql);
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        if (m_statements.size() >= capacity)
+            return SqlStatement(m_connection, sql);
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        const int rc = sqlite3_prepare_v3(m_connection, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            throwError(m_connection, rc);
+        }
+        auto entry = std::make_unique<CachedStatement>();
+        entry->statement = statement;
+        found = m_statements.emplace(sql, std::move(entry)).first;
+    }
+    CachedStatement& entry = *found->second;
+    if (entry.inUse)
+        return SqlStatement(m_connection, sql);
+    return SqlStatement(m_connection, entry.statement, &entry.inUse);
+}
+
 void Database::forEachRow(const QString& sql, const QVariantList& values,
                           const std::function<void(const SqlStatement&)>& row)
 {
-    SqlStatement statement(m_connection, sql);
+    SqlStatement statement = cached(sql);
     statement.bind(values);
     while (statement.step())
         row(statement);
@@ -150,7 +182,7 @@ void Database::forEachRow(const QString& sql, const QVariantList& values,
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
-    SqlStatement statement(m_connection, sql);
+    SqlStatement statement = cached(sql);
     statement.bind(values);
     if (!statement.step())
         return QVariant();

@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class QCollator;
 
 // The catalogue's one SQLite connection, prepared for the catalogue: foreign
@@ -31,6 +33,9 @@ public:
     // the text may hold several statements.
     void execute(const QString& sql, const QVariantList& values = {});
     SqlStatement prepare(const QString& sql);
+    // A prepared statement kept by the connection for texts run again and
+    // again (a statement already running gives a fresh one).
+    SqlStatement cached(const QString& sql);
     // Runs a query and calls `row` for each result row.
     void forEachRow(const QString& sql, const QVariantList& values,
                     const std::function<void(const SqlStatement&)>& row);
@@ -46,7 +51,8 @@ public:
     void discardChangedTables();
 
     // Runs `body` and returns the tables (views resolved to their tables)
-    // that the statements prepared meanwhile read.
+    // that its statements read (they are prepared afresh meanwhile, not
+    // taken from the cache).
     QSet<QString> tablesReadDuring(const std::function<void()>& body);
 
     sqlite3* handle() const { return m_connection; }
@@ -58,7 +64,13 @@ private:
                          const char* trigger);
     static void noteUpdate(void* self, int operation, const char* database, const char* table, long long rowid);
 
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+
     sqlite3* m_connection = nullptr;
+    std::unordered_map<QString, std::unique_ptr<CachedStatement>> m_statements;
     std::unique_ptr<QCollator> m_collator;
     QSet<QString> m_changedTables;
     QSet<QString>* m_readTables = nullptr;

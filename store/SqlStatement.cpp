@@ -17,15 +17,28 @@ SqlStatement::SqlStatement(sqlite3* connection, const QString& sql) : m_connecti
     }
 }
 
+SqlStatement::SqlStatement(sqlite3* connection, sqlite3_stmt* cached, bool* inUse)
+    : m_connection(connection), m_statement(cached), m_inUse(inUse)
+{
+    *m_inUse = true;
+}
+
 SqlStatement::~SqlStatement()
 {
+    if (m_inUse) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        *m_inUse = false;
+        return;
+    }
     sqlite3_finalize(m_statement);
 }
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
-    : m_connection(other.m_connection), m_statement(other.m_statement)
+    : m_connection(other.m_connection), m_statement(other.m_statement), m_inUse(other.m_inUse)
 {
     other.m_statement = nullptr;
+    other.m_inUse = nullptr;
 }
 
 void SqlStatement::bind(const QVariantList& values)

@@ -53,9 +53,14 @@ public:
     sqlite3_stmt* handle() const { return m_statement; }
 
 private:
+    friend class Database;
+    // A statement of the connection's cache: reset, not finalised, when done.
+    SqlStatement(sqlite3* connection, sqlite3_stmt* cached, bool* inUse);
+
     [[noreturn]] void throwMissing(int column) const;
     void checkNumeric(int column) const;
 
     sqlite3* m_connection;
     sqlite3_stmt* m_statement = nullptr;
+    bool* m_inUse = nullptr; // set for a cached statement
 };

@@ -244,3 +244,24 @@ TEST(FnSearch, matchesTheFileNameWithoutExtensionCaseSensitively)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DatabaseReads, tracksTheTablesAViewReadsEvenForARepeatedStatement)
+{
+    QTemporaryDir folder;
+    DatabaseQueue queue(folder.filePath(QStringLiteral("r.db")));
+    queue.write([](Database& db) {
+        db.execute(QStringLiteral("CREATE TABLE a (x); CREATE TABLE b (y); CREATE VIEW v AS SELECT x, y FROM a, b"));
+    });
+    const QString sql = QStringLiteral("SELECT * FROM v WHERE x = ?");
+    for (int round = 0; round < 2; ++round) {
+        queue.read([&](Database& db) {
+            db.forEachRow(sql, {1}, [](const SqlStatement&) {}); // runs from the cache
+            const QSet<QString> tables = db.tablesReadDuring([&] { db.forEachRow(sql, {1}, [](const SqlStatement&) {}); });
+            EXPECT_EQ(tables, (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")})) << round;
+        });
+    }
+}
+
+} // namespace
