@@ -47,9 +47,7 @@ void MetadataManager::write(const QString& jsonLocation, const Completion& compl
 
 ProcessResult MetadataManager::write(const QString& jsonLocation)
 {
-    const QStringList arguments = writeArguments(jsonLocation);
-    ExiftoolCommand::validate(arguments);
-    return m_exiftool.execute(arguments);
+    return run(writeArguments(jsonLocation));
 }
 
 void MetadataManager::writeXMP(const QString& jsonLocation, const Completion& completion)
@@ -59,7 +57,11 @@ void MetadataManager::writeXMP(const QString& jsonLocation, const Completion& co
 
 ProcessResult MetadataManager::writeXMP(const QString& jsonLocation)
 {
-    const QStringList arguments = writeXMPArguments(jsonLocation);
+    return run(writeXMPArguments(jsonLocation));
+}
+
+ProcessResult MetadataManager::run(const QStringList& arguments)
+{
     ExiftoolCommand::validate(arguments);
     return m_exiftool.execute(arguments);
 }

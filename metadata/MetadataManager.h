@@ -51,6 +51,7 @@ protected:
 
 private:
     void run(const QStringList& arguments, const QString& success, const Completion& completion);
+    ProcessResult run(const QStringList& arguments);
 
     ExifTool m_exiftool;
     bool m_verbose = false;

@@ -1,6 +1,6 @@
 #include "MetaCamera.h"
 
-#include "CanonicalText.h"
+#include "MakeModelSerial.h"
 #include "MetadataKeyedReader.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,28 +38,20 @@ void MetaCamera::forEachField(const FieldVisitor& visit) const
 
 QString MetaCamera::description() const
 {
-    return make.wrappedValue() + u' ' + model.wrappedValue();
+    return MakeModelSerial{make, model, serialNumber}.description();
 }
 
 bool operator==(const MetaCamera& left, const MetaCamera& right)
 {
-    const auto& a = left.serialNumber.wrappedValue();
-    const auto& b = right.serialNumber.wrappedValue();
-    return CanonicalText::equal(left.make.wrappedValue(), right.make.wrappedValue())
-        && CanonicalText::equal(left.model.wrappedValue(), right.model.wrappedValue())
-        && a.has_value() == b.has_value() && (!a || CanonicalText::equal(*a, *b));
+    return MakeModelSerial{left.make, left.model, left.serialNumber} == MakeModelSerial{right.make, right.model, right.serialNumber};
 }
 
 bool operator<(const MetaCamera& left, const MetaCamera& right)
 {
-    return CanonicalText::less(left.make.wrappedValue(), right.make.wrappedValue())
-        && CanonicalText::less(left.model.wrappedValue(), right.model.wrappedValue());
+    return MakeModelSerial{left.make, left.model, left.serialNumber} < MakeModelSerial{right.make, right.model, right.serialNumber};
 }
 
 size_t qHash(const MetaCamera& camera, size_t seed)
 {
-    seed = CanonicalText::hash(camera.make.wrappedValue(), seed);
-    seed = CanonicalText::hash(camera.model.wrappedValue(), seed);
-    const auto& serial = camera.serialNumber.wrappedValue();
-    return serial ? CanonicalText::hash(*serial, qHash(1, seed)) : qHash(0, seed);
+    return MakeModelSerial{camera.make, camera.model, camera.serialNumber}.hash(seed);
 }

@@ -1,6 +1,6 @@
 #include "MetaLens.h"
 
-#include "CanonicalText.h"
+#include "MakeModelSerial.h"
 #include "MetadataKeyedReader.h"
 
 std::optional<MetaLens> MetaLens::from(const std::optional<RKLens>& lens)
@@ -38,29 +38,21 @@ void MetaLens::forEachField(const FieldVisitor& visit) const
 
 QString MetaLens::description() const
 {
-    return make.wrappedValue() + u' ' + model.wrappedValue();
+    return MakeModelSerial{make, model, serialNumber}.description();
 }
 
 bool operator==(const MetaLens& left, const MetaLens& right)
 {
-    const auto& a = left.serialNumber.wrappedValue();
-    const auto& b = right.serialNumber.wrappedValue();
-    return CanonicalText::equal(left.make.wrappedValue(), right.make.wrappedValue())
-        && CanonicalText::equal(left.model.wrappedValue(), right.model.wrappedValue())
-        && a.has_value() == b.has_value() && (!a || CanonicalText::equal(*a, *b))
+    return MakeModelSerial{left.make, left.model, left.serialNumber} == MakeModelSerial{right.make, right.model, right.serialNumber}
         && left.maxAperture == right.maxAperture && left.lensInfo == right.lensInfo;
 }
 
 bool operator<(const MetaLens& left, const MetaLens& right)
 {
-    return CanonicalText::less(left.make.wrappedValue(), right.make.wrappedValue())
-        && CanonicalText::less(left.model.wrappedValue(), right.model.wrappedValue());
+    return MakeModelSerial{left.make, left.model, left.serialNumber} < MakeModelSerial{right.make, right.model, right.serialNumber};
 }
 
 size_t qHash(const MetaLens& lens, size_t seed)
 {
-    seed = CanonicalText::hash(lens.make.wrappedValue(), seed);
-    seed = CanonicalText::hash(lens.model.wrappedValue(), seed);
-    const auto& serial = lens.serialNumber.wrappedValue();
-    return serial ? CanonicalText::hash(*serial, qHash(1, seed)) : qHash(0, seed);
+    return MakeModelSerial{lens.make, lens.model, lens.serialNumber}.hash(seed);
 }
