@@ -5,6 +5,7 @@
 #include "FilmPhoto.h"
 #include "StorageCoordinatorLog.h"
 #include "StoredPath.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,14 @@
 #include <exception>
 
 namespace {
+
+// The transaction a drain holds on this thread while it handles a batch of
+// changes; none outside a drain.
+thread_local Database* t_batch = nullptr;
+
+// At most this many changes share one transaction, so that other users of
+// the database queue never wait long behind a burst.
+constexpr qsizetype batchLimit = 256;
 
 QString describe(const std::exception& error)
 {
@@ -109,21 +118,58 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
         return;
     self->m_drainingThread = QThread::currentThreadId();
     for (;;) {
-        std::optional<EventGroup> group;
+        QList<EventGroup> batch;
+        qsizetype changes = 0;
         {
             // Popping and clearing the flag under one lock: a group that
             // arrives after the last pop finds no drain scheduled and
             // schedules one.
             std::lock_guard lock(self->m_scheduleMutex);
-            group = self->m_shutDown ? std::nullopt : self->m_groups->tryNext();
-            if (!group) {
+            while (!self->m_shutDown && changes < batchLimit) {
+                std::optional<EventGroup> group = self->m_groups->tryNext();
+                if (!group)
+                    break;
+                changes += group->events.size();
+                batch.append(std::move(*group));
+            }
+            if (batch.isEmpty()) {
                 self->m_drainScheduled = false;
                 break;
             }
         }
-        self->handleGroup(*group);
+        self->handleBatch(batch);
     }
     self->m_drainingThread = nullptr;
+}
+
+void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch)
+{
+    // The changes waiting are handled in one transaction, each inside a
+    // savepoint of its own: a failing change is undone and logged alone, the
+    // others commit together and are announced in one change notice.
+    try {
+        m_dbQueue.write([&](Database& db) {
+            t_batch = &db;
+            for (const EventGroup& group : batch)
+                handleGroup(group);
+            t_batch = nullptr;
+        });
+    } catch (const std::exception& error) {
+        t_batch = nullptr;
+        qCCritical(lcStorageCoordinator, "Failed to save the changes of %s: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
+    }
+}
+
+void StorageCoordinatorWorker::writeChange(const std::function<void(Database&)>& change)
+{
+    if (t_batch) {
+        Savepoint savepoint(*t_batch);
+        change(*t_batch);
+        savepoint.release();
+    } else {
+        m_dbQueue.write(change);
+    }
 }
 
 void StorageCoordinatorWorker::shutDown()
@@ -220,7 +266,7 @@ void StorageCoordinatorWorker::reconcile(const QString& url)
 void StorageCoordinatorWorker::removeFile(const QString& url)
 {
     try {
-        m_dbQueue.write([&](Database& db) { FilmPhoto::deleteOne(db, url); });
+        writeChange([&](Database& db) { FilmPhoto::deleteOne(db, url); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to remove url %s from file list: %s",
             qUtf8Printable(StoredPath::lastPathComponent(url)), qUtf8Printable(describe(error)));
@@ -236,7 +282,7 @@ void StorageCoordinatorWorker::addFile(const QString& url)
             return;
         }
         qCInfo(lcStorageCoordinator, "Adding file at %s to shotlist", qUtf8Printable(name));
-        m_dbQueue.write([&](Database& db) { insertPhoto(db, m_filmRoll, url); });
+        writeChange([&](Database& db) { insertPhoto(db, m_filmRoll, url); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to save file at %s to shotlist: %s", qUtf8Printable(name),
             qUtf8Printable(describe(error)));
@@ -260,7 +306,7 @@ void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to
     qCInfo(lcStorageCoordinator, "%s has been renamed to %s, updating the shotlist",
         qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(StoredPath::lastPathComponent(to)));
     try {
-        m_dbQueue.write([&](Database& db) {
+        writeChange([&](Database& db) {
             // The photos follow their file. Where the new name already has a
             // photo in the same roll (a file was renamed over another, as
             // metadata writers do), the table keeps that one and the update
@@ -281,7 +327,7 @@ void StorageCoordinatorWorker::renameFolder(const QString& from, const QString& 
     qCInfo(lcStorageCoordinator, "Folder %s has been renamed to %s, updating the shotlist",
         qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(StoredPath::lastPathComponent(to)));
     try {
-        m_dbQueue.write([&](Database& db) {
+        writeChange([&](Database& db) {
             // As for a file: the photos follow; rows the table refused to
             // move (the roll already lists the new location) are removed.
             const QString fromPrefix = StoredPath::encode(from) + u'/';
@@ -308,7 +354,7 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
         qCInfo(lcStorageCoordinator, "Folder %s has gone, removing its photos", qUtf8Printable(name));
     }
     try {
-        m_dbQueue.write([&](Database& db) {
+        writeChange([&](Database& db) {
             if (!arrived)
                 deletePhotosBelow(db, StoredPath::encode(url) + u'/');
             for (const QString& image : std::as_const(images))
@@ -328,7 +374,7 @@ void StorageCoordinatorWorker::rescanFolder()
     QStringList images;
     listImages(m_sourceFolder, images);
     try {
-        m_dbQueue.write([&](Database& db) {
+        writeChange([&](Database& db) {
             QSet<QString> stored;
             db.forEachRow(QStringLiteral("SELECT url FROM filmPhoto WHERE filmRollId = ?"), {m_filmRoll},
                 [&](const SqlStatement& row) { stored.insert(row.requiredText(0)); });

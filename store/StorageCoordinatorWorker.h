@@ -7,9 +7,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
+class Database;
 class DatabaseQueue;
 
 // The part of a storage coordinator that handles changes. It is shared with
@@ -46,6 +48,10 @@ public:
 
 private:
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
+    void handleBatch(const QList<EventGroup>& batch);
+    // One change: inside the drain's transaction when called from a drain,
+    // else one write of its own.
+    void writeChange(const std::function<void(Database&)>& change);
     bool isMove(const FSEvent& from, const FSEvent& to) const;
     QString relativePath(const QString& path) const;
 

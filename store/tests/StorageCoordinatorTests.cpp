@@ -452,6 +452,23 @@ TEST_F(StorageCoordinatorTest, DecisionTableOnDirectEvents)
     EXPECT_TRUE(log.contains(u"Event Path: '/ghost.jpg', ItemIsFile|ItemRemoved"_s));
 }
 
+TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
+{
+    queue->write([](Database& db) {
+        db.execute(u"CREATE TRIGGER refuse BEFORE INSERT ON filmPhoto WHEN NEW.filename = 'refused' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"_s);
+    });
+    for (int index = 0; index < 20; ++index)
+        writeImage(inFolder(u"before_%1.jpg"_s.arg(index)));
+    writeImage(inFolder(u"refused.jpg"_s));
+    for (int index = 0; index < 20; ++index)
+        writeImage(inFolder(u"after_%1.jpg"_s.arg(index)));
+    settle();
+    EXPECT_TRUE(photosOf(inFolder(u"refused.jpg"_s)).isEmpty());
+    EXPECT_EQ(photos().size(), 41);
+    EXPECT_TRUE(log.contains(u"Failed to save file at refused.jpg to shotlist: refused by the test"_s));
+}
+
 TEST_F(StorageCoordinatorTest, DestroyedCoordinatorAddsNothingMore)
 {
     coordinator.reset();
