@@ -75,8 +75,9 @@ RollManager::RollManager(const QString& path, bool enableTrace, QObject* parent)
                             });
         return found;
     });
-    // The watchers start after the read has released the queue: a watcher
-    // writes through the queue, and none may be made or dropped inside an access.
+    // The watchers start after the read has released the queue: the map is
+    // only ever changed outside database accesses, since dropping a watcher
+    // waits for the write it may be making.
     for (const FolderRoll& roll : rolls) {
         const std::optional<QString> folder = StoredPath::decode(roll.stored);
         if (!folder) {
