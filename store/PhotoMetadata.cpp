@@ -90,22 +90,31 @@ QString decodeLocation(const QString& stored)
 
 } // namespace
 
+QString PhotoMetadata::selectionSql(const QString& clauses)
+{
+    // The selection and joins are the same for every read of one view name.
+    thread_local QString cachedFor;
+    thread_local QString prefix;
+    if (prefix.isEmpty() || cachedFor != databaseTableName()) {
+        cachedFor = databaseTableName();
+        prefix = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM \"%7\" AS \"m\"")
+                     .arg(viewColumns, TableRecord::selection<FilmRoll>(QStringLiteral("r")),
+                          TableRecord::selection<RKCamera>(QStringLiteral("c")),
+                          TableRecord::selection<RKLens>(QStringLiteral("l")),
+                          TableRecord::selection<RKFilmStock>(QStringLiteral("s")),
+                          TableRecord::selection<FilmProcess>(QStringLiteral("p")), cachedFor) +
+                 QStringLiteral(" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"m\".\"filmRollId\""
+                                " LEFT JOIN \"camera\" AS \"c\" ON \"c\".\"id\" = \"m\".\"selectedCamera\""
+                                " LEFT JOIN \"lens\" AS \"l\" ON \"l\".\"id\" = \"m\".\"selectedLens\""
+                                " LEFT JOIN \"filmStock\" AS \"s\" ON \"s\".\"id\" = \"m\".\"selectedFilmStock\""
+                                " LEFT JOIN \"filmProcess\" AS \"p\" ON \"p\".\"id\" = \"m\".\"filmProcessID\" ");
+    }
+    return prefix + clauses;
+}
+
 QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& clauses, const QVariantList& values)
 {
-    static const QString joins = [] {
-        return QStringLiteral(" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"m\".\"filmRollId\""
-                              " LEFT JOIN \"camera\" AS \"c\" ON \"c\".\"id\" = \"m\".\"selectedCamera\""
-                              " LEFT JOIN \"lens\" AS \"l\" ON \"l\".\"id\" = \"m\".\"selectedLens\""
-                              " LEFT JOIN \"filmStock\" AS \"s\" ON \"s\".\"id\" = \"m\".\"selectedFilmStock\""
-                              " LEFT JOIN \"filmProcess\" AS \"p\" ON \"p\".\"id\" = \"m\".\"filmProcessID\"");
-    }();
-    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM \"%7\" AS \"m\"")
-                            .arg(viewColumns, TableRecord::selection<FilmRoll>(QStringLiteral("r")),
-                                 TableRecord::selection<RKCamera>(QStringLiteral("c")),
-                                 TableRecord::selection<RKLens>(QStringLiteral("l")),
-                                 TableRecord::selection<RKFilmStock>(QStringLiteral("s")),
-                                 TableRecord::selection<FilmProcess>(QStringLiteral("p")), databaseTableName()) +
-                        joins + u' ' + clauses;
+    const QString sql = selectionSql(clauses);
 
     const int rollAt = viewColumnCount;
     const int cameraAt = rollAt + int(FilmRoll::columnNames().size());

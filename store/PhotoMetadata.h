@@ -67,6 +67,9 @@ struct PhotoMetadata {
     // The capture date, or now when there is none.
     QDateTime dateValue() const;
 
+    // The SQL of fetchAll(): the view under the alias "m" with its five
+    // associations joined, followed by `clauses`.
+    static QString selectionSql(const QString& clauses);
     // Reads the view with its five associations joined.
     static QList<PhotoMetadata> fetchAll(Database& database, const QString& clauses = {},
                                          const QVariantList& values = {});

@@ -5,8 +5,36 @@
 
 namespace StoredPath {
 
+namespace {
+
+// An absolute path with no empty, "." or ".." segment: its own stored form.
+// Checked first because every row read passes through here.
+bool isCanonical(QStringView path)
+{
+    if (!path.startsWith(u'/'))
+        return false;
+    qsizetype start = 1;
+    while (start <= path.size()) {
+        qsizetype end = path.indexOf(u'/', start);
+        if (end < 0)
+            end = path.size();
+        const QStringView segment = path.mid(start, end - start);
+        if (segment == u"." || segment == u"..")
+            return false;
+        // An empty segment is a doubled slash, unless it is the final "/".
+        if (segment.isEmpty() && end != path.size() && path.size() > 1)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 QString encode(const QString& path)
 {
+    if (isCanonical(path))
+        return path;
     const bool folder = path.size() > 1 && path.endsWith(u'/');
     QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
     if (folder && !absolute.endsWith(u'/'))

@@ -1,0 +1,254 @@
+// Figures of the catalogue store next to the same SQL run directly through
+// the SQLite C API. Build and run: bash bench/run.sh store
+#include "BenchCatalogue.h"
+
+#include "DatabaseManager.h"
+#include "DatabaseQueue.h"
+#include "FilmPhoto.h"
+#include "FilmRoll.h"
+#include "PhotoMetadata.h"
+#include "StoreDate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// The C API side: a connection and a few helpers that stop on any error.
+class Direct {
+public:
+    explicit Direct(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("open failed");
+        exec("PRAGMA foreign_keys = ON");
+    }
+    ~Direct() { sqlite3_close_v2(m_db); }
+
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+    sqlite3_stmt* prepare(const QByteArray& sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        return statement;
+    }
+    void step(sqlite3_stmt* statement)
+    {
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Reads every column of every row, as an application would.
+long long consumeRows(sqlite3_stmt* statement)
+{
+    long long checksum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER: checksum += sqlite3_column_int64(statement, c); break;
+            case SQLITE_FLOAT: checksum += (long long)sqlite3_column_double(statement, c); break;
+            case SQLITE_TEXT: checksum += sqlite3_column_bytes(statement, c) + sqlite3_column_text(statement, c)[0]; break;
+            default: break;
+            }
+        }
+    }
+    return checksum;
+}
+
+volatile long long sink = 0;
+
+void report(const char* what, double ours, double direct)
+{
+    std::printf("%-52s %9.3f ms   C API %9.3f ms   ratio %5.2f\n", what, ours, direct, ours / direct);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The store's progress lines would drown the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.critical=false"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Rollkeep.db"));
+
+    std::printf("Building a catalogue of 1,000 rolls of 36 photos…\n");
+    {
+        DatabaseQueue queue(path);
+        DatabaseManager::prepare(queue);
+        BenchCatalogue::fill(queue);
+        // One roll of 1,000 photos for date advancing.
+        queue.write([](Database& db) {
+            FilmRoll roll = FilmRoll::collection(QStringLiteral("Long roll"), FileSource::filmScanner);
+            roll.id = 5000;
+            roll.captureDate = QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+            roll.dateAdvance = 60;
+            roll.insert(db);
+            for (int p = 1; p <= 1000; ++p) {
+                FilmPhoto photo = FilmPhoto::fromFilePath(QStringLiteral("/Long/frame_%1.tif").arg(p), 5000);
+                photo.datePinned = p % 100 == 0;
+                if (photo.datePinned)
+                    photo.captureDate = QDateTime(QDate(2024, 1, 2), QTime(8, 0), Qt::UTC).addSecs(p);
+                photo.insert(db);
+            }
+        });
+    }
+
+    // Opening and preparing an up-to-date catalogue.
+    const auto openOurs = [&] {
+        DatabaseQueue queue(path);
+        sink = sink + DatabaseManager::prepare(queue);
+    };
+    const auto openDirect = [&] {
+        Direct db(path);
+        db.exec("CREATE TABLE IF NOT EXISTS \"rollkeepMigrations\" (\"identifier\" TEXT NOT NULL PRIMARY KEY)");
+        for (int pass = 0; pass < 2; ++pass) {
+            sqlite3_stmt* exists = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'rollkeepMigrations'");
+            sink = sink + consumeRows(exists);
+            sqlite3_finalize(exists);
+            sqlite3_stmt* applied = db.prepare("SELECT identifier FROM \"rollkeepMigrations\"");
+            sink = sink + consumeRows(applied);
+            sqlite3_finalize(applied);
+        }
+    };
+    const BenchCatalogue::Pair open = BenchCatalogue::compare(51, openOurs, openDirect);
+    report("open and prepare the catalogue", open.first, open.second);
+
+    {
+        DatabaseQueue queue(path);
+        DatabaseManager::prepare(queue);
+        const QString order = QStringLiteral("WHERE \"m\".\"filmRollId\" = ? ORDER BY \"m\".\"filename\"");
+        int roll = 1;
+        const auto readOurs = [&] {
+            const QList<PhotoMetadata> photos = queue.read([&](Database& db) {
+                return PhotoMetadata::filterFilmRoll(db, 1 + (roll++ % 1000), QStringLiteral("ORDER BY \"m\".\"filename\""));
+            });
+            sink = sink + photos.size();
+        };
+        Direct direct(path);
+        const QByteArray sql = PhotoMetadata::selectionSql(order).toUtf8();
+        // Prepared once and reused, as the store keeps its statements.
+        sqlite3_stmt* statement = direct.prepare(sql);
+        const auto readDirect = [&] {
+            sqlite3_bind_int64(statement, 1, 1 + (roll++ % 1000));
+            sink = sink + consumeRows(statement);
+            sqlite3_reset(statement);
+        };
+        const BenchCatalogue::Pair read = BenchCatalogue::compare(501, readOurs, readDirect);
+        sqlite3_finalize(statement);
+        report("read one roll's PhotoMetadata list (36 photos)", read.first, read.second);
+
+        // Date advancing of a roll of 1,000 photos, in one write.
+        const FilmRoll longRoll = *queue.read([](Database& db) { return FilmRoll::fetchOne(db, 5000); });
+        const auto advanceOurs = [&] { queue.write([&](Database& db) { longRoll.advanceDates(db); }); };
+        const QByteArray select =
+            "SELECT \"t\".\"id\",\"t\".\"url\",\"t\".\"filename\",\"t\".\"filmRollID\",\"t\".\"filmStockID\","
+            "\"t\".\"cameraID\",\"t\".\"lensID\",\"t\".\"captureDate\",\"t\".\"datePinned\",\"t\".\"focalLength\","
+            "\"t\".\"aperture\",\"t\".\"shutterSpeed\" FROM \"filmPhoto\" AS \"t\" WHERE \"t\".\"filmRollId\" = ? "
+            "ORDER BY \"t\".\"filename\"";
+        const QByteArray update =
+            "UPDATE \"filmPhoto\" SET \"url\" = ?,\"filename\" = ?,\"filmRollID\" = ?,\"filmStockID\" = ?,"
+            "\"cameraID\" = ?,\"lensID\" = ?,\"captureDate\" = ?,\"datePinned\" = ?,\"focalLength\" = ?,"
+            "\"aperture\" = ?,\"shutterSpeed\" = ? WHERE \"id\" = ?";
+        const auto advanceDirect = [&] {
+            direct.exec("BEGIN IMMEDIATE TRANSACTION");
+            direct.exec("SAVEPOINT s");
+            sqlite3_stmt* rows = direct.prepare(select);
+            sqlite3_stmt* write = direct.prepare(update);
+            sqlite3_bind_int64(rows, 1, 5000);
+            double running = double(QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                if (sqlite3_column_int(rows, 8)) {
+                    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 7)));
+                    running = double(StoreDate::fromText(text)->toMSecsSinceEpoch());
+                }
+                const QByteArray date =
+                    StoreDate::toText(QDateTime::fromMSecsSinceEpoch(qint64(running), Qt::UTC)).toUtf8();
+                for (int c = 1; c <= 11; ++c) {
+                    if (c == 7 && !sqlite3_column_int(rows, 8))
+                        sqlite3_bind_text(write, c, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+                    else
+                        sqlite3_bind_value(write, c, sqlite3_column_value(rows, c));
+                }
+                sqlite3_bind_int64(write, 12, sqlite3_column_int64(rows, 0));
+                direct.step(write);
+                sqlite3_reset(write);
+                running += 60000.0;
+            }
+            sqlite3_finalize(rows);
+            sqlite3_finalize(write);
+            direct.exec("RELEASE s");
+            direct.exec("COMMIT");
+        };
+        const BenchCatalogue::Pair advance = BenchCatalogue::compare(21, advanceOurs, advanceDirect);
+        report("date advancing of a 1,000-photo roll", advance.first, advance.second);
+
+        // Folder refresh of a folder of 1,000 image files.
+        const QString scans = folder.filePath(QStringLiteral("Scans"));
+        QDir().mkpath(scans);
+        BenchCatalogue::writeImages(scans, 1000);
+        FilmRoll folderRoll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
+        folderRoll.id = 6000;
+        queue.write([&](Database& db) { folderRoll.insert(db); });
+        const auto emptyRoll = [&] {
+            queue.write([](Database& db) { db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE filmRollId = 6000")); });
+        };
+        const auto refreshOurs = [&] { queue.write([&](Database& db) { folderRoll.readDirectoryContents(db); }); };
+
+        // The same listing and image test, with the SQL through the C API.
+        const auto refreshDirect = [&] {
+            direct.exec("BEGIN IMMEDIATE TRANSACTION");
+            const QFileInfoList entries = QDir(scans).entryInfoList(
+                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+            sqlite3_stmt* urls = direct.prepare("SELECT \"url\" FROM \"filmPhoto\" WHERE \"filmRollId\" = ?");
+            sqlite3_bind_int64(urls, 1, 6000);
+            sink = sink + consumeRows(urls);
+            sqlite3_finalize(urls);
+            sqlite3_stmt* insert = direct.prepare(
+                "INSERT INTO \"filmPhoto\" (\"id\",\"url\",\"filename\",\"filmRollID\",\"filmStockID\",\"cameraID\","
+                "\"lensID\",\"captureDate\",\"datePinned\",\"focalLength\",\"aperture\",\"shutterSpeed\") "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+            for (const QFileInfo& entry : entries) {
+                const std::optional<FilmPhoto> photo = FilmPhoto::fromImage(entry.absoluteFilePath(), 6000);
+                if (!photo)
+                    continue;
+                const QByteArray url = photo->url.toUtf8();
+                const QByteArray name = photo->filename.toUtf8();
+                sqlite3_bind_text(insert, 2, url.constData(), int(url.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert, 4, 6000);
+                sqlite3_bind_int64(insert, 9, 0);
+                direct.step(insert);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            direct.exec("COMMIT");
+        };
+        const BenchCatalogue::Pair fresh = BenchCatalogue::compare(9, refreshOurs, refreshDirect, emptyRoll);
+        refreshOurs();
+        const BenchCatalogue::Pair unchanged = BenchCatalogue::compare(9, refreshOurs, refreshDirect);
+        report("folder refresh, 1,000 new files", fresh.first, fresh.second);
+        report("folder refresh, 1,000 unchanged files", unchanged.first, unchanged.second);
+    }
+    std::printf("Goal: every ratio at most 1.5; one roll's photo list under 2 ms.\n");
+    return sink == -1 ? 1 : 0;
+}
