@@ -3,8 +3,7 @@
 #include "DatabaseManager.h"
 #include "StoreError.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "TextUtilities.h"
 
 #include <sqlite3.h>
 
@@ -12,25 +11,11 @@
 
 namespace {
 
-int compareLocalizedStandard(void* slot, int leftLength, const void* left, int rightLength, const void* right)
+int compareLocalizedStandard(void*, int leftLength, const void* left, int rightLength, const void* right)
 {
-    // Made on first use: opening ICU's collator costs more than opening the
-    // catalogue, and many connections never sort by name.
-    auto& collator = *static_cast<std::unique_ptr<QCollator>*>(slot);
-    if (!collator) {
-        // Qt compares code units for the C locale, without numeric mode; a
-        // system left at "C" sorts names as the English locale does.
-        QLocale locale;
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        collator = std::make_unique<QCollator>(locale);
-        // Letter case matters only as the last tie-break (ICU's tertiary
-        // strength, the default), digits by their value.
-        collator->setNumericMode(true);
-    }
     const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
     const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
-    return collator->compare(a, b);
+    return TextUtilities::localizedStandardCompare(a, b);
 }
 
 void capitalized(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -94,7 +79,7 @@ Database::Database(const QString& path, bool enableTrace)
         if (rc != SQLITE_OK)
             throwError(m_connection, rc);
 
-        rc = sqlite3_create_collation_v2(m_connection, "localizedStandardCompare", SQLITE_UTF8, &m_collator,
+        rc = sqlite3_create_collation_v2(m_connection, "localizedStandardCompare", SQLITE_UTF8, nullptr,
                                          &compareLocalizedStandard, nullptr);
         if (rc != SQLITE_OK)
             throwError(m_connection, rc);

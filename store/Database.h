@@ -12,7 +12,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-class QCollator;
 
 // The catalogue's one SQLite connection, prepared for the catalogue: foreign
 // keys on, the function "fnSearch", the collation "localizedStandardCompare"
@@ -71,7 +70,6 @@ private:
 
     sqlite3* m_connection = nullptr;
     std::unordered_map<QString, std::unique_ptr<CachedStatement>> m_statements;
-    std::unique_ptr<QCollator> m_collator;
     QSet<QString> m_changedTables;
     QSet<QString>* m_readTables = nullptr;
     QByteArray m_droppingTable;

@@ -233,9 +233,11 @@ bool DatabaseManager::prepare(DatabaseQueue& queue)
     qCInfo(lcDatabaseManager, "Preparing database...");
     migrator().migrate(queue);
     qCInfo(lcDatabaseManager, "Migration complete.");
-    return queue.read([](Database& db) {
+    const bool newer = queue.read([](Database& db) {
         const QStringList applied = DatabaseMigrator::appliedIdentifiers(db);
         return std::any_of(applied.begin(), applied.end(),
                            [](const QString& identifier) { return !knownMigrations.contains(identifier); });
     });
+    queue.setFromNewerVersion(newer);
+    return newer;
 }

@@ -17,7 +17,8 @@ public:
 
     // Applies the migrations the file does not record yet, in order. Returns
     // true when the file records a migration this version does not know
-    // (a newer version of the application wrote it). Throws the first error.
+    // (a newer version of the application wrote it); the queue keeps the
+    // answer (DatabaseQueue::isFromNewerVersion). Throws the first error.
     static bool prepare(DatabaseQueue& queue);
 
     // The five migrations, registered in their order.

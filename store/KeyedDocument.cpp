@@ -3,9 +3,7 @@
 #include "StoreDate.h"
 #include "StoreError.h"
 
-#include <plist/plist++.h>
-
-#include <memory>
+#include "PropertyListCoding.h"
 
 namespace KeyedDocument {
 
@@ -129,93 +127,14 @@ void putOptional(Json& document, const char* key, const std::optional<QDateTime>
         document[key] = text(StoreDate::toDocumentText(*value));
 }
 
-namespace {
-
-std::unique_ptr<PList::Node> toNode(const Json& value)
-{
-    switch (value.type()) {
-    case Json::value_t::object: {
-        auto dictionary = std::make_unique<PList::Dictionary>();
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (it->is_null())
-                continue;
-            const auto node = toNode(*it);
-            dictionary->Set(it.key(), node.get());
-        }
-        return dictionary;
-    }
-    case Json::value_t::array: {
-        auto array = std::make_unique<PList::Array>();
-        for (const Json& element : value) {
-            if (element.is_null())
-                continue;
-            const auto node = toNode(element);
-            array->Append(node.get());
-        }
-        return array;
-    }
-    case Json::value_t::string:
-        return std::make_unique<PList::String>(value.get<std::string>());
-    case Json::value_t::boolean:
-        return std::make_unique<PList::Boolean>(value.get<bool>());
-    case Json::value_t::number_integer:
-        // Negative numbers travel as their two's complement and read back.
-        return std::make_unique<PList::Integer>(uint64_t(value.get<int64_t>()));
-    case Json::value_t::number_unsigned:
-        return std::make_unique<PList::Integer>(value.get<uint64_t>());
-    case Json::value_t::number_float:
-        return std::make_unique<PList::Real>(value.get<double>());
-    default:
-        throw StoreError::decoding(QStringLiteral("A keyed document holds a value a property list cannot."));
-    }
-}
-
-Json fromNode(const PList::Node* node)
-{
-    switch (node->GetType()) {
-    case PLIST_DICT: {
-        Json object = Json::object();
-        const auto* dictionary = static_cast<const PList::Dictionary*>(node);
-        for (auto it = dictionary->Begin(); it != dictionary->End(); ++it)
-            object[it->first] = fromNode(it->second);
-        return object;
-    }
-    case PLIST_ARRAY: {
-        Json array = Json::array();
-        auto* list = const_cast<PList::Array*>(static_cast<const PList::Array*>(node));
-        for (unsigned i = 0; i < list->GetSize(); ++i)
-            array.push_back(fromNode((*list)[i]));
-        return array;
-    }
-    case PLIST_STRING:
-        return static_cast<const PList::String*>(node)->GetValue();
-    case PLIST_BOOLEAN:
-        return static_cast<const PList::Boolean*>(node)->GetValue();
-    case PLIST_UINT:
-        return int64_t(static_cast<const PList::Integer*>(node)->GetValue());
-    case PLIST_REAL:
-        return static_cast<const PList::Real*>(node)->GetValue();
-    default:
-        throw StoreError::decoding(QStringLiteral("A property list holds a value no record field takes."));
-    }
-}
-
-} // namespace
-
 std::string toPropertyList(const Json& document)
 {
-    const auto node = toNode(document);
-    if (auto* structure = dynamic_cast<PList::Structure*>(node.get()))
-        return structure->ToXml();
-    throw StoreError::decoding(QStringLiteral("Only a keyed document or a list is written as a property list."));
+    return PropertyListCoding::serialize(document, PropertyListFormat::xml).toStdString();
 }
 
 Json fromPropertyList(const std::string& xml)
 {
-    std::unique_ptr<PList::Structure> structure(PList::Structure::FromXml(xml));
-    if (!structure)
-        throw StoreError::decoding(QStringLiteral("The text is no XML property list."));
-    return fromNode(structure.get());
+    return PropertyListCoding::parse(QByteArray::fromStdString(xml), QStringLiteral("property list"));
 }
 
 } // namespace KeyedDocument

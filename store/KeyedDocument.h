@@ -42,8 +42,9 @@ void putOptional(Json& document, const char* key, const std::optional<T>& value)
 void putOptional(Json& document, const char* key, const std::optional<QString>& value);
 void putOptional(Json& document, const char* key, const std::optional<QDateTime>& value);
 
-// The XML property-list text of a document and back. A null (which a
-// property list cannot hold) is left out, as an absent value.
+// The XML property-list text of a document and back (utilities'
+// PropertyListCoding). A null, which a property list cannot hold, is left
+// out, as an absent value.
 std::string toPropertyList(const Json& document);
 Json fromPropertyList(const std::string& xml);
 

@@ -108,7 +108,9 @@ TEST(CatalogueSchema, aFileFromANewerVersionStillGetsTheMissingMigrations)
     queue.write([](Database& db) {
         db.execute(QStringLiteral("INSERT INTO rollkeepMigrations (identifier) VALUES ('v9_future')"));
     });
+    EXPECT_FALSE(queue.isFromNewerVersion());
     EXPECT_TRUE(DatabaseManager::prepare(queue));
+    EXPECT_TRUE(queue.isFromNewerVersion());
     queue.read([](Database& db) {
         EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(db).size(), 6);
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM filmProcess")).toInt(), 4);
