@@ -146,7 +146,12 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch)
 {
     // The changes waiting are handled in one transaction, each inside a
     // savepoint of its own: a failing change is undone and logged alone, the
-    // others commit together and are announced in one change notice.
+    // others commit together and are announced in one change notice. The
+    // handling lock covers the commit too, so that once shutDown() returns
+    // nothing touches the database queue any more.
+    std::lock_guard handling(m_handlingMutex);
+    if (m_shutDown)
+        return;
     try {
         m_dbQueue.write([&](Database& db) {
             t_batch = &db;
@@ -185,7 +190,6 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
 {
     const QList<FSEvent>& events = group.events;
     for (qsizetype index = 0; index < events.size(); ++index) {
-        std::lock_guard handling(m_handlingMutex);
         if (m_shutDown)
             return;
         if (index + 1 < events.size() && isMove(events[index], events[index + 1])) {

@@ -28,8 +28,8 @@ public:
     // Reads `groups` from now on: each group that arrives is handled on a
     // pool thread, in order, one change after the other.
     void consume(std::shared_ptr<EventSequence<EventGroup>> groups);
-    // No change is handled after this returns, and none is being handled on
-    // another thread (one being handled on this thread finishes afterwards).
+    // No change is handled after this returns, and no batch is being handled
+    // or committed on another thread (one on this thread finishes afterwards).
     void shutDown();
 
     void handleGroup(const EventGroup& group);
@@ -62,7 +62,7 @@ private:
     std::shared_ptr<EventSequence<EventGroup>> m_groups;
     std::mutex m_scheduleMutex; // guards m_drainScheduled and the pop-or-finish step of a drain
     bool m_drainScheduled = false;
-    std::mutex m_handlingMutex; // held while one change is handled
+    std::mutex m_handlingMutex; // held while a drain handles and commits a batch
     std::atomic<bool> m_shutDown = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
 };
