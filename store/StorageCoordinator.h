@@ -16,12 +16,15 @@ struct FSEvent;
 // only through its log ("RollkeepCore.StorageCoordinator") and never throws.
 //
 // Changes are handled one at a time, in the order the kernel reported them,
-// on a pool thread that is borrowed only while changes wait; every change is
-// one blocking write on the database queue, whose change notice makes the
-// observed queries fetch again.
+// on a pool thread that is borrowed only while changes wait. The changes
+// waiting at one moment (up to a few hundred) share one write transaction on
+// the database queue, each in a savepoint of its own, so a burst of new scans
+// costs one commit and one change notice, on which the observed queries
+// fetch again. Events that the kernel dropped make the coordinator reconcile
+// the roll with everything below its folder.
 //
 // The coordinator may be destroyed on any thread. Destruction stops the
-// stream and waits for a change being handled on another thread to finish,
+// stream and waits for a batch being handled on another thread to commit,
 // so it must not happen inside an access to the database queue.
 class StorageCoordinator {
 public:
