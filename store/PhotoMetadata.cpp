@@ -1,5 +1,6 @@
 #include "PhotoMetadata.h"
 
+#include "CameraSpecification.h"
 #include "DateAdvancing.h"
 #include "KeyedDocument.h"
 #include "StoredPath.h"
@@ -41,17 +42,17 @@ QString PhotoMetadata::description() const
 
 QString PhotoMetadata::cameraDescription() const
 {
-    return camera ? camera->make + u' ' + camera->model : QString();
+    return CameraSpecification::describe(camera);
 }
 
 QString PhotoMetadata::lensDescription() const
 {
-    return lens ? lens->make + u' ' + lens->model : QString();
+    return CameraSpecification::describe(lens);
 }
 
 QString PhotoMetadata::filmDescription() const
 {
-    return filmStock ? filmStock->manufacturer + u' ' + filmStock->name : QString();
+    return CameraSpecification::describe(filmStock);
 }
 
 double PhotoMetadata::apertureValue() const

@@ -366,3 +366,56 @@ TEST_F(ModelStore, searchByScanFileName)
 }
 
 } // namespace
+
+#include "CameraSpecification.h"
+#include "MetadataComparable.h"
+
+namespace {
+
+struct Picture : CameraSpecification, MetadataComparable {
+    std::optional<RKFilmStock> stock;
+    std::optional<RKCamera> body;
+    std::optional<RKLens> glass;
+    QString name;
+
+    std::optional<RKFilmStock> filmStock() const override { return stock; }
+    void setFilmStock(const std::optional<RKFilmStock>& value) override { stock = value; }
+    std::optional<RKCamera> camera() const override { return body; }
+    void setCamera(const std::optional<RKCamera>& value) override { body = value; }
+    std::optional<RKLens> lens() const override { return glass; }
+    void setLens(const std::optional<RKLens>& value) override { glass = value; }
+    QString filename() const override { return name; }
+    QString cameraDescription() const override { return CameraSpecification::cameraDescription(); }
+    QString lensDescription() const override { return CameraSpecification::lensDescription(); }
+    QString filmDescription() const override { return CameraSpecification::filmDescription(); }
+};
+
+TEST(MetadataTexts, specificationDescriptionsAndTheComparator)
+{
+    Picture picture;
+    EXPECT_EQ(picture.cameraDescription(), QString());
+    RKCamera camera = RKCamera::new_();
+    camera.make = s("Nikon");
+    camera.model = s("F3");
+    picture.setCamera(camera);
+    EXPECT_EQ(picture.cameraDescription(), s("Nikon F3"));
+    RKFilmStock stock = RKFilmStock::new_();
+    stock.manufacturer = s("Kodak");
+    stock.name = s("Portra");
+    picture.setFilmStock(stock);
+    EXPECT_EQ(picture.filmDescription(), s("Kodak Portra"));
+
+    Picture frame9 = picture;
+    frame9.name = s("frame 9");
+    Picture frame10 = picture;
+    frame10.name = s("frame 10");
+    const MetaComparator ascending([](const MetadataComparable& m) { return m.filename(); }, Qt::AscendingOrder);
+    const MetaComparator descending([](const MetadataComparable& m) { return m.filename(); }, Qt::DescendingOrder);
+    EXPECT_LT(ascending.compare(frame9, frame10), 0);
+    EXPECT_GT(descending.compare(frame9, frame10), 0);
+    EXPECT_EQ(ascending, MetaComparator([](const MetadataComparable& m) { return m.lensDescription(); },
+                                        Qt::AscendingOrder));
+    EXPECT_FALSE(ascending == descending);
+}
+
+} // namespace
