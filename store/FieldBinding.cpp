@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-std::optional<StoreError> runFieldWrite(DatabaseQueue& queue, const std::function<void(Database&)>& write,
-                                        const FieldWriteFailure& failure)
+std::optional<StoreError> runFieldWrite(
+    DatabaseQueue& queue, const std::function<void(Database&)>& write, const FieldWriteFailure& failure)
 {
     std::optional<StoreError> error;
     try {
@@ -17,7 +17,7 @@ std::optional<StoreError> runFieldWrite(DatabaseQueue& queue, const std::functio
         error = StoreError(StoreError::Kind::database, other.description());
     }
     qCCritical(failure.category, "Could not set %s: %s", qUtf8Printable(failure.field),
-               qUtf8Printable(error->description()));
+        qUtf8Printable(error->description()));
     if (failure.printToStandardOutput) {
         std::fputs(qUtf8Printable(error->description() + u'\n'), stdout);
         std::fflush(stdout);

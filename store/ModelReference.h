@@ -8,8 +8,7 @@
 // when none is chosen or the model has no id (it was never stored).
 namespace ModelReference {
 
-template <typename Model>
-QVariant idOf(const std::optional<Model>& model)
+template <typename Model> QVariant idOf(const std::optional<Model>& model)
 {
     return model && model->id ? QVariant::fromValue(*model->id) : QVariant();
 }

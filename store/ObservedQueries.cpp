@@ -5,9 +5,8 @@
 
 namespace {
 
-const QString byMakeThenModel =
-    QStringLiteral(" ORDER BY \"t\".\"make\" COLLATE localizedStandardCompare,"
-                   " \"t\".\"model\" COLLATE localizedStandardCompare");
+const QString byMakeThenModel = QStringLiteral(" ORDER BY \"t\".\"make\" COLLATE localizedStandardCompare,"
+                                               " \"t\".\"model\" COLLATE localizedStandardCompare");
 
 qint64 count(Database& database, const QString& sql, const QVariantList& values = {})
 {
@@ -18,7 +17,8 @@ qint64 count(Database& database, const QString& sql, const QVariantList& values 
 
 PhotoMetadata::MetadataListQuery::Value PhotoMetadata::MetadataListQuery::fetch(Database& database) const
 {
-    return PhotoMetadata::filterPhotos(database, QList<std::optional<qint64>>(photoIDs.begin(), photoIDs.end()));
+    return PhotoMetadata::filterPhotos(
+        database, QList<std::optional<qint64>>(photoIDs.begin(), photoIDs.end()));
 }
 
 std::optional<PhotoMetadata> PhotoMetadata::MetadataQuery::fetch(Database& database) const
@@ -61,7 +61,8 @@ qint64 FilmRoll::ImageCount::fetch(Database& database) const
     const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, filmRoll);
     if (!roll)
         return 0;
-    return count(database, QStringLiteral("SELECT COUNT(*) FROM \"filmPhoto\" WHERE \"filmRollId\" = ?"), {*roll->id});
+    return count(database, QStringLiteral("SELECT COUNT(*) FROM \"filmPhoto\" WHERE \"filmRollId\" = ?"),
+        { *roll->id });
 }
 
 qint64 FilmRoll::FilmRollCount::fetch(Database& database) const
@@ -81,16 +82,16 @@ RKCamera::Makes::Value RKCamera::Makes::fetch(Database& database) const
     QStringList makes;
     database.forEachRow(QStringLiteral("SELECT \"make\" FROM \"camera\" GROUP BY \"make\""
                                        " ORDER BY \"make\" COLLATE localizedStandardCompare"),
-                        {}, [&](const SqlStatement& row) { makes.append(row.requiredText(0)); });
+        {}, [&](const SqlStatement& row) { makes.append(row.requiredText(0)); });
     return makes;
 }
 
 RKCamera::Cameras::Value RKCamera::Cameras::fetch(Database& database) const
 {
     return RKCamera::fetchAll(database,
-                              QStringLiteral("WHERE \"t\".\"make\" = ?"
-                                             " ORDER BY capitalized(\"t\".\"model\") COLLATE localizedStandardCompare"),
-                              {make});
+        QStringLiteral("WHERE \"t\".\"make\" = ?"
+                       " ORDER BY capitalized(\"t\".\"model\") COLLATE localizedStandardCompare"),
+        { make });
 }
 
 RKCamera::Lenses::Value RKCamera::Lenses::fetch(Database& database) const
@@ -130,10 +131,10 @@ RKLens::Query::Value RKLens::Query::fetch(Database& database) const
     // The camera's linked lenses, as RKCamera::lenses selects them, ordered.
     // A camera without an id matches no link.
     return RKLens::fetchAll(database,
-                            QStringLiteral("JOIN \"cameraLens\" ON \"cameraLens\".\"lensId\" = \"t\".\"id\""
-                                           " WHERE \"cameraLens\".\"cameraId\" = ?") +
-                                byMakeThenModel,
-                            {TableRecord::sqlValue(camera->id)});
+        QStringLiteral("JOIN \"cameraLens\" ON \"cameraLens\".\"lensId\" = \"t\".\"id\""
+                       " WHERE \"cameraLens\".\"cameraId\" = ?")
+            + byMakeThenModel,
+        { TableRecord::sqlValue(camera->id) });
 }
 
 RKLens::CameraSet::Value RKLens::CameraSet::fetch(Database& database) const

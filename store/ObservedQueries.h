@@ -31,7 +31,8 @@ class Database;
 // fetch() runs inside one read of the database queue and throws the
 // database's error.
 
-struct PhotoMetadata::MetadataListQuery {
+struct PhotoMetadata::MetadataListQuery
+{
     using Value = QList<PhotoMetadata>;
     // An ordered set: equal sets compare equal whatever order they were
     // built in. An absent id names no photo.
@@ -43,7 +44,8 @@ struct PhotoMetadata::MetadataListQuery {
     friend bool operator==(const MetadataListQuery&, const MetadataListQuery&) = default;
 };
 
-struct PhotoMetadata::MetadataQuery {
+struct PhotoMetadata::MetadataQuery
+{
     using Record = PhotoMetadata;
     using Value = Presence<PhotoMetadata>;
     std::optional<qint64> photoID;
@@ -53,7 +55,8 @@ struct PhotoMetadata::MetadataQuery {
     friend bool operator==(const MetadataQuery&, const MetadataQuery&) = default;
 };
 
-struct PhotoMetadata::Query {
+struct PhotoMetadata::Query
+{
     using Value = QList<PhotoMetadata>;
     // Absent: the photos of every roll.
     std::optional<qint64> filmRoll;
@@ -64,7 +67,8 @@ struct PhotoMetadata::Query {
     friend bool operator==(const Query&, const Query&) = default;
 };
 
-struct FilmRoll::Query {
+struct FilmRoll::Query
+{
     enum class Filter { all, isFolder, isCollection };
     using Value = QList<FilmRoll>;
     Filter filter = Filter::all;
@@ -75,7 +79,8 @@ struct FilmRoll::Query {
     friend bool operator==(const Query&, const Query&) = default;
 };
 
-struct FilmRoll::PresenceQuery {
+struct FilmRoll::PresenceQuery
+{
     using Record = FilmRollMetadata;
     using Value = Presence<FilmRollMetadata>;
     std::optional<qint64> filmRoll;
@@ -85,7 +90,8 @@ struct FilmRoll::PresenceQuery {
     friend bool operator==(const PresenceQuery&, const PresenceQuery&) = default;
 };
 
-struct FilmRoll::ImageCount {
+struct FilmRoll::ImageCount
+{
     using Value = qint64;
     // Absent: every photo of the catalogue.
     std::optional<qint64> filmRoll;
@@ -95,7 +101,8 @@ struct FilmRoll::ImageCount {
     friend bool operator==(const ImageCount&, const ImageCount&) = default;
 };
 
-struct FilmRoll::FilmRollCount {
+struct FilmRoll::FilmRollCount
+{
     using Value = qint64;
 
     static Value initialValue() { return 0; }
@@ -103,7 +110,8 @@ struct FilmRoll::FilmRollCount {
     friend bool operator==(const FilmRollCount&, const FilmRollCount&) = default;
 };
 
-struct RKCamera::Query {
+struct RKCamera::Query
+{
     using Value = QList<RKCamera>;
 
     static Value initialValue() { return {}; }
@@ -112,7 +120,8 @@ struct RKCamera::Query {
     friend bool operator==(const Query&, const Query&) = default;
 };
 
-struct RKCamera::Makes {
+struct RKCamera::Makes
+{
     using Value = QStringList;
 
     static Value initialValue() { return {}; }
@@ -121,7 +130,8 @@ struct RKCamera::Makes {
     friend bool operator==(const Makes&, const Makes&) = default;
 };
 
-struct RKCamera::Cameras {
+struct RKCamera::Cameras
+{
     using Value = QList<RKCamera>;
     QString make;
 
@@ -131,7 +141,8 @@ struct RKCamera::Cameras {
     friend bool operator==(const Cameras&, const Cameras&) = default;
 };
 
-struct RKCamera::Lenses {
+struct RKCamera::Lenses
+{
     using Value = QList<RKLens>;
     RKCamera camera;
 
@@ -141,7 +152,8 @@ struct RKCamera::Lenses {
     friend bool operator==(const Lenses&, const Lenses&) = default;
 };
 
-struct RKCamera::LensesSet {
+struct RKCamera::LensesSet
+{
     using Value = QSet<RKLens>;
     RKCamera camera;
 
@@ -150,7 +162,8 @@ struct RKCamera::LensesSet {
     friend bool operator==(const LensesSet&, const LensesSet&) = default;
 };
 
-struct FilmProcess::Query {
+struct FilmProcess::Query
+{
     using Value = QList<FilmProcess>;
     // False leaves out every process marked default (the built-in ones).
     bool includeDefault = false;
@@ -161,7 +174,8 @@ struct FilmProcess::Query {
     friend bool operator==(const Query&, const Query&) = default;
 };
 
-struct RKFilmStock::Query {
+struct RKFilmStock::Query
+{
     using Value = QList<RKFilmStock>;
     bool sortFilmBySpeed = false;
     bool includeManufacturer = false;
@@ -171,7 +185,8 @@ struct RKFilmStock::Query {
     friend bool operator==(const Query&, const Query&) = default;
 };
 
-struct RKLens::Query {
+struct RKLens::Query
+{
     using Value = QList<RKLens>;
     // With a camera: its linked lenses. Without one: every lens, or none
     // (without reading) when a camera is required.
@@ -184,7 +199,8 @@ struct RKLens::Query {
     friend bool operator==(const Query&, const Query&) = default;
 };
 
-struct RKLens::CameraSet {
+struct RKLens::CameraSet
+{
     using Value = QSet<RKCamera>;
     RKLens lens;
 

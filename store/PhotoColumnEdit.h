@@ -20,13 +20,13 @@ class DatabaseQueue;
 namespace PhotoColumnEdit {
 
 QFuture<void> setValue(FilmPhoto::Columns column, const QList<std::optional<qint64>>& photoIDs,
-                       const QVariant& value, DatabaseQueue& queue);
-QFuture<void> resetValue(FilmPhoto::Columns column, const QList<std::optional<qint64>>& photoIDs,
-                         DatabaseQueue& queue);
+    const QVariant& value, DatabaseQueue& queue);
+QFuture<void> resetValue(
+    FilmPhoto::Columns column, const QList<std::optional<qint64>>& photoIDs, DatabaseQueue& queue);
 
 // By file: the photos whose stored location is that of one of the paths.
-QFuture<void> setValue(FilmPhoto::Columns column, const QStringList& files, const QVariant& value,
-                       DatabaseQueue& queue);
+QFuture<void> setValue(
+    FilmPhoto::Columns column, const QStringList& files, const QVariant& value, DatabaseQueue& queue);
 QFuture<void> resetValue(FilmPhoto::Columns column, const QStringList& files, DatabaseQueue& queue);
 
 } // namespace PhotoColumnEdit

@@ -6,8 +6,8 @@
 // What a query for one record has shown so far: nothing yet, the record as
 // just fetched, or the record last seen before its row went away. A view
 // that keeps showing a deleted record (greyed out) reads it from here.
-template <typename T>
-class Presence {
+template <typename T> class Presence
+{
 public:
     enum class State { unseen, present, removed };
 
@@ -34,7 +34,10 @@ public:
     friend bool operator==(const Presence&, const Presence&) = default;
 
 private:
-    Presence(State state, std::optional<T> record) : m_state(state), m_record(std::move(record)) {}
+    Presence(State state, std::optional<T> record)
+        : m_state(state)
+        , m_record(std::move(record))
+    { }
 
     State m_state = State::unseen;
     std::optional<T> m_record;

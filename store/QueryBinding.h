@@ -22,13 +22,15 @@
 // The first fetch starts when the binding is made; until it lands value()
 // is the query's initialValue(). A binding that is destroyed stops its
 // observation; a fetch still running then delivers to no one.
-template <typename Q>
-class QueryBinding : public QueryBindingBase {
+template <typename Q> class QueryBinding : public QueryBindingBase
+{
 public:
     using Value = typename Q::Value;
 
     QueryBinding(DatabaseQueue& queue, Q query, QObject* parent = nullptr)
-        : QueryBindingBase(queue, parent), m_query(std::move(query)), m_value(Q::initialValue())
+        : QueryBindingBase(queue, parent)
+        , m_query(std::move(query))
+        , m_value(Q::initialValue())
     {
         restart();
     }
@@ -53,7 +55,8 @@ private:
     static constexpr bool isPresence = requires { typename Q::Record; };
     using Fetched = decltype(std::declval<const Q&>().fetch(std::declval<Database&>()));
 
-    struct Outcome {
+    struct Outcome
+    {
         Fetched fetched;
         QSet<QString> tablesRead;
     };

@@ -3,7 +3,9 @@
 #include "DatabaseQueue.h"
 #include "StoreLog.h"
 
-QueryBindingBase::QueryBindingBase(DatabaseQueue& queue, QObject* parent) : QObject(parent), m_queue(queue)
+QueryBindingBase::QueryBindingBase(DatabaseQueue& queue, QObject* parent)
+    : QObject(parent)
+    , m_queue(queue)
 {
     connect(&m_queue, &DatabaseQueue::databaseChanged, this, &QueryBindingBase::databaseChanged);
 }

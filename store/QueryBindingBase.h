@@ -19,7 +19,8 @@ class DatabaseQueue;
 // lands.
 //
 // Lives on the GUI thread, where its signals are emitted.
-class QueryBindingBase : public QObject {
+class QueryBindingBase : public QObject
+{
     Q_OBJECT
 
 public:

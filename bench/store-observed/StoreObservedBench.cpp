@@ -53,7 +53,7 @@ void settle()
 void setAperture(DatabaseQueue& queue, qint64 photoID, double aperture)
 {
     queue.write([&](Database& db) {
-        db.execute(QStringLiteral("UPDATE filmPhoto SET aperture = ? WHERE id = ?"), {aperture, photoID});
+        db.execute(QStringLiteral("UPDATE filmPhoto SET aperture = ? WHERE id = ?"), { aperture, photoID });
     });
 }
 
@@ -66,7 +66,7 @@ void editToDelivery(DatabaseQueue& queue, qint64 rollID, const char* label)
     QElapsedTimer sinceCommit;
     QObject scope; // ends the connection on every return
     QObject::connect(&queue, &DatabaseQueue::databaseChanged, &scope, [&] { sinceCommit.start(); });
-    QueryBinding<PhotoMetadata::Query> photos(queue, {rollID});
+    QueryBinding<PhotoMetadata::Query> photos(queue, { rollID });
     if (!waitForDelivery(photos)) {
         std::printf("%s: no first result\n", label);
         return;
@@ -83,15 +83,15 @@ void editToDelivery(DatabaseQueue& queue, qint64 rollID, const char* label)
     }
     std::sort(samples.begin(), samples.end());
     std::printf("%-44s %4lld photos  median %7.2f ms  (min %.2f, max %.2f)\n", label,
-                static_cast<long long>(photos.value().size()), samples[samples.size() / 2], samples.front(),
-                samples.back());
+        static_cast<long long>(photos.value().size()), samples[samples.size() / 2], samples.front(),
+        samples.back());
 }
 
 // 100 one-photo edits in a burst, from the GUI thread and from the queue's
 // worker; counts the fetches they cause and checks the last edit shows.
 void burst(DatabaseQueue& queue, qint64 rollID)
 {
-    QueryBinding<PhotoMetadata::Query> photos(queue, {rollID});
+    QueryBinding<PhotoMetadata::Query> photos(queue, { rollID });
     waitForDelivery(photos);
     const qint64 photoID = *photos.value().first().id;
 
@@ -100,21 +100,22 @@ void burst(DatabaseQueue& queue, qint64 rollID)
         setAperture(queue, photoID, 100.0 + i);
     settle();
     const bool lastShown = photos.value().first().aperture == 199.0;
-    std::printf("100 edits on the GUI thread: %d fetches, last edit shown: %s\n", photos.fetchCount() - before,
-                lastShown ? "yes" : "no");
+    std::printf("100 edits on the GUI thread: %d fetches, last edit shown: %s\n",
+        photos.fetchCount() - before, lastShown ? "yes" : "no");
 
     before = photos.fetchCount();
     QFuture<void> last;
     for (int i = 0; i < 100; ++i) {
         last = queue.writeAsync([photoID, i](Database& db) {
-            db.execute(QStringLiteral("UPDATE filmPhoto SET aperture = ? WHERE id = ?"), {300.0 + i, photoID});
+            db.execute(
+                QStringLiteral("UPDATE filmPhoto SET aperture = ? WHERE id = ?"), { 300.0 + i, photoID });
         });
     }
     while (!last.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     settle();
-    std::printf("100 awaited edits:           %d fetches, last edit shown: %s\n", photos.fetchCount() - before,
-                photos.value().first().aperture == 399.0 ? "yes" : "no");
+    std::printf("100 awaited edits:           %d fetches, last edit shown: %s\n",
+        photos.fetchCount() - before, photos.value().first().aperture == 399.0 ? "yes" : "no");
 }
 
 } // namespace
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
     // photo's models are looked up by its file name.
     const auto addLongRoll = [&](const QString& name, bool withModels) {
         return queue.write([&](Database& db) {
-            FilmRoll roll = FilmRoll::forDirectory(QStringLiteral("/Scans/%1/").arg(name), FileSource::filmScanner);
+            FilmRoll roll
+                = FilmRoll::forDirectory(QStringLiteral("/Scans/%1/").arg(name), FileSource::filmScanner);
             if (withModels) {
                 roll.cameraID = 1;
                 roll.lensID = 1;

@@ -9,7 +9,8 @@ namespace {
 
 using Ids = QList<std::optional<qint64>>;
 
-class ColumnEdits : public ObservedCatalogueFixture {
+class ColumnEdits : public ObservedCatalogueFixture
+{
 protected:
     void SetUp() override
     {
@@ -20,7 +21,8 @@ protected:
         a = addPhoto(firstRoll, QStringLiteral("a.jpg"));
         b = addPhoto(secondRoll, QStringLiteral("b.jpg"));
         c = addPhoto(secondRoll, QStringLiteral("c.jpg"));
-        PhotoColumnEdit::setValue(FilmPhoto::Columns::lensID, Ids{a, b, c}, lens, *queue).waitForFinished();
+        PhotoColumnEdit::setValue(FilmPhoto::Columns::lensID, Ids { a, b, c }, lens, *queue)
+            .waitForFinished();
     }
 
     std::optional<qint64> lensOf(qint64 id) { return photo(id).lensID; }
@@ -31,18 +33,19 @@ protected:
 TEST_F(ColumnEdits, byIdsAcrossRollsAndNothingForEmptyOrUnknownIds)
 {
     EXPECT_EQ(lensOf(a), lens);
-    PhotoColumnEdit::resetValue(FilmPhoto::Columns::lensID, Ids{a, b}, *queue).waitForFinished();
+    PhotoColumnEdit::resetValue(FilmPhoto::Columns::lensID, Ids { a, b }, *queue).waitForFinished();
     EXPECT_EQ(lensOf(a), std::nullopt);
     EXPECT_EQ(lensOf(b), std::nullopt);
     EXPECT_EQ(lensOf(c), lens);
 
-    PhotoColumnEdit::resetValue(FilmPhoto::Columns::lensID, Ids{}, *queue).waitForFinished();
-    PhotoColumnEdit::resetValue(FilmPhoto::Columns::lensID, Ids{std::nullopt, 9999}, *queue).waitForFinished();
+    PhotoColumnEdit::resetValue(FilmPhoto::Columns::lensID, Ids {}, *queue).waitForFinished();
+    PhotoColumnEdit::resetValue(FilmPhoto::Columns::lensID, Ids { std::nullopt, 9999 }, *queue)
+        .waitForFinished();
     EXPECT_EQ(lensOf(c), lens);
 
     const QDateTime date = utc(QStringLiteral("2024-05-01T10:00:00Z"));
-    PhotoColumnEdit::setValue(FilmPhoto::Columns::captureDate, Ids{c}, date, *queue).waitForFinished();
-    PhotoColumnEdit::setValue(FilmPhoto::Columns::aperture, Ids{c}, 5.6, *queue).waitForFinished();
+    PhotoColumnEdit::setValue(FilmPhoto::Columns::captureDate, Ids { c }, date, *queue).waitForFinished();
+    PhotoColumnEdit::setValue(FilmPhoto::Columns::aperture, Ids { c }, 5.6, *queue).waitForFinished();
     EXPECT_EQ(photo(c).captureDate, date);
     EXPECT_EQ(photo(c).aperture, 5.6);
 }
@@ -51,17 +54,19 @@ TEST_F(ColumnEdits, byFilesSelectsThePhotosOfThoseFilesInAnyRoll)
 {
     // The same file in two rolls; a path spelled differently is the same file.
     const qint64 again = addPhoto(firstRoll, QStringLiteral("c.jpg"));
-    PhotoColumnEdit::resetValue(FilmPhoto::Columns::lensID, QStringList{QStringLiteral("/scans/./c.jpg")}, *queue)
+    PhotoColumnEdit::resetValue(
+        FilmPhoto::Columns::lensID, QStringList { QStringLiteral("/scans/./c.jpg") }, *queue)
         .waitForFinished();
     EXPECT_EQ(lensOf(c), std::nullopt);
     EXPECT_EQ(lensOf(again), std::nullopt);
     EXPECT_EQ(lensOf(a), lens);
 
-    PhotoColumnEdit::setValue(FilmPhoto::Columns::shutterSpeed, QStringList{QStringLiteral("/scans/a.jpg")}, 0.004,
-                              *queue)
+    PhotoColumnEdit::setValue(
+        FilmPhoto::Columns::shutterSpeed, QStringList { QStringLiteral("/scans/a.jpg") }, 0.004, *queue)
         .waitForFinished();
     EXPECT_EQ(photo(a).shutterSpeed, 0.004);
-    PhotoColumnEdit::setValue(FilmPhoto::Columns::shutterSpeed, QStringList{}, 1.0, *queue).waitForFinished();
+    PhotoColumnEdit::setValue(FilmPhoto::Columns::shutterSpeed, QStringList {}, 1.0, *queue)
+        .waitForFinished();
     EXPECT_EQ(photo(a).shutterSpeed, 0.004);
 }
 
@@ -69,14 +74,15 @@ TEST_F(ColumnEdits, aDatabaseErrorReachesTheCallerAndChangesNothing)
 {
     // The file column may not be NULL: the first row fails, and the whole
     // statement with it.
-    QFuture<void> edit = PhotoColumnEdit::resetValue(FilmPhoto::Columns::url, Ids{a, b}, *queue);
+    QFuture<void> edit = PhotoColumnEdit::resetValue(FilmPhoto::Columns::url, Ids { a, b }, *queue);
     EXPECT_THROW(edit.waitForFinished(), StoreError);
     EXPECT_EQ(photo(a).url, QStringLiteral("/scans/a.jpg"));
     EXPECT_EQ(photo(b).url, QStringLiteral("/scans/b.jpg"));
 }
 
 // A roll dated from 2024-05-01 10:00 by one minute a frame, three photos.
-class FieldBindings : public ObservedCatalogueFixture {
+class FieldBindings : public ObservedCatalogueFixture
+{
 protected:
     void SetUp() override
     {
@@ -91,8 +97,9 @@ protected:
         rollLens = addLens(QStringLiteral("Nikon"), QStringLiteral("28mm"));
         stock = addFilmStock(QStringLiteral("Ilford"), QStringLiteral("HP5"));
         write([&](Database& db) {
-            db.execute(QStringLiteral("UPDATE filmRoll SET lensId = ?, cameraId = ?, dateAdvance = 60 WHERE id = ?"),
-                       {rollLens, camera, rollID});
+            db.execute(
+                QStringLiteral("UPDATE filmRoll SET lensId = ?, cameraId = ?, dateAdvance = 60 WHERE id = ?"),
+                { rollLens, camera, rollID });
         });
         EXPECT_FALSE(FilmRollMetadataBindings::captureDate(rollRecord(), *queue).setValue(start));
     }
@@ -107,15 +114,14 @@ protected:
         return *read([&](Database& db) { return FilmRollMetadata::fetchOne(db, rollID); });
     }
 
-    template <typename Model>
-    std::optional<Model> model(qint64 id)
+    template <typename Model> std::optional<Model> model(qint64 id)
     {
         return read([&](Database& db) { return Model::fetchOne(db, id); });
     }
 
     QList<std::optional<QDateTime>> dates()
     {
-        return {photo(p1).captureDate, photo(p2).captureDate, photo(p3).captureDate};
+        return { photo(p1).captureDate, photo(p2).captureDate, photo(p3).captureDate };
     }
 
     QDateTime minutes(int count) const { return start.addSecs(60 * count); }
@@ -126,16 +132,16 @@ protected:
 
 TEST_F(FieldBindings, aRollDateOrAdvanceDatesItsUnpinnedPhotosAgain)
 {
-    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>>{start, minutes(1), minutes(2)}));
+    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>> { start, minutes(1), minutes(2) }));
     EXPECT_EQ(FilmRollMetadataBindings::dateAdvance(rollRecord(), *queue).value(), 60.0);
     EXPECT_FALSE(FilmRollMetadataBindings::dateAdvance(rollRecord(), *queue).setValue(120.0));
-    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>>{start, minutes(2), minutes(4)}));
+    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>> { start, minutes(2), minutes(4) }));
 
     // Without an advance every unpinned photo takes the roll's date.
     EXPECT_FALSE(FilmRollMetadataBindings::dateAdvance(rollRecord(), *queue).setValue(std::nullopt));
-    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>>{start, start, start}));
+    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>> { start, start, start }));
     EXPECT_FALSE(FilmRollMetadataBindings::captureDate(rollRecord(), *queue).setValue(std::nullopt));
-    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>>{std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>> { std::nullopt, std::nullopt, std::nullopt }));
 }
 
 TEST_F(FieldBindings, aPhotoDatePinsItAndRestartsTheCountClearingUnpins)
@@ -144,15 +150,15 @@ TEST_F(FieldBindings, aPhotoDatePinsItAndRestartsTheCountClearingUnpins)
     EXPECT_EQ(PhotoMetadataBindings::captureDate(photoRecord(p2), *queue).value(), minutes(1));
     EXPECT_FALSE(PhotoMetadataBindings::captureDate(photoRecord(p2), *queue).setValue(noon));
     EXPECT_TRUE(photo(p2).datePinned);
-    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>>{start, noon, noon.addSecs(60)}));
+    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>> { start, noon, noon.addSecs(60) }));
 
     // A pinned photo keeps its date when the roll is dated again.
     EXPECT_FALSE(FilmRollMetadataBindings::captureDate(rollRecord(), *queue).setValue(minutes(-10)));
-    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>>{minutes(-10), noon, noon.addSecs(60)}));
+    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>> { minutes(-10), noon, noon.addSecs(60) }));
 
     EXPECT_FALSE(PhotoMetadataBindings::captureDate(photoRecord(p2), *queue).setValue(std::nullopt));
     EXPECT_FALSE(photo(p2).datePinned);
-    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>>{minutes(-10), minutes(-9), minutes(-8)}));
+    EXPECT_EQ(dates(), (QList<std::optional<QDateTime>> { minutes(-10), minutes(-9), minutes(-8) }));
 }
 
 TEST_F(FieldBindings, aPhotoCameraClearsThePhotosOwnLensSoTheRollsShowsAgain)
@@ -161,7 +167,8 @@ TEST_F(FieldBindings, aPhotoCameraClearsThePhotosOwnLensSoTheRollsShowsAgain)
     EXPECT_EQ(photoRecord(p1).lens->id, lens);
     EXPECT_EQ(photo(p1).lensID, lens);
 
-    EXPECT_FALSE(PhotoMetadataBindings::camera(photoRecord(p1), *queue).setValue(model<RKCamera>(otherCamera)));
+    EXPECT_FALSE(
+        PhotoMetadataBindings::camera(photoRecord(p1), *queue).setValue(model<RKCamera>(otherCamera)));
     EXPECT_EQ(photo(p1).cameraID, otherCamera);
     EXPECT_EQ(photo(p1).lensID, std::nullopt);
     EXPECT_EQ(photoRecord(p1).lens->id, rollLens);
@@ -173,7 +180,8 @@ TEST_F(FieldBindings, aPhotoCameraClearsThePhotosOwnLensSoTheRollsShowsAgain)
     EXPECT_EQ(photo(p1).lensID, std::nullopt);
     EXPECT_EQ(photoRecord(p1).camera->id, camera);
 
-    EXPECT_FALSE(PhotoMetadataBindings::filmStock(photoRecord(p3), *queue).setValue(model<RKFilmStock>(stock)));
+    EXPECT_FALSE(
+        PhotoMetadataBindings::filmStock(photoRecord(p3), *queue).setValue(model<RKFilmStock>(stock)));
     EXPECT_EQ(photo(p3).filmStockID, stock);
     EXPECT_EQ(photo(p2).filmStockID, std::nullopt);
 }
@@ -183,7 +191,8 @@ TEST_F(FieldBindings, aFailedPhotoWriteIsReturnedAndTheFilmStockFailurePrintsOne
     RKFilmStock missing = *model<RKFilmStock>(stock);
     missing.id = 9999; // the reference check refuses it
     testing::internal::CaptureStdout();
-    const std::optional<StoreError> error = PhotoMetadataBindings::filmStock(photoRecord(p1), *queue).setValue(missing);
+    const std::optional<StoreError> error
+        = PhotoMetadataBindings::filmStock(photoRecord(p1), *queue).setValue(missing);
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), StoreError::Kind::database);
@@ -203,7 +212,8 @@ TEST_F(FieldBindings, aRollCameraClearsTheRollLensAndKeepsWhatChangedMeanwhile)
     const FilmRollMetadata asRead = rollRecord();
     EXPECT_EQ(FilmRollMetadataBindings::camera(asRead, *queue).value()->id, camera);
     write([&](Database& db) {
-        db.execute(QStringLiteral("UPDATE filmRoll SET name = 'Renamed', focalLength = 35 WHERE id = ?"), {rollID});
+        db.execute(QStringLiteral("UPDATE filmRoll SET name = 'Renamed', focalLength = 35 WHERE id = ?"),
+            { rollID });
     });
 
     EXPECT_FALSE(FilmRollMetadataBindings::camera(asRead, *queue).setValue(model<RKCamera>(otherCamera)));
@@ -223,7 +233,7 @@ TEST_F(FieldBindings, aRollCameraClearsTheRollLensAndKeepsWhatChangedMeanwhile)
 TEST_F(FieldBindings, aDeletedRollStaysDeletedAndEveryRollWriteSaysSo)
 {
     const FilmRollMetadata asRead = rollRecord();
-    write([&](Database& db) { db.execute(QStringLiteral("DELETE FROM filmRoll WHERE id = ?"), {rollID}); });
+    write([&](Database& db) { db.execute(QStringLiteral("DELETE FROM filmRoll WHERE id = ?"), { rollID }); });
 
     const std::optional<StoreError> errors[] = {
         FilmRollMetadataBindings::camera(asRead, *queue).setValue(model<RKCamera>(camera)),
@@ -236,7 +246,9 @@ TEST_F(FieldBindings, aDeletedRollStaysDeletedAndEveryRollWriteSaysSo)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), StoreError::Kind::recordNotFound);
     }
-    EXPECT_EQ(read([](Database& db) { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM filmRoll")).toInt(); }), 0);
+    EXPECT_EQ(
+        read([](Database& db) { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM filmRoll")).toInt(); }),
+        0);
 }
 
 } // namespace

@@ -12,10 +12,10 @@
 #include <optional>
 
 // A prepared catalogue with helpers that store one record and return its id.
-class ObservedCatalogueFixture : public CatalogueFixture {
+class ObservedCatalogueFixture : public CatalogueFixture
+{
 protected:
-    template <typename R>
-    static qint64 inserted(Database& db, const R& record)
+    template <typename R> static qint64 inserted(Database& db, const R& record)
     {
         record.insert(db);
         return db.lastInsertRowId();
@@ -39,9 +39,8 @@ protected:
 
     void link(qint64 cameraID, qint64 lensID)
     {
-        write([&](Database& db) {
-            RKCamera::fetchOne(db, cameraID)->add(*RKLens::fetchOne(db, lensID), db);
-        });
+        write(
+            [&](Database& db) { RKCamera::fetchOne(db, cameraID)->add(*RKLens::fetchOne(db, lensID), db); });
     }
 
     qint64 addFilmStock(const QString& manufacturer, const QString& name, qint64 speed = 400)
@@ -57,7 +56,7 @@ protected:
     qint64 addRoll(const QString& name, const std::optional<QString>& directory = std::nullopt)
     {
         FilmRoll roll = directory ? FilmRoll::forDirectory(*directory, FileSource::filmScanner)
-                               : FilmRoll::collection(name, FileSource::filmScanner);
+                                  : FilmRoll::collection(name, FileSource::filmScanner);
         return write([&](Database& db) { return inserted(db, roll); });
     }
 
@@ -77,8 +76,5 @@ protected:
         return *read([&](Database& db) { return FilmPhoto::fetchOne(db, id); });
     }
 
-    static QDateTime utc(const QString& text)
-    {
-        return QDateTime::fromString(text, Qt::ISODate).toUTC();
-    }
+    static QDateTime utc(const QString& text) { return QDateTime::fromString(text, Qt::ISODate).toUTC(); }
 };

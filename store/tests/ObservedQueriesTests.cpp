@@ -7,22 +7,20 @@
 
 namespace {
 
-class ObservedQueries : public ObservedCatalogueFixture {
+class ObservedQueries : public ObservedCatalogueFixture
+{
 protected:
-    template <typename Q>
-    auto fetch(const Q& query)
+    template <typename Q> auto fetch(const Q& query)
     {
         return read([&](Database& db) { return query.fetch(db); });
     }
 
-    template <typename Q>
-    QSet<QString> tablesRead(const Q& query)
+    template <typename Q> QSet<QString> tablesRead(const Q& query)
     {
         return read([&](Database& db) { return db.tablesReadDuring([&] { query.fetch(db); }); });
     }
 
-    template <typename Records>
-    static QList<std::optional<qint64>> ids(const Records& records)
+    template <typename Records> static QList<std::optional<qint64>> ids(const Records& records)
     {
         QList<std::optional<qint64>> result;
         for (const auto& record : records)
@@ -57,9 +55,10 @@ TEST_F(ObservedQueries, photoListsOrderByFileNameWithPlainTextComparisonAcrossOr
     const qint64 a10 = addPhoto(first, QStringLiteral("a10.jpg"));
 
     // Byte order: capitals first, "a10" before "a9".
-    EXPECT_EQ(ids(fetch(PhotoMetadata::Query{std::nullopt})), (QList<std::optional<qint64>>{upperC, a10, a9, b}));
-    EXPECT_EQ(ids(fetch(PhotoMetadata::Query{first})), (QList<std::optional<qint64>>{upperC, a10, b}));
-    EXPECT_TRUE(fetch(PhotoMetadata::Query{9999}).isEmpty());
+    EXPECT_EQ(ids(fetch(PhotoMetadata::Query { std::nullopt })),
+        (QList<std::optional<qint64>> { upperC, a10, a9, b }));
+    EXPECT_EQ(ids(fetch(PhotoMetadata::Query { first })), (QList<std::optional<qint64>> { upperC, a10, b }));
+    EXPECT_TRUE(fetch(PhotoMetadata::Query { 9999 }).isEmpty());
 }
 
 TEST_F(ObservedQueries, metadataListHoldsExactlyTheNamedPhotos)
@@ -69,10 +68,11 @@ TEST_F(ObservedQueries, metadataListHoldsExactlyTheNamedPhotos)
     addPhoto(roll, QStringLiteral("2.jpg"));
     const qint64 three = addPhoto(roll, QStringLiteral("3.jpg"));
 
-    EXPECT_TRUE(fetch(PhotoMetadata::MetadataListQuery{}).isEmpty());
-    QList<std::optional<qint64>> found = ids(fetch(PhotoMetadata::MetadataListQuery{{std::nullopt, one, three, 9999}}));
+    EXPECT_TRUE(fetch(PhotoMetadata::MetadataListQuery {}).isEmpty());
+    QList<std::optional<qint64>> found
+        = ids(fetch(PhotoMetadata::MetadataListQuery { { std::nullopt, one, three, 9999 } }));
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (QList<std::optional<qint64>>{one, three}));
+    EXPECT_EQ(found, (QList<std::optional<qint64>> { one, three }));
 }
 
 TEST_F(ObservedQueries, onePhotoOrNone)
@@ -80,12 +80,12 @@ TEST_F(ObservedQueries, onePhotoOrNone)
     const qint64 roll = addRoll(QStringLiteral("Roll"));
     const qint64 photo = addPhoto(roll, QStringLiteral("frame.jpg"));
 
-    const std::optional<PhotoMetadata> found = fetch(PhotoMetadata::MetadataQuery{photo});
+    const std::optional<PhotoMetadata> found = fetch(PhotoMetadata::MetadataQuery { photo });
     ASSERT_TRUE(found);
     EXPECT_EQ(found->filename, QStringLiteral("frame"));
     EXPECT_EQ(found->filmRoll.id, roll);
-    EXPECT_FALSE(fetch(PhotoMetadata::MetadataQuery{std::nullopt}));
-    EXPECT_FALSE(fetch(PhotoMetadata::MetadataQuery{photo + 1}));
+    EXPECT_FALSE(fetch(PhotoMetadata::MetadataQuery { std::nullopt }));
+    EXPECT_FALSE(fetch(PhotoMetadata::MetadataQuery { photo + 1 }));
 }
 
 TEST_F(ObservedQueries, rollFiltersSplitFoldersFromCollections)
@@ -94,11 +94,12 @@ TEST_F(ObservedQueries, rollFiltersSplitFoldersFromCollections)
     const qint64 folderRoll = addRoll({}, QStringLiteral("/scans/Beach/"));
     const qint64 other = addRoll(QStringLiteral("Other"));
 
-    EXPECT_EQ(ids(fetch(FilmRoll::Query{FilmRoll::Query::Filter::all})),
-              (QList<std::optional<qint64>>{collection, folderRoll, other}));
-    EXPECT_EQ(ids(fetch(FilmRoll::Query{FilmRoll::Query::Filter::isFolder})), (QList<std::optional<qint64>>{folderRoll}));
-    EXPECT_EQ(ids(fetch(FilmRoll::Query{FilmRoll::Query::Filter::isCollection})),
-              (QList<std::optional<qint64>>{collection, other}));
+    EXPECT_EQ(ids(fetch(FilmRoll::Query { FilmRoll::Query::Filter::all })),
+        (QList<std::optional<qint64>> { collection, folderRoll, other }));
+    EXPECT_EQ(ids(fetch(FilmRoll::Query { FilmRoll::Query::Filter::isFolder })),
+        (QList<std::optional<qint64>> { folderRoll }));
+    EXPECT_EQ(ids(fetch(FilmRoll::Query { FilmRoll::Query::Filter::isCollection })),
+        (QList<std::optional<qint64>> { collection, other }));
 }
 
 TEST_F(ObservedQueries, rollPresenceReadsTheRollWithItsModels)
@@ -108,18 +109,19 @@ TEST_F(ObservedQueries, rollPresenceReadsTheRollWithItsModels)
     const qint64 stock = addFilmStock(QStringLiteral("Ilford"), QStringLiteral("HP5 Plus"));
     const qint64 rollID = addRoll(QStringLiteral("Roll"));
     write([&](Database& db) {
-        db.execute(QStringLiteral("UPDATE filmRoll SET cameraId = ?, lensId = ?, filmStockId = ? WHERE id = ?"),
-                   {camera, lens, stock, rollID});
+        db.execute(
+            QStringLiteral("UPDATE filmRoll SET cameraId = ?, lensId = ?, filmStockId = ? WHERE id = ?"),
+            { camera, lens, stock, rollID });
     });
 
-    const std::optional<FilmRollMetadata> found = fetch(FilmRoll::PresenceQuery{rollID});
+    const std::optional<FilmRollMetadata> found = fetch(FilmRoll::PresenceQuery { rollID });
     ASSERT_TRUE(found);
     EXPECT_EQ(found->filmRoll, roll(rollID));
     EXPECT_EQ(found->camera->model, QStringLiteral("F3"));
     EXPECT_EQ(found->lens->model, QStringLiteral("50mm f/1.8"));
     EXPECT_EQ(found->filmStock->name, QStringLiteral("HP5 Plus"));
-    EXPECT_FALSE(fetch(FilmRoll::PresenceQuery{std::nullopt}));
-    EXPECT_FALSE(fetch(FilmRoll::PresenceQuery{rollID + 1}));
+    EXPECT_FALSE(fetch(FilmRoll::PresenceQuery { std::nullopt }));
+    EXPECT_FALSE(fetch(FilmRoll::PresenceQuery { rollID + 1 }));
 }
 
 TEST_F(ObservedQueries, countsOfPhotosAndRolls)
@@ -131,11 +133,11 @@ TEST_F(ObservedQueries, countsOfPhotosAndRolls)
     addPhoto(full, QStringLiteral("2.jpg"));
     addPhoto(other, QStringLiteral("3.jpg"));
 
-    EXPECT_EQ(fetch(FilmRoll::ImageCount{std::nullopt}), 3);
-    EXPECT_EQ(fetch(FilmRoll::ImageCount{full}), 2);
-    EXPECT_EQ(fetch(FilmRoll::ImageCount{empty}), 0);
-    EXPECT_EQ(fetch(FilmRoll::ImageCount{9999}), 0);
-    EXPECT_EQ(fetch(FilmRoll::FilmRollCount{}), 3);
+    EXPECT_EQ(fetch(FilmRoll::ImageCount { std::nullopt }), 3);
+    EXPECT_EQ(fetch(FilmRoll::ImageCount { full }), 2);
+    EXPECT_EQ(fetch(FilmRoll::ImageCount { empty }), 0);
+    EXPECT_EQ(fetch(FilmRoll::ImageCount { 9999 }), 0);
+    EXPECT_EQ(fetch(FilmRoll::FilmRollCount {}), 3);
 }
 
 TEST_F(ObservedQueries, camerasMakesAndModelsInLocalizedOrder)
@@ -148,27 +150,27 @@ TEST_F(ObservedQueries, camerasMakesAndModelsInLocalizedOrder)
     addCamera(QStringLiteral("Nikon"), QStringLiteral("EM"));
 
     // Numbers by value, case ignored.
-    const QList<RKCamera> all = fetch(RKCamera::Query{});
+    const QList<RKCamera> all = fetch(RKCamera::Query {});
     QStringList makesThenModels;
     for (const RKCamera& camera : all)
         makesThenModels << camera.make + u' ' + camera.model;
-    EXPECT_EQ(makesThenModels, (QStringList{QStringLiteral("Canon AE-1"), QStringLiteral("Nikon EM"),
-                                            QStringLiteral("Nikon F9"), QStringLiteral("Nikon F10"),
-                                            QStringLiteral("Nikon F100"), QStringLiteral("Nikon fm2")}));
+    EXPECT_EQ(makesThenModels,
+        (QStringList { QStringLiteral("Canon AE-1"), QStringLiteral("Nikon EM"), QStringLiteral("Nikon F9"),
+            QStringLiteral("Nikon F10"), QStringLiteral("Nikon F100"), QStringLiteral("Nikon fm2") }));
     addCamera(QStringLiteral("nikon"), QStringLiteral("FE"));
 
     // Each stored text once: two spellings are two makes.
-    const QStringList makes = fetch(RKCamera::Makes{});
+    const QStringList makes = fetch(RKCamera::Makes {});
     ASSERT_EQ(makes.size(), 3);
     EXPECT_EQ(makes.first(), QStringLiteral("Canon"));
     EXPECT_EQ(QSet<QString>(makes.begin() + 1, makes.end()),
-              (QSet<QString>{QStringLiteral("nikon"), QStringLiteral("Nikon")}));
+        (QSet<QString> { QStringLiteral("nikon"), QStringLiteral("Nikon") }));
 
     // Exactly this make; ordered by the capitalised model ("Em", "F9", "F10", "F100", "Fm2").
-    EXPECT_EQ(models(fetch(RKCamera::Cameras{QStringLiteral("Nikon")})),
-              (QStringList{QStringLiteral("EM"), QStringLiteral("F9"), QStringLiteral("F10"), QStringLiteral("F100"),
-                           QStringLiteral("fm2")}));
-    EXPECT_TRUE(fetch(RKCamera::Cameras{QStringLiteral("Leica")}).isEmpty());
+    EXPECT_EQ(models(fetch(RKCamera::Cameras { QStringLiteral("Nikon") })),
+        (QStringList { QStringLiteral("EM"), QStringLiteral("F9"), QStringLiteral("F10"),
+            QStringLiteral("F100"), QStringLiteral("fm2") }));
+    EXPECT_TRUE(fetch(RKCamera::Cameras { QStringLiteral("Leica") }).isEmpty());
 }
 
 TEST_F(ObservedQueries, lensesOfACameraAndCamerasOfALens)
@@ -186,33 +188,34 @@ TEST_F(ObservedQueries, lensesOfACameraAndCamerasOfALens)
     const RKCamera camera = *read([&](Database& db) { return RKCamera::fetchOne(db, f3); });
     const RKLens lens = *read([&](Database& db) { return RKLens::fetchOne(db, normal); });
 
-    QStringList linked = models(fetch(RKCamera::Lenses{camera}));
+    QStringList linked = models(fetch(RKCamera::Lenses { camera }));
     linked.sort();
-    EXPECT_EQ(linked, (QStringList{QStringLiteral("105mm"), QStringLiteral("28mm"), QStringLiteral("50mm")}));
-    EXPECT_EQ(fetch(RKCamera::LensesSet{camera}).size(), 3);
-    EXPECT_TRUE(fetch(RKCamera::LensesSet{camera}).contains(lens));
+    EXPECT_EQ(
+        linked, (QStringList { QStringLiteral("105mm"), QStringLiteral("28mm"), QStringLiteral("50mm") }));
+    EXPECT_EQ(fetch(RKCamera::LensesSet { camera }).size(), 3);
+    EXPECT_TRUE(fetch(RKCamera::LensesSet { camera }).contains(lens));
 
-    const QSet<RKCamera> cameras = fetch(RKLens::CameraSet{lens});
+    const QSet<RKCamera> cameras = fetch(RKLens::CameraSet { lens });
     EXPECT_EQ(cameras.size(), 2);
     EXPECT_TRUE(cameras.contains(camera));
 
-    const QStringList ordered{QStringLiteral("28mm"), QStringLiteral("50mm"), QStringLiteral("105mm")};
-    EXPECT_EQ(models(fetch(RKLens::Query{camera, true})), ordered);
-    EXPECT_EQ(models(fetch(RKLens::Query{camera, false})), ordered);
-    EXPECT_EQ(models(fetch(RKLens::Query{std::nullopt, false})),
-              (QStringList{QStringLiteral("Planar"), QStringLiteral("28mm"), QStringLiteral("50mm"),
-                           QStringLiteral("105mm")}));
+    const QStringList ordered { QStringLiteral("28mm"), QStringLiteral("50mm"), QStringLiteral("105mm") };
+    EXPECT_EQ(models(fetch(RKLens::Query { camera, true })), ordered);
+    EXPECT_EQ(models(fetch(RKLens::Query { camera, false })), ordered);
+    EXPECT_EQ(models(fetch(RKLens::Query { std::nullopt, false })),
+        (QStringList { QStringLiteral("Planar"), QStringLiteral("28mm"), QStringLiteral("50mm"),
+            QStringLiteral("105mm") }));
     // A required camera that is missing gives nothing, without a read.
-    EXPECT_TRUE(fetch(RKLens::Query{std::nullopt, true}).isEmpty());
-    EXPECT_TRUE(tablesRead(RKLens::Query{std::nullopt, true}).isEmpty());
+    EXPECT_TRUE(fetch(RKLens::Query { std::nullopt, true }).isEmpty());
+    EXPECT_TRUE(tablesRead(RKLens::Query { std::nullopt, true }).isEmpty());
 }
 
 TEST_F(ObservedQueries, processesWithoutDefaultsAndByIdentifier)
 {
     write([](Database& db) {
-        FilmProcess{std::nullopt, QStringLiteral("B-Custom"), std::nullopt, false}.insert(db);
-        FilmProcess{std::nullopt, QStringLiteral("A-Custom"), QStringLiteral("Stand"), false}.insert(db);
-        FilmProcess{std::nullopt, QStringLiteral("Z-Marked"), std::nullopt, true}.insert(db);
+        FilmProcess { std::nullopt, QStringLiteral("B-Custom"), std::nullopt, false }.insert(db);
+        FilmProcess { std::nullopt, QStringLiteral("A-Custom"), QStringLiteral("Stand"), false }.insert(db);
+        FilmProcess { std::nullopt, QStringLiteral("Z-Marked"), std::nullopt, true }.insert(db);
     });
     const auto names = [](const QList<FilmProcess>& processes) {
         QStringList result;
@@ -221,15 +224,15 @@ TEST_F(ObservedQueries, processesWithoutDefaultsAndByIdentifier)
         return result;
     };
 
-    EXPECT_EQ(names(fetch(FilmProcess::Query{false, false})),
-              (QStringList{QStringLiteral("A-Custom"), QStringLiteral("B-Custom")}));
-    EXPECT_EQ(names(fetch(FilmProcess::Query{false, true})),
-              (QStringList{QStringLiteral("B-Custom"), QStringLiteral("A-Custom")}));
-    EXPECT_EQ(names(fetch(FilmProcess::Query{true, true})),
-              (QStringList{QStringLiteral("Gelatin-silver"), QStringLiteral("C-41"), QStringLiteral("E-6"),
-                           QStringLiteral("K-14"), QStringLiteral("B-Custom"), QStringLiteral("A-Custom"),
-                           QStringLiteral("Z-Marked")}));
-    EXPECT_EQ(names(fetch(FilmProcess::Query{true, false})).first(), QStringLiteral("A-Custom"));
+    EXPECT_EQ(names(fetch(FilmProcess::Query { false, false })),
+        (QStringList { QStringLiteral("A-Custom"), QStringLiteral("B-Custom") }));
+    EXPECT_EQ(names(fetch(FilmProcess::Query { false, true })),
+        (QStringList { QStringLiteral("B-Custom"), QStringLiteral("A-Custom") }));
+    EXPECT_EQ(names(fetch(FilmProcess::Query { true, true })),
+        (QStringList { QStringLiteral("Gelatin-silver"), QStringLiteral("C-41"), QStringLiteral("E-6"),
+            QStringLiteral("K-14"), QStringLiteral("B-Custom"), QStringLiteral("A-Custom"),
+            QStringLiteral("Z-Marked") }));
+    EXPECT_EQ(names(fetch(FilmProcess::Query { true, false })).first(), QStringLiteral("A-Custom"));
 }
 
 TEST_F(ObservedQueries, filmStocksInTheListingOrder)
@@ -243,12 +246,12 @@ TEST_F(ObservedQueries, filmStocksInTheListingOrder)
             result << stock.name;
         return result;
     };
-    EXPECT_EQ(names(fetch(RKFilmStock::Query{true, false})),
-              (QStringList{QStringLiteral("Pan F"), QStringLiteral("Vista"), QStringLiteral("Tri-X")}));
-    EXPECT_EQ(names(fetch(RKFilmStock::Query{false, true})),
-              (QStringList{QStringLiteral("Vista"), QStringLiteral("Pan F"), QStringLiteral("Tri-X")}));
+    EXPECT_EQ(names(fetch(RKFilmStock::Query { true, false })),
+        (QStringList { QStringLiteral("Pan F"), QStringLiteral("Vista"), QStringLiteral("Tri-X") }));
+    EXPECT_EQ(names(fetch(RKFilmStock::Query { false, true })),
+        (QStringList { QStringLiteral("Vista"), QStringLiteral("Pan F"), QStringLiteral("Tri-X") }));
     EXPECT_EQ(names(read([](Database& db) { return RKFilmStock::ordered(db, false, false); })),
-              names(fetch(RKFilmStock::Query{false, false})));
+        names(fetch(RKFilmStock::Query { false, false })));
 }
 
 TEST(ObservedQueryEquality, queriesAreEqualExactlyWhenTheirParametersAre)
@@ -258,16 +261,17 @@ TEST(ObservedQueryEquality, queriesAreEqualExactlyWhenTheirParametersAre)
     RKCamera renamed = camera;
     renamed.customName = QStringLiteral("Mine");
 
-    EXPECT_EQ((PhotoMetadata::MetadataListQuery{{3, 1, std::nullopt}}),
-              (PhotoMetadata::MetadataListQuery{{std::nullopt, 1, 3, 3}}));
-    EXPECT_NE((PhotoMetadata::MetadataListQuery{{1}}), (PhotoMetadata::MetadataListQuery{{1, std::nullopt}}));
-    EXPECT_NE((PhotoMetadata::Query{std::nullopt}), (PhotoMetadata::Query{0}));
-    EXPECT_EQ(RKCamera::Makes{}, RKCamera::Makes{});
-    EXPECT_NE(RKCamera::Lenses{camera}, RKCamera::Lenses{renamed});
-    EXPECT_EQ((RKLens::Query{camera, true}), (RKLens::Query{camera, true}));
-    EXPECT_NE((RKLens::Query{camera, true}), (RKLens::Query{renamed, true}));
-    EXPECT_NE((RKLens::Query{std::nullopt, true}), (RKLens::Query{camera, true}));
-    EXPECT_NE((FilmProcess::Query{true, false}), (FilmProcess::Query{false, true}));
+    EXPECT_EQ((PhotoMetadata::MetadataListQuery { { 3, 1, std::nullopt } }),
+        (PhotoMetadata::MetadataListQuery { { std::nullopt, 1, 3, 3 } }));
+    EXPECT_NE((PhotoMetadata::MetadataListQuery { { 1 } }),
+        (PhotoMetadata::MetadataListQuery { { 1, std::nullopt } }));
+    EXPECT_NE((PhotoMetadata::Query { std::nullopt }), (PhotoMetadata::Query { 0 }));
+    EXPECT_EQ(RKCamera::Makes {}, RKCamera::Makes {});
+    EXPECT_NE(RKCamera::Lenses { camera }, RKCamera::Lenses { renamed });
+    EXPECT_EQ((RKLens::Query { camera, true }), (RKLens::Query { camera, true }));
+    EXPECT_NE((RKLens::Query { camera, true }), (RKLens::Query { renamed, true }));
+    EXPECT_NE((RKLens::Query { std::nullopt, true }), (RKLens::Query { camera, true }));
+    EXPECT_NE((FilmProcess::Query { true, false }), (FilmProcess::Query { false, true }));
 }
 
 } // namespace

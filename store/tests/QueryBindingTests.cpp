@@ -15,7 +15,8 @@ namespace {
 
 constexpr int waitLimit = 5000;
 
-class QueryBindingTest : public ObservedCatalogueFixture {
+class QueryBindingTest : public ObservedCatalogueFixture
+{
 protected:
     // Waits for the binding's next result (or failure).
     static bool nextResult(QueryBindingBase& binding)
@@ -49,7 +50,7 @@ protected:
     void renameRoll(qint64 id, const QString& name)
     {
         write([&](Database& db) {
-            db.execute(QStringLiteral("UPDATE filmRoll SET name = ? WHERE id = ?"), {name, id});
+            db.execute(QStringLiteral("UPDATE filmRoll SET name = ? WHERE id = ?"), { name, id });
         });
     }
 };
@@ -67,7 +68,7 @@ TEST_F(QueryBindingTest, showsTheInitialValueThenTheFirstResult)
 TEST_F(QueryBindingTest, aCommitToATableItReadsDeliversANewResultAndOtherTablesDoNot)
 {
     const qint64 roll = addRoll(QStringLiteral("Roll"));
-    QueryBinding<PhotoMetadata::Query> photos(*queue, {roll});
+    QueryBinding<PhotoMetadata::Query> photos(*queue, { roll });
     ASSERT_TRUE(nextResult(photos));
     EXPECT_TRUE(photos.value().isEmpty());
 
@@ -97,15 +98,15 @@ TEST_F(QueryBindingTest, anEqualQueryValueKeepsTheObservationAndAnUnequalOneFetc
     const qint64 second = addRoll(QStringLiteral("Second"));
     addPhoto(second, QStringLiteral("a.jpg"));
     addPhoto(second, QStringLiteral("b.jpg"));
-    QueryBinding<FilmRoll::ImageCount> count(*queue, {first});
+    QueryBinding<FilmRoll::ImageCount> count(*queue, { first });
     ASSERT_TRUE(nextResult(count));
     EXPECT_EQ(count.value(), 0);
 
-    count.setQuery({first});
+    count.setQuery({ first });
     settle();
     EXPECT_EQ(count.fetchCount(), 1);
 
-    count.setQuery({second});
+    count.setQuery({ second });
     EXPECT_EQ(count.fetchCount(), 2);
     ASSERT_TRUE(nextResult(count));
     EXPECT_EQ(count.value(), 2);
@@ -116,8 +117,8 @@ TEST_F(QueryBindingTest, aQueryChangedWhileAFetchRunsDeliversOnlyTheNewSelection
     const qint64 first = addRoll(QStringLiteral("First"));
     const qint64 second = addRoll(QStringLiteral("Second"));
     addPhoto(second, QStringLiteral("a.jpg"));
-    QueryBinding<FilmRoll::ImageCount> count(*queue, {first});
-    count.setQuery({second});
+    QueryBinding<FilmRoll::ImageCount> count(*queue, { first });
+    count.setQuery({ second });
     QSignalSpy delivered(&count, &QueryBindingBase::resultDelivered);
     settle();
     ASSERT_EQ(delivered.size(), 1);
@@ -127,7 +128,7 @@ TEST_F(QueryBindingTest, aQueryChangedWhileAFetchRunsDeliversOnlyTheNewSelection
 TEST_F(QueryBindingTest, presenceMovesFromUnseenToPresentToRemovedKeepingTheLastRecord)
 {
     const qint64 roll = addRoll(QStringLiteral("Roll"));
-    QueryBinding<FilmRoll::PresenceQuery> presence(*queue, {roll});
+    QueryBinding<FilmRoll::PresenceQuery> presence(*queue, { roll });
     EXPECT_TRUE(presence.value().isUnseen());
     ASSERT_TRUE(nextResult(presence));
     ASSERT_TRUE(presence.value().isPresent());
@@ -138,7 +139,7 @@ TEST_F(QueryBindingTest, presenceMovesFromUnseenToPresentToRemovedKeepingTheLast
     EXPECT_EQ(presence.value().record()->filmRoll.name, QStringLiteral("Renamed"));
 
     const FilmRoll stored = this->roll(roll);
-    write([&](Database& db) { db.execute(QStringLiteral("DELETE FROM filmRoll WHERE id = ?"), {roll}); });
+    write([&](Database& db) { db.execute(QStringLiteral("DELETE FROM filmRoll WHERE id = ?"), { roll }); });
     ASSERT_TRUE(nextResult(presence));
     EXPECT_TRUE(presence.value().isRemoved());
     EXPECT_EQ(presence.value().record()->filmRoll, stored);
@@ -148,7 +149,7 @@ TEST_F(QueryBindingTest, presenceMovesFromUnseenToPresentToRemovedKeepingTheLast
     EXPECT_TRUE(presence.value().isPresent());
 
     // A new query starts unseen, and a roll that was never stored keeps it so.
-    presence.setQuery({roll + 100});
+    presence.setQuery({ roll + 100 });
     EXPECT_TRUE(presence.value().isUnseen());
     ASSERT_TRUE(nextResult(presence));
     EXPECT_TRUE(presence.value().isUnseen());
@@ -158,15 +159,15 @@ TEST_F(QueryBindingTest, aPhotoDeletedWhileShownStaysAsRemoved)
 {
     const qint64 roll = addRoll(QStringLiteral("Roll"));
     const qint64 photo = addPhoto(roll, QStringLiteral("frame.jpg"));
-    QueryBinding<PhotoMetadata::MetadataQuery> shown(*queue, {photo});
+    QueryBinding<PhotoMetadata::MetadataQuery> shown(*queue, { photo });
     ASSERT_TRUE(nextResult(shown));
     ASSERT_TRUE(shown.value().isPresent());
-    write([&](Database& db) { db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE id = ?"), {photo}); });
+    write([&](Database& db) { db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE id = ?"), { photo }); });
     ASSERT_TRUE(nextResult(shown));
     EXPECT_TRUE(shown.value().isRemoved());
     EXPECT_EQ(shown.value().record()->id, photo);
 
-    QueryBinding<PhotoMetadata::MetadataQuery> none(*queue, {std::nullopt});
+    QueryBinding<PhotoMetadata::MetadataQuery> none(*queue, { std::nullopt });
     ASSERT_TRUE(nextResult(none));
     EXPECT_TRUE(none.value().isUnseen());
 }
@@ -174,7 +175,7 @@ TEST_F(QueryBindingTest, aPhotoDeletedWhileShownStaysAsRemoved)
 TEST_F(QueryBindingTest, aBurstOfCommitsCostsAFewFetchesAndTheLastResultHasTheLastCommit)
 {
     const qint64 roll = addRoll(QStringLiteral("Roll"));
-    QueryBinding<FilmRoll::PresenceQuery> presence(*queue, {roll});
+    QueryBinding<FilmRoll::PresenceQuery> presence(*queue, { roll });
     ASSERT_TRUE(nextResult(presence));
 
     // From this thread (notices at once) and from the queue's worker
@@ -185,7 +186,7 @@ TEST_F(QueryBindingTest, aBurstOfCommitsCostsAFewFetchesAndTheLastResultHasTheLa
     for (int i = 100; i < 200; ++i) {
         last = queue->writeAsync([roll, i](Database& db) {
             db.execute(QStringLiteral("UPDATE filmRoll SET name = ? WHERE id = ?"),
-                       {QStringLiteral("Name %1").arg(i), roll});
+                { QStringLiteral("Name %1").arg(i), roll });
         });
     }
     waitFor(last);
@@ -200,7 +201,7 @@ TEST_F(QueryBindingTest, aDestroyedBindingReceivesNothing)
 {
     addRoll(QStringLiteral("Roll"));
     auto owner = std::make_unique<QObject>();
-    auto* binding = new QueryBinding<FilmRoll::Query>(*queue, {FilmRoll::Query::Filter::all}, owner.get());
+    auto* binding = new QueryBinding<FilmRoll::Query>(*queue, { FilmRoll::Query::Filter::all }, owner.get());
     int deliveries = 0;
     QObject::connect(binding, &QueryBindingBase::resultDelivered, [&] { ++deliveries; });
     owner.reset(); // while its first fetch is queued or running
