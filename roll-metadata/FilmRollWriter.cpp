@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -147,43 +149,50 @@ QFuture<void> FilmRollWriter::sandboxWrite(QList<CameraMetadata> records, const 
 void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL)
 {
     qCInfo(lcFilmRollWriter, "Writing %lld images via item replacement directory", static_cast<long long>(records.size()));
-    // One exiftool process per image; as many at once as there are cores,
-    // not one per image of a long roll.
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     const std::optional<QString> exiftoolLocation = m_exiftoolLocation;
-    QList<QFuture<void>> children;
-    for (const CameraMetadata& record : records) {
-        children.append(QtConcurrent::run(&pool, [record, jsonURL, exiftoolLocation] {
-            AsyncMetadataManager manager(std::nullopt, false, exiftoolLocation);
-            const QFileInfo image(record.sourceURL());
-            // Beside the image, so the copy lies on the same volume and the
-            // swap is one rename. Removed afterwards, with whatever is left.
-            QTemporaryDir replacement(image.absolutePath() + u"/.rollkeep-replace-XXXXXX"_s);
-            if (!replacement.isValid())
-                throw FileAccessError(image.absolutePath(), replacement.errorString());
-            try {
-                awaitFuture(manager.write(QList<CameraMetadata>{record}, jsonURL, replacement.path(), nullptr));
-            } catch (const ExifToolError& error) {
-                throw withFileMessages(error);
-            }
-            qCInfo(lcFilmRollWriter, "Wrote metadata for %s", qUtf8Printable(image.completeBaseName()));
-            const QString copy = replacement.filePath(image.fileName());
-            if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(image.absoluteFilePath()).constData()) != 0)
-                throw FileAccessError(image.absoluteFilePath(), qt_error_string(errno));
-            qCInfo(lcFilmRollWriter, "Replaced %s", qUtf8Printable(image.fileName()));
-        }));
-    }
-    std::exception_ptr first;
-    for (QFuture<void>& child : children) {
+    auto writeOne = [&](const CameraMetadata& record) {
+        AsyncMetadataManager manager(std::nullopt, false, exiftoolLocation);
+        const QFileInfo image(record.sourceURL());
+        // Beside the image, so the copy lies on the same volume and the swap
+        // is one rename. Removed afterwards, with whatever is left in it.
+        QTemporaryDir replacement(image.absolutePath() + u"/.rollkeep-replace-XXXXXX"_s);
+        if (!replacement.isValid())
+            throw FileAccessError(image.absolutePath(), replacement.errorString());
         try {
-            awaitFuture(child);
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
+            awaitFuture(manager.write(QList<CameraMetadata>{record}, jsonURL, replacement.path(), nullptr));
+        } catch (const ExifToolError& error) {
+            throw withFileMessages(error);
         }
+        qCInfo(lcFilmRollWriter, "Wrote metadata for %s", qUtf8Printable(image.completeBaseName()));
+        const QString copy = replacement.filePath(image.fileName());
+        if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(image.absoluteFilePath()).constData()) != 0)
+            throw FileAccessError(image.absoluteFilePath(), qt_error_string(errno));
+        qCInfo(lcFilmRollWriter, "Replaced %s", qUtf8Printable(image.fileName()));
+    };
+
+    // One exiftool process per image, as many at once as there are cores
+    // rather than one per image of a long roll. Every image is tried; the
+    // first failure (in roll order) is thrown once all have finished.
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(records.size()));
+    std::atomic<qsizetype> next = 0;
+    auto worker = [&] {
+        for (qsizetype index = next++; index < records.size(); index = next++) {
+            try {
+                writeOne(records[index]);
+            } catch (...) {
+                failures[static_cast<size_t>(index)] = std::current_exception();
+            }
+        }
+    };
+    const qsizetype workers = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), records.size());
+    std::vector<std::thread> threads;
+    for (qsizetype i = 0; i < workers; ++i)
+        threads.emplace_back(worker);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
-    if (first)
-        std::rethrow_exception(first);
     qCInfo(lcFilmRollWriter, "Finished writing all images.");
 }

@@ -29,6 +29,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        // Each test its own private folder: test programs run side by side,
+        // and every catalogue here numbers its roll 1.
+        ASSERT_TRUE(runtime.isValid());
+        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         queue = std::make_unique<DatabaseQueue>(folder.filePath(u"Rollkeep.db"_s));
         DatabaseManager::prepare(*queue);
         rollID = queue->write([&](Database& db) {
@@ -69,6 +74,14 @@ protected:
         });
     }
 
+    void TearDown() override
+    {
+        if (previousRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    }
+
     QString scan(const QString& name)
     {
         const QString path = folder.filePath(name);
@@ -95,6 +108,8 @@ protected:
     }
 
     QTemporaryDir folder;
+    QTemporaryDir runtime;
+    QByteArray previousRuntime;
     std::unique_ptr<DatabaseQueue> queue;
     qint64 rollID = 0;
 };
@@ -113,7 +128,7 @@ TEST_F(FilmRollWriterTest, WritesEveryTagOfARollAndReusesItsProcess)
     EXPECT_EQ(writer.progress()->totalUnitCount(), 3);
     EXPECT_EQ(writer.progress()->completedUnitCount(), 3);
     EXPECT_EQ(awaitFuture(writer.metadata()).size(), 3);
-    EXPECT_TRUE(writer.jsonURL().endsWith(u"/Rollkeep/Roll_%1.json"_s.arg(rollID)));
+    EXPECT_EQ(writer.jsonURL(), runtime.filePath(u"Rollkeep/Roll_%1.json"_s.arg(rollID)));
     EXPECT_EQ(QFileInfo(QFileInfo(writer.jsonURL()).path()).permissions() & 0x0077, QFile::Permissions());
 
     const QJsonObject tags = readBack(a);
