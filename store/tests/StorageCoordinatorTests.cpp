@@ -3,13 +3,13 @@
 #include "DatabaseQueue.h"
 #include "FileSystemStream.h"
 #include "StorageCoordinator.h"
+#include "StoreLogCapture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,45 +34,7 @@ struct Photo {
     bool othersAbsent = false;
 };
 
-// Collects the coordinator's log lines, whatever thread writes them.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&LogCapture::record);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-    bool contains(const QString& line) const { return lines().contains(line); }
-    bool mentions(const QString& text) const
-    {
-        const QStringList all = lines();
-        return std::any_of(all.begin(), all.end(), [&](const QString& line) { return line.contains(text); });
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (s_current && context.category && QByteArray(context.category) == "RollkeepCore.StorageCoordinator") {
-            QMutexLocker lock(&s_current->m_mutex);
-            s_current->m_lines.append(message);
-        }
-    }
-
-    static inline LogCapture* s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};
+const QString coordinatorLog = QStringLiteral("RollkeepCore.StorageCoordinator");
 
 void writeImage(const QString& path, const char* format = "JPEG")
 {
@@ -178,7 +140,7 @@ protected:
 
     QString inFolder(const QString& name) const { return folder + u'/' + name; }
 
-    LogCapture log;
+    StoreLogCapture log;
     QTemporaryDir temporary;
     QString folder;
     QString outside;
@@ -202,9 +164,9 @@ TEST_F(StorageCoordinatorTest, NewImageBecomesAPhotoOfTheRollAndAnnouncesTheChan
     EXPECT_FALSE(found[0].datePinned);
     EXPECT_FALSE(found[0].aperture);
     EXPECT_TRUE(found[0].othersAbsent);
-    EXPECT_TRUE(log.contains(u"Beginning to monitor Roll 1"_s));
-    EXPECT_TRUE(log.contains(u"Adding file at IMG_0001.tif to shotlist"_s));
-    EXPECT_TRUE(log.contains(u"Event URL is a created file, adding file"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Beginning to monitor Roll 1"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Adding file at IMG_0001.tif to shotlist"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Event URL is a created file, adding file"_s));
     EXPECT_TRUE(waitUntil([&] {
         return std::any_of(notices.begin(), notices.end(),
             [](const QList<QVariant>& notice) { return notice.at(0).value<QSet<QString>>().contains(u"filmPhoto"_s); });
@@ -226,9 +188,9 @@ TEST_F(StorageCoordinatorTest, ScratchNamesAreIgnoredAndNonImagesRefused)
     EXPECT_EQ(photosOf(inFolder(u"Temp.jpg"_s)).size(), 1);
     EXPECT_EQ(photosOf(inFolder(u".hidden.jpg"_s)).size(), 1);
     EXPECT_TRUE(photosOf(inFolder(u"notes.txt"_s)).isEmpty());
-    EXPECT_TRUE(log.contains(u"Not adding to shotlist file notes.txt, it's not an image"_s));
-    EXPECT_FALSE(log.mentions(u"temp.jpg"_s));
-    EXPECT_FALSE(log.mentions(u"temporary"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Not adding to shotlist file notes.txt, it's not an image"_s));
+    EXPECT_FALSE(log.mentions(coordinatorLog, u"temp.jpg"_s));
+    EXPECT_FALSE(log.mentions(coordinatorLog, u"temporary"_s));
 }
 
 TEST_F(StorageCoordinatorTest, DeletedFileLosesItsPhotosInEveryRoll)
@@ -242,7 +204,7 @@ TEST_F(StorageCoordinatorTest, DeletedFileLosesItsPhotosInEveryRoll)
 
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(waitUntil([&] { return photosOf(path).isEmpty(); }));
-    EXPECT_TRUE(log.contains(u"Event URL is a deleted file, removing file"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Event URL is a deleted file, removing file"_s));
 }
 
 TEST_F(StorageCoordinatorTest, RenameInsideKeepsThePhotoAndItsValues)
@@ -282,11 +244,11 @@ TEST_F(StorageCoordinatorTest, MoveInAddsAndMoveOutRemoves)
     const QString inside = inFolder(u"IMG_0003.jpg"_s);
     ASSERT_TRUE(QFile::rename(arriving, inside));
     ASSERT_TRUE(waitUntil([&] { return photosOf(inside).size() == 1; }));
-    EXPECT_TRUE(log.contains(u"IMG_0003.jpg does exists, adding to shotlist"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"IMG_0003.jpg does exists, adding to shotlist"_s));
 
     ASSERT_TRUE(QFile::rename(inside, outside + u"/IMG_0003.jpg"_s));
     EXPECT_TRUE(waitUntil([&] { return photosOf(inside).isEmpty(); }));
-    EXPECT_TRUE(log.contains(u"IMG_0003.jpg does not exist, removing from shotlist"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"IMG_0003.jpg does not exist, removing from shotlist"_s));
 }
 
 TEST_F(StorageCoordinatorTest, ImagesInSubfoldersJoinTheRoll)
@@ -295,7 +257,7 @@ TEST_F(StorageCoordinatorTest, ImagesInSubfoldersJoinTheRoll)
     ASSERT_TRUE(QDir().mkpath(sub));
     writeImage(sub + u"/IMG_0004.jpg"_s);
     EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/IMG_0004.jpg"_s).size() == 1; }));
-    EXPECT_TRUE(log.contains(u"Event URL is directory, updating shot"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Event URL is directory, updating shot"_s));
 }
 
 TEST_F(StorageCoordinatorTest, FoldersRenamedInsideKeepTheirPhotosAndFoldersMovedOutLoseThem)
@@ -349,7 +311,7 @@ TEST_F(StorageCoordinatorTest, TwoRollsOnOneFolderEachGetThePhoto)
     EXPECT_TRUE(rolls.contains(second));
 
     other.reset();
-    EXPECT_TRUE(log.contains(u"Stopping monitoring Roll 1"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Stopping monitoring Roll 1"_s));
     const QString later = inFolder(u"IMG_0006.jpg"_s);
     writeImage(later);
     settle();
@@ -441,15 +403,15 @@ TEST_F(StorageCoordinatorTest, DecisionTableOnDirectEvents)
     coordinator->handle(FSEvent(image, file | StreamEventFlag::itemInodeMetaMod, 5));
     coordinator->handle(FSEvent(folder, StreamEventFlag::itemIsDir | StreamEventFlag::itemRemoved, 6));
     EXPECT_EQ(photosOf(image).size(), 1);
-    EXPECT_TRUE(log.contains(u"Event URL is a modified file, updating metadata"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Event URL is a modified file, updating metadata"_s));
 
     // Created and gone again before its event is handled.
     const QString ghost = inFolder(u"ghost.jpg"_s);
     coordinator->handle(FSEvent(ghost, file | StreamEventFlag::itemCreated, 7));
     EXPECT_TRUE(photosOf(ghost).isEmpty());
-    EXPECT_TRUE(log.mentions(u"Failed to save file at ghost.jpg to shotlist: "_s));
+    EXPECT_TRUE(log.mentions(coordinatorLog, u"Failed to save file at ghost.jpg to shotlist: "_s));
     coordinator->handle(FSEvent(ghost, file | StreamEventFlag::itemRemoved, 8));
-    EXPECT_TRUE(log.contains(u"Event Path: '/ghost.jpg', ItemIsFile|ItemRemoved"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Event Path: '/ghost.jpg', ItemIsFile|ItemRemoved"_s));
 }
 
 TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
@@ -466,13 +428,13 @@ TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
     settle();
     EXPECT_TRUE(photosOf(inFolder(u"refused.jpg"_s)).isEmpty());
     EXPECT_EQ(photos().size(), 41);
-    EXPECT_TRUE(log.contains(u"Failed to save file at refused.jpg to shotlist: refused by the test"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Failed to save file at refused.jpg to shotlist: refused by the test"_s));
 }
 
 TEST_F(StorageCoordinatorTest, DestroyedCoordinatorAddsNothingMore)
 {
     coordinator.reset();
-    EXPECT_TRUE(log.contains(u"Stopping monitoring Roll 1"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Stopping monitoring Roll 1"_s));
     const QString path = inFolder(u"after.jpg"_s);
     writeImage(path);
     QThread::msleep(300);
