@@ -8,4 +8,10 @@ QString withoutSpaces(QString text)
     return text;
 }
 
+SqlFilter makeAndModelSearch(const QString& filename)
+{
+    // The search term as the views cameraSearch and lensSearch form it.
+    return {QStringLiteral("fnSearch(?, coalesce(\"customName\", \"make\" || \"model\"))"), {filename}};
+}
+
 } // namespace FilenameComponent

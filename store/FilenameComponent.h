@@ -19,4 +19,7 @@ struct SqlFilter {
 namespace FilenameComponent {
 // `text` with every space (U+0020) removed; other white space stays.
 QString withoutSpaces(QString text);
+// The filter of cameras and lenses: their custom name, else make and model
+// run together, within the scan's file name.
+SqlFilter makeAndModelSearch(const QString& filename);
 } // namespace FilenameComponent

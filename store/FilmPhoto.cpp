@@ -60,11 +60,7 @@ QStringList FilmPhoto::fileURLs(Database& database, const QList<std::optional<qi
     database.forEachRow(
         QStringLiteral("SELECT \"url\" FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?))"),
         {TableRecord::idList(ids)}, [&](const SqlStatement& row) {
-            const QString stored = row.requiredText(0);
-            const std::optional<QString> path = StoredPath::decode(stored);
-            if (!path)
-                throw StoreError::decoding(QStringLiteral("Cannot read a file location from %1.").arg(stored));
-            urls << *path;
+            urls << StoredPath::decodeStored(row.requiredText(0));
         });
     return urls;
 }
@@ -163,12 +159,6 @@ QVariantList FilmPhoto::columnValues() const
 
 namespace {
 
-QString decodeLocation(const QString& stored)
-{
-    if (std::optional<QString> path = StoredPath::decode(stored))
-        return *path;
-    throw StoreError::decoding(QStringLiteral("Cannot read a file location from %1.").arg(stored));
-}
 
 } // namespace
 
@@ -176,7 +166,7 @@ FilmPhoto FilmPhoto::fromRow(const SqlStatement& row, int first)
 {
     return FilmPhoto{
         .id = row.int64(first),
-        .url = decodeLocation(row.requiredText(first + 1)),
+        .url = StoredPath::decodeStored(row.requiredText(first + 1)),
         .filename = row.requiredText(first + 2),
         .filmRollID = row.int64(first + 3),
         .filmStockID = row.int64(first + 4),
@@ -214,7 +204,7 @@ FilmPhoto FilmPhoto::fromJson(const nlohmann::json& document)
     using namespace KeyedDocument;
     return FilmPhoto{
         .id = optionalInteger(document, "id"),
-        .url = decodeLocation(requiredText(document, "url")),
+        .url = StoredPath::decodeStored(requiredText(document, "url")),
         .filename = requiredText(document, "filename"),
         .filmRollID = optionalInteger(document, "filmRollID"),
         .filmStockID = optionalInteger(document, "filmStockID"),

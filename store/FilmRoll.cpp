@@ -192,9 +192,7 @@ std::optional<QString> decodeFolder(const std::optional<QString>& stored)
 {
     if (!stored)
         return std::nullopt;
-    if (std::optional<QString> path = StoredPath::decode(*stored))
-        return path;
-    throw StoreError::decoding(QStringLiteral("Cannot read a folder location from %1.").arg(*stored));
+    return StoredPath::decodeStored(*stored);
 }
 
 } // namespace

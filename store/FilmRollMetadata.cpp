@@ -71,12 +71,9 @@ nlohmann::json FilmRollMetadata::toJson() const
     using namespace KeyedDocument;
     Json document = Json::object();
     document["filmRoll"] = filmRoll.toJson();
-    if (filmStock)
-        document["filmStock"] = filmStock->toJson();
-    if (camera)
-        document["camera"] = camera->toJson();
-    if (lens)
-        document["lens"] = lens->toJson();
+    putOptionalRecord(document, "filmStock", filmStock);
+    putOptionalRecord(document, "camera", camera);
+    putOptionalRecord(document, "lens", lens);
     putOptional(document, "captureDate", captureDate);
     putOptional(document, "dateAdvance", dateAdvance);
     putOptional(document, "focalLength", focalLength);
@@ -90,12 +87,9 @@ FilmRollMetadata FilmRollMetadata::fromJson(const nlohmann::json& document)
     using namespace KeyedDocument;
     FilmRollMetadata record;
     record.filmRoll = FilmRoll::fromJson(requiredObject(document, "filmRoll"));
-    if (optionalValue(document, "filmStock"))
-        record.filmStock = RKFilmStock::fromJson(requiredObject(document, "filmStock"));
-    if (optionalValue(document, "camera"))
-        record.camera = RKCamera::fromJson(requiredObject(document, "camera"));
-    if (optionalValue(document, "lens"))
-        record.lens = RKLens::fromJson(requiredObject(document, "lens"));
+    record.filmStock = optionalRecord<RKFilmStock>(document, "filmStock");
+    record.camera = optionalRecord<RKCamera>(document, "camera");
+    record.lens = optionalRecord<RKLens>(document, "lens");
     record.captureDate = optionalDate(document, "captureDate");
     record.dateAdvance = optionalDouble(document, "dateAdvance");
     record.focalLength = optionalDouble(document, "focalLength");

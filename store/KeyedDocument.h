@@ -40,6 +40,22 @@ void putOptional(Json& document, const char* key, const std::optional<T>& value)
         document[key] = *value;
 }
 void putOptional(Json& document, const char* key, const std::optional<QString>& value);
+
+// A nested record (anything with toJson()/fromJson()) under `key`: left out
+// when absent, read as absent when missing.
+template <typename R>
+void putOptionalRecord(Json& document, const char* key, const std::optional<R>& record)
+{
+    if (record)
+        document[key] = record->toJson();
+}
+template <typename R>
+std::optional<R> optionalRecord(const Json& document, const char* key)
+{
+    if (!optionalValue(document, key))
+        return std::nullopt;
+    return R::fromJson(requiredObject(document, key));
+}
 void putOptional(Json& document, const char* key, const std::optional<QDateTime>& value);
 
 // The XML property-list text of a document and back (utilities'

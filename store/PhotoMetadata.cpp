@@ -82,12 +82,6 @@ const QString viewColumns = QStringLiteral(
     "\"m\".\"focalLength\", \"m\".\"aperture\", \"m\".\"shutterSpeed\"");
 constexpr int viewColumnCount = 8;
 
-QString decodeLocation(const QString& stored)
-{
-    if (std::optional<QString> path = StoredPath::decode(stored))
-        return *path;
-    throw StoreError::decoding(QStringLiteral("Cannot read a file location from %1.").arg(stored));
-}
 
 } // namespace
 
@@ -136,7 +130,7 @@ QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& 
         }
         records.append(PhotoMetadata{
             .id = photoID,
-            .url = decodeLocation(row.requiredText(1)),
+            .url = StoredPath::decodeStored(row.requiredText(1)),
             .filename = row.requiredText(2),
             .filmRoll = FilmRoll::fromRow(row, rollAt),
             .filmStock = TableRecord::fromOptionalRow<RKFilmStock>(row, stockAt),
@@ -201,14 +195,10 @@ nlohmann::json PhotoMetadata::toJson() const
     document["url"] = text(StoredPath::encode(url));
     document["filename"] = text(filename);
     document["filmRoll"] = filmRoll.toJson();
-    if (filmStock)
-        document["filmStock"] = filmStock->toJson();
-    if (camera)
-        document["camera"] = camera->toJson();
-    if (lens)
-        document["lens"] = lens->toJson();
-    if (filmProcess)
-        document["filmProcess"] = filmProcess->toJson();
+    putOptionalRecord(document, "filmStock", filmStock);
+    putOptionalRecord(document, "camera", camera);
+    putOptionalRecord(document, "lens", lens);
+    putOptionalRecord(document, "filmProcess", filmProcess);
     putOptional(document, "captureDate", captureDate);
     document["datePinned"] = datePinned;
     putOptional(document, "focalLength", focalLength);
@@ -222,17 +212,13 @@ PhotoMetadata PhotoMetadata::fromJson(const nlohmann::json& document)
     using namespace KeyedDocument;
     PhotoMetadata record;
     record.id = optionalInteger(document, "id");
-    record.url = decodeLocation(requiredText(document, "url"));
+    record.url = StoredPath::decodeStored(requiredText(document, "url"));
     record.filename = requiredText(document, "filename");
     record.filmRoll = FilmRoll::fromJson(requiredObject(document, "filmRoll"));
-    if (optionalValue(document, "filmStock"))
-        record.filmStock = RKFilmStock::fromJson(requiredObject(document, "filmStock"));
-    if (optionalValue(document, "camera"))
-        record.camera = RKCamera::fromJson(requiredObject(document, "camera"));
-    if (optionalValue(document, "lens"))
-        record.lens = RKLens::fromJson(requiredObject(document, "lens"));
-    if (optionalValue(document, "filmProcess"))
-        record.filmProcess = FilmProcess::fromJson(requiredObject(document, "filmProcess"));
+    record.filmStock = optionalRecord<RKFilmStock>(document, "filmStock");
+    record.camera = optionalRecord<RKCamera>(document, "camera");
+    record.lens = optionalRecord<RKLens>(document, "lens");
+    record.filmProcess = optionalRecord<FilmProcess>(document, "filmProcess");
     record.captureDate = optionalDate(document, "captureDate");
     record.datePinned = requiredBool(document, "datePinned");
     record.focalLength = optionalDouble(document, "focalLength");

@@ -150,8 +150,7 @@ void RKCamera::remove(const RKLens& lens, Database& database) const
 
 SqlFilter RKCamera::search(const QString& filename)
 {
-    // The camera's search term, as the view cameraSearch forms it.
-    return {QStringLiteral("fnSearch(?, coalesce(\"customName\", \"make\" || \"model\"))"), {filename}};
+    return FilenameComponent::makeAndModelSearch(filename);
 }
 
 QList<RKCamera> RKCamera::search(Database& database, const QString& filename)

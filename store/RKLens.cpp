@@ -87,7 +87,7 @@ void RKLens::remove(const RKCamera& camera, Database& database) const
 
 SqlFilter RKLens::search(const QString& filename)
 {
-    return {QStringLiteral("fnSearch(?, coalesce(\"customName\", \"make\" || \"model\"))"), {filename}};
+    return FilenameComponent::makeAndModelSearch(filename);
 }
 
 QList<RKLens> RKLens::search(Database& database, const QString& filename)

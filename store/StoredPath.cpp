@@ -1,5 +1,7 @@
 #include "StoredPath.h"
 
+#include "StoreError.h"
+
 #include <QDir>
 #include <QUrl>
 
@@ -54,6 +56,13 @@ std::optional<QString> decode(const QString& stored)
         return encode(path);
     }
     return encode(stored);
+}
+
+QString decodeStored(const QString& stored)
+{
+    if (std::optional<QString> path = decode(stored))
+        return *path;
+    throw StoreError::decoding(QStringLiteral("Cannot read a file location from %1.").arg(stored));
 }
 
 QString lastPathComponent(const QString& path)

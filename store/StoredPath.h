@@ -19,6 +19,9 @@ QString encode(const QString& path);
 // anything else as a path (a relative one against the working folder).
 // Absent for a "file://" text that is no valid local file URL.
 std::optional<QString> decode(const QString& stored);
+// The same for a value read from a row or a document: a text that names no
+// location throws a decoding StoreError.
+QString decodeStored(const QString& stored);
 
 // The last path component, a final "/" ignored ("/a/Roll 3/" gives "Roll 3").
 QString lastPathComponent(const QString& path);
