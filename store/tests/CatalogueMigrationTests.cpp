@@ -6,6 +6,7 @@
 #include "StoreDate.h"
 #include "StoreError.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -249,8 +250,13 @@ TEST_F(CatalogueRules, foreignKeysCascadeSetNullAndProtectProcesses)
         EXPECT_TRUE(db.scalar(QStringLiteral("SELECT filmStockId FROM filmRoll")).isNull());
         EXPECT_TRUE(db.scalar(QStringLiteral("SELECT cameraId FROM filmPhoto")).isNull());
     });
+    // The change notice names the tables a cascade reached, for the views that read them.
+    QSignalSpy notices(queue.get(), &DatabaseQueue::databaseChanged);
     write([](Database& db) { db.execute(QStringLiteral("DELETE FROM filmRoll")); });
     EXPECT_EQ(read([](Database& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM filmPhoto")).toInt(); }), 0);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(0).value<QSet<QString>>(),
+              (QSet<QString>{QStringLiteral("filmRoll"), QStringLiteral("filmPhoto")}));
 }
 
 TEST_F(CatalogueRules, modelsMatchingByNameListAPhotoOncePerMatchInTheViewButOnceInTheRecords)
