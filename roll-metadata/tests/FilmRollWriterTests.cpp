@@ -182,6 +182,45 @@ TEST_F(FilmRollWriterTest, AFileThatCannotBeWrittenKeepsItsContentAndTheOthersAr
     EXPECT_EQ(readBack(last)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
 }
 
+namespace {
+
+// Takes away the right to change the file. Root may write any file, so
+// there the file is also made immutable; false when neither works here.
+bool makeUnwritable(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite))
+        return true;
+    probe.close();
+    return QProcess::execute(u"chattr"_s, {u"+i"_s, path}) == 0;
+}
+
+void makeWritable(const QString& path)
+{
+    QProcess::execute(u"chattr"_s, {u"-i"_s, path});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+TEST_F(FilmRollWriterTest, AReadOnlyScanKeepsItsContentAndTheOthersAreWritten)
+{
+    const QString first = scan(u"1.jpg"_s);
+    const QString locked = scan(u"2.jpg"_s);
+    const QString third = scan(u"3.jpg"_s);
+    const QByteArray before = contents(locked);
+    if (!makeUnwritable(locked))
+        GTEST_SKIP() << "no way to make a file unwritable here";
+
+    FilmRollWriter writer(rollID);
+    EXPECT_THROW(awaitFuture(writer.writeMetadata(*queue)), ExifToolError);
+    makeWritable(locked);
+    EXPECT_EQ(contents(locked), before);
+    EXPECT_EQ(readBack(first)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+    EXPECT_EQ(readBack(third)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+}
+
 TEST_F(FilmRollWriterTest, AScanDeletedBetweenCollationAndWrite)
 {
     const QString kept = scan(u"1.jpg"_s);
