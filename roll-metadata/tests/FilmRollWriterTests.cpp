@@ -279,3 +279,18 @@ TEST_F(FilmRollWriterTest, WritingThroughCopiesReplacesEachImageAndReportsTheFir
               QStringList());
     EXPECT_EQ(writer.progress()->totalUnitCount(), 0);
 }
+
+TEST_F(FilmRollWriterTest, FilmRecordReadsItsProcessFromTheCatalogue)
+{
+    const auto films = queue->read([](Database& db) {
+        const auto stock = RKFilmStock::fetchAll(db).value(0);
+        RKFilmStock orphan = stock;
+        orphan.filmProcessID = 999;
+        return std::make_tuple(MetaFilm::from(stock, db), MetaFilm::from(orphan, db),
+                               MetaFilm::from(std::optional<RKFilmStock>(), db));
+    });
+    ASSERT_TRUE(std::get<0>(films));
+    EXPECT_EQ(std::get<0>(films)->filmStock.wrappedValue(), u"Kodak Portra (C-41)"_s);
+    EXPECT_FALSE(std::get<1>(films));
+    EXPECT_FALSE(std::get<2>(films));
+}
