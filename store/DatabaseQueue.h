@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 #include <atomic>
 #include <memory>
@@ -82,13 +82,13 @@ public:
     template <typename F>
     auto readAsync(F body) -> QFuture<std::invoke_result_t<F&, Database&>>
     {
-        return QtConcurrent::run(&m_worker, [this, body = std::move(body)]() mutable { return read(body); });
+        return enqueue([this, body = std::move(body)]() mutable { return read(body); });
     }
 
     template <typename F>
     auto writeAsync(F body) -> QFuture<std::invoke_result_t<F&, Database&>>
     {
-        return QtConcurrent::run(&m_worker, [this, body = std::move(body)]() mutable { return write(body); });
+        return enqueue([this, body = std::move(body)]() mutable { return write(body); });
     }
 
 Q_SIGNALS:
@@ -111,6 +111,31 @@ private:
     };
 
     void announce(const QSet<QString>& tables);
+
+    // Runs `work` on the worker after every access queued before it. The
+    // future comes from a promise, not from QtConcurrent: waiting on a
+    // QtConcurrent future may run its task at once on the waiting thread,
+    // ahead of the ones queued earlier, and the queue would lose its order.
+    template <typename Work>
+    auto enqueue(Work work) -> QFuture<std::invoke_result_t<Work&>>
+    {
+        using Result = std::invoke_result_t<Work&>;
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        m_worker.start([promise, work = std::make_shared<Work>(std::move(work))] {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    (*work)();
+                else
+                    promise->addResult((*work)());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
 
     QString m_path;
     std::unique_ptr<Database> m_database;

@@ -110,6 +110,29 @@ TEST_F(DatabaseQueueTest, awaitedAccessesRunOnTheWorkerAndAnnounceOnTheQueueThre
     EXPECT_EQ(name.result(), QStringLiteral("async"));
 }
 
+TEST_F(DatabaseQueueTest, awaitedAccessesRunInTheOrderTheyWereQueuedEvenWhenTheLastIsWaitedOnFirst)
+{
+    QList<QFuture<void>> writes;
+    for (int index = 0; index < 50; ++index) {
+        writes.append(queue->writeAsync([index](Database& db) {
+            db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {QString::number(index)});
+        }));
+    }
+    // Waiting on the newest first must not let it overtake the older ones.
+    writes.last().waitForFinished();
+    EXPECT_EQ(count(QStringLiteral("item")), 50);
+    const QStringList names = queue->read([](Database& db) {
+        QStringList list;
+        db.forEachRow(QStringLiteral("SELECT name FROM item ORDER BY id"), {},
+                      [&](const SqlStatement& row) { list.append(row.requiredText(0)); });
+        return list;
+    });
+    QStringList expected;
+    for (int index = 0; index < 50; ++index)
+        expected.append(QString::number(index));
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(DatabaseQueueTest, awaitedFailureCarriesTheStoreErrorThroughTheFuture)
 {
     QFuture<void> failing =
