@@ -1,30 +1,26 @@
 #include "ExiftoolConfigFile.h"
 
 #include "ExiftoolError.h"
+#include "FileUtilities.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The program's private working folder: "Rollkeep" under the runtime
-// folder, else under the cache folder, readable by the user alone.
+// The private working folder, or why it cannot be had.
 QString privateFolder()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString folder = base + u"/Rollkeep"_s;
-    if (!QDir().mkpath(folder))
-        throw ExiftoolError::launchFailed(folder, u"the folder cannot be created"_s);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
+    try {
+        return FileUtilities::privateWorkingFolder(true);
+    } catch (const FileAccessError& error) {
+        throw ExiftoolError::launchFailed(error.path(), error.reason());
+    }
 }
 
 } // namespace

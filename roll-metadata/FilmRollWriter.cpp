@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 #include <QFile>
-#include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,18 +60,7 @@ QFuture<QList<CameraMetadata>> FilmRollWriter::metadata()
 
 QString FilmRollWriter::workingFolder(bool create)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString folder = base + u"/Rollkeep"_s;
-    if (create) {
-        if (!QDir().mkpath(folder))
-            throw FileAccessError(folder, u"The folder cannot be created."_s);
-        // Only the user may read what is written about their scans.
-        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            throw FileAccessError(folder, u"The folder's permissions cannot be set."_s);
-    }
-    return folder;
+    return FileUtilities::privateWorkingFolder(create);
 }
 
 QString FilmRollWriter::jsonURL() const

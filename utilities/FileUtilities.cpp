@@ -1,8 +1,10 @@
 #include "FileUtilities.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 FileAccessError::FileAccessError(QString path, QString reason) : m_path(std::move(path)), m_reason(std::move(reason))
 {
@@ -62,6 +64,21 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         throw FileAccessError(path, file.errorString());
+}
+
+QString privateWorkingFolder(bool create)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder = base + QStringLiteral("/Rollkeep");
+    if (create) {
+        if (!QDir().mkpath(folder))
+            throw FileAccessError(folder, QStringLiteral("The folder cannot be created."));
+        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            throw FileAccessError(folder, QStringLiteral("The folder's permissions cannot be set."));
+    }
+    return folder;
 }
 
 } // namespace FileUtilities

@@ -43,4 +43,10 @@ QByteArray readWholeFile(const QString& path);
 // content. Throws FileAccessError.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
+// The program's private working folder: "Rollkeep" under $XDG_RUNTIME_DIR,
+// else under the user's cache folder. With `create`, it is made when missing
+// and set to mode 0700, so only the user reads what is written there.
+// Throws FileAccessError.
+QString privateWorkingFolder(bool create);
+
 } // namespace FileUtilities
