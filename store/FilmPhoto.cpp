@@ -16,6 +16,8 @@
 #include <QHashFunctions>
 #include <QMimeDatabase>
 
+#include <algorithm>
+
 QString FilmPhoto::columnName(Columns column)
 {
     return columnNames().at(int(column));
@@ -28,6 +30,13 @@ FilmPhoto FilmPhoto::fromFilePath(const QString& path, std::optional<qint64> rol
     photo.filename = StoredPath::fileNameWithoutExtension(photo.url);
     photo.filmRollID = rollID;
     return photo;
+}
+
+bool FilmPhoto::isImageType(const QMimeType& type)
+{
+    const auto isImageName = [](const QString& name) { return name.startsWith(QStringLiteral("image/")); };
+    const QStringList ancestors = type.allAncestors();
+    return isImageName(type.name()) || std::any_of(ancestors.begin(), ancestors.end(), isImageName);
 }
 
 std::optional<FilmPhoto> FilmPhoto::fromImage(const QString& path, std::optional<qint64> rollID)
@@ -44,10 +53,7 @@ std::optional<FilmPhoto> FilmPhoto::fromImage(const QString& path, std::optional
         qCCritical(lcFilmPhoto, "Content type of %s is unavailable", qUtf8Printable(name));
         return std::nullopt;
     }
-    bool image = type.name().startsWith(QStringLiteral("image/"));
-    for (const QString& ancestor : type.allAncestors())
-        image = image || ancestor.startsWith(QStringLiteral("image/"));
-    if (!image || info.isDir()) {
+    if (!isImageType(type) || info.isDir()) {
         qCCritical(lcFilmPhoto, "%s is %s, not an image", qUtf8Printable(name), qUtf8Printable(type.name()));
         return std::nullopt;
     }

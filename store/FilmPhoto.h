@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class QMimeType;
 class SqlStatement;
 struct FilmProcess;
 struct FilmRoll;
@@ -46,6 +47,8 @@ struct FilmPhoto {
     static FilmPhoto fromFilePath(const QString& path, std::optional<qint64> filmRollID = std::nullopt);
     // The same, only for an image file; anything else gives nothing and a
     // log line. Never throws.
+    // Whether the content type is an image type or derives from one.
+    static bool isImageType(const QMimeType& type);
     static std::optional<FilmPhoto> fromImage(const QString& path, std::optional<qint64> filmRollID);
 
     QString description() const { return filename; }

@@ -45,11 +45,7 @@ bool isImage(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         throw FileAccessError(path, QStringLiteral("No such file or directory"));
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.name().startsWith(u"image/"))
-        return true;
-    const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.begin(), ancestors.end(), [](const QString& name) { return name.startsWith(u"image/"); });
+    return FilmPhoto::isImageType(QMimeDatabase().mimeTypeForFile(info));
 }
 
 void insertPhoto(Database& db, qint64 filmRoll, const QString& path)
