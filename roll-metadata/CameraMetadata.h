@@ -5,6 +5,7 @@
 #include "MetaFilm.h"
 #include "MetaLens.h"
 #include "Metadata.h"
+#include "MetadataComparable.h"
 #include "MetadataObject.h"
 #include "OptionalMetadata.h"
 #include "PhotoMetadata.h"
@@ -16,7 +17,7 @@
 // that receives it. Values keep the catalogue's units (millimetres,
 // f-numbers, seconds, EV). The source location is shared by every copy of a
 // record: setting it through one copy changes it for all.
-struct CameraMetadata : MetadataImage {
+struct CameraMetadata : MetadataImage, MetadataComparable {
     std::shared_ptr<SourceFile> source = SourceFile::make(QStringLiteral("/"));
     MetadataObject<MetaCamera> camera;
     MetadataObject<MetaLens> lens;
@@ -48,10 +49,10 @@ struct CameraMetadata : MetadataImage {
     QString id() const { return sourceURL(); }
 
     // The file name with its extension.
-    QString filename() const;
-    QString cameraDescription() const;
-    QString lensDescription() const;
-    QString filmDescription() const;
+    QString filename() const override;
+    QString cameraDescription() const override;
+    QString lensDescription() const override;
+    QString filmDescription() const override;
     double apertureValue() const { return aperture.wrappedValue().value_or(0); }
     double focalLengthValue() const { return focalLength.wrappedValue().value_or(0); }
     double shutterSpeedValue() const { return shutterSpeed.wrappedValue().value_or(0); }

@@ -248,3 +248,14 @@ TEST(CameraMetadataTest, SourceAndDerivedValues)
         EXPECT_EQ(error.description(), u"Decoding is not yet supported :("_s);
     }
 }
+
+TEST(CameraMetadataTest, ComparedByTheCatalogueComparatorThroughItsFileName)
+{
+    const CameraMetadata frame2(u"/scans/frame 2.jpg"_s);
+    const CameraMetadata frame10(u"/scans/frame 10.jpg"_s);
+    const MetaComparator byName([](const MetadataComparable& item) { return item.filename(); },
+                                Qt::AscendingOrder);
+    EXPECT_LT(byName.compare(frame2, frame10), 0);
+    EXPECT_GT(byName.compare(frame10, frame2), 0);
+    EXPECT_EQ(byName.compare(frame2, frame2), 0);
+}
