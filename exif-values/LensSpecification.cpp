@@ -18,13 +18,13 @@ Spec fromBounds(double minimum, std::optional<double> maximum)
 }
 
 // The pair of numbers a specification is coded as.
-std::array<double, 2> codedPair(const Spec& spec)
+std::array<double, 2> codedPair(const Spec& part)
 {
-    switch (spec.kind()) {
+    switch (part.kind()) {
     case Spec::Kind::fixed:
-        return { *spec.minValue(), 0 };
+        return { *part.minValue(), 0 };
     case Spec::Kind::range:
-        return { *spec.minValue(), *spec.maxValue() };
+        return { *part.minValue(), *part.maxValue() };
     case Spec::Kind::notSpecified:
         break;
     }

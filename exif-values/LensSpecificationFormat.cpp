@@ -15,17 +15,17 @@ constexpr QChar enDash = u'\u2013';
 
 // The numbers a specification shows under the chosen values; none when the
 // value is not given or not asked for. Ranges keep both ends even when equal.
-std::optional<QList<double>> shownNumbers(const Spec& spec, LensValues values)
+std::optional<QList<double>> shownNumbers(const Spec& part, LensValues values)
 {
-    if (spec.kind() == Spec::Kind::notSpecified || values == LensValues::none)
+    if (part.kind() == Spec::Kind::notSpecified || values == LensValues::none)
         return std::nullopt;
     switch (values) {
     case LensValues::range:
-        return spec.array();
+        return part.array();
     case LensValues::min:
-        return QList<double> { *spec.minValue() };
+        return QList<double> { *part.minValue() };
     case LensValues::max:
-        return QList<double> { *spec.maxValue() };
+        return QList<double> { *part.maxValue() };
     case LensValues::none:
         break;
     }

@@ -39,7 +39,7 @@ TEST(LensSpecificationTest, SpecDescriptionUsesTheCurrentLocale)
 {
     struct Row
     {
-        Spec spec;
+        Spec part;
         LocalizedText expected;
     };
     const std::vector<Row> rows {
@@ -52,7 +52,7 @@ TEST(LensSpecificationTest, SpecDescriptionUsesTheCurrentLocale)
     };
     for (const Row& row : rows) {
         inEnglishAndGerman(
-            row.expected, [&](const QString& expected) { EXPECT_EQ(row.spec.description(), expected); });
+            row.expected, [&](const QString& expected) { EXPECT_EQ(row.part.description(), expected); });
     }
 }
 
