@@ -17,7 +17,7 @@ Spec fromBounds(double minimum, std::optional<double> maximum)
     return maximum ? Spec::range(minimum, *maximum) : Spec::fixed(minimum);
 }
 
-// The pair of numbers a specification is coded as.
+// The pair of numbers a focal-length or aperture part is coded as.
 std::array<double, 2> codedPair(const Spec& part)
 {
     switch (part.kind()) {
@@ -137,20 +137,20 @@ QString LensSpecification::description() const
             plainDoubleText(stop[1]));
 }
 
-QDebug operator<<(QDebug debug, const LensSpecification& specification)
+QDebug operator<<(QDebug debug, const LensSpecification& lensInfo)
 {
     QDebugStateSaver saver(debug);
-    debug.noquote() << specification.description();
+    debug.noquote() << lensInfo.description();
     return debug;
 }
 
-void to_json(nlohmann::json& json, const LensSpecification& specification)
+void to_json(nlohmann::json& json, const LensSpecification& lensInfo)
 {
-    json = specification.codedText().toStdString();
+    json = lensInfo.codedText().toStdString();
 }
 
-void from_json(const nlohmann::json& json, LensSpecification& specification)
+void from_json(const nlohmann::json& json, LensSpecification& lensInfo)
 {
-    specification
+    lensInfo
         = LensSpecification::fromCodedText(ExifJsonCoding::requireString(json, u"LensSpecification"));
 }

@@ -77,15 +77,15 @@ public:
     // The printed form: "Lens (50.0 0.0 1.8 0.0)".
     QString description() const;
 
-    // The text that the given lens-specification style shows for this lens.
+    // The text that the given LensSpecificationFormat style shows for this lens.
     QString formatted(const LensSpecificationFormat& style) const;
 
     friend bool operator==(const LensSpecification&, const LensSpecification&) = default;
 };
 
-QDebug operator<<(QDebug debug, const LensSpecification& specification);
+QDebug operator<<(QDebug debug, const LensSpecification& lensInfo);
 
-// In JSON a lens specification is its coded text; any other JSON type is an
+// In JSON a LensSpecification is its coded text; any other JSON type is an
 // ExifDecodingError of kind typeMismatch.
-void to_json(nlohmann::json& json, const LensSpecification& specification);
-void from_json(const nlohmann::json& json, LensSpecification& specification);
+void to_json(nlohmann::json& json, const LensSpecification& lensInfo);
+void from_json(const nlohmann::json& json, LensSpecification& lensInfo);

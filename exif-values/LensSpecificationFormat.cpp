@@ -13,7 +13,7 @@ using LensValues = LensSpecificationFormat::LensValues;
 
 constexpr QChar enDash = u'\u2013';
 
-// The numbers a specification shows under the chosen values; none when the
+// The numbers a focal-length or aperture part shows under the chosen values; none when the
 // value is not given or not asked for. Ranges keep both ends even when equal.
 std::optional<QList<double>> shownNumbers(const Spec& part, LensValues values)
 {
@@ -49,16 +49,16 @@ std::optional<LensValues> LensSpecificationFormat::lensValuesFromRawValue(qint64
     return LensValues(rawValue);
 }
 
-QString LensSpecificationFormat::format(const LensSpecification& specification) const
+QString LensSpecificationFormat::format(const LensSpecification& lensInfo) const
 {
     QStringList parts;
-    if (const auto numbers = shownNumbers(specification.focalLength, focalLength)) {
+    if (const auto numbers = shownNumbers(lensInfo.focalLength, focalLength)) {
         QString text = joinedNumbers(*numbers, [](double value) { return ExifNumberFormat::display(value); });
         if (!text.isEmpty())
             text += QStringLiteral("mm");
         parts.append(text);
     }
-    if (const auto numbers = shownNumbers(specification.aperture, aperture)) {
+    if (const auto numbers = shownNumbers(lensInfo.aperture, aperture)) {
         QString text = joinedNumbers(*numbers, ApertureFormat::numberText);
         if (!text.isEmpty())
             text.prepend(ApertureFormat::prefix(apertureStyle));

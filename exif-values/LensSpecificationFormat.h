@@ -48,7 +48,7 @@ public:
     // aperture part (numbers reduced as apertures are, one prefix in front),
     // joined by a space. A part that is not given or not asked for is left
     // out; one whose numbers write as nothing stays, empty.
-    QString format(const LensSpecification& specification) const;
+    QString format(const LensSpecification& lensInfo) const;
 
     friend bool operator==(const LensSpecificationFormat&, const LensSpecificationFormat&) = default;
 };

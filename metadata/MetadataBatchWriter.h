@@ -19,7 +19,7 @@ public:
     void addImages(const QList<std::shared_ptr<ExifImage>>& images) override;
     void removeAllImages() override { m_urls.clear(); }
     // One JSON object of the tags (a later box of the same key wins).
-    // A value with no JSON form (a date, a lens specification, an
+    // A value with no JSON form (a date, a LensSpecification, an
     // enumeration) is a MetadataEncodingError and nothing is written.
     void writeJSON(const QString& location, bool forXMP = false) override;
 

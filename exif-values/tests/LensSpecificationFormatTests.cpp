@@ -18,7 +18,7 @@ TEST(LensSpecificationFormatTest, WritesFocalLengthAndAperture)
     struct Row
     {
         const char* name;
-        LensSpecification specification;
+        LensSpecification lensInfo;
         LensSpecificationFormat style;
         LocalizedText expected;
     };
@@ -60,8 +60,8 @@ TEST(LensSpecificationFormatTest, WritesFocalLengthAndAperture)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         inEnglishAndGerman(row.expected, [&](const QString& expected) {
-            EXPECT_EQ(row.style.format(row.specification), expected);
-            EXPECT_EQ(row.specification.formatted(row.style), expected);
+            EXPECT_EQ(row.style.format(row.lensInfo), expected);
+            EXPECT_EQ(row.lensInfo.formatted(row.style), expected);
         });
     }
 }

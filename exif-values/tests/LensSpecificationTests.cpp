@@ -69,7 +69,7 @@ TEST(LensSpecificationTest, CodedTextIsLocaleIndependent)
 {
     struct Row
     {
-        LensSpecification specification;
+        LensSpecification lensInfo;
         const char16_t* coded;
     };
     const std::vector<Row> rows {
@@ -81,7 +81,7 @@ TEST(LensSpecificationTest, CodedTextIsLocaleIndependent)
     };
     inEachLocale([&] {
         for (const Row& row : rows)
-            EXPECT_EQ(row.specification.codedText(), QString::fromUtf16(row.coded));
+            EXPECT_EQ(row.lensInfo.codedText(), QString::fromUtf16(row.coded));
     });
 }
 
@@ -141,7 +141,7 @@ TEST(LensSpecificationTest, RoundTripsThroughJson)
 
     try {
         (void)nlohmann::json::parse(R"({"focalLength": 50})").get<LensSpecification>();
-        ADD_FAILURE() << "an object decoded as a lens specification";
+        ADD_FAILURE() << "an object decoded as a LensSpecification";
     } catch (const ExifDecodingError& error) {
         EXPECT_EQ(error.kind(), ExifDecodingError::Kind::typeMismatch);
     }
