@@ -1,3 +1,4 @@
+#include "CapturedStandardOutput.h"
 #include "DatabaseManager.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -175,11 +175,7 @@ TEST_F(DatabaseQueueTest, foreignKeysAreEnforcedAndCollationAndCapitalisationAre
 TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)
 {
     QTemporaryDir folder;
-    const QString captured = folder.filePath(QStringLiteral("stdout.txt"));
-    fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    FILE* file = fopen(captured.toUtf8().constData(), "w");
-    dup2(fileno(file), STDOUT_FILENO);
+    CapturedStandardOutput captured;
     {
         DatabaseQueue traced(folder.filePath(QStringLiteral("trace.db")), true);
         traced.write([](Database& db) {
@@ -187,13 +183,7 @@ TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)
             db.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("hunter2")});
         });
     }
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    fclose(file);
-    QFile output(captured);
-    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(output.readAll());
+    const QString text = QString::fromUtf8(captured.text());
     EXPECT_TRUE(text.contains(QStringLiteral("SQL: INSERT INTO t VALUES (?)"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
 }

@@ -1,3 +1,4 @@
+#include "CapturedStandardOutput.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "RollManager.h"
@@ -20,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,41 +67,6 @@ bool eventually(const std::function<bool()>& condition, int limitMs = 10000)
 
 const QString rollManagerCategory = QStringLiteral(ROLLKEEP_BUNDLE_ID ".RollManager");
 const QString coordinatorCategory = u"RollkeepCore.StorageCoordinator"_s;
-
-// The statements a connection traced to standard output meanwhile.
-class StdoutCapture {
-public:
-    explicit StdoutCapture(const QString& file) : m_file(file)
-    {
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        const int target = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(target, STDOUT_FILENO);
-        ::close(target);
-    }
-    ~StdoutCapture() { restore(); }
-    QStringList finish()
-    {
-        restore();
-        QFile file(m_file);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QString m_file;
-    int m_saved = -1;
-};
 
 qsizetype deleteStatements(const QStringList& traced)
 {
@@ -233,14 +197,14 @@ TEST_F(RollManagerTest, TracingPrintsTheStatementsOfOpeningOnlyWhenAsked)
     await(manager->addRoll(scans, FileSource::filmScanner));
     manager.reset();
 
-    StdoutCapture quiet(folder.filePath(u"quiet.txt"_s));
+    CapturedStandardOutput quiet;
     open(/*trace=*/false);
-    EXPECT_TRUE(quiet.finish().filter(QRegularExpression(u"^SQL: "_s)).isEmpty());
+    EXPECT_TRUE(quiet.lines().filter(QRegularExpression(u"^SQL: "_s)).isEmpty());
     manager.reset();
 
-    StdoutCapture traced(folder.filePath(u"traced.txt"_s));
+    CapturedStandardOutput traced;
     open(/*trace=*/true);
-    const QStringList lines = traced.finish();
+    const QStringList lines = traced.lines();
     // The migration bookkeeping and the start-up read, never a bound value.
     EXPECT_FALSE(lines.filter(QRegularExpression(u"^SQL: .*rollkeepMigrations"_s)).isEmpty()) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression(u"^SQL: SELECT \"id\", \"directoryURL\" FROM \"filmRoll\""_s)).size(), 1);
@@ -459,9 +423,9 @@ protected:
     // Runs the operation with standard output captured; returns the traced statements.
     QStringList traced(QFuture<void> future)
     {
-        StdoutCapture capture(folder.filePath(u"trace.txt"_s));
+        CapturedStandardOutput capture;
         await(std::move(future));
-        return capture.finish();
+        return capture.lines();
     }
 
     qint64 insert(const QString& sql, const QVariantList& values = {})

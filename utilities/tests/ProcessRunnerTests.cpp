@@ -1,3 +1,4 @@
+#include "CapturedStandardOutput.h"
 #include "PosixError.h"
 #include "ProcessRunner.h"
 #include "TerminalUtilities.h"
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -26,42 +26,6 @@ void configure(QProcess& process, const char* script)
     process.setProgram(shell());
     process.setArguments({QStringLiteral("-c"), QString::fromUtf8(script)});
 }
-
-// Sends standard output into a file for as long as it lives and gives back
-// what was written there.
-class CapturedStandardOutput {
-public:
-    CapturedStandardOutput()
-    {
-        std::fflush(stdout);
-        m_file.open();
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~CapturedStandardOutput() { restore(); }
-
-    QByteArray text()
-    {
-        restore();
-        QFile file(m_file.fileName());
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 TEST(ProcessRunnerTest, ASuccessfulChildGivesItsStandardOutput)
 {
