@@ -1,6 +1,6 @@
 #include "Database.h"
 
-#include "DatabaseManager.h"
+#include "FileNameSearch.h"
 #include "StoreError.h"
 
 #include "TextUtilities.h"
@@ -71,7 +71,7 @@ Database::Database(const QString& path, bool enableTrace)
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
 
         rc = sqlite3_create_function_v2(m_connection, "fnSearch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                        &DatabaseManager::fnSearch, nullptr, nullptr, nullptr);
+                                        &FileNameSearch::fnSearch, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throwError(m_connection, rc);
         rc = sqlite3_create_function_v2(m_connection, "capitalized", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -1,5 +1,4 @@
 #include "CapturedStandardOutput.h"
-#include "DatabaseManager.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
 #include "StoreError.h"
