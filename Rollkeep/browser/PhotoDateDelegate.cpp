@@ -1,0 +1,82 @@
+#include "PhotoDateDelegate.h"
+
+#include "AppSymbols.h"
+#include "PhotoTableModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+constexpr int margin = 4;
+
+int textWidth(const QStyleOptionViewItem& option, const QString& text)
+{
+    return text.isEmpty() ? 0 : option.fontMetrics.horizontalAdvance(text);
+}
+
+} // namespace
+
+QRect PhotoDateDelegate::pinRect(const QStyleOptionViewItem& option, const QString& text)
+{
+    const int side = option.fontMetrics.height();
+    const QRect content = option.rect.adjusted(margin, 0, -margin, 0);
+    const int width = textWidth(option, text);
+    const int maxTextWidth = qMax(0, content.width() - side - spacing);
+    const int x = content.x() + (width > 0 ? qMin(width, maxTextWidth) + spacing : 0);
+    return QRect(x, content.center().y() - side / 2, side, side);
+}
+
+void PhotoDateDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor textColor = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QRect pin = pinRect(item, text);
+    const QRect textRect(option.rect.x() + margin, option.rect.y(), qMax(0, pin.x() - spacing - option.rect.x() - margin),
+                         option.rect.height());
+
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(textColor);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      item.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+    if (index.data(PhotoTableModel::datePinnedRole).toBool())
+        appSymbolIcon(QStringLiteral("pin"), textColor).paint(painter, pin);
+    painter->restore();
+}
+
+QSize PhotoDateDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const int side = item.fontMetrics.height();
+    return {2 * margin + textWidth(item, item.text) + spacing + side, qMax(side, option.rect.height())};
+}
+
+bool PhotoDateDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString help = index.data(Qt::ToolTipRole).toString();
+    if (!help.isEmpty() && pinRect(item, item.text).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), help, view);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws the photo table's date cell: the capture date's text, then the pin
+// symbol, which shows that the date was set by hand. The pin always keeps
+// its place; for a photo whose date follows its roll it is fully transparent.
+// Its help text (the cell's tool tip) appears over the visible pin only.
+class PhotoDateDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int spacing = 8;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // Where the pin is drawn in a cell of that text.
+    static QRect pinRect(const QStyleOptionViewItem& option, const QString& text);
+};

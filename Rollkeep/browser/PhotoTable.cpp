@@ -1,0 +1,279 @@
+#include "PhotoTable.h"
+
+#include "ActivityManager.h"
+#include "AppContext.h"
+#include "PhotoDateDelegate.h"
+#include "PhotoSortProxy.h"
+#include "PhotoTableMenu.h"
+#include "PhotoTableModel.h"
+#include "PhotoThumbnailDelegate.h"
+#include "UserDefaults.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int photoRowHeight = 75;
+constexpr int thumbnailWidth = 100;
+
+// The narrowest each column may be made; the width it opens at.
+struct ColumnWidth {
+    int minimum;
+    int initial;
+};
+
+ColumnWidth widthOf(int column)
+{
+    switch (column) {
+    case PhotoTableModel::filename:
+        return {200, 200};
+    case PhotoTableModel::aperture:
+        return {75, 75};
+    case PhotoTableModel::date:
+        return {100, 150};
+    default:
+        return {100, 100};
+    }
+}
+
+} // namespace
+
+PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidget* parent)
+    : QTableView(parent)
+    , m_context(context)
+    , m_rollID(rollID)
+    , m_model(new PhotoTableModel(this))
+    , m_proxy(new PhotoSortProxy(m_model, this))
+    , m_thumbnails(new PhotoThumbnailDelegate(this))
+    , m_dates(new PhotoDateDelegate(this))
+    , m_query(new QueryBinding<PhotoMetadata::Query>(context.database, PhotoMetadata::Query{rollID}, this))
+{
+    setModel(m_proxy);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegateForColumn(PhotoTableModel::thumbnail, m_thumbnails);
+    setItemDelegateForColumn(PhotoTableModel::date, m_dates);
+    configureColumns();
+
+    m_model->setApertureStyle(context.defaults.apertureStyle());
+    connect(&context.defaults, &UserDefaults::apertureStyleChanged, m_model, &PhotoTableModel::setApertureStyle);
+
+    connect(m_query, &QueryBindingBase::resultDelivered, this, &PhotoTable::photosDelivered);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PhotoTable::selectionEdited);
+    connect(&context.activity, &ActivityManager::photoSelectionChanged, this, &PhotoTable::showPhotoSelection);
+}
+
+PhotoTable::~PhotoTable()
+{
+    // The rows go with the models; that is no edit of the user's selection.
+    selectionModel()->disconnect(this);
+}
+
+void PhotoTable::configureColumns()
+{
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(photoRowHeight);
+    rows->setDefaultSectionSize(photoRowHeight);
+
+    QHeaderView* columns = horizontalHeader();
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setHighlightSections(false);
+    columns->setStretchLastSection(true);
+    columns->setMinimumSectionSize(40);
+    columns->setSectionResizeMode(PhotoTableModel::thumbnail, QHeaderView::Fixed);
+    columns->resizeSection(PhotoTableModel::thumbnail, thumbnailWidth);
+    for (int column = PhotoTableModel::filename; column < PhotoTableModel::columns; ++column)
+        columns->resizeSection(column, widthOf(column).initial);
+    columns->setSortIndicator(PhotoTableModel::column(sortOrder().primary().key), sortOrder().primary().order);
+
+    connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const std::optional<PhotoSortKey> key = PhotoTableModel::sortKey(column))
+            clickHeader(*key);
+        else // The thumbnail column keeps the indicator where the order is.
+            horizontalHeader()->setSortIndicator(PhotoTableModel::column(sortOrder().primary().key),
+                                                 sortOrder().primary().order);
+    });
+    connect(columns, &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { keepMinimumWidth(column, width); });
+}
+
+void PhotoTable::keepMinimumWidth(int column, int width)
+{
+    if (column == PhotoTableModel::thumbnail)
+        return;
+    const int minimum = widthOf(column).minimum;
+    if (width < minimum)
+        horizontalHeader()->resizeSection(column, minimum);
+}
+
+const PhotoSortOrder& PhotoTable::sortOrder() const
+{
+    return m_proxy->sortOrder();
+}
+
+void PhotoTable::clickHeader(PhotoSortKey key)
+{
+    PhotoSortOrder order = sortOrder();
+    order.click(key);
+    m_proxy->setSortOrder(order);
+    horizontalHeader()->setSortIndicator(PhotoTableModel::column(key), order.primary().order);
+}
+
+void PhotoTable::photosDelivered()
+{
+    m_model->setPhotos(m_query->value());
+    if (m_filled)
+        return;
+    m_filled = true;
+    showPhotoSelection();
+    Q_EMIT filled();
+}
+
+QList<qint64> PhotoTable::displayedPhotoIDs() const
+{
+    QList<qint64> ids;
+    ids.reserve(m_proxy->rowCount());
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        ids.append(m_proxy->index(row, 0).data(PhotoTableModel::photoIDRole).toLongLong());
+    return ids;
+}
+
+QSet<qint64> PhotoTable::selectedPhotoIDs() const
+{
+    QSet<qint64> ids;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        ids.insert(index.data(PhotoTableModel::photoIDRole).toLongLong());
+    return ids;
+}
+
+void PhotoTable::selectionEdited()
+{
+    if (m_showingSelection || m_context.activity.selectedRollID() != m_rollID)
+        return;
+    m_context.activity.setPhotoSelection(selectedPhotoIDs());
+}
+
+void PhotoTable::showPhotoSelection()
+{
+    if (m_context.activity.selectedRollID() != m_rollID)
+        return;
+    const QSet<qint64> wanted = m_context.activity.photoSelection();
+    if (wanted == selectedPhotoIDs())
+        return;
+    QItemSelection selection;
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        const QModelIndex index = m_proxy->index(row, 0);
+        if (wanted.contains(index.data(PhotoTableModel::photoIDRole).toLongLong()))
+            selection.select(index, m_proxy->index(row, PhotoTableModel::columns - 1));
+    }
+    m_showingSelection = true;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_showingSelection = false;
+}
+
+QList<qint64> PhotoTable::menuPhotoIDs(const QModelIndex& clicked) const
+{
+    if (!clicked.isValid())
+        return {};
+    if (!selectionModel()->isRowSelected(clicked.row(), {}))
+        return {m_proxy->index(clicked.row(), 0).data(PhotoTableModel::photoIDRole).toLongLong()};
+    return selectedInDisplayOrder();
+}
+
+QList<qint64> PhotoTable::selectedInDisplayOrder() const
+{
+    QList<qint64> ids;
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        if (selectionModel()->isRowSelected(row, {}))
+            ids.append(m_proxy->index(row, 0).data(PhotoTableModel::photoIDRole).toLongLong());
+    }
+    return ids;
+}
+
+PhotoTableMenu* PhotoTable::makeMenu(const QList<qint64>& photoIDs)
+{
+    auto* menu = new PhotoTableMenu(m_context, photoIDs, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &PhotoTableMenu::editMetadataRequested, this, &PhotoTable::openPhotosRequested);
+    return menu;
+}
+
+void PhotoTable::mousePressEvent(QMouseEvent* event)
+{
+    // A right-click opens the menu for the clicked row without selecting it.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void PhotoTable::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    Q_EMIT openPhotosRequested(menuPhotoIDs(index));
+}
+
+void PhotoTable::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && plain) {
+        if (!selectionModel()->hasSelection()) {
+            event->ignore();
+            return;
+        }
+        clearSelection();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        const QList<qint64> ids = selectedInDisplayOrder();
+        if (!ids.isEmpty())
+            Q_EMIT openPhotosRequested(ids);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void PhotoTable::contextMenuEvent(QContextMenuEvent* event)
+{
+    QList<qint64> ids;
+    QPoint position = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        ids = menuPhotoIDs(indexAt(event->pos()));
+    } else {
+        // From the keyboard the menu is for the selection, under the current row.
+        ids = selectedInDisplayOrder();
+        if (currentIndex().isValid())
+            position = viewport()->mapToGlobal(visualRect(currentIndex()).bottomLeft());
+    }
+    if (ids.isEmpty())
+        return;
+    makeMenu(ids)->popup(position);
+    event->accept();
+}
+
+void PhotoTable::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    m_thumbnails->cancelOutOfSight();
+}

@@ -1,0 +1,132 @@
+#include "PhotoThumbnailDelegate.h"
+
+#include "AppSymbols.h"
+#include "ForegroundStyle.h"
+#include "PhotoTableModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QPixmapCache>
+
+namespace {
+
+QRect fitted(QSize content, const QRect& bounds)
+{
+    const QSize size = content.scaled(bounds.size(), Qt::KeepAspectRatio);
+    return QRect(bounds.x() + (bounds.width() - size.width()) / 2,
+                 bounds.y() + (bounds.height() - size.height()) / 2, size.width(), size.height());
+}
+
+// The thumbnail scaled once per drawn size; scaling it on every paint would
+// cost a smooth transform per visible row per frame while scrolling.
+QPixmap scaledPixmap(const QImage& image, QSize size, qreal ratio)
+{
+    const QString key = QStringLiteral("rollkeep-thumbnail:%1:%2x%3@%4")
+                            .arg(image.cacheKey())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(image.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+PhotoThumbnailDelegate::PhotoThumbnailDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_cache(ThumbnailCache::shared())
+{ }
+
+PhotoThumbnailDelegate::~PhotoThumbnailDelegate()
+{
+    for (const Pending& pending : std::as_const(m_pending))
+        pending.cancel->store(true);
+}
+
+QSize PhotoThumbnailDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {100, 75};
+}
+
+void PhotoThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const QString path = index.data(PhotoTableModel::pathRole).toString();
+    const QVariant idValue = index.data(PhotoTableModel::photoIDRole);
+    const std::optional<qint64> id = idValue.isValid() ? std::optional(idValue.toLongLong()) : std::nullopt;
+    const QRect cell = option.rect.adjusted(2, 2, -2, -2);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+
+    const QImage image = m_cache.cachedImage(path, id, maxSize);
+    if (!image.isNull()) {
+        const QRect target = fitted(image.size(), cell);
+        painter->drawPixmap(target.topLeft(), scaledPixmap(image, target.size(), ratio));
+        return;
+    }
+    request(path, id, index);
+    const int side = qMin(cell.width(), cell.height()) / 2;
+    const QRect symbol(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side);
+    const QColor tint = foregroundColor(option.palette, ForegroundLevel::secondary);
+    appSymbolIcon(QStringLiteral("photo"), tint).paint(painter, symbol);
+}
+
+void PhotoThumbnailDelegate::request(const QString& path, std::optional<qint64> id, const QModelIndex& index) const
+{
+    if (path.isEmpty() || m_pending.contains(path) || m_undecodable.contains(path))
+        return;
+    const Pending pending{std::make_shared<std::atomic<bool>>(false), QPersistentModelIndex(index)};
+    m_pending.insert(path, pending);
+    // paint() is const, but the answer changes what this delegate waits for.
+    QPointer<PhotoThumbnailDelegate> self(const_cast<PhotoThumbnailDelegate*>(this));
+    m_cache.image(path, id, maxSize, pending.cancel)
+        .then(&m_cache, [self, path, cancel = pending.cancel](const QImage& image) {
+            if (self)
+                self->arrived(path, cancel, image);
+        });
+}
+
+void PhotoThumbnailDelegate::arrived(const QString& path, const CancelFlag& cancel, const QImage& image)
+{
+    const auto found = m_pending.constFind(path);
+    // A request cancelled and asked again since is not this one.
+    if (found == m_pending.constEnd() || found->cancel != cancel)
+        return;
+    const QPersistentModelIndex cell = found->index;
+    m_pending.erase(found);
+    // Asking again for a file that cannot be decoded would repaint forever.
+    if (image.isNull())
+        m_undecodable.insert(path);
+    else if (m_view && cell.isValid())
+        m_view->update(cell);
+    Q_EMIT thumbnailArrived(path);
+}
+
+void PhotoThumbnailDelegate::cancelOutOfSight()
+{
+    if (!m_view)
+        return;
+    const QRect visible = m_view->viewport()->rect();
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->index.isValid() && m_view->visualRect(it->index).intersects(visible)) {
+            ++it;
+            continue;
+        }
+        it->cancel->store(true);
+        it = m_pending.erase(it);
+    }
+}
