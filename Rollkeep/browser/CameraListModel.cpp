@@ -9,7 +9,8 @@
 
 // An index's internal pointer is the node of its parent row: none for a
 // make, the make for a camera, the camera for a lens.
-struct CameraListModel::Node {
+struct CameraListModel::Node
+{
     enum class Level { make, camera };
     explicit Node(Level level_)
         : level(level_)
@@ -18,7 +19,8 @@ struct CameraListModel::Node {
     const Level level;
 };
 
-struct CameraListModel::CameraNode : Node {
+struct CameraListModel::CameraNode : Node
+{
     CameraNode(MakeNode* owner_, RKCamera camera_)
         : Node(Level::camera)
         , owner(owner_)
@@ -31,7 +33,8 @@ struct CameraListModel::CameraNode : Node {
     QueryBinding<RKCamera::Lenses>* query = nullptr;
 };
 
-struct CameraListModel::MakeNode : Node {
+struct CameraListModel::MakeNode : Node
+{
     explicit MakeNode(QString make_)
         : Node(Level::make)
         , make(std::move(make_))
@@ -43,7 +46,8 @@ struct CameraListModel::MakeNode : Node {
 };
 
 // The row signals of updateKeyedRows for rows under one parent index.
-struct CameraListModel::RowSignals {
+struct CameraListModel::RowSignals
+{
     CameraListModel& model;
     QModelIndex parent;
     void beginRemove(int first, int last) { model.beginRemoveRows(parent, first, last); }
@@ -62,7 +66,7 @@ struct CameraListModel::RowSignals {
 CameraListModel::CameraListModel(DatabaseQueue& queue, QObject* parent)
     : QAbstractItemModel(parent)
     , m_queue(queue)
-    , m_makes(new QueryBinding<RKCamera::Makes>(queue, RKCamera::Makes{}, this))
+    , m_makes(new QueryBinding<RKCamera::Makes>(queue, RKCamera::Makes {}, this))
 {
     connect(m_makes, &QueryBindingBase::resultDelivered, this, &CameraListModel::makesDelivered);
 }
@@ -73,28 +77,30 @@ std::unique_ptr<CameraListModel::MakeNode> CameraListModel::makeSection(const QS
 {
     auto section = std::make_unique<MakeNode>(make);
     MakeNode* node = section.get();
-    node->query = new QueryBinding<RKCamera::Cameras>(m_queue, RKCamera::Cameras{make}, this);
+    node->query = new QueryBinding<RKCamera::Cameras>(m_queue, RKCamera::Cameras { make }, this);
     connect(node->query, &QueryBindingBase::resultDelivered, this, [this, node] { camerasDelivered(node); });
     return section;
 }
 
-std::unique_ptr<CameraListModel::CameraNode> CameraListModel::makeCamera(MakeNode* owner, const RKCamera& camera)
+std::unique_ptr<CameraListModel::CameraNode> CameraListModel::makeCamera(
+    MakeNode* owner, const RKCamera& camera)
 {
     auto row = std::make_unique<CameraNode>(owner, camera);
     CameraNode* node = row.get();
-    node->query = new QueryBinding<RKCamera::Lenses>(m_queue, RKCamera::Lenses{camera}, this);
+    node->query = new QueryBinding<RKCamera::Lenses>(m_queue, RKCamera::Lenses { camera }, this);
     connect(node->query, &QueryBindingBase::resultDelivered, this, [this, node] { lensesDelivered(node); });
     return row;
 }
 
 void CameraListModel::makesDelivered()
 {
-    struct Hooks : RowSignals {
+    struct Hooks : RowSignals
+    {
         QString key(const std::unique_ptr<MakeNode>& node) const { return node->make; }
         QString key(const QString& make) const { return make; }
         std::unique_ptr<MakeNode> make(const QString& text) const { return model.makeSection(text); }
         bool refresh(std::unique_ptr<MakeNode>&, const QString&) const { return false; }
-    } hooks{{*this, {}}};
+    } hooks { { *this, {} } };
     const QStringList makes = m_makes->value();
     updateKeyedRows(m_sections, std::vector<QString>(makes.begin(), makes.end()), hooks);
     Q_EMIT rowsUpdated();
@@ -102,20 +108,24 @@ void CameraListModel::makesDelivered()
 
 void CameraListModel::camerasDelivered(MakeNode* section)
 {
-    struct Hooks : RowSignals {
+    struct Hooks : RowSignals
+    {
         MakeNode* section;
         qint64 key(const std::unique_ptr<CameraNode>& node) const { return node->camera.id.value_or(-1); }
         qint64 key(const RKCamera& camera) const { return camera.id.value_or(-1); }
-        std::unique_ptr<CameraNode> make(const RKCamera& camera) const { return model.makeCamera(section, camera); }
+        std::unique_ptr<CameraNode> make(const RKCamera& camera) const
+        {
+            return model.makeCamera(section, camera);
+        }
         bool refresh(std::unique_ptr<CameraNode>& node, const RKCamera& camera) const
         {
             if (node->camera == camera)
                 return false;
             node->camera = camera;
-            node->query->setQuery(RKCamera::Lenses{camera});
+            node->query->setQuery(RKCamera::Lenses { camera });
             return true;
         }
-    } hooks{{*this, indexOf(section)}, section};
+    } hooks { { *this, indexOf(section) }, section };
     const QList<RKCamera>& cameras = section->query->value();
     updateKeyedRows(section->cameras, std::vector<RKCamera>(cameras.begin(), cameras.end()), hooks);
     Q_EMIT rowsUpdated();
@@ -123,7 +133,8 @@ void CameraListModel::camerasDelivered(MakeNode* section)
 
 void CameraListModel::lensesDelivered(CameraNode* camera)
 {
-    struct Hooks : RowSignals {
+    struct Hooks : RowSignals
+    {
         qint64 key(const RKLens& lens) const { return lens.id.value_or(-1); }
         RKLens make(const RKLens& lens) const { return lens; }
         bool refresh(RKLens& row, const RKLens& lens) const
@@ -133,7 +144,7 @@ void CameraListModel::lensesDelivered(CameraNode* camera)
             row = lens;
             return true;
         }
-    } hooks{{*this, indexOf(camera)}};
+    } hooks { { *this, indexOf(camera) } };
     const QList<RKLens>& lenses = camera->query->value();
     updateKeyedRows(camera->lenses, std::vector<RKLens>(lenses.begin(), lenses.end()), hooks);
     Q_EMIT rowsUpdated();
@@ -177,7 +188,8 @@ QModelIndex CameraListModel::indexOf(const SidebarSelection& selection) const
         for (const auto& camera : section->cameras) {
             if (selection.kind() == SidebarSelection::Kind::camera && camera->camera.id == selection.id())
                 return indexOf(camera.get());
-            if (selection.kind() != SidebarSelection::Kind::lens || selection.listedUnder() != camera->camera.id)
+            if (selection.kind() != SidebarSelection::Kind::lens
+                || selection.listedUnder() != camera->camera.id)
                 continue;
             for (size_t row = 0; row < camera->lenses.size(); ++row) {
                 if (camera->lenses[row].id == selection.id())
@@ -262,7 +274,8 @@ QVariant CameraListModel::data(const QModelIndex& index, int role) const
     case LibraryRoles::trailingSymbol:
         return camera.loadedFilmID ? QVariant(QStringLiteral("film.roll.135")) : QVariant();
     case Qt::ToolTipRole:
-        return camera.loadedFilmID ? QVariant(localized(QStringLiteral("This camera has film loaded."))) : QVariant();
+        return camera.loadedFilmID ? QVariant(localized(QStringLiteral("This camera has film loaded.")))
+                                   : QVariant();
     default:
         return {};
     }

@@ -5,7 +5,7 @@
 
 FilmStockListModel::FilmStockListModel(DatabaseQueue& queue, QObject* parent)
     : SectionedListModel(parent)
-    , m_films(new QueryBinding<RKFilmStock::Query>(queue, RKFilmStock::Query{true, true}, this))
+    , m_films(new QueryBinding<RKFilmStock::Query>(queue, RKFilmStock::Query { true, true }, this))
 {
     connect(m_films, &QueryBindingBase::resultDelivered, this, &FilmStockListModel::filmsDelivered);
 }
@@ -14,7 +14,7 @@ void FilmStockListModel::filmsDelivered()
 {
     QList<Section> sections;
     for (const auto& group : LibrarySections::filmStocks(m_films->value())) {
-        Section section{group.title, {}};
+        Section section { group.title, {} };
         for (const RKFilmStock& stock : group.items)
             section.rows.append(SidebarSelection::film(stock));
         sections.append(std::move(section));

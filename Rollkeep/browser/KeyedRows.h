@@ -59,7 +59,8 @@ void updateKeyedRows(std::vector<Row>& rows, const std::vector<Item>& items, Hoo
             made.reserve(end - i);
             for (int k = i; k < end; ++k)
                 made.push_back(hooks.make(items[k]));
-            rows.insert(rows.begin() + i, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+            rows.insert(
+                rows.begin() + i, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
             hooks.endInsert();
             i = end - 1;
             continue;

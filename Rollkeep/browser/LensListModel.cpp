@@ -5,7 +5,7 @@
 
 LensListModel::LensListModel(DatabaseQueue& queue, QObject* parent)
     : SectionedListModel(parent)
-    , m_lenses(new QueryBinding<RKLens::Query>(queue, RKLens::Query{std::nullopt, false}, this))
+    , m_lenses(new QueryBinding<RKLens::Query>(queue, RKLens::Query { std::nullopt, false }, this))
 {
     connect(m_lenses, &QueryBindingBase::resultDelivered, this, &LensListModel::lensesDelivered);
 }
@@ -14,7 +14,7 @@ void LensListModel::lensesDelivered()
 {
     QList<Section> sections;
     for (const auto& group : LibrarySections::lenses(m_lenses->value())) {
-        Section section{group.title, {}};
+        Section section { group.title, {} };
         for (const RKLens& lens : group.items)
             section.rows.append(SidebarSelection::lens(lens));
         sections.append(std::move(section));

@@ -15,7 +15,7 @@ QList<LibrarySection<Item>> grouped(const QList<Item>& items, Title title)
         titles.append(title(item));
     QList<LibrarySection<Item>> sections;
     for (const QString& sectionTitle : LibrarySections::orderedTitles(titles)) {
-        LibrarySection<Item> section{sectionTitle, {}};
+        LibrarySection<Item> section { sectionTitle, {} };
         for (const Item& item : items) {
             if (CanonicalText::equal(title(item), sectionTitle))
                 section.items.append(item);
@@ -32,7 +32,7 @@ QStringList LibrarySections::orderedTitles(const QStringList& titles)
     QStringList distinct;
     for (const QString& title : titles) {
         const bool known = std::any_of(distinct.cbegin(), distinct.cend(),
-                                       [&](const QString& seen) { return CanonicalText::equal(seen, title); });
+            [&](const QString& seen) { return CanonicalText::equal(seen, title); });
         if (!known)
             distinct.append(title);
     }
@@ -45,7 +45,7 @@ QList<LibrarySection<RKFilmStock>> LibrarySections::filmStocks(const QList<RKFil
     auto sections = grouped(stocks, [](const RKFilmStock& stock) { return stock.manufacturer; });
     for (auto& section : sections) {
         std::stable_sort(section.items.begin(), section.items.end(),
-                         [](const RKFilmStock& left, const RKFilmStock& right) { return left.speed < right.speed; });
+            [](const RKFilmStock& left, const RKFilmStock& right) { return left.speed < right.speed; });
     }
     return sections;
 }
@@ -54,9 +54,10 @@ QList<LibrarySection<RKLens>> LibrarySections::lenses(const QList<RKLens>& lense
 {
     auto sections = grouped(lenses, [](const RKLens& lens) { return lens.make; });
     for (auto& section : sections) {
-        std::stable_sort(section.items.begin(), section.items.end(), [](const RKLens& left, const RKLens& right) {
-            return CanonicalText::less(left.model, right.model);
-        });
+        std::stable_sort(
+            section.items.begin(), section.items.end(), [](const RKLens& left, const RKLens& right) {
+                return CanonicalText::less(left.model, right.model);
+            });
     }
     return sections;
 }

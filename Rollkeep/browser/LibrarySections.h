@@ -11,7 +11,8 @@
 // canonically equivalent titles are one section, and sections are in
 // code-point order of their normalised titles, with no locale rules (upper
 // case before lower case, "Acme" before "acme" before "beta").
-template <typename Item> struct LibrarySection {
+template <typename Item> struct LibrarySection
+{
     QString title;
     QList<Item> items;
 };

@@ -30,7 +30,8 @@ QRect PhotoDateDelegate::pinRect(const QStyleOptionViewItem& option, const QStri
     return QRect(x, content.center().y() - side / 2, side, side);
 }
 
-void PhotoDateDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void PhotoDateDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
@@ -43,14 +44,14 @@ void PhotoDateDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const bool selected = option.state & QStyle::State_Selected;
     const QColor textColor = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     const QRect pin = pinRect(item, text);
-    const QRect textRect(option.rect.x() + margin, option.rect.y(), qMax(0, pin.x() - spacing - option.rect.x() - margin),
-                         option.rect.height());
+    const QRect textRect(option.rect.x() + margin, option.rect.y(),
+        qMax(0, pin.x() - spacing - option.rect.x() - margin), option.rect.height());
 
     painter->save();
     painter->setFont(item.font);
     painter->setPen(textColor);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      item.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        item.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
     if (index.data(PhotoTableModel::datePinnedRole).toBool())
         appSymbolIcon(QStringLiteral("pin"), textColor).paint(painter, pin);
     painter->restore();
@@ -61,11 +62,11 @@ QSize PhotoDateDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     const int side = item.fontMetrics.height();
-    return {2 * margin + textWidth(item, item.text) + spacing + side, qMax(side, option.rect.height())};
+    return { 2 * margin + textWidth(item, item.text) + spacing + side, qMax(side, option.rect.height()) };
 }
 
-bool PhotoDateDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index)
+bool PhotoDateDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);

@@ -13,7 +13,8 @@
 #include <QActionGroup>
 #include <QMenu>
 
-struct PhotoMetadataMenu::Choices {
+struct PhotoMetadataMenu::Choices
+{
     QList<PhotoMetadata> photos;
     QList<RKFilmStock> filmStocks;
     QList<RKCamera> cameras;
@@ -44,11 +45,11 @@ PhotoMetadataMenu::Choices PhotoMetadataMenu::read(const QList<qint64>& photoIDs
         for (qint64 id : photoIDs)
             photos.photoIDs.insert(id);
         choices.photos = photos.fetch(database);
-        choices.filmStocks = RKFilmStock::Query{sortFilmBySpeed, true}.fetch(database);
-        choices.cameras = RKCamera::Query{}.fetch(database);
+        choices.filmStocks = RKFilmStock::Query { sortFilmBySpeed, true }.fetch(database);
+        choices.cameras = RKCamera::Query {}.fetch(database);
         const std::optional<RKCamera> camera
             = choices.photos.isEmpty() ? std::nullopt : choices.photos.first().camera;
-        choices.lenses = RKLens::Query{camera, true}.fetch(database);
+        choices.lenses = RKLens::Query { camera, true }.fetch(database);
         return choices;
     });
 }
@@ -73,11 +74,11 @@ void PhotoMetadataMenu::fill(const Choices& choices)
     const auto filmBinding = PhotoSelectionBindings::filmStock(m_photos, queue);
     const std::optional<RKFilmStock> currentFilm = filmBinding.get();
     connect(addChoice(m_filmStockMenu, films, fromFilename, !currentFilm), &QAction::triggered, this,
-            [filmBinding] { filmBinding.set(std::nullopt); });
+        [filmBinding] { filmBinding.set(std::nullopt); });
     for (const RKFilmStock& stock : choices.filmStocks) {
         const QString title = FilmLabel(stock, QStringLiteral("film"), true).title();
         connect(addChoice(m_filmStockMenu, films, title, currentFilm == stock), &QAction::triggered, this,
-                [filmBinding, stock] { filmBinding.set(stock); });
+            [filmBinding, stock] { filmBinding.set(stock); });
     }
 
     m_cameraLensMenu->addSection(localized(QStringLiteral("Camera")));
@@ -85,11 +86,11 @@ void PhotoMetadataMenu::fill(const Choices& choices)
     const auto cameraBinding = PhotoSelectionBindings::camera(m_photos, queue);
     const std::optional<RKCamera> currentCamera = first ? first->camera : std::nullopt;
     connect(addChoice(m_cameraLensMenu, cameras, fromFilename, !currentCamera), &QAction::triggered, this,
-            [cameraBinding] { cameraBinding.set(std::nullopt); });
+        [cameraBinding] { cameraBinding.set(std::nullopt); });
     for (const RKCamera& camera : choices.cameras) {
         const QString title = camera.make + QLatin1Char(' ') + camera.model;
-        connect(addChoice(m_cameraLensMenu, cameras, title, currentCamera == camera), &QAction::triggered, this,
-                [cameraBinding, camera] { cameraBinding.set(camera); });
+        connect(addChoice(m_cameraLensMenu, cameras, title, currentCamera == camera), &QAction::triggered,
+            this, [cameraBinding, camera] { cameraBinding.set(camera); });
     }
 
     m_cameraLensMenu->addSection(localized(QStringLiteral("Lens")));
@@ -98,10 +99,10 @@ void PhotoMetadataMenu::fill(const Choices& choices)
     const auto lensBinding = PhotoSelectionBindings::lens(m_photos, queue);
     const std::optional<RKLens> currentLens = first ? first->lens : std::nullopt;
     connect(addChoice(m_cameraLensMenu, lenses, fromFilename, !currentLens), &QAction::triggered, this,
-            [lensBinding] { lensBinding.set(std::nullopt); });
+        [lensBinding] { lensBinding.set(std::nullopt); });
     for (const RKLens& lens : choices.lenses) {
         connect(addChoice(m_cameraLensMenu, lenses, LensLabel(lens).title(), currentLens == lens),
-                &QAction::triggered, this, [lensBinding, lens] { lensBinding.set(lens); });
+            &QAction::triggered, this, [lensBinding, lens] { lensBinding.set(lens); });
     }
     const QString lensHelp = localized(QStringLiteral("The default lens for this roll"));
     for (QAction* action : lenses->actions())

@@ -80,33 +80,35 @@ int dateCompare(const PhotoMetadata& left, const PhotoMetadata& right)
 PhotoSortOrder PhotoSortOrder::initial()
 {
     PhotoSortOrder order;
-    for (PhotoSortKey key : {PhotoSortKey::filename, PhotoSortKey::camera, PhotoSortKey::lens, PhotoSortKey::film,
-                             PhotoSortKey::date, PhotoSortKey::focalLength, PhotoSortKey::shutterSpeed,
-                             PhotoSortKey::aperture})
-        order.m_comparators.append(PhotoComparator{key, Qt::AscendingOrder, false});
+    for (PhotoSortKey key : { PhotoSortKey::filename, PhotoSortKey::camera, PhotoSortKey::lens,
+             PhotoSortKey::film, PhotoSortKey::date, PhotoSortKey::focalLength, PhotoSortKey::shutterSpeed,
+             PhotoSortKey::aperture })
+        order.m_comparators.append(PhotoComparator { key, Qt::AscendingOrder, false });
     return order;
 }
 
 void PhotoSortOrder::click(PhotoSortKey key)
 {
-    const PhotoComparator clicked{key, Qt::AscendingOrder, isText(key)};
+    const PhotoComparator clicked { key, Qt::AscendingOrder, isText(key) };
     if (primary().key == key) {
         const Qt::SortOrder turned
             = primary().order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        m_comparators.front() = PhotoComparator{key, turned, clicked.localized};
+        m_comparators.front() = PhotoComparator { key, turned, clicked.localized };
         return;
     }
     m_comparators.removeIf([key](const PhotoComparator& comparator) { return comparator.key == key; });
     m_comparators.prepend(clicked);
 }
 
-int PhotoSortOrder::compare(const PhotoComparator& comparator, const PhotoMetadata& left, const PhotoMetadata& right)
+int PhotoSortOrder::compare(
+    const PhotoComparator& comparator, const PhotoMetadata& left, const PhotoMetadata& right)
 {
     int result = 0;
     if (isText(comparator.key)) {
         const QString a = text(comparator.key, left);
         const QString b = text(comparator.key, right);
-        result = comparator.localized ? TextUtilities::localizedStandardCompare(a, b) : plainTextCompare(a, b);
+        result
+            = comparator.localized ? TextUtilities::localizedStandardCompare(a, b) : plainTextCompare(a, b);
         result = std::clamp(result, -1, 1);
     } else if (comparator.key == PhotoSortKey::date) {
         result = dateCompare(left, right);

@@ -13,7 +13,8 @@ enum class PhotoSortKey { filename, camera, lens, film, date, focalLength, shutt
 // One comparison of the photo table: a value, a direction and, for texts,
 // whether the user's locale orders them (as a file browser does) or plain
 // Unicode order does.
-struct PhotoComparator {
+struct PhotoComparator
+{
     PhotoSortKey key = PhotoSortKey::filename;
     Qt::SortOrder order = Qt::AscendingOrder;
     bool localized = false;
@@ -44,9 +45,13 @@ public:
 
     // Negative, zero or positive, as `left` sorts before, with or after `right`.
     int compare(const PhotoMetadata& left, const PhotoMetadata& right) const;
-    bool less(const PhotoMetadata& left, const PhotoMetadata& right) const { return compare(left, right) < 0; }
+    bool less(const PhotoMetadata& left, const PhotoMetadata& right) const
+    {
+        return compare(left, right) < 0;
+    }
 
-    static int compare(const PhotoComparator& comparator, const PhotoMetadata& left, const PhotoMetadata& right);
+    static int compare(
+        const PhotoComparator& comparator, const PhotoMetadata& left, const PhotoMetadata& right);
 
     friend bool operator==(const PhotoSortOrder&, const PhotoSortOrder&) = default;
 

@@ -20,7 +20,8 @@ constexpr int photoRowHeight = 75;
 constexpr int thumbnailWidth = 100;
 
 // The narrowest each column may be made; the width it opens at.
-struct ColumnWidth {
+struct ColumnWidth
+{
     int minimum;
     int initial;
 };
@@ -29,13 +30,13 @@ ColumnWidth widthOf(int column)
 {
     switch (column) {
     case PhotoTableModel::filename:
-        return {200, 200};
+        return { 200, 200 };
     case PhotoTableModel::aperture:
-        return {75, 75};
+        return { 75, 75 };
     case PhotoTableModel::date:
-        return {100, 150};
+        return { 100, 150 };
     default:
-        return {100, 100};
+        return { 100, 100 };
     }
 }
 
@@ -49,7 +50,7 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     , m_proxy(new PhotoSortProxy(m_model, this))
     , m_thumbnails(new PhotoThumbnailDelegate(this))
     , m_dates(new PhotoDateDelegate(this))
-    , m_query(new QueryBinding<PhotoMetadata::Query>(context.database, PhotoMetadata::Query{rollID}, this))
+    , m_query(new QueryBinding<PhotoMetadata::Query>(context.database, PhotoMetadata::Query { rollID }, this))
 {
     setModel(m_proxy);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -66,11 +67,13 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     configureColumns();
 
     m_model->setApertureStyle(context.defaults.apertureStyle());
-    connect(&context.defaults, &UserDefaults::apertureStyleChanged, m_model, &PhotoTableModel::setApertureStyle);
+    connect(
+        &context.defaults, &UserDefaults::apertureStyleChanged, m_model, &PhotoTableModel::setApertureStyle);
 
     connect(m_query, &QueryBindingBase::resultDelivered, this, &PhotoTable::photosDelivered);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PhotoTable::selectionEdited);
-    connect(&context.activity, &ActivityManager::photoSelectionChanged, this, &PhotoTable::showPhotoSelection);
+    connect(
+        &context.activity, &ActivityManager::photoSelectionChanged, this, &PhotoTable::showPhotoSelection);
 }
 
 PhotoTable::~PhotoTable()
@@ -97,17 +100,18 @@ void PhotoTable::configureColumns()
     columns->resizeSection(PhotoTableModel::thumbnail, thumbnailWidth);
     for (int column = PhotoTableModel::filename; column < PhotoTableModel::columns; ++column)
         columns->resizeSection(column, widthOf(column).initial);
-    columns->setSortIndicator(PhotoTableModel::column(sortOrder().primary().key), sortOrder().primary().order);
+    columns->setSortIndicator(
+        PhotoTableModel::column(sortOrder().primary().key), sortOrder().primary().order);
 
     connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
         if (const std::optional<PhotoSortKey> key = PhotoTableModel::sortKey(column))
             clickHeader(*key);
         else // The thumbnail column keeps the indicator where the order is.
-            horizontalHeader()->setSortIndicator(PhotoTableModel::column(sortOrder().primary().key),
-                                                 sortOrder().primary().order);
+            horizontalHeader()->setSortIndicator(
+                PhotoTableModel::column(sortOrder().primary().key), sortOrder().primary().order);
     });
     connect(columns, &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { keepMinimumWidth(column, width); });
+        [this](int column, int, int width) { keepMinimumWidth(column, width); });
 }
 
 void PhotoTable::keepMinimumWidth(int column, int width)
@@ -189,7 +193,7 @@ QList<qint64> PhotoTable::menuPhotoIDs(const QModelIndex& clicked) const
     if (!clicked.isValid())
         return {};
     if (!selectionModel()->isRowSelected(clicked.row(), {}))
-        return {m_proxy->index(clicked.row(), 0).data(PhotoTableModel::photoIDRole).toLongLong()};
+        return { m_proxy->index(clicked.row(), 0).data(PhotoTableModel::photoIDRole).toLongLong() };
     return selectedInDisplayOrder();
 }
 

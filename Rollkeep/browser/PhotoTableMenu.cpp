@@ -30,7 +30,7 @@ PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoID
     , m_photoIDs(photoIDs)
 {
     connect(addAction(localized(QStringLiteral("Edit Metadata"))), &QAction::triggered, this,
-            [this] { Q_EMIT editMetadataRequested(m_photoIDs); });
+        [this] { Q_EMIT editMetadataRequested(m_photoIDs); });
     m_photoMenu = new PhotoMetadataMenu(context, photoIDs, this);
     addSeparator();
 
@@ -38,7 +38,7 @@ PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoID
     DatabaseQueue* queue = &context.database;
     const auto addReset = [&](const QString& title, FilmPhoto::Columns column) {
         connect(addAction(localized(title)), &QAction::triggered, this,
-                [queue, ids, column] { PhotoColumnEdit::resetValue(column, ids, *queue); });
+            [queue, ids, column] { PhotoColumnEdit::resetValue(column, ids, *queue); });
     };
     addReset(QStringLiteral("Reset Focal Length"), FilmPhoto::Columns::focalLength);
     addReset(QStringLiteral("Reset Shutter Speed"), FilmPhoto::Columns::shutterSpeed);
@@ -52,7 +52,7 @@ PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoID
     });
     RollManager* rollManager = &context.rollManager;
     connect(addAction(localized(QStringLiteral("Remove from Roll"))), &QAction::triggered, this,
-            [rollManager, ids] { rollManager->deleteImages(ids); });
+        [rollManager, ids] { rollManager->deleteImages(ids); });
 }
 
 QAction* PhotoTableMenu::action(const QString& text) const

@@ -20,7 +20,8 @@ void PhotoTableModel::setPhotos(const QList<PhotoMetadata>& photos)
         return;
     }
 
-    struct Hooks {
+    struct Hooks
+    {
         PhotoTableModel& model;
         qint64 key(const PhotoMetadata& photo) const { return photo.id.value_or(-1); }
         PhotoMetadata make(const PhotoMetadata& photo) const { return photo; }
@@ -41,7 +42,7 @@ void PhotoTableModel::setPhotos(const QList<PhotoMetadata>& photos)
         {
             Q_EMIT model.dataChanged(model.index(row, 0), model.index(row, columns - 1));
         }
-    } hooks{*this};
+    } hooks { *this };
     updateKeyedRows(m_photos, std::vector<PhotoMetadata>(photos.begin(), photos.end()), hooks);
 }
 
@@ -60,7 +61,7 @@ void PhotoTableModel::setApertureStyle(ApertureFormat::Style style)
         return;
     m_apertureStyle = style;
     if (!m_photos.empty())
-        Q_EMIT dataChanged(index(0, aperture), index(rowCount() - 1, aperture), {Qt::DisplayRole});
+        Q_EMIT dataChanged(index(0, aperture), index(rowCount() - 1, aperture), { Qt::DisplayRole });
 }
 
 std::optional<PhotoSortKey> PhotoTableModel::sortKey(int column)
@@ -164,9 +165,8 @@ QVariant PhotoTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columns)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char16_t* const titles[] = {u"Thumbnail",    u"Filename",      u"Camera",
-                                             u"Lens",         u"Film",          u"Focal Length",
-                                             u"Shutter Speed", u"Aperture",     u"Date"};
+    static const char16_t* const titles[] = { u"Thumbnail", u"Filename", u"Camera", u"Lens", u"Film",
+        u"Focal Length", u"Shutter Speed", u"Aperture", u"Date" };
     if (role == Qt::DisplayRole)
         return localized(QString::fromUtf16(titles[section]));
     if (role == Qt::TextAlignmentRole)

@@ -15,7 +15,7 @@ QRect fitted(QSize content, const QRect& bounds)
 {
     const QSize size = content.scaled(bounds.size(), Qt::KeepAspectRatio);
     return QRect(bounds.x() + (bounds.width() - size.width()) / 2,
-                 bounds.y() + (bounds.height() - size.height()) / 2, size.width(), size.height());
+        bounds.y() + (bounds.height() - size.height()) / 2, size.width(), size.height());
 }
 
 // The thumbnail scaled once per drawn size; scaling it on every paint would
@@ -52,11 +52,11 @@ PhotoThumbnailDelegate::~PhotoThumbnailDelegate()
 
 QSize PhotoThumbnailDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {100, 75};
+    return { 100, 75 };
 }
 
-void PhotoThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+void PhotoThumbnailDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
@@ -85,11 +85,12 @@ void PhotoThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     appSymbolIcon(QStringLiteral("photo"), tint).paint(painter, symbol);
 }
 
-void PhotoThumbnailDelegate::request(const QString& path, std::optional<qint64> id, const QModelIndex& index) const
+void PhotoThumbnailDelegate::request(
+    const QString& path, std::optional<qint64> id, const QModelIndex& index) const
 {
     if (path.isEmpty() || m_pending.contains(path) || m_undecodable.contains(path))
         return;
-    const Pending pending{std::make_shared<std::atomic<bool>>(false), QPersistentModelIndex(index)};
+    const Pending pending { std::make_shared<std::atomic<bool>>(false), QPersistentModelIndex(index) };
     m_pending.insert(path, pending);
     // paint() is const, but the answer changes what this delegate waits for.
     QPointer<PhotoThumbnailDelegate> self(const_cast<PhotoThumbnailDelegate*>(this));

@@ -26,7 +26,8 @@ public:
     explicit PhotoThumbnailDelegate(QAbstractItemView* view);
     ~PhotoThumbnailDelegate() override;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void cancelOutOfSight();
@@ -39,7 +40,8 @@ Q_SIGNALS:
     void thumbnailArrived(const QString& path);
 
 private:
-    struct Pending {
+    struct Pending
+    {
         CancelFlag cancel;
         QPersistentModelIndex index;
     };

@@ -11,17 +11,21 @@ SectionedListModel::~SectionedListModel() = default;
 
 void SectionedListModel::setSections(const QList<Section>& sections)
 {
-    struct Hooks {
+    struct Hooks
+    {
         SectionedListModel& model;
         QString key(const std::unique_ptr<SectionNode>& node) const
         {
             return node->title.normalized(QString::NormalizationForm_C);
         }
-        QString key(const Section& section) const { return section.title.normalized(QString::NormalizationForm_C); }
+        QString key(const Section& section) const
+        {
+            return section.title.normalized(QString::NormalizationForm_C);
+        }
         std::unique_ptr<SectionNode> make(const Section& section) const
         {
-            return std::make_unique<SectionNode>(
-                SectionNode{section.title, std::vector<SidebarSelection>(section.rows.begin(), section.rows.end())});
+            return std::make_unique<SectionNode>(SectionNode {
+                section.title, std::vector<SidebarSelection>(section.rows.begin(), section.rows.end()) });
         }
         bool refresh(std::unique_ptr<SectionNode>& node, const Section& section)
         {
@@ -34,14 +38,15 @@ void SectionedListModel::setSections(const QList<Section>& sections)
         void beginMove(int from, int to) { model.beginMoveRows({}, from, from, {}, to); }
         void endMove() { model.endMoveRows(); }
         void changed(int row) { Q_EMIT model.dataChanged(model.index(row, 0), model.index(row, 0)); }
-    } hooks{*this};
+    } hooks { *this };
     updateKeyedRows(m_sections, std::vector<Section>(sections.begin(), sections.end()), hooks);
 }
 
 bool SectionedListModel::refreshSection(int row, SectionNode& node, const Section& section)
 {
     const QModelIndex parent = index(row, 0);
-    struct Hooks {
+    struct Hooks
+    {
         SectionedListModel& model;
         const QModelIndex& parent;
         qint64 key(const SidebarSelection& selection) const { return selection.id(); }
@@ -64,8 +69,9 @@ bool SectionedListModel::refreshSection(int row, SectionNode& node, const Sectio
             const QModelIndex changed = model.index(row, 0, parent);
             Q_EMIT model.dataChanged(changed, changed);
         }
-    } hooks{*this, parent};
-    updateKeyedRows(node.rows, std::vector<SidebarSelection>(section.rows.begin(), section.rows.end()), hooks);
+    } hooks { *this, parent };
+    updateKeyedRows(
+        node.rows, std::vector<SidebarSelection>(section.rows.begin(), section.rows.end()), hooks);
     if (node.title == section.title)
         return false;
     node.title = section.title;
@@ -76,7 +82,7 @@ QList<SectionedListModel::Section> SectionedListModel::sections() const
 {
     QList<Section> result;
     for (const auto& node : m_sections)
-        result.append(Section{node->title, QList<SidebarSelection>(node->rows.begin(), node->rows.end())});
+        result.append(Section { node->title, QList<SidebarSelection>(node->rows.begin(), node->rows.end()) });
     return result;
 }
 

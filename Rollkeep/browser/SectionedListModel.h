@@ -24,7 +24,8 @@ class SectionedListModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    struct Section {
+    struct Section
+    {
         QString title;
         QList<SidebarSelection> rows;
     };
@@ -51,7 +52,8 @@ protected:
     virtual QVariant rowData(const SidebarSelection& row, int role) const = 0;
 
 private:
-    struct SectionNode {
+    struct SectionNode
+    {
         QString title;
         std::vector<SidebarSelection> rows;
     };
