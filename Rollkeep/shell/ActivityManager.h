@@ -123,6 +123,10 @@ Q_SIGNALS:
     void presentCreateCameraChanged();
     void presentCreateLensChanged();
     void presentCreateFilmChanged();
+    // A view asks for the photo's "MetadataViewer" window (the photo table's
+    // double-click and "Edit Metadata"); the application opens it, or raises
+    // the one already open. Emitted by the asking view.
+    void metadataViewerRequested(std::optional<qint64> photoID);
 
 private:
     // The ids of all rolls in navigation order.
