@@ -1,0 +1,40 @@
+#include "CommittingLineEdit.h"
+
+#include <QFocusEvent>
+
+CommittingLineEdit::CommittingLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    connect(this, &QLineEdit::returnPressed, this, &CommittingLineEdit::returnPressedInField);
+}
+
+void CommittingLineEdit::showText(const QString& text)
+{
+    m_edited = false;
+    if (text != this->text())
+        setText(text);
+}
+
+void CommittingLineEdit::returnPressedInField()
+{
+    if (m_edited) {
+        m_edited = false;
+        Q_EMIT commitRequested();
+    } else {
+        Q_EMIT revertRequested();
+    }
+}
+
+void CommittingLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    // Committed before the focus moves on: whatever the click that took the
+    // focus does next (select other photos, close a sheet) comes after the
+    // write of the records this field was made for.
+    // A popup (the field's own context menu) leaves the editing going on.
+    if (m_edited && event->reason() != Qt::PopupFocusReason) {
+        m_edited = false;
+        Q_EMIT commitRequested();
+    }
+    QLineEdit::focusOutEvent(event);
+}

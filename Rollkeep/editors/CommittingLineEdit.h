@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A text field that commits what the user typed: on Return, and on losing
+// the keyboard focus after the user changed its text. Gaining the focus, or
+// losing it (or pressing Return) without a change, commits nothing, so a
+// value shown but never edited is never written back. Programmatic text
+// changes do not count as edits. No validator: Return always reaches it.
+class CommittingLineEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CommittingLineEdit(QWidget* parent = nullptr);
+
+    // Whether the user changed the text since it was last shown or committed.
+    bool isEdited() const { return m_edited; }
+    // Shows `text` as the field's own value (not an edit).
+    void showText(const QString& text);
+
+Q_SIGNALS:
+    // The user committed an edit; the receiver reads text() and shows the
+    // outcome with showText().
+    void commitRequested();
+    // Return without an edit: the receiver shows its value again.
+    void revertRequested();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void returnPressedInField();
+
+    bool m_edited = false;
+};

@@ -1,0 +1,55 @@
+#include "EVField.h"
+
+#include "AppContext.h"
+#include "ExifNumberFormat.h"
+#include "ExposureBindings.h"
+#include "LocalizedNumberText.h"
+
+#include <cmath>
+
+namespace {
+
+Binding<std::optional<double>> optionalOf(Binding<double> value)
+{
+    return Binding<std::optional<double>>([value] { return std::optional<double>(value.get()); },
+        [value](const std::optional<double>& number) {
+            if (number)
+                value.set(*number);
+        });
+}
+
+} // namespace
+
+EVField::EVField(AppContext&, QWidget* parent)
+    : EVField(Binding<double>::constant(0), parent)
+{ }
+
+EVField::EVField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent)
+    : EVField(ExposureBindings::exposureCompensation(roll, context.database), parent)
+{ }
+
+EVField::EVField(Binding<double> value, QWidget* parent)
+    : ExposureValueField(QStringLiteral("Exposure Compensation"), optionalOf(std::move(value)),
+        EmptyText::ignored, parent)
+{
+    showValue();
+}
+
+std::optional<double> EVField::parse(const QString& text)
+{
+    const std::optional<double> number
+        = ExifNumberFormat::parseCoded(LocalizedNumberText::toCodedForm(text.trimmed()));
+    if (number && std::isfinite(*number))
+        return *number;
+    return std::nullopt;
+}
+
+QString EVField::formatValue(double value) const
+{
+    return ExifNumberFormat::exposureCompensation(value);
+}
+
+std::optional<double> EVField::parseText(const QString& text) const
+{
+    return parse(text);
+}

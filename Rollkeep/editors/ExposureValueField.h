@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Binding.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class CommittingLineEdit;
+class LabelledView;
+
+// The frame of the exposure value fields (aperture, focal length, shutter
+// speed, exposure compensation): one text field with the field's title
+// centred beneath it, showing the bound value in the field's format.
+//
+// Typing only changes the text. A commit (Return, or leaving the field after
+// an edit) parses the text: a value becomes the field's value and is written
+// through the binding; an empty text clears an optional value (and is
+// ignored where the value cannot be absent); text that does not parse is
+// replaced by the value again. Nothing else writes: a value that was only
+// shown, even a rounded one, stays as stored.
+class ExposureValueField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What an empty text does: clears an optional value, or is ignored.
+    enum class EmptyText { clears, ignored };
+
+    // The value being edited: the bound value when the field was made, then
+    // the value the user committed last.
+    std::optional<double> localValue() const { return m_localValue; }
+    CommittingLineEdit* textField() const { return m_textField; }
+    LabelledView* labelledView() const { return m_labelled; }
+
+    // Takes the bound value again (the bound record changed elsewhere) and
+    // shows it, unless the user is editing the text.
+    void reload();
+
+protected:
+    ExposureValueField(const QString& title, Binding<std::optional<double>> value, EmptyText emptyText,
+        QWidget* parent);
+
+    // The value as text in the field's format (a present value).
+    virtual QString formatValue(double value) const = 0;
+    // The typed text (not empty) as a value; nothing when it does not parse.
+    virtual std::optional<double> parseText(const QString& text) const = 0;
+
+    // Shows the value again in the current format; the subclass calls it
+    // once constructed and whenever its format changes. A text the user is
+    // editing is left alone.
+    void showValue();
+    void setPrompt(const QString& prompt);
+    // Only the text field, never the title.
+    void setTextFieldEnabled(bool enabled);
+
+    void changeEvent(QEvent* event) override;
+
+private:
+    void commit();
+
+    Binding<std::optional<double>> m_value;
+    std::optional<double> m_localValue;
+    EmptyText m_emptyText;
+    CommittingLineEdit* m_textField;
+    LabelledView* m_labelled;
+};

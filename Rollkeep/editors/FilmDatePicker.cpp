@@ -1,0 +1,111 @@
+#include "FilmDatePicker.h"
+
+#include "AppContext.h"
+#include "DatingWrites.h"
+#include "LabelledView.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QSignalBlocker>
+
+namespace {
+
+bool pinnedWithDate(const PhotoMetadata& photo)
+{
+    return photo.datePinned && photo.captureDate.has_value();
+}
+
+// The locale's short date with the full year (film outlives two-digit
+// years), then its short time: hours and minutes.
+QString displayFormat()
+{
+    const QLocale locale;
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QStringLiteral("yyyy")))
+        date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return date + u' ' + locale.timeFormat(QLocale::ShortFormat);
+}
+
+} // namespace
+
+FilmDatePicker::FilmDatePicker(AppContext& context, const FilmRollMetadata& roll, QWidget* parent)
+    : FilmDatePicker(DatingWrites::rollCaptureDate(roll, context.database), roll.filmRoll.captureDate.has_value(),
+        parent)
+{ }
+
+FilmDatePicker::FilmDatePicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent)
+    : FilmDatePicker(DatingWrites::photoCaptureDate({ photo }, context.database), pinnedWithDate(photo), parent)
+{ }
+
+FilmDatePicker::FilmDatePicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+    : FilmDatePicker(DatingWrites::photoCaptureDate(photos, context.database),
+        !photos.isEmpty() && pinnedWithDate(photos.first()), parent)
+{ }
+
+FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool enabled, QWidget* parent)
+    : QWidget(parent)
+    , m_value(std::move(value))
+    , m_pickerDate(m_value.get().value_or(QDateTime::currentDateTimeUtc()))
+    , m_enabled(enabled)
+    , m_toggle(new QCheckBox)
+    , m_dateControl(new QDateTimeEdit)
+{
+    m_toggle->setAccessibleName(tr("Enabled"));
+    m_toggle->setChecked(m_enabled);
+    m_dateControl->setAccessibleName(tr("Capture Date"));
+    m_dateControl->setCalendarPopup(true);
+    m_dateControl->setKeyboardTracking(false);
+    m_dateControl->setDisplayFormat(displayFormat());
+    m_dateControl->setEnabled(m_enabled);
+    showDate();
+
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    rowLayout->addWidget(m_dateControl, 1, Qt::AlignVCenter);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new LabelledView(row, QStringLiteral("Capture Date"), Qt::AlignHCenter, false));
+
+    m_disableLater.setSingleShot(true);
+    m_disableLater.setInterval(1);
+    connect(&m_disableLater, &QTimer::timeout, this, [this] { m_dateControl->setEnabled(m_enabled); });
+    connect(m_toggle, &QCheckBox::clicked, this, &FilmDatePicker::toggled);
+    connect(m_dateControl, &QDateTimeEdit::dateTimeChanged, this, &FilmDatePicker::dateEdited);
+}
+
+void FilmDatePicker::toggled(bool on)
+{
+    m_enabled = on;
+    if (m_dateControl->hasFocus())
+        m_toggle->setFocus(Qt::OtherFocusReason);
+    write();
+    m_disableLater.start();
+}
+
+void FilmDatePicker::dateEdited(const QDateTime& shown)
+{
+    // The control edits down to the minute; what it does not show (seconds
+    // and milliseconds) stays as it was.
+    const QDateTime local = m_pickerDate.toLocalTime();
+    const QTime time(shown.time().hour(), shown.time().minute(), local.time().second(), local.time().msec());
+    const QDateTime picked = QDateTime(shown.date(), time).toUTC();
+    if (picked == m_pickerDate)
+        return;
+    m_pickerDate = picked;
+    write();
+}
+
+void FilmDatePicker::showDate()
+{
+    const QSignalBlocker blocker(m_dateControl);
+    m_dateControl->setDateTime(m_pickerDate.toLocalTime());
+}
+
+void FilmDatePicker::write()
+{
+    m_value.set(m_enabled ? std::optional<QDateTime>(m_pickerDate) : std::nullopt);
+}

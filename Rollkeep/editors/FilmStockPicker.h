@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Binding.h"
+#include "FilmRollMetadata.h"
+#include "ModelPicker.h"
+#include "PhotoMetadata.h"
+#include "RKFilmStock.h"
+
+#include <QList>
+
+class FilmList;
+struct AppContext;
+
+// "Film Stock": every film stock of the catalogue as a FilmList with the
+// manufacturer, ordered by the sortFilmBySpeed setting as it was when the
+// picker was made.
+class FilmStockPicker : public ModelPicker
+{
+    Q_OBJECT
+
+public:
+    FilmStockPicker(
+        AppContext& context, Binding<std::optional<RKFilmStock>> selection, QWidget* parent = nullptr);
+    FilmStockPicker(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
+    FilmStockPicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
+    // Logs how many photos it sets on every choice.
+    FilmStockPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+
+    FilmList* filmList() const { return m_films; }
+
+protected:
+    void modelChosen(std::optional<qsizetype> index) override;
+    std::optional<qsizetype> selectedModel() const override;
+
+private:
+    void showFilms();
+
+    Binding<std::optional<RKFilmStock>> m_selection;
+    FilmList* m_films;
+};

@@ -1,0 +1,55 @@
+#include "ModelPicker.h"
+
+#include <QSignalBlocker>
+
+ModelPicker::ModelPicker(const QString& title, QWidget* parent)
+    : QComboBox(parent)
+    , m_title(title)
+{
+    setAccessibleName(title);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
+    setModelRows({}, std::nullopt);
+    connect(this, &QComboBox::activated, this, &ModelPicker::rowActivated);
+}
+
+void ModelPicker::setInline(bool isInline)
+{
+    if (isInline == m_inline)
+        return;
+    m_inline = isInline;
+    setModelRows(m_texts, selectedModel());
+}
+
+void ModelPicker::setModelRows(const QStringList& texts, std::optional<qsizetype> selected)
+{
+    const QSignalBlocker blocker(this);
+    m_texts = texts;
+    clear();
+    addItem(tr("From Filename"));
+    if (!m_inline)
+        insertSeparator(1);
+    for (const QString& text : texts)
+        addItem(text);
+    selectModel(selected);
+}
+
+void ModelPicker::selectModel(std::optional<qsizetype> selected)
+{
+    const QSignalBlocker blocker(this);
+    if (!selected)
+        setCurrentIndex(0);
+    else if (*selected < 0 || *selected >= m_texts.size())
+        setCurrentIndex(-1);
+    else
+        setCurrentIndex(firstModelRow() + int(*selected));
+}
+
+void ModelPicker::rowActivated(int row)
+{
+    if (row == 0)
+        modelChosen(std::nullopt);
+    else if (row >= firstModelRow())
+        modelChosen(row - firstModelRow());
+    selectModel(selectedModel());
+}

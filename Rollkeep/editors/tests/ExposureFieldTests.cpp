@@ -1,0 +1,376 @@
+#include "ApertureField.h"
+#include "CommittingLineEdit.h"
+#include "EVField.h"
+#include "EditorTestCatalogue.h"
+#include "FocalLengthField.h"
+#include "LabelledView.h"
+#include "ShutterSpeedField.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+// A window holding the field under test and a second text field that takes
+// the focus away from it.
+class FieldWindow
+{
+public:
+    explicit FieldWindow(QWidget* field)
+        : m_other(new QLineEdit)
+    {
+        auto* layout = new QVBoxLayout(&m_window);
+        layout->addWidget(field);
+        layout->addWidget(m_other);
+        m_window.show();
+        m_window.activateWindow();
+    }
+
+    bool isActive() { return QTest::qWaitForWindowActive(&m_window); }
+    void focusElsewhere() { m_other->setFocus(Qt::TabFocusReason); }
+
+private:
+    QWidget m_window;
+    QLineEdit* m_other;
+};
+
+// Types as the keyboard does, any characters at all (as an input method
+// hands over a composed text).
+void typeText(QWidget* field, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+}
+
+void typeAndReturn(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        typeText(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+bool near(std::optional<double> value, std::optional<double> expected)
+{
+    if (!value || !expected)
+        return value.has_value() == expected.has_value();
+    return std::abs(*value - *expected) < 1e-9;
+}
+
+} // namespace
+
+class ExposureFieldTests : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<EditorTestCatalogue> m_records;
+
+    AppContext& context() { return m_records->context; }
+
+private Q_SLOTS:
+    void initTestCase() { useTestSettings(m_config); }
+
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_records = std::make_unique<EditorTestCatalogue>();
+        m_records->defaults().setApertureStyle(ApertureFormat::Style::fStop);
+    }
+
+    void cleanup()
+    {
+        m_records.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // What each field reads from typed text, in English and in German. The
+    // German rows show a decimal comma read as the dot form is, and the dot
+    // form still working; no number is cut to a prefix.
+    void parsing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<double>>("expected");
+        const std::optional<double> none;
+        QTest::newRow("f-stop") << "aperture" << "en_US" << "f/5.6" << std::optional(5.6);
+        QTest::newRow("plain aperture") << "aperture" << "en_US" << "8" << std::optional(8.0);
+        QTest::newRow("ratio") << "aperture" << "en_US" << "1\u22362.8" << std::optional(2.8);
+        QTest::newRow("ratio with colon") << "aperture" << "en_US" << "1:4" << std::optional(4.0);
+        QTest::newRow("fancy") << "aperture" << "en_US" << "\U0001D4532.8" << std::optional(2.8);
+        QTest::newRow("zero aperture") << "aperture" << "en_US" << "0" << none;
+        QTest::newRow("words") << "aperture" << "en_US" << "wide open" << none;
+        QTest::newRow("German aperture") << "aperture" << "de_DE" << "2,8" << std::optional(2.8);
+        QTest::newRow("German f-stop") << "aperture" << "de_DE" << "f/5,6" << std::optional(5.6);
+        QTest::newRow("German ratio") << "aperture" << "de_DE" << "1\u22362,8" << std::optional(2.8);
+        QTest::newRow("German, dot form") << "aperture" << "de_DE" << "2.8" << std::optional(2.8);
+        QTest::newRow("focal length") << "focalLength" << "en_US" << "50mm" << std::optional(50.0);
+        QTest::newRow("grouped focal length") << "focalLength" << "en_US" << "1,200mm" << std::optional(1200.0);
+        QTest::newRow("German focal length") << "focalLength" << "de_DE" << "35,5mm" << std::optional(35.5);
+        QTest::newRow("German grouped focal length") << "focalLength" << "de_DE" << "1.200mm"
+                                                     << std::optional(1200.0);
+        QTest::newRow("zero focal length") << "focalLength" << "en_US" << "0" << none;
+        QTest::newRow("fraction of a second") << "shutterSpeed" << "en_US" << "1/250" << std::optional(0.004);
+        QTest::newRow("seconds") << "shutterSpeed" << "en_US" << "250" << std::optional(250.0);
+        QTest::newRow("shown fraction") << "shutterSpeed" << "en_US" << "1/250s" << std::optional(0.004);
+        QTest::newRow("German fraction") << "shutterSpeed" << "de_DE" << "1/2,5" << std::optional(0.4);
+        QTest::newRow("German fraction, dot form") << "shutterSpeed" << "de_DE" << "1/2.5" << std::optional(0.4);
+        QTest::newRow("German seconds") << "shutterSpeed" << "de_DE" << "0,5s" << std::optional(0.5);
+        QTest::newRow("zero shutter speed") << "shutterSpeed" << "en_US" << "0" << none;
+        QTest::newRow("exposure compensation") << "ev" << "en_US" << "+1.5" << std::optional(1.5);
+        QTest::newRow("negative compensation") << "ev" << "en_US" << "-0.5" << std::optional(-0.5);
+        QTest::newRow("zero compensation") << "ev" << "en_US" << "0" << std::optional(0.0);
+        QTest::newRow("German compensation") << "ev" << "de_DE" << "+1,5" << std::optional(1.5);
+        QTest::newRow("not a compensation") << "ev" << "en_US" << "one" << none;
+    }
+
+    void parsing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(std::optional<double>, expected);
+        QLocale::setDefault(QLocale(locale));
+        std::optional<double> parsed;
+        if (field == u"aperture")
+            parsed = ApertureField::parse(text);
+        else if (field == u"focalLength")
+            parsed = FocalLengthField::parse(text);
+        else if (field == u"shutterSpeed")
+            parsed = ShutterSpeedField::parse(text);
+        else
+            parsed = EVField::parse(text);
+        QVERIFY2(near(parsed, expected), qPrintable(QStringLiteral("%1 read as %2").arg(text).arg(parsed.value_or(-1))));
+    }
+
+    // Every aperture notation reads back what it shows, in both locales.
+    void aperturesReadWhatTheyShow()
+    {
+        for (const char* locale : { "en_US", "de_DE" }) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            for (ApertureFormat::Style style : ApertureFormat::allStyles()) {
+                for (double fNumber : { 1.4, 2.8, 5.6, 11.0, 22.0 }) {
+                    const QString shown = ApertureFormat(style).format(fNumber);
+                    QVERIFY2(near(ApertureField::parse(shown), fNumber), qPrintable(shown));
+                }
+            }
+        }
+    }
+
+    void returnCommitsTheTypedValue()
+    {
+        const qint64 rollID = m_records->addRoll();
+        ApertureField field(context(), m_records->rollMetadata(rollID));
+        QCOMPARE(field.textField()->text(), QString());
+        typeAndReturn(field.textField(), QStringLiteral("f/5.6"));
+        QCOMPARE(m_records->roll(rollID).aperture, std::optional(5.6));
+        QCOMPARE(field.textField()->text(), QStringLiteral("f/5.6"));
+
+        typeAndReturn(field.textField(), QString());
+        QCOMPARE(m_records->roll(rollID).aperture, std::nullopt);
+        QCOMPARE(field.textField()->text(), QString());
+    }
+
+    // Text that does not parse, and "0", leave the value and show it again.
+    void rejectedTextShowsTheValueAgain()
+    {
+        const qint64 rollID = m_records->addRoll();
+        m_records->updateRoll(rollID, [](FilmRoll& roll) { roll.aperture = 4; });
+        ApertureField field(context(), m_records->rollMetadata(rollID));
+        QCOMPARE(field.textField()->text(), QStringLiteral("f/4"));
+        for (const QString& text : { QStringLiteral("0"), QStringLiteral("open") }) {
+            typeAndReturn(field.textField(), text);
+            QCOMPARE(field.textField()->text(), QStringLiteral("f/4"));
+            QCOMPARE(m_records->roll(rollID).aperture, std::optional(4.0));
+        }
+    }
+
+    // A value shown rounded (5.66 as "f/5.6") is never written back rounded.
+    void returnWithoutAnEditWritesNothing()
+    {
+        const qint64 rollID = m_records->addRoll();
+        m_records->updateRoll(rollID, [](FilmRoll& roll) { roll.aperture = 5.66; });
+        ApertureField field(context(), m_records->rollMetadata(rollID));
+        QCOMPARE(field.textField()->text(), QStringLiteral("f/5.6"));
+        QTest::keyClick(field.textField(), Qt::Key_Return);
+        QCOMPARE(m_records->roll(rollID).aperture, std::optional(5.66));
+    }
+
+    void leavingTheFieldCommitsOnlyAnEdit()
+    {
+        const qint64 rollID = m_records->addRoll();
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
+        m_records->updatePhoto(photoIDs[0], [](FilmPhoto& photo) { photo.aperture = 2.8; });
+        m_records->updatePhoto(photoIDs[1], [](FilmPhoto& photo) { photo.aperture = 8; });
+        auto* field = new ApertureField(context(), m_records->photoMetadata(photoIDs));
+        FieldWindow window(field);
+        QVERIFY(window.isActive());
+        QCOMPARE(field->textField()->text(), QStringLiteral("f/2.8"));
+
+        // In and out without typing: both photos keep their own apertures.
+        field->textField()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(field->textField()->hasFocus());
+        window.focusElsewhere();
+        QTRY_VERIFY(!field->textField()->hasFocus());
+        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(2.8));
+        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(8.0));
+
+        // In, type, out: one value for both.
+        field->textField()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(field->textField()->hasFocus());
+        field->textField()->selectAll();
+        typeText(field->textField(), QStringLiteral("11"));
+        window.focusElsewhere();
+        QTRY_VERIFY(!field->textField()->hasFocus());
+        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(11.0));
+        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(11.0));
+    }
+
+    // A photo's own column is cleared, after which it shows its roll's value;
+    // a roll write changes only the roll.
+    void photoAndRollColumnsStaySeparate()
+    {
+        const qint64 rollID = m_records->addRoll();
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
+        m_records->updatePhoto(photoIDs[0], [](FilmPhoto& photo) { photo.focalLength = 35; });
+
+        FocalLengthField rollField(context(), m_records->rollMetadata(rollID));
+        typeAndReturn(rollField.textField(), QStringLiteral("50"));
+        QCOMPARE(m_records->roll(rollID).focalLength, std::optional(50.0));
+        QCOMPARE(m_records->photo(photoIDs[0]).focalLength, std::optional(35.0));
+        QCOMPARE(m_records->photo(photoIDs[1]).focalLength, std::nullopt);
+        QCOMPARE(m_records->photoMetadata(photoIDs[1]).focalLength, std::optional(50.0));
+
+        FocalLengthField photoField(context(), m_records->photoMetadata(photoIDs[0]));
+        QCOMPARE(photoField.textField()->text(), QStringLiteral("35mm"));
+        typeAndReturn(photoField.textField(), QString());
+        QCOMPARE(m_records->photo(photoIDs[0]).focalLength, std::nullopt);
+        QCOMPARE(m_records->photoMetadata(photoIDs[0]).focalLength, std::optional(50.0));
+        QCOMPARE(m_records->roll(rollID).focalLength, std::optional(50.0));
+    }
+
+    void shutterSpeedReadsFractionsAndSeconds()
+    {
+        const qint64 rollID = m_records->addRoll();
+        ShutterSpeedField field(context(), m_records->rollMetadata(rollID));
+        typeAndReturn(field.textField(), QStringLiteral("1/250"));
+        QVERIFY(near(m_records->roll(rollID).shutterSpeed, 0.004));
+        QCOMPARE(field.textField()->text(), QStringLiteral("1/250s"));
+        typeAndReturn(field.textField(), QStringLiteral("250"));
+        QCOMPARE(m_records->roll(rollID).shutterSpeed, std::optional(250.0));
+        QCOMPARE(field.textField()->text(), QStringLiteral("250s"));
+    }
+
+    void exposureCompensationKeepsItsValueOnEmptyText()
+    {
+        const qint64 rollID = m_records->addRoll();
+        EVField field(context(), m_records->rollMetadata(rollID));
+        QCOMPARE(field.textField()->text(), QStringLiteral("0"));
+        typeAndReturn(field.textField(), QStringLiteral("1.5"));
+        QCOMPARE(m_records->roll(rollID).exposureCompensation, 1.5);
+        QCOMPARE(field.textField()->text(), QStringLiteral("+1.5"));
+        typeAndReturn(field.textField(), QString());
+        QCOMPARE(m_records->roll(rollID).exposureCompensation, 1.5);
+        QCOMPARE(field.textField()->text(), QStringLiteral("+1.5"));
+        typeAndReturn(field.textField(), QStringLiteral("-1"));
+        QCOMPARE(m_records->roll(rollID).exposureCompensation, -1.0);
+    }
+
+    // The prompts are the lens's ranges with an en dash; a lens of one
+    // aperture disables the aperture, a prime lens the focal length.
+    void lensLimits()
+    {
+        const qint64 rollID = m_records->addRoll();
+        const qint64 zoomID = m_records->addLens(QStringLiteral("Nikon"), QStringLiteral("Zoom"), 24, 70, 2.8, 22);
+        const qint64 primeID
+            = m_records->addLens(QStringLiteral("Nikon"), QStringLiteral("Prime"), 50, std::nullopt, 1.8, std::nullopt);
+
+        m_records->updateRoll(rollID, [&](FilmRoll& roll) { roll.lensID = zoomID; });
+        ApertureField zoomAperture(context(), m_records->rollMetadata(rollID));
+        FocalLengthField zoomFocal(context(), m_records->rollMetadata(rollID));
+        QCOMPARE(zoomAperture.textField()->placeholderText(), QStringLiteral("f/2.8\u201322"));
+        QCOMPARE(zoomFocal.textField()->placeholderText(), QStringLiteral("24\u201370mm"));
+        QVERIFY(zoomAperture.textField()->isEnabled());
+        QVERIFY(zoomFocal.textField()->isEnabled());
+
+        m_records->updateRoll(rollID, [&](FilmRoll& roll) {
+            roll.lensID = primeID;
+            roll.aperture = 4;
+        });
+        ApertureField primeAperture(context(), m_records->rollMetadata(rollID));
+        FocalLengthField primeFocal(context(), m_records->rollMetadata(rollID));
+        QCOMPARE(primeAperture.textField()->placeholderText(), QStringLiteral("f/1.8"));
+        QCOMPARE(primeFocal.textField()->placeholderText(), QStringLiteral("50mm"));
+        QVERIFY(!primeAperture.textField()->isEnabled());
+        QVERIFY(!primeFocal.textField()->isEnabled());
+        QVERIFY(primeAperture.labelledView()->caption()->isEnabled());
+        // Disabled, it still shows the stored value, not the lens's.
+        QCOMPARE(primeAperture.textField()->text(), QStringLiteral("f/4"));
+
+        ApertureField noLens(context());
+        FocalLengthField noLensFocal(context());
+        QCOMPARE(noLens.textField()->placeholderText(), QString());
+        QCOMPARE(noLensFocal.textField()->placeholderText(), QString());
+        QVERIFY(noLens.textField()->isEnabled());
+        QVERIFY(noLensFocal.textField()->isEnabled());
+    }
+
+    void apertureNotationFollowsTheSetting()
+    {
+        const qint64 rollID = m_records->addRoll();
+        const qint64 lensID = m_records->addLens(QStringLiteral("Nikon"), QStringLiteral("Zoom"), 24, 70, 2.8, 22);
+        m_records->updateRoll(rollID, [&](FilmRoll& roll) {
+            roll.lensID = lensID;
+            roll.aperture = 5.6;
+        });
+        ApertureField field(context(), m_records->rollMetadata(rollID));
+        m_records->defaults().setApertureStyle(ApertureFormat::Style::ratio);
+        QTRY_COMPARE(field.textField()->text(), QStringLiteral("1\u22365.6"));
+        QCOMPARE(field.textField()->placeholderText(), QStringLiteral("1\u22362.8\u201322"));
+        typeAndReturn(field.textField(), QStringLiteral("1\u22368"));
+        QCOMPARE(m_records->roll(rollID).aperture, std::optional(8.0));
+    }
+
+    void fieldsWithNothingToWriteTo()
+    {
+        ApertureField detached(context());
+        typeAndReturn(detached.textField(), QStringLiteral("4"));
+        QCOMPARE(detached.localValue(), std::optional(4.0));
+        QCOMPARE(detached.textField()->text(), QStringLiteral("f/4"));
+
+        const qint64 rollID = m_records->addRoll();
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a") });
+        ShutterSpeedField none(context(), QList<PhotoMetadata>());
+        QCOMPARE(none.textField()->text(), QString());
+        typeAndReturn(none.textField(), QStringLiteral("1/60"));
+        QCOMPARE(m_records->photo(photoIDs[0]).shutterSpeed, std::nullopt);
+    }
+
+    // A German user sees and types decimal commas.
+    void germanTyping()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const qint64 rollID = m_records->addRoll();
+        ApertureField aperture(context(), m_records->rollMetadata(rollID));
+        typeAndReturn(aperture.textField(), QStringLiteral("2,8"));
+        QCOMPARE(m_records->roll(rollID).aperture, std::optional(2.8));
+        QCOMPARE(aperture.textField()->text(), QStringLiteral("f/2,8"));
+        ShutterSpeedField shutter(context(), m_records->rollMetadata(rollID));
+        typeAndReturn(shutter.textField(), QStringLiteral("1/2,5"));
+        QVERIFY(near(m_records->roll(rollID).shutterSpeed, 0.4));
+    }
+};
+
+QTEST_MAIN(ExposureFieldTests)
+#include "ExposureFieldTests.moc"
