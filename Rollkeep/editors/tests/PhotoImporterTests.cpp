@@ -1,0 +1,315 @@
+#include "EditorsTestApp.h"
+#include "ImageFileDialog.h"
+#include "ObservedQueries.h"
+#include "PhotoImporterViewModifier.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileSystemModel>
+#include <QMimeData>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+#include "NamedColors.h"
+
+namespace {
+
+constexpr int waitLimit = 10000;
+
+std::unique_ptr<QMimeData> urlData(const QStringList& items)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& item : items)
+        urls.append(item.contains(u"://") ? QUrl(item) : QUrl::fromLocalFile(item));
+    data->setUrls(urls);
+    return data;
+}
+
+// What the window system sends when a drag enters a view and is dropped on it.
+bool dragOnto(QWidget* view, const QMimeData& data, bool drop = true)
+{
+    const QPoint centre = view->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    if (!enter.isAccepted() || !drop)
+        return enter.isAccepted();
+    QDropEvent dropEvent(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &dropEvent);
+    return dropEvent.isAccepted();
+}
+
+} // namespace
+
+class PhotoImporterTests : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<EditorsTestApp> m_app;
+    std::unique_ptr<QWidget> m_view;
+
+    PhotoImporterViewModifier* applyImporter(bool withBorder = true,
+                                              PhotoImporterViewModifier::ImportAction action = {},
+                                              const QStringList& types = RollManager::acceptedTypes())
+    {
+        m_view = std::make_unique<QWidget>();
+        m_view->resize(300, 200);
+        auto* importer =
+            new PhotoImporterViewModifier(m_app->context, m_view.get(), types, withBorder, std::move(action));
+        m_view->show();
+        return importer;
+    }
+
+    QList<FilmRoll> rolls()
+    {
+        return m_app->queue().read([](Database& database) { return FilmRoll::fetchAll(database); });
+    }
+
+    qint64 imageCount(std::optional<qint64> rollID)
+    {
+        return m_app->queue().read([&](Database& database) { return FilmRoll::ImageCount{rollID}.fetch(database); });
+    }
+
+    // Waits for the panel's folder listing, selects `names` in it and
+    // presses Open.
+    static void chooseInPanel(ImageFileDialog* dialog, const QString& folder, const QStringList& names)
+    {
+        dialog->setDirectory(folder);
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()) > 0, waitLimit);
+        view->selectionModel()->clearSelection();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+            if (names.contains(index.data().toString()))
+                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        QCOMPARE(view->selectionModel()->selectedRows().size(), names.size());
+        dialog->accept();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateSettings(m_config); }
+
+    void init()
+    {
+        m_app = std::make_unique<EditorsTestApp>();
+        m_app->defaults->setFileSource(FileSource::filmScanner);
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_app.reset();
+    }
+
+    void droppedFolderBecomesTheSelectedRoll()
+    {
+        auto* importer = applyImporter();
+        const QString folder = m_app->makeScanFolder(QStringLiteral("Beach Day"), 3);
+        m_app->defaults->setFileSource(FileSource::reflectionPrintScanner);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+
+        const auto data = urlData({folder});
+        QVERIFY(dragOnto(m_view.get(), *data));
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+
+        const QList<FilmRoll> stored = rolls();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().directoryURL, std::optional<QString>(folder));
+        QCOMPARE(stored.first().fileSource, FileSource::reflectionPrintScanner);
+        QCOMPARE(m_app->activity->selectedRollID(), stored.first().id);
+        QCOMPARE(imageCount(stored.first().id), 3);
+        QVERIFY(!m_app->activity->showError());
+    }
+
+    void borderShowsOnlyWhileTargetedAndAsked_data()
+    {
+        QTest::addColumn<bool>("withBorder");
+        QTest::newRow("with border") << true;
+        QTest::newRow("without border") << false;
+    }
+
+    void borderShowsOnlyWhileTargetedAndAsked()
+    {
+        QFETCH(bool, withBorder);
+        auto* importer = applyImporter(withBorder);
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        const QColor accent = accentColor(m_view->palette());
+        auto edgePixel = [&] { return m_view->grab().toImage().pixelColor(0, 100); };
+
+        QVERIFY(edgePixel() != accent);
+        const auto data = urlData({m_app->folder.path()});
+        QVERIFY(dragOnto(m_view.get(), *data, false));
+        QVERIFY(importer->isTargeted());
+        QCOMPARE(edgePixel() == accent, withBorder);
+
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(m_view.get(), &leave);
+        QVERIFY(!importer->isTargeted());
+        QVERIFY(edgePixel() != accent);
+    }
+
+    void dragsOfOtherTypesAreRefused()
+    {
+        auto* importer = applyImporter();
+        QMimeData html;
+        html.setHtml(QStringLiteral("<b>not a file</b>"));
+        QVERIFY(!dragOnto(m_view.get(), html, false));
+        QVERIFY(!importer->isTargeted());
+    }
+
+    void openImagesGoesIntoTheSelectedCollection()
+    {
+        auto* importer = applyImporter();
+        const QString folder = m_app->makeScanFolder(QStringLiteral("loose"), 3);
+        const FilmRoll collection = m_app->rollManager->addRoll(FileSource::filmScanner).result();
+        m_app->activity->selectRoll(collection);
+        m_app->activity->setAddImagesToNewRoll(false);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+
+        m_app->activity->setPresentFileImporter(true);
+        QTRY_VERIFY_WITH_TIMEOUT(importer->fileImporter() != nullptr, waitLimit);
+        chooseInPanel(importer->fileImporter(), folder,
+                      {QStringLiteral("frame_01.jpg"), QStringLiteral("frame_03.jpg")});
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+
+        QVERIFY(!m_app->activity->presentFileImporter());
+        QCOMPARE(rolls().size(), 1);
+        QCOMPARE(imageCount(collection.id), 2);
+        QCOMPARE(m_app->activity->selectedRollID(), collection.id);
+    }
+
+    void openImagesInNewRollSelectsIt()
+    {
+        auto* importer = applyImporter();
+        const QString folder = m_app->makeScanFolder(QStringLiteral("loose"), 2);
+        const FilmRoll collection = m_app->rollManager->addRoll(FileSource::filmScanner).result();
+        m_app->activity->selectRoll(collection);
+        m_app->activity->setAddImagesToNewRoll(true);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+
+        m_app->activity->setPresentFileImporter(true);
+        QTRY_VERIFY_WITH_TIMEOUT(importer->fileImporter() != nullptr, waitLimit);
+        chooseInPanel(importer->fileImporter(), folder,
+                      {QStringLiteral("frame_01.jpg"), QStringLiteral("frame_02.jpg")});
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+
+        QCOMPARE(rolls().size(), 2);
+        QVERIFY(m_app->activity->selectedRollID() != collection.id);
+        QCOMPARE(imageCount(m_app->activity->selectedRollID()), 2);
+        QCOMPARE(imageCount(collection.id), 0);
+    }
+
+    void panelOpensFoldersAsRolls()
+    {
+        auto* importer = applyImporter();
+        m_app->makeScanFolder(QStringLiteral("scans/roll A"), 2);
+        m_app->makeScanFolder(QStringLiteral("scans/roll B"), 1);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+
+        m_app->activity->setPresentFileImporter(true);
+        QTRY_VERIFY_WITH_TIMEOUT(importer->fileImporter() != nullptr, waitLimit);
+        chooseInPanel(importer->fileImporter(), m_app->folder.filePath(QStringLiteral("scans")),
+                      {QStringLiteral("roll A"), QStringLiteral("roll B")});
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+
+        const QList<FilmRoll> stored = rolls();
+        QCOMPARE(stored.size(), 2);
+        for (const FilmRoll& roll : stored)
+            QVERIFY(roll.isDirectory());
+        QVERIFY(m_app->activity->selectedRollID().has_value());
+    }
+
+    void onlyOnePanelForSeveralViews()
+    {
+        auto* first = applyImporter();
+        auto* second = new PhotoImporterViewModifier(m_app->context, m_view.get(), RollManager::acceptedTypes(), false);
+        m_app->activity->setPresentFileImporter(true);
+        QTRY_VERIFY_WITH_TIMEOUT(first->fileImporter() || second->fileImporter(), waitLimit);
+        QVERIFY(!(first->fileImporter() && second->fileImporter()));
+        ImageFileDialog* open = first->fileImporter() ? first->fileImporter() : second->fileImporter();
+        open->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->activity->presentFileImporter(), waitLimit);
+        QCOMPARE(rolls().size(), 0);
+    }
+
+    void failingImportShowsTheAlert()
+    {
+        auto* importer = applyImporter();
+        m_app->activity->setLatestError(MetadataWriteError::unknown());
+        m_app->activity->setShowError(true);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+
+        const QString missing = m_app->folder.filePath(QStringLiteral("gone"));
+        const auto data = urlData({missing});
+        QVERIFY(dragOnto(m_view.get(), *data));
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+
+        QVERIFY(m_app->activity->showError());
+        const std::optional<MetadataWriteError> error = m_app->activity->latestError();
+        QVERIFY(error.has_value());
+        QCOMPARE(error->kind(), MetadataWriteError::Kind::fileImport);
+        QVERIFY2(error->description().contains(u"gone"), qPrintable(error->description()));
+        QCOMPARE(rolls().size(), 0);
+    }
+
+    void unreadableItemsAreNamedAndNothingIsImported()
+    {
+        applyImporter();
+        const QString folder = m_app->makeScanFolder(QStringLiteral("good"), 1);
+        QSignalSpy errors(m_app->activity.get(), &ActivityManager::showErrorChanged);
+
+        const auto data = urlData({folder, QStringLiteral("https://example.org/scan.jpg")});
+        QVERIFY(dragOnto(m_view.get(), *data));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->activity->showError(), waitLimit);
+
+        const QString message = m_app->activity->latestError()->description();
+        QVERIFY2(message.contains(u"https://example.org/scan.jpg"), qPrintable(message));
+        QCOMPARE(rolls().size(), 0);
+        QCOMPARE(m_app->activity->selectedRollID(), std::nullopt);
+    }
+
+    void droppedTextNamingAFolderIsImported()
+    {
+        // The text form is read when the view accepts plain text.
+        auto* importer = applyImporter(false, {}, {QStringLiteral("text/plain")});
+        const QString folder = m_app->makeScanFolder(QStringLiteral("texted"), 1);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+        QMimeData text;
+        text.setText(QUrl::fromLocalFile(folder).toString());
+        QVERIFY(dragOnto(m_view.get(), text));
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+        QCOMPARE(rolls().size(), 1);
+        QCOMPARE(rolls().first().directoryURL, std::optional<QString>(folder));
+    }
+
+    void importActionReplacesTheRollManagerForDrops()
+    {
+        QStringList handed;
+        auto* importer = applyImporter(true, [&handed](const QStringList& paths) {
+            handed = paths;
+            QPromise<void> done;
+            done.start();
+            done.finish();
+            return done.future();
+        });
+        const QString folder = m_app->makeScanFolder(QStringLiteral("acted"), 1);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+        const auto data = urlData({folder});
+        QVERIFY(dragOnto(m_view.get(), *data));
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+        QCOMPARE(handed, QStringList{folder});
+        QCOMPARE(rolls().size(), 0);
+        QCOMPARE(m_app->activity->selectedRollID(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(PhotoImporterTests)
+#include "PhotoImporterTests.moc"

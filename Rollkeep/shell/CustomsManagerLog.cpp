@@ -1,0 +1,3 @@
+#include "CustomsManagerLog.h"
+
+Q_LOGGING_CATEGORY(lcCustomsManager, "Rollkeep.CustomsManager")
