@@ -1,4 +1,4 @@
 #include "UiToolkitLog.h"
 
-Q_LOGGING_CATEGORY(lcThumbnailImage, "qb-ui-extensions.ThumbnailImage", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcPathControl, "qb-ui-extensions.PathControl", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcThumbnailImage, "rollkeep-ui.ThumbnailImage", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPathControl, "rollkeep-ui.PathControl", QtInfoMsg)

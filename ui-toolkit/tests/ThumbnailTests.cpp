@@ -34,7 +34,7 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        if (type == QtWarningMsg && qstrcmp(context.category, "qb-ui-extensions.ThumbnailImage") == 0)
+        if (type == QtWarningMsg && qstrcmp(context.category, "rollkeep-ui.ThumbnailImage") == 0)
             ++s_count;
         s_previous(type, context, message);
     }
@@ -247,8 +247,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
         QVERIFY(loaded);
         QCOMPARE(view.image().size(), QSize(200, 400));
-        // A late thumbnail does not replace the full image.
-        QTest::qWait(50);
+        // A late thumbnail does not replace the full image: once the view's
+        // thumbnail is cached, a request of ours lands after the view's own.
+        ThumbnailCache& cache = ThumbnailCache::shared();
+        QTRY_VERIFY_WITH_TIMEOUT(!cache.cachedImage(path, 9, 100).isNull(), waitLimit);
+        bool sentinelLanded = false;
+        cache.image(path, 9, 100).then(&cache, [&sentinelLanded](const QImage&) { sentinelLanded = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(sentinelLanded, waitLimit);
         QCOMPARE(view.image().size(), QSize(200, 400));
     }
 
@@ -262,9 +267,14 @@ private Q_SLOTS:
 
         view.setPlaceholderColor(QColor(255, 0, 0));
         view.setPlaceholderPadding(20);
+        WarningCounter warnings;
         view.resize(100, 100);
         view.show();
-        QTest::qWait(200);
+        // The failed thumbnail decode is reported; the full-size decode of the
+        // same bytes, started with it, is over once ours of them is.
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.count(), 1, waitLimit);
+        QVERIFY(awaited(ThumbnailCache::shared().loadFullImage(path)).isNull());
+        QCoreApplication::processEvents();
         QVERIFY(view.image().isNull());
 
         const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -300,8 +310,11 @@ private Q_SLOTS:
         }
         release.release(threads);
         QVERIFY(pool->waitForDone(waitLimit));
-        QTest::qWait(50);
-        QCOMPARE(ThumbnailCache::shared().decodeCount(), before);
+        // A later decode lands after anything the dropped request could have
+        // queued.
+        const QString sentinel = jpeg(QStringLiteral("sentinel.jpg"));
+        QVERIFY(!awaited(ThumbnailCache::shared().image(sentinel, 2, 150)).isNull());
+        QCOMPARE(ThumbnailCache::shared().decodeCount(), before + 1);
         QVERIFY(ThumbnailCache::shared().cachedImage(path, 1, 150).isNull());
     }
 
