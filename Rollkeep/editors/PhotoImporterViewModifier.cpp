@@ -10,6 +10,7 @@
 #include "PhotoImporterLog.h"
 #include "RollManager.h"
 #include "UserDefaults.h"
+#include "WhenFinished.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -228,14 +229,17 @@ void PhotoImporterViewModifier::handleDrop(const QMimeData& data)
     const QStringList paths = loadPaths(data, unreadable);
     // A drop is taken whole or not at all, but never silently dropped.
     if (!unreadable.isEmpty()) {
-        showImportError(tr("Nothing was imported: %n dropped item(s) could not be read as files or folders:\n%1",
+        showImportError(m_context, tr("Nothing was imported: %n dropped item(s) could not be read as files or folders:\n%1",
                            nullptr, int(unreadable.size()))
                             .arg(unreadable.join(u'\n')));
         return;
     }
     if (m_importAction) {
-        m_importAction(paths).then(this, [this] { Q_EMIT importEnded(); }).onFailed(this, [this] {
-            Q_EMIT importEnded();
+        QPointer<PhotoImporterViewModifier> self(this);
+        // What the action makes of the drop is its own business.
+        whenFinished(this, m_importAction(paths), [self](const QFuture<void>&) {
+            if (self)
+                Q_EMIT self->importEnded();
         });
         return;
     }
@@ -244,53 +248,68 @@ void PhotoImporterViewModifier::handleDrop(const QMimeData& data)
 
 void PhotoImporterViewModifier::importPaths(const QStringList& paths)
 {
-    // The selection is read here, on the GUI thread that owns it; the row is
-    // read on the queue.
-    m_context.database
-        .readAsync([id = m_context.activity.selectedRollID()](Database& database) {
-            return FilmRoll::fetchOne(database, id);
-        })
-        .then(this,
-              [this, paths](const std::optional<FilmRoll>& selectedRoll) {
-                  return m_context.rollManager.fileImport(paths, selectedRoll,
-                                                          m_context.activity.addImagesToNewRoll(),
-                                                          m_context.defaults.fileSource());
-              })
-        .unwrap()
-        .then(this, [this](const std::optional<FilmRoll>& roll) { imported(roll); })
-        .onFailed(this, [this](const std::exception& failure) {
-            showImportError(describe(failure));
-            Q_EMIT importEnded();
+    // The steps run on the activity manager, which lives for the whole run:
+    // an import goes on, and selects its roll, even when the view that
+    // started it is gone meanwhile.
+    AppContext* context = &m_context;
+    QObject* runner = &m_context.activity;
+    QPointer<PhotoImporterViewModifier> self(this);
+    auto ended = [self] {
+        if (self)
+            Q_EMIT self->importEnded();
+    };
+    auto failed = [context, ended](const std::exception& failure) {
+        showImportError(*context, describe(failure));
+        ended();
+    };
+
+    // The selection is read here, on the GUI thread that owns it; the row
+    // is read on the queue.
+    auto selection = context->database.readAsync(
+        [id = context->activity.selectedRollID()](Database& database) { return FilmRoll::fetchOne(database, id); });
+    whenFinished(runner, selection, [=](QFuture<std::optional<FilmRoll>> read) {
+        std::optional<FilmRoll> selectedRoll;
+        try {
+            selectedRoll = read.result();
+        } catch (const std::exception& failure) {
+            failed(failure);
+            return;
+        }
+        auto import = context->rollManager.fileImport(paths, selectedRoll, context->activity.addImagesToNewRoll(),
+                                                      context->defaults.fileSource());
+        whenFinished(runner, import, [=](QFuture<std::optional<FilmRoll>> done) {
+            std::optional<FilmRoll> made;
+            try {
+                made = done.result();
+            } catch (const std::exception& failure) {
+                failed(failure);
+                return;
+            }
+            // The files went into the selected collection, or held no image.
+            if (!made) {
+                ended();
+                return;
+            }
+            auto count = context->database.readAsync(
+                [id = made->id](Database& database) { return FilmRoll::ImageCount{id}.fetch(database); });
+            whenFinished(runner, count, [=](QFuture<qint64> counted) {
+                try {
+                    qCInfo(lcPhotoImporter, "Imported %lld images to new roll: %s",
+                           static_cast<long long>(counted.result()), qUtf8Printable(made->description()));
+                } catch (const std::exception&) {
+                    // The count is only for the log; the roll is there all the same.
+                }
+                context->activity.selectRoll(*made);
+                ended();
+            });
         });
+    });
 }
 
-void PhotoImporterViewModifier::imported(const std::optional<FilmRoll>& roll)
+void PhotoImporterViewModifier::showImportError(AppContext& context, const QString& message)
 {
-    if (!roll) {
-        Q_EMIT importEnded();
-        return;
-    }
-    const FilmRoll made = *roll;
-    m_context.database
-        .readAsync([id = made.id](Database& database) { return FilmRoll::ImageCount{id}.fetch(database); })
-        .then(this,
-              [this, made](qint64 images) {
-                  qCInfo(lcPhotoImporter, "Imported %lld images to new roll: %s", static_cast<long long>(images),
-                         qUtf8Printable(made.description()));
-                  m_context.activity.selectRoll(made);
-                  Q_EMIT importEnded();
-              })
-        .onFailed(this, [this, made] {
-            // The count is only for the log; the roll is there all the same.
-            m_context.activity.selectRoll(made);
-            Q_EMIT importEnded();
-        });
-}
-
-void PhotoImporterViewModifier::showImportError(const QString& message)
-{
-    m_context.activity.setLatestError(MetadataWriteError::fileImport(message));
-    m_context.activity.setShowError(true);
+    context.activity.setLatestError(MetadataWriteError::fileImport(message));
+    context.activity.setShowError(true);
 }
 
 void PhotoImporterViewModifier::presentFileImporterIfAsked()

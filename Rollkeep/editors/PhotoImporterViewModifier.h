@@ -9,7 +9,6 @@
 #include <optional>
 
 struct AppContext;
-struct FilmRoll;
 class ImageFileDialog;
 class QDropEvent;
 class QMimeData;
@@ -62,10 +61,9 @@ private:
     bool accepts(const QMimeData* data) const;
     void setTargeted(bool targeted);
     void handleDrop(const QMimeData& data);
-    void showImportError(const QString& message);
+    static void showImportError(AppContext& context, const QString& message);
     void presentFileImporterIfAsked();
     void fileImporterFinished(int result);
-    void imported(const std::optional<FilmRoll>& roll);
     void layoutOverlay();
 
     AppContext& m_context;
