@@ -80,7 +80,9 @@ public:
 
     void link(qint64 cameraID, qint64 lensID)
     {
-        m_queue.write([&](Database& db) { camera(cameraID).add(lens(lensID), db); });
+        const RKCamera linkedCamera = camera(cameraID);
+        const RKLens linkedLens = lens(lensID);
+        m_queue.write([&](Database& db) { linkedCamera.add(linkedLens, db); });
     }
 
     qint64 addFilmStock(const QString& manufacturer, const QString& name, qint64 speed)
@@ -100,10 +102,14 @@ public:
     // Photos "/scans/<name>.jpg" of the roll, in the order given.
     QList<qint64> addPhotos(qint64 rollID, const QStringList& names)
     {
-        QList<qint64> ids;
-        for (const QString& name : names)
-            ids << insert(FilmPhoto::fromFilePath(QStringLiteral("/scans/%1.jpg").arg(name), rollID));
-        return ids;
+        return m_queue.write([&](Database& db) {
+            QList<qint64> ids;
+            for (const QString& name : names) {
+                FilmPhoto::fromFilePath(QStringLiteral("/scans/%1.jpg").arg(name), rollID).insert(db);
+                ids << db.lastInsertRowId();
+            }
+            return ids;
+        });
     }
 
     void updateRoll(qint64 id, const std::function<void(FilmRoll&)>& change)

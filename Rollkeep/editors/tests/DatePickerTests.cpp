@@ -1,0 +1,362 @@
+#include "CommittingLineEdit.h"
+#include "DatingWrites.h"
+#include "EditorTestCatalogue.h"
+#include "FilmDatePicker.h"
+#include "TableRecord.h"
+#include "TimeIntervalPicker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+void typeAndReturn(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void choose(QComboBox* picker, int row)
+{
+    picker->setCurrentIndex(row);
+    Q_EMIT picker->activated(row);
+}
+
+// A binding that records every value written through it.
+struct RecordedBinding
+{
+    std::optional<double> stored;
+    QList<std::optional<double>> writes;
+
+    explicit RecordedBinding(std::optional<double> initial)
+        : stored(initial)
+    { }
+
+    Binding<std::optional<double>> binding()
+    {
+        return { [this] { return stored; },
+            [this](const std::optional<double>& value) {
+                stored = value;
+                writes << value;
+            } };
+    }
+};
+
+QDateTime utc(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
+}
+
+} // namespace
+
+class DatePickerTests : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<EditorTestCatalogue> m_records;
+
+    AppContext& context() { return m_records->context; }
+
+private Q_SLOTS:
+    void initTestCase() { useTestSettings(m_config); }
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_records = std::make_unique<EditorTestCatalogue>();
+    }
+    void cleanup()
+    {
+        m_records.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void initialUnitAndNumber_data()
+    {
+        QTest::addColumn<std::optional<double>>("seconds");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<double>("number");
+        QTest::newRow("none") << std::optional<double>() << int(TimeIntervalPicker::Interval::hours) << 0.0;
+        QTest::newRow("59 s") << std::optional(59.0) << int(TimeIntervalPicker::Interval::seconds) << 59.0;
+        QTest::newRow("60 s") << std::optional(60.0) << int(TimeIntervalPicker::Interval::minutes) << 1.0;
+        QTest::newRow("3599 s") << std::optional(3599.0) << int(TimeIntervalPicker::Interval::minutes) << 3599.0 / 60;
+        QTest::newRow("an hour") << std::optional(3600.0) << int(TimeIntervalPicker::Interval::hours) << 1.0;
+        QTest::newRow("a day less a second")
+            << std::optional(86399.0) << int(TimeIntervalPicker::Interval::hours) << 86399.0 / 3600;
+        QTest::newRow("a day") << std::optional(86400.0) << int(TimeIntervalPicker::Interval::days) << 1.0;
+        QTest::newRow("negative") << std::optional(-60.0) << int(TimeIntervalPicker::Interval::days) << -60.0 / 86400;
+        QTest::newRow("90 s") << std::optional(90.0) << int(TimeIntervalPicker::Interval::minutes) << 1.5;
+    }
+
+    // The unit is chosen from the stored seconds and the number is not
+    // rounded; showing the picker writes nothing.
+    void initialUnitAndNumber()
+    {
+        QFETCH(std::optional<double>, seconds);
+        QFETCH(int, interval);
+        QFETCH(double, number);
+        RecordedBinding stored(seconds);
+        TimeIntervalPicker picker(stored.binding());
+        QCOMPARE(int(picker.interval()), interval);
+        QVERIFY(picker.value().has_value());
+        QCOMPARE(*picker.value(), number);
+        QVERIFY(stored.writes.isEmpty());
+    }
+
+    void unitTextsAreSingularOnlyForOne()
+    {
+        RecordedBinding stored(3600.0);
+        TimeIntervalPicker picker(stored.binding());
+        QCOMPARE(picker.unitPicker()->itemText(2), QStringLiteral("Hour"));
+        QCOMPARE(picker.unitPicker()->currentText(), QStringLiteral("Hour"));
+        typeAndReturn(picker.textField(), QStringLiteral("1.5"));
+        QCOMPARE(picker.unitPicker()->itemText(0), QStringLiteral("Seconds"));
+        QCOMPARE(picker.unitPicker()->itemText(3), QStringLiteral("Days"));
+        typeAndReturn(picker.textField(), QStringLiteral("1.0"));
+        QCOMPARE(picker.unitPicker()->itemText(1), QStringLiteral("Minute"));
+        typeAndReturn(picker.textField(), QString());
+        QCOMPARE(picker.unitPicker()->itemText(1), QStringLiteral("Minutes"));
+        QCOMPARE(stored.writes.last(), std::nullopt);
+    }
+
+    void stepsAndUnitsWrite()
+    {
+        RecordedBinding stored(std::nullopt);
+        TimeIntervalPicker picker(stored.binding());
+        QCOMPARE(picker.textField()->text(), QStringLiteral("0"));
+        QCOMPARE(picker.unitPicker()->currentText(), QStringLiteral("Hours"));
+
+        // Switching the unit of an absent advance stores 0 s.
+        choose(picker.unitPicker(), 1);
+        QCOMPARE(stored.writes, QList<std::optional<double>>({ 0.0 }));
+        picker.decrementButton()->click();
+        QCOMPARE(stored.writes.last(), std::optional(-60.0));
+        picker.incrementButton()->click();
+        picker.incrementButton()->click();
+        picker.incrementButton()->click();
+        QCOMPARE(stored.writes.last(), std::optional(120.0));
+        QCOMPARE(picker.textField()->text(), QStringLiteral("2"));
+        // The number stays, the seconds follow the unit.
+        choose(picker.unitPicker(), 2);
+        QCOMPARE(stored.writes.last(), std::optional(7200.0));
+        // The arrow keys step as the buttons do.
+        QTest::keyClick(picker.textField(), Qt::Key_Up);
+        QCOMPARE(stored.writes.last(), std::optional(3.0 * 3600));
+
+        typeAndReturn(picker.textField(), QString());
+        QCOMPARE(stored.writes.last(), std::nullopt);
+        const qsizetype before = stored.writes.size();
+        picker.decrementButton()->click();
+        QCOMPARE(stored.writes.size(), before);
+        picker.incrementButton()->click();
+        QCOMPARE(stored.writes.last(), std::optional(3600.0));
+    }
+
+    void typedNumbersKeepTheirUnit()
+    {
+        RecordedBinding stored(std::nullopt);
+        TimeIntervalPicker picker(stored.binding());
+        choose(picker.unitPicker(), 0);
+        typeAndReturn(picker.textField(), QStringLiteral("90"));
+        QCOMPARE(stored.writes.last(), std::optional(90.0));
+        QCOMPARE(picker.unitPicker()->currentText(), QStringLiteral("Seconds"));
+        // A new binding for the same roll keeps the number and the unit.
+        picker.setDateAdvance(stored.binding());
+        QCOMPARE(picker.textField()->text(), QStringLiteral("90"));
+
+        const qsizetype before = stored.writes.size();
+        typeAndReturn(picker.textField(), QStringLiteral("ninety"));
+        QCOMPARE(picker.textField()->text(), QStringLiteral("90"));
+        QTest::keyClick(picker.textField(), Qt::Key_Return);
+        QCOMPARE(stored.writes.size(), before);
+
+        TimeIntervalPicker again(stored.binding());
+        QCOMPARE(again.textField()->text(), QStringLiteral("1.5"));
+        QCOMPARE(again.unitPicker()->currentText(), QStringLiteral("Minutes"));
+    }
+
+    void germanDecimalComma()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        RecordedBinding stored(90.0);
+        TimeIntervalPicker picker(stored.binding());
+        QCOMPARE(picker.textField()->text(), QStringLiteral("1,5"));
+        typeAndReturn(picker.textField(), QStringLiteral("2,5"));
+        QCOMPARE(stored.writes.last(), std::optional(150.0));
+    }
+
+    // A step on a roll of a thousand scans hands the re-dating to the
+    // database queue's worker: the stepper returns at once, even while the
+    // queue is busy, and the roll is dated when the queue comes to it.
+    void steppingNeverWaitsForTheCatalogue()
+    {
+        const qint64 rollID = m_records->addRoll();
+        QStringList names;
+        for (int index = 0; index < 1000; ++index)
+            names << QStringLiteral("frame_%1").arg(index, 4, 10, QLatin1Char('0'));
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, names);
+        m_records->updateRoll(rollID, [](FilmRoll& roll) {
+            roll.captureDate = utc("2024-05-01T10:00:00Z");
+            roll.dateAdvance = 60;
+        });
+        const FilmRollMetadata roll = m_records->rollMetadata(rollID);
+        TimeIntervalPicker picker(DatingWrites::rollDateAdvance(roll, m_records->queue()));
+
+        QSemaphore started;
+        QSemaphore release;
+        QFuture<void> busy = m_records->queue().readAsync([&](Database&) {
+            started.release();
+            release.tryAcquire(1, 10000);
+        });
+        QVERIFY(started.tryAcquire(1, 10000));
+        QElapsedTimer clock;
+        clock.start();
+        picker.incrementButton()->click();
+        picker.incrementButton()->click();
+        const qint64 elapsed = clock.elapsed();
+        release.release();
+        QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("the stepper waited %1 ms").arg(elapsed)));
+        busy.waitForFinished();
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_records->roll(rollID).dateAdvance, std::optional(180.0), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_records->photo(photoIDs.last()).captureDate, std::optional(utc("2024-05-01T10:00:00Z").addSecs(999 * 180)),
+            10000);
+    }
+
+    void rollToggleSetsAndClearsTheDate()
+    {
+        const qint64 rollID = m_records->addRoll();
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
+        m_records->updateRoll(rollID, [](FilmRoll& roll) { roll.dateAdvance = 60; });
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        FilmDatePicker picker(context(), m_records->rollMetadata(rollID));
+        QVERIFY(!picker.isToggledOn());
+        QVERIFY(!picker.dateControl()->isEnabled());
+        const QDateTime shown = picker.pickerDate();
+        QVERIFY(shown >= before.addSecs(-1));
+
+        picker.toggle()->click();
+        QTRY_COMPARE(m_records->roll(rollID).captureDate, std::optional(shown));
+        QTRY_COMPARE(m_records->photo(photoIDs[1]).captureDate, std::optional(shown.addSecs(60)));
+        QTRY_VERIFY(picker.dateControl()->isEnabled());
+
+        picker.toggle()->click();
+        QTRY_COMPARE(m_records->roll(rollID).captureDate, std::nullopt);
+        QTRY_COMPARE(m_records->photo(photoIDs[1]).captureDate, std::nullopt);
+        QTRY_VERIFY(!picker.dateControl()->isEnabled());
+
+        // On again: the date shown before, seconds and all.
+        picker.toggle()->click();
+        QTRY_COMPARE(m_records->roll(rollID).captureDate, std::optional(shown));
+    }
+
+    // An unpinned photo shows its derived date, greyed; turning the toggle
+    // on pins exactly that date, and the roll's other photos follow it.
+    void photoToggleOnPinsTheShownDate()
+    {
+        const qint64 rollID = m_records->addRoll();
+        const QList<qint64> photoIDs
+            = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+        m_records->updateRoll(rollID, [](FilmRoll& roll) {
+            roll.captureDate = utc("2024-05-01T10:00:00Z");
+            roll.dateAdvance = 60;
+        });
+        const FilmRoll stored = m_records->roll(rollID);
+        m_records->queue().write([&](Database& db) { stored.advanceDates(db); });
+        const PhotoMetadata second = m_records->photoMetadata(photoIDs[1]);
+        QCOMPARE(second.captureDate, std::optional(utc("2024-05-01T10:01:00Z")));
+
+        FilmDatePicker picker(context(), second);
+        QVERIFY(!picker.isToggledOn());
+        QVERIFY(!picker.dateControl()->isEnabled());
+        QCOMPARE(picker.pickerDate(), utc("2024-05-01T10:01:00Z"));
+
+        // A new time pinned: the next photo is dated from it.
+        picker.toggle()->click();
+        QTRY_VERIFY(picker.dateControl()->isEnabled());
+        QTRY_VERIFY(m_records->photo(photoIDs[1]).datePinned);
+        picker.dateControl()->setDateTime(utc("2024-05-01T12:30:00Z").toLocalTime());
+        QTRY_COMPARE(m_records->photo(photoIDs[1]).captureDate, std::optional(utc("2024-05-01T12:30:00Z")));
+        QTRY_COMPARE(m_records->photo(photoIDs[2]).captureDate, std::optional(utc("2024-05-01T12:31:00Z")));
+        QCOMPARE(m_records->photo(photoIDs[0]).captureDate, std::optional(utc("2024-05-01T10:00:00Z")));
+
+        // Off: unpinned, the photo is dated from its roll again.
+        picker.toggle()->click();
+        QTRY_VERIFY(!m_records->photo(photoIDs[1]).datePinned);
+        QTRY_COMPARE(m_records->photo(photoIDs[1]).captureDate, std::optional(utc("2024-05-01T10:01:00Z")));
+        QCOMPARE(picker.pickerDate(), utc("2024-05-01T12:30:00Z"));
+    }
+
+    // The control shows minutes; the date kept and written has its seconds.
+    void secondsSurviveAMinuteEdit()
+    {
+        const qint64 rollID = m_records->addRoll();
+        m_records->updateRoll(rollID, [](FilmRoll& roll) { roll.captureDate = utc("2024-05-01T10:00:42Z"); });
+        FilmDatePicker picker(context(), m_records->rollMetadata(rollID));
+        QVERIFY(picker.isToggledOn());
+        QVERIFY(!picker.dateControl()->displayFormat().contains(u's'));
+        picker.dateControl()->setDateTime(utc("2024-05-01T10:05:00Z").toLocalTime());
+        QTRY_COMPARE(m_records->roll(rollID).captureDate, std::optional(utc("2024-05-01T10:05:42Z")));
+    }
+
+    // Several photos: the first photo's state is shown; the first change
+    // pins (or unpins) them all with one date.
+    void severalPhotos()
+    {
+        const qint64 rollID = m_records->addRoll();
+        const QList<qint64> photoIDs
+            = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+        m_records->updatePhoto(photoIDs[0], [](FilmPhoto& photo) {
+            photo.captureDate = utc("2020-01-01T08:00:00Z");
+            photo.datePinned = true;
+        });
+        FilmDatePicker picker(context(), m_records->photoMetadata(photoIDs.mid(0, 2)));
+        QVERIFY(picker.isToggledOn());
+        QCOMPARE(picker.pickerDate(), utc("2020-01-01T08:00:00Z"));
+        QSignalSpy writes(&m_records->queue(), &DatabaseQueue::databaseChanged);
+        picker.toggle()->click();
+        QVERIFY(writes.wait(5000));
+        QTRY_COMPARE(m_records->photo(photoIDs[0]).datePinned, false);
+        QCOMPARE(m_records->photo(photoIDs[1]).datePinned, false);
+        picker.toggle()->click();
+        QTRY_COMPARE(m_records->photo(photoIDs[1]).captureDate, std::optional(utc("2020-01-01T08:00:00Z")));
+        QCOMPARE(m_records->photo(photoIDs[0]).datePinned, true);
+        QCOMPARE(m_records->photo(photoIDs[1]).datePinned, true);
+        QCOMPARE(m_records->photo(photoIDs[2]).datePinned, false);
+
+        FilmDatePicker nothing(context(), QList<PhotoMetadata>());
+        QVERIFY(!nothing.isToggledOn());
+        QVERIFY(!nothing.dateControl()->isEnabled());
+    }
+
+    // A roll deleted while its picker is shown is not stored again.
+    void deletedRollStaysDeleted()
+    {
+        const qint64 rollID = m_records->addRoll();
+        FilmDatePicker picker(context(), m_records->rollMetadata(rollID));
+        m_records->queue().write([&](Database& db) { TableRecord::deleteOne<FilmRoll>(db, rollID); });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("no longer in the catalogue")));
+        QFuture<void> write = DatingWrites::setRollCaptureDate(rollID, utc("2024-01-01T00:00:00Z"), m_records->queue());
+        write.waitForFinished();
+        QCOMPARE(m_records->queue().read([&](Database& db) { return FilmRoll::fetchOne(db, rollID); }), std::nullopt);
+    }
+};
+
+QTEST_MAIN(DatePickerTests)
+#include "DatePickerTests.moc"
