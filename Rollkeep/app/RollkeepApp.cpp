@@ -1,0 +1,134 @@
+#include "RollkeepApp.h"
+
+#include "ActivityManager.h"
+#include "AppContext.h"
+#include "CatalogueLocation.h"
+#include "DatabaseQueue.h"
+#include "MainWindow.h"
+#include "MetadataViewerWindow.h"
+#include "OnboardingSheet.h"
+#include "RollManager.h"
+#include "SettingsWindow.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+RollkeepApp::RollkeepApp(QObject* parent)
+    : QObject(parent), m_defaults(std::make_unique<UserDefaults>())
+{
+    UserDefaults::registerDefaults();
+    m_presentOnboarding = !m_defaults->onboardingComplete();
+    m_rollManager = std::make_unique<RollManager>(CatalogueLocation::databaseURL(), false);
+    m_activityManager = std::make_unique<ActivityManager>(m_rollManager->dbQueue());
+    m_context = std::make_unique<AppContext>(
+        AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
+    createActions();
+}
+
+RollkeepApp::~RollkeepApp()
+{
+    for (auto& [photoID, viewer] : m_viewers)
+        delete viewer.data();
+}
+
+void RollkeepApp::setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(u"Rollkeep"_s);
+    QCoreApplication::setOrganizationDomain(u"rollkeep.org"_s);
+    QCoreApplication::setApplicationName(u"Rollkeep"_s);
+}
+
+void RollkeepApp::createActions()
+{
+    m_showMainWindowAction = new QAction(u"Rollkeep"_s, this);
+    m_showMainWindowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(m_showMainWindowAction, &QAction::triggered, this, &RollkeepApp::showMainWindow);
+
+    m_showSettingsAction = new QAction(u"Settings\u2026"_s, this);
+    m_showSettingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_showSettingsAction->setMenuRole(QAction::PreferencesRole);
+    connect(m_showSettingsAction, &QAction::triggered, this, &RollkeepApp::showSettings);
+
+    m_quitAction = new QAction(u"Quit Rollkeep"_s, this);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    connect(m_quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void RollkeepApp::addWindowActions(QWidget* window)
+{
+    window->addActions({m_showMainWindowAction, m_showSettingsAction, m_quitAction});
+}
+
+void RollkeepApp::showMainWindow()
+{
+    const bool first = !m_mainWindow;
+    if (first) {
+        m_mainWindow = std::make_unique<MainWindow>(*m_context);
+        QMenu* application = m_mainWindow->menuBar()->addMenu(u"&Rollkeep"_s);
+        application->addAction(m_showSettingsAction);
+        application->addSeparator();
+        application->addAction(m_quitAction);
+        QMenu* windows = m_mainWindow->menuBar()->addMenu(u"&Window"_s);
+        windows->addAction(m_showMainWindowAction);
+    }
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    if (first && m_presentOnboarding)
+        presentOnboardingSheet();
+}
+
+void RollkeepApp::presentOnboardingSheet()
+{
+    m_onboardingSheet = new OnboardingSheet(*m_context, m_mainWindow.get());
+    m_onboardingSheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Shown once per run: dismissing it ends the request.
+    connect(m_onboardingSheet, &QDialog::finished, this, [this] { m_presentOnboarding = false; });
+    m_onboardingSheet->open();
+}
+
+OnboardingSheet* RollkeepApp::onboardingSheet() const
+{
+    return m_onboardingSheet.data();
+}
+
+void RollkeepApp::showSettings()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = std::make_unique<SettingsWindow>(*m_context);
+        addWindowActions(m_settingsWindow.get());
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+MetadataViewerWindow* RollkeepApp::metadataViewer(std::optional<qint64> photoID) const
+{
+    const auto found = m_viewers.find(photoID);
+    return found == m_viewers.end() ? nullptr : found->second.data();
+}
+
+MetadataViewerWindow* RollkeepApp::openMetadataViewer(std::optional<qint64> photoID)
+{
+    MetadataViewerWindow* viewer = metadataViewer(photoID);
+    if (!viewer) {
+        viewer = new MetadataViewerWindow(*m_context, photoID);
+        addWindowActions(viewer);
+        m_viewers[photoID] = viewer;
+        connect(viewer, &QObject::destroyed, this, [this, photoID] {
+            const auto found = m_viewers.find(photoID);
+            if (found != m_viewers.end() && found->second.isNull())
+                m_viewers.erase(found);
+        });
+    }
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    return viewer;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class ActivityManager;
+class MainWindow;
+class MetadataViewerWindow;
+class OnboardingSheet;
+class QAction;
+class QWidget;
+class RollManager;
+class SettingsWindow;
+class UserDefaults;
+struct AppContext;
+
+// The application: start-up, and the windows every part of it opens.
+//
+// Constructing it is the whole of start-up, on the GUI thread, in this
+// order: register the launch defaults, decide from them whether onboarding
+// is shown, open and migrate the catalogue (starting the folder watchers of
+// the rolls that have a folder), then create the activity state on the
+// catalogue. When the constructor returns the catalogue is open; when it
+// cannot be opened, the constructor throws the error and nothing is left
+// open. Create it with the application object in place and its names set
+// (setApplicationIdentity).
+class RollkeepApp : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RollkeepApp(QObject* parent = nullptr);
+    ~RollkeepApp() override;
+
+    // The organisation and application names under which settings are kept.
+    // Call before anything reads a setting or a standard path.
+    static void setApplicationIdentity();
+
+    UserDefaults& defaults() const { return *m_defaults; }
+    RollManager& rollManager() const { return *m_rollManager; }
+    ActivityManager& activityManager() const { return *m_activityManager; }
+    AppContext& context() const { return *m_context; }
+
+    // Whether the first-run sheet is to be shown; decided at start-up.
+    bool presentOnboarding() const { return m_presentOnboarding; }
+
+    // Shows the main window (creating it the first time) and brings it
+    // forward; at the first showing, the onboarding sheet when due.
+    void showMainWindow();
+    MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    OnboardingSheet* onboardingSheet() const;
+
+    // Shows the settings window, made on first use and kept.
+    void showSettings();
+    SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
+
+    // The viewer window of the photo: a new one, or the open one raised.
+    // Without a photo the window shows "Missing Image".
+    MetadataViewerWindow* openMetadataViewer(std::optional<qint64> photoID);
+    MetadataViewerWindow* metadataViewer(std::optional<qint64> photoID) const;
+
+private:
+    void createActions();
+    // The shortcuts that must work from any of the application's windows.
+    void addWindowActions(QWidget* window);
+    void presentOnboardingSheet();
+
+    std::unique_ptr<UserDefaults> m_defaults;
+    bool m_presentOnboarding = false;
+    std::unique_ptr<RollManager> m_rollManager;
+    std::unique_ptr<ActivityManager> m_activityManager;
+    std::unique_ptr<AppContext> m_context;
+
+    QAction* m_showMainWindowAction = nullptr;
+    QAction* m_showSettingsAction = nullptr;
+    QAction* m_quitAction = nullptr;
+    // Windows go before the state they show.
+    std::unique_ptr<MainWindow> m_mainWindow;
+    QPointer<OnboardingSheet> m_onboardingSheet;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+    std::map<std::optional<qint64>, QPointer<MetadataViewerWindow>> m_viewers;
+};

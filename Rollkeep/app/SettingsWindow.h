@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+class QTabWidget;
+struct AppContext;
+
+// The settings window: non-modal, 600 pixels wide on every tab, its height
+// following the selected tab. Tabs "General", "Film Processes", "Updates".
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit SettingsWindow(AppContext& context, QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return m_tabs; }
+
+private:
+    // Sizes the window to the selected tab's content.
+    void fitSelectedTab();
+
+    QTabWidget* m_tabs;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// How the application ends when it cannot start: one clear message and exit
+// status 1, never an abort.
+class StartupFailure {
+public:
+    StartupFailure() = delete;
+
+    // Whether a window can be shown: a display is named in the environment,
+    // or a Qt platform is chosen explicitly (QT_QPA_PLATFORM or -platform).
+    static bool hasDisplay(int argc, char** argv);
+    // The one line said instead of the toolkit's platform error.
+    static QString noDisplayMessage(const QString& program);
+
+    // Tells the user why the catalogue could not be opened: on standard
+    // error, and in a message box when there is a screen to show it on.
+    // Call with the application object in place. Returns the exit status.
+    static int reportCatalogueFailure(const QString& description);
+};
