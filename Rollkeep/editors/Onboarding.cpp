@@ -45,34 +45,23 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
-        if (m_rendering) {
-            QLabel::paintEvent(event);
-            return;
-        }
         QImage image(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(devicePixelRatioF());
         image.fill(Qt::transparent);
-        {
-            QPainter text(&image);
-            m_rendering = true;
-            render(&text, QPoint(), QRegion(), QWidget::DrawChildren);
-            m_rendering = false;
-        }
-        {
-            QPainter mask(&image);
-            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            QLinearGradient fade(0, 0, 0, height());
-            fade.setColorAt(0, Qt::black);
-            fade.setColorAt(1, Qt::transparent);
-            mask.fillRect(rect(), fade);
-        }
+        QPainter painter(&image);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(0, Qt::black);
+        fade.setColorAt(1, Qt::transparent);
+        painter.fillRect(rect(), fade);
+        painter.end();
         QPainter(this).drawImage(0, 0, image);
     }
-
-private:
-    bool m_rendering = false;
 };
 
 } // namespace
@@ -109,6 +98,10 @@ Onboarding::Onboarding(AppContext& context, OnboardingManager* manager, QWidget*
     pageFrame->setFixedSize(pageSize);
     m_pageArea = new QVBoxLayout(pageFrame);
     m_pageArea->setContentsMargins(0, 0, 0, 0);
+    // The marks stand above every page from the default models on.
+    m_progress = new OnboardingProgress(*m_manager, 12, pageFrame);
+    m_progress->setFixedHeight(50);
+    m_pageArea->addWidget(m_progress);
     root->addWidget(pageFrame, 0, Qt::AlignHCenter);
 
     m_error = new QLabel(this);
@@ -167,12 +160,19 @@ void Onboarding::showStep()
         m_folderImporter->hide();
         m_folderImporter->setParent(this);
     }
-    delete m_page;
+    // The old page may be the one whose button started this change: it goes
+    // once the event that started it is handled.
+    if (m_page) {
+        m_page->hide();
+        m_page->setParent(nullptr);
+        m_page->deleteLater();
+    }
     m_content = nullptr;
 
     m_page = new QWidget;
     auto* layout = new QVBoxLayout(m_page);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_progress->setVisible(OnboardingSteps::progressSteps().contains(step));
     if (step == OnboardingStep::welcome) {
         layout->addStretch(1);
         layout->addWidget(m_content = new OnboardingHeader(true, m_page));
@@ -183,15 +183,12 @@ void Onboarding::showStep()
         layout->addWidget(new OnboardingFeatureList(m_page), 0, Qt::AlignHCenter);
         layout->addStretch(1);
     } else {
-        auto* progress = new OnboardingProgress(*m_manager, 12, m_page);
-        progress->setFixedHeight(50);
-        layout->addWidget(progress);
         m_content = makeContent(step);
         m_content->setParent(m_page);
         layout->addWidget(m_content, 1);
         m_content->show();
     }
-    m_pageArea->addWidget(m_page);
+    m_pageArea->addWidget(m_page, 1);
 
     m_skip->setVisible(OnboardingSteps::rawValue(step) >= OnboardingSteps::rawValue(OnboardingStep::defaultModels));
     m_back->setEnabled(!isFirstCase(step));

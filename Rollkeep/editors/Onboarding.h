@@ -8,6 +8,7 @@
 
 struct AppContext;
 class OnboardingManager;
+class OnboardingProgress;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -63,6 +64,7 @@ private:
     OnboardingManager* m_manager;
     QPointer<QWidget> m_folderImporter;
     QVBoxLayout* m_pageArea;
+    OnboardingProgress* m_progress;
     QWidget* m_page = nullptr;
     QWidget* m_content = nullptr;
     QLabel* m_error;

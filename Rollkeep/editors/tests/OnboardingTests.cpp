@@ -1,0 +1,272 @@
+#include "EditorsTestApp.h"
+#include "Onboarding.h"
+#include "OnboardingManager.h"
+#include "OnboardingProgress.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int waitLimit = 10000;
+
+RKFilmStock film(std::optional<qint64> id, const QString& manufacturer, const QString& name)
+{
+    RKFilmStock stock = RKFilmStock::new_();
+    stock.id = id;
+    stock.manufacturer = manufacturer;
+    stock.name = name;
+    stock.speed = 400;
+    return stock;
+}
+
+CustomsManager defaultModels()
+{
+    CustomsManager models;
+    models.filmStocks = {film(1, QStringLiteral("Kodak"), QStringLiteral("Tri-X")),
+                         film(2, QStringLiteral("Ilford"), QStringLiteral("HP5 Plus")),
+                         film(3, QStringLiteral("Kodak"), QStringLiteral("Tri-X"))};
+    RKCamera camera;
+    camera.id = 1;
+    camera.make = QStringLiteral("Nikon");
+    camera.model = QStringLiteral("FM2");
+    models.cameras = {camera};
+    return models;
+}
+
+} // namespace
+
+class OnboardingTests : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<EditorsTestApp> m_app;
+    std::unique_ptr<QWidget> m_window;
+    QPointer<Onboarding> m_sheet;
+
+    Onboarding* present(CustomsManager models = defaultModels())
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(900, 600);
+        m_window->show();
+        auto* folderImporter = new QLabel(QStringLiteral("Drop a folder to add a roll"));
+        m_sheet = Onboarding::present(m_app->context, std::move(models), folderImporter, m_window.get());
+        return m_sheet;
+    }
+
+    qint64 count(const char* table)
+    {
+        return m_app->queue().read([&](Database& database) {
+            auto statement = database.prepare(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+            statement.step();
+            return statement.requiredInt64(0);
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateSettings(m_config); }
+
+    void init()
+    {
+        m_app = std::make_unique<EditorsTestApp>();
+        m_app->defaults->setOnboardingComplete(false);
+    }
+
+    void cleanup()
+    {
+        delete m_sheet;
+        m_window.reset();
+        m_app.reset();
+    }
+
+    void buttonsFollowTheStep_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("skipShown");
+        QTest::addColumn<bool>("backEnabled");
+        QTest::addColumn<QString>("primary");
+        QTest::newRow("welcome") << 0 << false << false << QStringLiteral("Continue");
+        QTest::newRow("features") << 1 << false << true << QStringLiteral("Continue");
+        QTest::newRow("default models") << 2 << true << true << QStringLiteral("Continue");
+        QTest::newRow("film") << 3 << true << true << QStringLiteral("Continue");
+        QTest::newRow("camera") << 4 << true << true << QStringLiteral("Continue");
+        QTest::newRow("lens") << 5 << true << true << QStringLiteral("Continue");
+        QTest::newRow("folder") << 6 << true << true << QStringLiteral("Finish");
+    }
+
+    void buttonsFollowTheStep()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, skipShown);
+        QFETCH(bool, backEnabled);
+        QFETCH(QString, primary);
+        Onboarding* sheet = present();
+        sheet->manager().setSelection(*OnboardingSteps::fromRawValue(step));
+        QCOMPARE(sheet->skipButton()->isVisible(), skipShown);
+        QCOMPARE(sheet->backButton()->isEnabled(), backEnabled);
+        QCOMPARE(sheet->continueButton()->text(), primary);
+        auto* progress = sheet->findChild<OnboardingProgress*>();
+        QVERIFY(progress);
+        QCOMPARE(progress->isVisibleTo(sheet), step >= 2);
+    }
+
+    void continueAndBackMoveOneStep()
+    {
+        Onboarding* sheet = present();
+        QTest::mouseClick(sheet->continueButton(), Qt::LeftButton);
+        QCOMPARE(sheet->manager().selection(), OnboardingStep::features);
+        QTest::mouseClick(sheet->continueButton(), Qt::LeftButton);
+        QCOMPARE(sheet->manager().selection(), OnboardingStep::defaultModels);
+        QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
+        QCOMPARE(sheet->manager().selection(), OnboardingStep::features);
+        // Return presses the primary button.
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QCOMPARE(sheet->manager().selection(), OnboardingStep::defaultModels);
+    }
+
+    void escapeAndCloseDoNotEndIt()
+    {
+        Onboarding* sheet = present();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        sheet->close();
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!m_app->defaults->onboardingComplete());
+    }
+
+    void skipStoresNothingAndCompletes()
+    {
+        Onboarding* sheet = present();
+        OnboardingManager& manager = sheet->manager();
+        manager.setSelection(OnboardingStep::camera);
+        RKCamera camera = manager.newCamera();
+        camera.make = QStringLiteral("Canon");
+        camera.model = QStringLiteral("AE-1");
+        manager.setNewCamera(camera);
+        QSignalSpy finished(sheet, &QDialog::finished);
+
+        QTest::mouseClick(sheet->skipButton(), Qt::LeftButton);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(m_app->defaults->onboardingComplete());
+        QCOMPARE(count("camera"), 0);
+        QCOMPARE(count("filmStock"), 0);
+        // What a relaunch reads: the flag as stored.
+        QVERIFY(UserDefaults().onboardingComplete());
+    }
+
+    void finishSavesTheDefaultModelsAndTheNewRecords()
+    {
+        Onboarding* sheet = present();
+        OnboardingManager& manager = sheet->manager();
+        RKCamera camera = manager.newCamera();
+        camera.make = QStringLiteral("Canon");
+        camera.model = QStringLiteral("AE-1");
+        manager.setNewCamera(camera);
+        RKLens lens = manager.newLens();
+        lens.make = QStringLiteral("Canon");
+        lens.model = QStringLiteral("FD 50mm");
+        manager.setNewLens(lens);
+        manager.setSelection(OnboardingStep::folder);
+        QSignalSpy finished(sheet, &QDialog::finished);
+
+        QTest::mouseClick(sheet->continueButton(), Qt::LeftButton);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(m_app->defaults->onboardingComplete());
+        QCOMPARE(count("filmStock"), 3);
+        QCOMPARE(count("camera"), 2);
+        QCOMPARE(count("lens"), 1);
+        QCOMPARE(count("cameraLens"), 1);
+    }
+
+    void failedFinishShowsWhyAndStays()
+    {
+        CustomsManager broken = defaultModels();
+        broken.cameraLenses = {CameraLens{1, 42}};
+        Onboarding* sheet = present(broken);
+        sheet->manager().setSelection(OnboardingStep::folder);
+
+        QTest::mouseClick(sheet->continueButton(), Qt::LeftButton);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(sheet->errorLabel()->isVisibleTo(sheet));
+        QVERIFY(!sheet->errorLabel()->text().isEmpty());
+        QVERIFY(!m_app->defaults->onboardingComplete());
+        QCOMPARE(count("filmStock"), 0);
+
+        // Without the broken models the same Finish goes through.
+        QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
+        sheet->manager().setIncludeDefaultModels(false);
+        sheet->manager().setSelection(OnboardingStep::folder);
+        QVERIFY(!sheet->errorLabel()->isVisibleTo(sheet));
+        QTest::mouseClick(sheet->continueButton(), Qt::LeftButton);
+        QVERIFY(m_app->defaults->onboardingComplete());
+    }
+
+    void defaultFilmsAreListedOnceEach()
+    {
+        Onboarding* sheet = present();
+        QStringList names = sheet->shuffledFilmNames();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Ilford HP5 Plus"), QStringLiteral("Kodak Tri-X")}));
+
+        sheet->manager().setSelection(OnboardingStep::defaultModels);
+        auto* list = sheet->findChild<QLabel*>(QStringLiteral("defaultFilmList"));
+        QVERIFY(list);
+        QVERIFY(list->text().contains(u"Kodak Tri-X"));
+        QCOMPARE(list->text().count(u"Tri-X"), 1);
+
+        delete m_sheet;
+        Onboarding* empty = present(CustomsManager{});
+        empty->manager().setSelection(OnboardingStep::defaultModels);
+        QCOMPARE(empty->findChild<QLabel*>(QStringLiteral("defaultFilmList"))->text(), QString());
+    }
+
+    void progressMarksJumpToTheirStep()
+    {
+        Onboarding* sheet = present();
+        sheet->manager().setSelection(OnboardingStep::defaultModels);
+        auto* progress = sheet->findChild<OnboardingProgress*>();
+        QVERIFY(progress);
+        QCOMPARE(progress->progress(), 0.0f);
+        QCOMPARE(progress->accentLineRect().width(), 0.0);
+
+        QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::camera).center().toPoint());
+        QCOMPARE(sheet->manager().selection(), OnboardingStep::camera);
+        QCOMPARE(progress->progress(), 0.5f);
+        QCOMPARE(progress->accentLineRect().width(), 78.0);
+
+        QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::film).center().toPoint());
+        QCOMPARE(sheet->manager().selection(), OnboardingStep::film);
+        QCOMPARE(count("camera"), 0);
+    }
+
+    // Every page draws; with ONBOARDING_SCREENSHOTS set to a folder, each
+    // page is also saved there for a look.
+    void everyPageDraws()
+    {
+        Onboarding* sheet = present();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        const QString folder = qEnvironmentVariable("ONBOARDING_SCREENSHOTS");
+        for (OnboardingStep step : {OnboardingStep::welcome, OnboardingStep::features, OnboardingStep::defaultModels,
+                                    OnboardingStep::film, OnboardingStep::camera, OnboardingStep::lens,
+                                    OnboardingStep::folder}) {
+            sheet->manager().setSelection(step);
+            QTest::qWait(50);
+            const QImage page = sheet->grab().toImage();
+            QVERIFY(page.width() >= 420 && page.height() >= 375);
+            QSet<QRgb> colours;
+            for (int y = 0; y < page.height(); y += 3) {
+                for (int x = 0; x < page.width(); x += 3)
+                    colours.insert(page.pixel(x, y));
+            }
+            QVERIFY2(colours.size() > 8, qPrintable(OnboardingSteps::title(step)));
+            if (!folder.isEmpty())
+                page.save(QStringLiteral("%1/onboarding-%2.png").arg(folder).arg(OnboardingSteps::rawValue(step)));
+        }
+    }
+};
+
+QTEST_MAIN(OnboardingTests)
+#include "OnboardingTests.moc"
