@@ -74,17 +74,20 @@ GeneralPreferences::GeneralPreferences(AppContext& context, QWidget* parent)
     rows->addRow(u"Sort Film by:"_s, sortChoices);
 
     m_apertureStyle->setParent(form);
+    m_apertureStyle->setObjectName(u"apertureStyle"_s);
     for (ApertureFormat::Style style : ApertureFormat::allStyles())
         m_apertureStyle->addItem(apertureStyleTitle(style), int(style));
     rows->addRow(u"Aperture Style:"_s, m_apertureStyle);
 
     m_fileSource->setParent(form);
+    m_fileSource->setObjectName(u"fileSource"_s);
     for (const auto& source : ExifEnumerationTraits<FileSource>::cases)
         m_fileSource->addItem(source.description.toString(), int(source.value));
     auto* fileSourceLabel = spacedLabel(u"File Source for New Rolls:"_s, form);
     rows->addRow(fileSourceLabel, m_fileSource);
 
     m_viewerBackgroundColor->setParent(form);
+    m_viewerBackgroundColor->setObjectName(u"viewerBackgroundColor"_s);
     for (ViewerBackgroundColor color : CaseList<ViewerBackgroundColor>::allCases)
         m_viewerBackgroundColor->addItem(title(color), rawValue(color));
     auto* backgroundLabel = spacedLabel(u"Viewer Background Color:"_s, form);
