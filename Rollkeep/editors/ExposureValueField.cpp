@@ -4,6 +4,7 @@
 #include "LabelledView.h"
 
 #include <QEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 ExposureValueField::ExposureValueField(
@@ -43,6 +44,11 @@ void ExposureValueField::reload()
 void ExposureValueField::setPrompt(const QString& prompt)
 {
     m_textField->setPlaceholderText(prompt);
+    // Wide enough for the whole prompt (a lens's range).
+    const QMargins margins = m_textField->textMargins() + m_textField->contentsMargins();
+    const int promptWidth = m_textField->fontMetrics().horizontalAdvance(prompt) + margins.left() + margins.right()
+        + 2 * m_textField->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    m_textField->setMinimumWidth(prompt.isEmpty() ? 0 : promptWidth);
 }
 
 void ExposureValueField::setTextFieldEnabled(bool enabled)

@@ -8,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
@@ -18,14 +19,17 @@ bool pinnedWithDate(const PhotoMetadata& photo)
 }
 
 // The locale's short date with the full year (film outlives two-digit
-// years), then its short time: hours and minutes.
+// years), then its short time down to the minute (some locales' short time
+// has seconds).
 QString displayFormat()
 {
     const QLocale locale;
     QString date = locale.dateFormat(QLocale::ShortFormat);
     if (!date.contains(QStringLiteral("yyyy")))
         date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return date + u' ' + locale.timeFormat(QLocale::ShortFormat);
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(QRegularExpression(QStringLiteral("[:.,]?s+(\\.z+)?")));
+    return date + u' ' + time.trimmed();
 }
 
 } // namespace

@@ -25,7 +25,6 @@ QToolButton* stepButton(Qt::ArrowType arrow, const QString& name)
     button->setToolTip(name);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }
 
@@ -108,6 +107,10 @@ TimeIntervalPicker::TimeIntervalPicker(Binding<std::optional<double>> dateAdvanc
     for (Interval interval : allIntervals())
         m_unitPicker->addItem(QString(), rawValue(interval));
 
+    // Two small arrows stacked to the height of the text field.
+    const int half = m_textField->sizeHint().height() / 2;
+    for (QToolButton* button : { m_increment, m_decrement })
+        button->setFixedSize(half + 4, half);
     auto* stepper = new QWidget;
     auto* stepperLayout = new QVBoxLayout(stepper);
     stepperLayout->setContentsMargins(0, 0, 0, 0);
