@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PhotoMetadata.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class FilmDatePicker;
+class QVBoxLayout;
+struct AppContext;
+
+// The inspector page of the photos selected in the roll's table: their own
+// film stock, camera, lens, focal length, shutter speed, aperture and
+// capture date. Each control shows the first photo's value and writes a
+// change to every photo of the list at once. Disabled as a whole without a
+// photo.
+class PhotoInspector : public QWidget {
+    Q_OBJECT
+
+public:
+    PhotoInspector(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+
+    const QList<PhotoMetadata>& photos() const { return m_photos; }
+    // The host's new list (after a write, or another selection).
+    void setPhotos(const QList<PhotoMetadata>& photos);
+
+    // The controls by their titles ("Film Stock", "Camera", "Lens") or class
+    // names (the exposure fields, "FilmDatePicker").
+    QWidget* control(const QString& name) const;
+    FilmDatePicker* datePicker() const { return m_datePicker; }
+
+private:
+    void build();
+
+    AppContext& m_context;
+    QList<PhotoMetadata> m_photos;
+    QWidget* m_form = nullptr;
+    QPointer<FilmDatePicker> m_datePicker;
+};

@@ -1,0 +1,350 @@
+#include "CameraPicker.h"
+#include "CommittingLineEdit.h"
+#include "EVField.h"
+#include "EditorsTestApp.h"
+#include "FilmDatePicker.h"
+#include "FilmRollInspector.h"
+#include "FilmStockPicker.h"
+#include "LensPicker.h"
+#include "ObservedQueries.h"
+#include "PhotoInspector.h"
+#include "ShutterSpeedField.h"
+#include "TimeIntervalPicker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRandomGenerator>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int waitLimit = 10000;
+
+// Chooses a row of a picker as a user does.
+void choose(QComboBox* picker, int row)
+{
+    QVERIFY(picker);
+    picker->setCurrentIndex(row);
+    Q_EMIT picker->activated(row);
+}
+
+int rowOf(QComboBox* picker, const QString& text)
+{
+    return picker ? picker->findText(text, Qt::MatchStartsWith) : -1;
+}
+
+} // namespace
+
+class InspectorTests : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<EditorsTestApp> m_app;
+    RKFilmStock m_film;
+    RKCamera m_nikon;
+    RKCamera m_canon;
+    RKLens m_nikkor;
+    RKLens m_canonLens;
+
+    template <typename Record> Record stored(Record record)
+    {
+        m_app->queue().write([&](Database& database) {
+            record.insert(database);
+            record.id = database.lastInsertRowId();
+        });
+        return record;
+    }
+
+    FilmRoll rollWith(int scans, bool withModels)
+    {
+        const QString folder = m_app->makeScanFolder(QStringLiteral("roll%1").arg(QRandomGenerator::global()->generate()),
+                                                     scans);
+        FilmRoll roll = m_app->rollManager->addRoll(folder, FileSource::filmScanner).result();
+        if (withModels) {
+            m_app->queue().write([&](Database& database) {
+                database.execute(QStringLiteral("UPDATE filmRoll SET filmStockId = ?, cameraId = ?, lensId = ? WHERE id = ?"),
+                                 {*m_film.id, *m_nikon.id, *m_nikkor.id, *roll.id});
+            });
+        }
+        return roll;
+    }
+
+    FilmRoll storedRoll(std::optional<qint64> id)
+    {
+        return *m_app->queue().read([&](Database& database) { return FilmRoll::fetchOne(database, id); });
+    }
+
+    QList<PhotoMetadata> photosOf(const FilmRoll& roll)
+    {
+        return m_app->queue().read([&](Database& database) {
+            return PhotoMetadata::filterFilmRoll(database, roll.id, QStringLiteral("ORDER BY m.filename"));
+        });
+    }
+
+    QList<FilmPhoto> storedPhotos(const FilmRoll& roll)
+    {
+        return m_app->queue().read([&](Database& database) { return roll.images(database); });
+    }
+
+    static void waitForRoll(FilmRollInspector& inspector)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(inspector.currentRoll().has_value(), waitLimit);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateSettings(m_config); }
+
+    void init()
+    {
+        m_app = std::make_unique<EditorsTestApp>();
+        RKFilmStock film = RKFilmStock::new_();
+        film.manufacturer = QStringLiteral("Kodak");
+        film.name = QStringLiteral("Tri-X");
+        film.speed = 400;
+        m_film = stored(film);
+        RKCamera nikon;
+        nikon.make = QStringLiteral("Nikon");
+        nikon.model = QStringLiteral("FM2");
+        m_nikon = stored(nikon);
+        RKCamera canon;
+        canon.make = QStringLiteral("Canon");
+        canon.model = QStringLiteral("AE-1");
+        m_canon = stored(canon);
+        RKLens nikkor = RKLens::new_();
+        nikkor.make = QStringLiteral("Nikon");
+        nikkor.model = QStringLiteral("Nikkor 50");
+        m_nikkor = stored(nikkor);
+        RKLens canonLens = RKLens::new_();
+        canonLens.make = QStringLiteral("Canon");
+        canonLens.model = QStringLiteral("FD 50");
+        m_canonLens = stored(canonLens);
+        m_app->queue().write([&](Database& database) {
+            m_nikon.add(m_nikkor, database);
+            m_canon.add(m_canonLens, database);
+        });
+    }
+
+    void cleanup() { m_app.reset(); }
+
+    void withoutRollEverythingIsDisabled()
+    {
+        FilmRollInspector inspector(m_app->context, std::nullopt);
+        QTest::qWait(50);
+        QCOMPARE(inspector.fileSourcePicker()->currentText(), QStringLiteral("Film Scanner"));
+        QVERIFY(!inspector.fileSourcePicker()->isEnabledTo(&inspector));
+        QVERIFY(!inspector.control(QStringLiteral("Camera"))->isEnabledTo(&inspector));
+        QCOMPARE(inspector.scanFilename(), QString());
+        QCOMPARE(inspector.findChild<QLabel*>(QStringLiteral("Scanning Filename"))->text(), QStringLiteral("No Name Set"));
+        QVERIFY(!inspector.datePicker());
+        QVERIFY(inspector.dateAdvancePicker());
+        auto* ev = qobject_cast<EVField*>(inspector.control(QStringLiteral("EVField")));
+        QVERIFY(ev);
+        QCOMPARE(ev->localValue(), std::optional<double>(0));
+        auto* shutter = qobject_cast<ShutterSpeedField*>(inspector.control(QStringLiteral("ShutterSpeedField")));
+        QVERIFY(shutter);
+        QCOMPARE(shutter->textField()->text(), QString());
+    }
+
+    void scanFilenameJoinsThePartsPresent_data()
+    {
+        QTest::addColumn<bool>("film");
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("lens");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing") << false << false << false << QString();
+        QTest::newRow("camera alone, no trailing blank") << false << true << false << QStringLiteral("NikonFM2");
+        QTest::newRow("film and camera") << true << true << false << QStringLiteral("Tri-X400 NikonFM2");
+        QTest::newRow("all three") << true << true << true << QStringLiteral("Tri-X400 NikonFM2 NikonNikkor50");
+    }
+
+    void scanFilenameJoinsThePartsPresent()
+    {
+        QFETCH(bool, film);
+        QFETCH(bool, camera);
+        QFETCH(bool, lens);
+        QFETCH(QString, expected);
+        const FilmRoll roll = rollWith(0, false);
+        m_app->queue().write([&](Database& database) {
+            database.execute(QStringLiteral("UPDATE filmRoll SET filmStockId = ?, cameraId = ?, lensId = ? WHERE id = ?"),
+                             {film ? QVariant(*m_film.id) : QVariant(), camera ? QVariant(*m_nikon.id) : QVariant(),
+                              lens ? QVariant(*m_nikkor.id) : QVariant(), *roll.id});
+        });
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        QCOMPARE(inspector.scanFilename(), expected);
+        QCOMPARE(inspector.findChild<QLabel*>(QStringLiteral("Scanning Filename"))->text(),
+                 expected.isEmpty() ? QStringLiteral("No Name Set") : expected);
+    }
+
+    void showingWritesNothing()
+    {
+        const FilmRoll roll = rollWith(2, true);
+        const auto snapshot = [&] {
+            return m_app->queue().read([&](Database& database) {
+                nlohmann::json rows = FilmRoll::fetchOne(database, roll.id)->toJson();
+                for (const FilmPhoto& photo : roll.images(database))
+                    rows["photos"].push_back(photo.toJson());
+                return rows;
+            });
+        };
+        const nlohmann::json before = snapshot();
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        PhotoInspector photos(m_app->context, photosOf(roll));
+        auto* camera = qobject_cast<CameraPicker*>(inspector.control(QStringLiteral("Camera")));
+        QTRY_VERIFY_WITH_TIMEOUT(camera && !camera->cameras().isEmpty(), waitLimit);
+        QVERIFY(snapshot() == before);
+        QVERIFY(inspector.fileSourcePicker()->isEnabledTo(&inspector));
+    }
+
+    void fileSourceWritesOnlyItsColumn()
+    {
+        const FilmRoll roll = rollWith(0, true);
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        // Changed elsewhere after the page read the roll.
+        m_app->queue().write([&](Database& database) {
+            database.execute(QStringLiteral("UPDATE filmRoll SET name = 'Renamed' WHERE id = ?"), {*roll.id});
+        });
+        choose(inspector.fileSourcePicker(), 2);
+        const FilmRoll after = storedRoll(roll.id);
+        QCOMPARE(after.fileSource, FileSource::digitalCamera);
+        QCOMPARE(after.name, QStringLiteral("Renamed"));
+        QCOMPARE(after.cameraID, m_nikon.id);
+    }
+
+    void newCameraClearsTheLensAndListsItsLenses()
+    {
+        const FilmRoll roll = rollWith(0, true);
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        auto* cameras = qobject_cast<QComboBox*>(inspector.control(QStringLiteral("Camera")));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(cameras, QStringLiteral("Canon")) > 0, waitLimit);
+        QSignalSpy shown(&inspector, &FilmRollInspector::rollShown);
+        choose(cameras, rowOf(cameras, QStringLiteral("Canon")));
+        const FilmRoll after = storedRoll(roll.id);
+        QCOMPARE(after.cameraID, m_canon.id);
+        QCOMPARE(after.lensID, std::nullopt);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), waitLimit);
+        auto* lenses = qobject_cast<LensPicker*>(inspector.control(QStringLiteral("Lens")));
+        QVERIFY(lenses);
+        QCOMPARE(lenses->camera(), std::optional<RKCamera>(m_canon));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(lenses, QStringLiteral("FD 50")) > 0, waitLimit);
+        QCOMPARE(rowOf(lenses, QStringLiteral("Nikkor 50")), -1);
+        QCOMPARE(inspector.scanFilename(), QStringLiteral("Tri-X400 CanonAE-1"));
+    }
+
+    void dateAdvanceWaitsForACaptureDate()
+    {
+        const FilmRoll roll = rollWith(3, false);
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        QVERIFY(inspector.datePicker());
+        QVERIFY(!inspector.dateAdvancePicker()->isEnabled());
+        QPointer<FilmDatePicker> picker = inspector.datePicker();
+
+        inspector.datePicker()->toggle()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(storedRoll(roll.id).captureDate.has_value(), waitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(inspector.dateAdvancePicker()->isEnabled(), waitLimit);
+        // The same roll keeps its date picker.
+        QCOMPARE(inspector.datePicker(), picker.data());
+
+        choose(inspector.dateAdvancePicker()->unitPicker(), 1);
+        CommittingLineEdit* number = inspector.dateAdvancePicker()->textField();
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("2"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(storedRoll(roll.id).dateAdvance, std::optional<double>(120), waitLimit);
+        // The photos are dated again in the same write, two minutes apart.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QList<FilmPhoto> photos = storedPhotos(roll);
+                return photos.size() == 3 && photos[0].captureDate && photos[2].captureDate
+                    && photos[0].captureDate->secsTo(*photos[2].captureDate) == 240;
+            }(),
+            waitLimit);
+    }
+
+    void deletedRollStaysShownButDisabled()
+    {
+        const FilmRoll roll = rollWith(0, true);
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        m_app->rollManager->deleteRoll(roll).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(inspector.isRollGone(), waitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(!inspector.fileSourcePicker()->isEnabledTo(&inspector), waitLimit);
+        QCOMPARE(inspector.scanFilename(), QStringLiteral("Tri-X400 NikonFM2 NikonNikkor50"));
+        choose(inspector.fileSourcePicker(), 2);
+        QCOMPARE(m_app->queue().read([](Database& database) { return FilmRoll::fetchAll(database).size(); }), 0);
+    }
+
+    void photoInspectorIsDisabledWithoutPhotos()
+    {
+        PhotoInspector inspector(m_app->context, {});
+        QVERIFY(!inspector.control(QStringLiteral("Film Stock"))->isEnabledTo(&inspector));
+        QVERIFY(!inspector.control(QStringLiteral("FilmDatePicker"))->isEnabledTo(&inspector));
+        QVERIFY(!inspector.datePicker()->isToggledOn());
+    }
+
+    void photoChoicesGoToEverySelectedPhoto()
+    {
+        const FilmRoll roll = rollWith(3, false);
+        QList<PhotoMetadata> photos = photosOf(roll);
+        QCOMPARE(photos.size(), 3);
+        // The last photo has its own lens and film, which the choices replace.
+        m_app->queue().write([&](Database& database) {
+            database.execute(QStringLiteral("UPDATE filmPhoto SET cameraId = ?, lensId = ? WHERE id = ?"),
+                             {*m_nikon.id, *m_nikkor.id, *photos[2].id});
+        });
+        const QList<PhotoMetadata> selection{photos[0], photos[2]};
+        PhotoInspector inspector(m_app->context, selection);
+
+        auto* films = qobject_cast<QComboBox*>(inspector.control(QStringLiteral("Film Stock")));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(films, QStringLiteral("Kodak")) > 0, waitLimit);
+        choose(films, rowOf(films, QStringLiteral("Kodak")));
+        auto* cameras = qobject_cast<QComboBox*>(inspector.control(QStringLiteral("Camera")));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(cameras, QStringLiteral("Canon")) > 0, waitLimit);
+        choose(cameras, rowOf(cameras, QStringLiteral("Canon")));
+
+        auto* shutter = qobject_cast<ShutterSpeedField*>(inspector.control(QStringLiteral("ShutterSpeedField")));
+        QVERIFY(shutter);
+        shutter->textField()->setFocus();
+        shutter->textField()->selectAll();
+        QTest::keyClicks(shutter->textField(), QStringLiteral("1/125"));
+        QTest::keyClick(shutter->textField(), Qt::Key_Return);
+
+        const QList<FilmPhoto> after = storedPhotos(roll);
+        for (const FilmPhoto& photo : after) {
+            const bool selected = photo.id == photos[0].id || photo.id == photos[2].id;
+            QCOMPARE(photo.filmStockID, selected ? m_film.id : std::nullopt);
+            QCOMPARE(photo.cameraID, selected ? m_canon.id : std::nullopt);
+            QCOMPARE(photo.lensID, std::nullopt);
+            QCOMPARE(photo.shutterSpeed, selected ? std::optional<double>(1.0 / 125) : std::nullopt);
+        }
+    }
+
+    void photoDatePinsAllSelected()
+    {
+        const FilmRoll roll = rollWith(3, false);
+        const QList<PhotoMetadata> photos = photosOf(roll);
+        PhotoInspector inspector(m_app->context, {photos[0], photos[1]});
+        inspector.datePicker()->toggle()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QList<FilmPhoto> stored = storedPhotos(roll);
+                int pinned = 0;
+                for (const FilmPhoto& photo : stored)
+                    pinned += photo.datePinned && photo.captureDate ? 1 : 0;
+                return pinned == 2;
+            }(),
+            waitLimit);
+    }
+};
+
+QTEST_MAIN(InspectorTests)
+#include "InspectorTests.moc"
