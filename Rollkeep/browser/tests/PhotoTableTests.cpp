@@ -1,0 +1,680 @@
+#include "BrowserTestCatalogue.h"
+#include "FileManagerReveal.h"
+#include "ImageDropGate.h"
+#include "PhotoMetadataMenu.h"
+#include "PhotoSortProxy.h"
+#include "PhotoTable.h"
+#include "PhotoTableMenu.h"
+#include "PhotoTableModel.h"
+#include "PhotoThumbnailDelegate.h"
+#include "RollView.h"
+#include "StatusBar.h"
+#include "ThumbnailCache.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitLimit = 10000;
+
+QDateTime utc(int year, int month, int day, int hour = 12)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
+}
+
+// The table's file names in the order it shows them.
+QStringList shownNames(const PhotoTable& table)
+{
+    QStringList names;
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        names << table.model()->index(row, PhotoTableModel::filename).data().toString();
+    return names;
+}
+
+QString cell(const PhotoTable& table, const QString& filename, int column, int role = Qt::DisplayRole)
+{
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        if (table.model()->index(row, PhotoTableModel::filename).data().toString() == filename)
+            return table.model()->index(row, column).data(role).toString();
+    }
+    return QStringLiteral("<no row %1>").arg(filename);
+}
+
+QModelIndex rowIndex(const PhotoTable& table, const QString& filename)
+{
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, PhotoTableModel::filename);
+        if (index.data().toString() == filename)
+            return index;
+    }
+    return {};
+}
+
+qint64 idOf(const QModelIndex& index)
+{
+    return index.data(PhotoTableModel::photoIDRole).toLongLong();
+}
+
+QPoint centreOf(const PhotoTable& table, const QModelIndex& index)
+{
+    return table.visualRect(index).center();
+}
+
+// Three photos whose every sort key orders them differently.
+struct SortCatalogue
+{
+    explicit SortCatalogue(BrowserTestCatalogue& catalogue)
+    {
+        roll = catalogue.collection(QStringLiteral("Sorting"));
+        const RKCamera nikon = catalogue.camera(QStringLiteral("Nikon"), QStringLiteral("F3"));
+        const RKCamera canon = catalogue.camera(QStringLiteral("canon"), QStringLiteral("AE-1"));
+        const RKCamera leica = catalogue.camera(QStringLiteral("Leica"), QStringLiteral("M6"));
+        const RKLens zeiss = catalogue.lens(QStringLiteral("Zeiss"), QStringLiteral("85"), 70, 200, 4, 22);
+        const RKLens canonLens
+            = catalogue.lens(QStringLiteral("Canon"), QStringLiteral("50"), 35, 105, 3.5, 22);
+        const RKFilmStock portra = catalogue.film(QStringLiteral("Kodak"), QStringLiteral("Portra"), 400);
+        const RKFilmStock hp5 = catalogue.film(QStringLiteral("Ilford"), QStringLiteral("HP5"), 400);
+
+        FilmPhoto p1 = catalogue.photo(roll, QStringLiteral("frame10.jpg"));
+        p1.cameraID = nikon.id;
+        p1.lensID = zeiss.id;
+        p1.filmStockID = portra.id;
+        p1.focalLength = 135;
+        p1.shutterSpeed = 1.0 / 125;
+        p1.aperture = 5.6;
+        p1.captureDate = utc(2024, 1, 2);
+        catalogue.save(p1);
+
+        FilmPhoto p2 = catalogue.photo(roll, QStringLiteral("frame9.jpg"));
+        p2.cameraID = canon.id;
+        p2.filmStockID = hp5.id;
+        p2.shutterSpeed = 1.0 / 60;
+        p2.aperture = 2;
+        catalogue.save(p2);
+
+        FilmPhoto p3 = catalogue.photo(roll, QStringLiteral("Frame11.jpg"));
+        p3.cameraID = leica.id;
+        p3.lensID = canonLens.id;
+        p3.focalLength = 40;
+        p3.captureDate = utc(2023, 6, 1);
+        catalogue.save(p3);
+        catalogue.activity->selectRollID(roll.id);
+    }
+    FilmRoll roll;
+};
+
+} // namespace
+
+class PhotoTableTests : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { isolateBrowserSettings(m_settings); }
+    void init()
+    {
+        QSettings().clear();
+        m_catalogue = std::make_unique<BrowserTestCatalogue>();
+    }
+    void cleanup()
+    {
+        m_tables.reset();
+        m_catalogue.reset();
+    }
+
+    void cellsShowLensValuesAndRollDefaults();
+    void initialOrderIsPlainFileNameOrder();
+    void headerClicksSortByEachKey_data();
+    void headerClicksSortByEachKey();
+    void thumbnailHeaderDoesNotSort();
+    void rightClickLeavesSelectionAndChoosesItems();
+    void escapeEmptiesOnlyANonEmptySelection();
+    void selectionFollowsActivityBothWays();
+    void resetsClearOneColumnOfTheMenuPhotos_data();
+    void resetsClearOneColumnOfTheMenuPhotos();
+    void removeFromRollDeletesRowsNotFiles();
+    void photoMenuSetsModelsOfAllPhotos();
+    void doubleClickAsksForEachViewer();
+    void noRollListsEveryPhoto();
+    void editsArriveRowByRowUnderModelTester();
+    void selectingAnotherRollResetsTheSortOrder();
+    void dropsAreAcceptedOnCollectionsOnly();
+    void thumbnailsAreDrawnFromRealScans();
+    void revealOpensEachFolderOnce();
+
+private:
+    PhotoTable* shownTable(std::optional<qint64> rollID)
+    {
+        auto* table = new PhotoTable(m_catalogue->context, rollID);
+        m_tables.reset(table);
+        table->resize(1200, 500);
+        QSignalSpy filled(table, &PhotoTable::filled);
+        table->show();
+        if (!QTest::qWaitForWindowExposed(table) || !(filled.count() > 0 || filled.wait(waitLimit)))
+            qWarning("table not filled");
+        return table;
+    }
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<BrowserTestCatalogue> m_catalogue;
+    std::unique_ptr<PhotoTable> m_tables;
+};
+
+void PhotoTableTests::cellsShowLensValuesAndRollDefaults()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    FilmRoll roll = FilmRoll::collection(QStringLiteral("Cells"), FileSource::filmScanner);
+    roll.shutterSpeed = 1.0 / 60;
+    roll = c.store(roll);
+    const RKCamera camera = c.camera(QStringLiteral("Nikon"), QStringLiteral("F3"));
+    const RKLens prime = c.lens(QStringLiteral("Nikon"), QStringLiteral("50mm"), 50, std::nullopt, 1.8, 16);
+    const RKLens fixed
+        = c.lens(QStringLiteral("Holga"), QStringLiteral("60mm"), 60, std::nullopt, 8, std::nullopt);
+    const RKLens zoom = c.lens(QStringLiteral("Nikon"), QStringLiteral("Zoom"), 24, 70, 2.8, 22);
+    const RKFilmStock film = c.film(QStringLiteral("Ilford"), QStringLiteral("HP5 Plus"), 400);
+
+    FilmPhoto prime35 = c.photo(roll, QStringLiteral("prime.jpg"));
+    prime35.cameraID = camera.id;
+    prime35.lensID = prime.id;
+    prime35.filmStockID = film.id;
+    prime35.focalLength = 35;
+    prime35.aperture = 2.8;
+    prime35.shutterSpeed = 1.0 / 250;
+    prime35.captureDate = utc(2024, 5, 1, 10);
+    prime35.datePinned = true;
+    c.save(prime35);
+    FilmPhoto fixedLens = c.photo(roll, QStringLiteral("fixed.jpg"));
+    fixedLens.lensID = fixed.id;
+    fixedLens.aperture = 4;
+    c.save(fixedLens);
+    FilmPhoto zoomed = c.photo(roll, QStringLiteral("zoom.jpg"));
+    zoomed.lensID = zoom.id;
+    zoomed.focalLength = 35;
+    c.save(zoomed);
+    c.photo(roll, QStringLiteral("bare.jpg"));
+    c.activity->selectRollID(roll.id);
+
+    PhotoTable* table = shownTable(roll.id);
+    QCOMPARE(table->model()->columnCount(), 9);
+    QCOMPARE(
+        table->model()->headerData(PhotoTableModel::thumbnail, Qt::Horizontal).toString(), u"Thumbnail"_s);
+    QCOMPARE(table->model()->headerData(PhotoTableModel::date, Qt::Horizontal).toString(), u"Date"_s);
+
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::camera), u"Nikon F3"_s);
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::lens), u"Nikon 50mm"_s);
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::film), u"Ilford HP5 Plus"_s);
+    // A prime lens decides the focal length over the photo's own value.
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::focalLength), u"50mm"_s);
+    // The lens has an aperture range: the photo's value shows.
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::aperture), u"f/2.8"_s);
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::shutterSpeed), u"1/250s"_s);
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::date),
+        QLocale().toString(utc(2024, 5, 1, 10).toLocalTime(), QLocale::ShortFormat));
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::date, PhotoTableModel::datePinnedRole), u"true"_s);
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::date, Qt::ToolTipRole),
+        u"prime has a date set separate from the roll."_s);
+
+    // A lens with one aperture decides the aperture.
+    QCOMPARE(cell(*table, u"fixed"_s, PhotoTableModel::aperture), u"f/8"_s);
+    QCOMPARE(cell(*table, u"fixed"_s, PhotoTableModel::focalLength), u"60mm"_s);
+    // The roll's shutter speed applies where the photo has none.
+    QCOMPARE(cell(*table, u"fixed"_s, PhotoTableModel::shutterSpeed), u"1/60s"_s);
+    QCOMPARE(cell(*table, u"fixed"_s, PhotoTableModel::date), QString());
+    QCOMPARE(cell(*table, u"fixed"_s, PhotoTableModel::date, PhotoTableModel::datePinnedRole), u"false"_s);
+    QCOMPARE(cell(*table, u"fixed"_s, PhotoTableModel::date, Qt::ToolTipRole), QString());
+
+    QCOMPARE(cell(*table, u"zoom"_s, PhotoTableModel::focalLength), u"35mm"_s);
+    QCOMPARE(cell(*table, u"bare"_s, PhotoTableModel::camera), QString());
+    QCOMPARE(cell(*table, u"bare"_s, PhotoTableModel::focalLength), QString());
+    QCOMPARE(cell(*table, u"bare"_s, PhotoTableModel::aperture), QString());
+
+    // The aperture style setting is followed at once.
+    c.defaults->setApertureStyle(ApertureFormat::Style::plain);
+    QCOMPARE(cell(*table, u"prime"_s, PhotoTableModel::aperture), u"2.8"_s);
+}
+
+void PhotoTableTests::initialOrderIsPlainFileNameOrder()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    QCOMPARE(shownNames(*table), QStringList({ u"Frame11"_s, u"frame10"_s, u"frame9"_s }));
+    QCOMPARE(table->sortOrder(), PhotoSortOrder::initial());
+    QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(PhotoTableModel::filename));
+}
+
+void PhotoTableTests::headerClicksSortByEachKey_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("file name in the user's order")
+        << int(PhotoTableModel::filename) << QStringList { u"frame9"_s, u"frame10"_s, u"Frame11"_s };
+    QTest::newRow("camera") << int(PhotoTableModel::camera)
+                            << QStringList { u"frame9"_s, u"Frame11"_s, u"frame10"_s };
+    QTest::newRow("lens, none first")
+        << int(PhotoTableModel::lens) << QStringList { u"frame9"_s, u"Frame11"_s, u"frame10"_s };
+    QTest::newRow("film, none first")
+        << int(PhotoTableModel::film) << QStringList { u"Frame11"_s, u"frame9"_s, u"frame10"_s };
+    QTest::newRow("focal length, none as 0")
+        << int(PhotoTableModel::focalLength) << QStringList { u"frame9"_s, u"Frame11"_s, u"frame10"_s };
+    QTest::newRow("shutter speed, none as 0")
+        << int(PhotoTableModel::shutterSpeed) << QStringList { u"Frame11"_s, u"frame10"_s, u"frame9"_s };
+    QTest::newRow("aperture, none as 0")
+        << int(PhotoTableModel::aperture) << QStringList { u"Frame11"_s, u"frame9"_s, u"frame10"_s };
+    QTest::newRow("undated photo after every dated one")
+        << int(PhotoTableModel::date) << QStringList { u"Frame11"_s, u"frame10"_s, u"frame9"_s };
+}
+
+void PhotoTableTests::headerClicksSortByEachKey()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, ascending);
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    QHeaderView* header = table->horizontalHeader();
+    const QPoint section(header->sectionViewportPosition(column) + 10, header->height() / 2);
+
+    // The file name comes first already: one click turns it, the next
+    // puts it in the user's order. Any other column sorts ascending first.
+    if (column == PhotoTableModel::filename)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section);
+    if (column == PhotoTableModel::filename) {
+        QCOMPARE(shownNames(*table), ascending);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        return;
+    }
+    QCOMPARE(shownNames(*table), ascending);
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(shownNames(*table), descending);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void PhotoTableTests::thumbnailHeaderDoesNotSort()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    QHeaderView* header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(PhotoTableModel::thumbnail) + 10, header->height() / 2));
+    QCOMPARE(table->sortOrder(), PhotoSortOrder::initial());
+    QCOMPARE(header->sortIndicatorSection(), int(PhotoTableModel::filename));
+}
+
+void PhotoTableTests::rightClickLeavesSelectionAndChoosesItems()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    const QModelIndex first = rowIndex(*table, u"Frame11"_s);
+    const QModelIndex second = rowIndex(*table, u"frame10"_s);
+    const QModelIndex third = rowIndex(*table, u"frame9"_s);
+    table->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->select(third, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QTest::mousePress(table->viewport(), Qt::RightButton, {}, centreOf(*table, second));
+    QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, centreOf(*table, second));
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 2);
+    QVERIFY(!table->selectionModel()->isRowSelected(second.row(), {}));
+
+    QContextMenuEvent unselected(QContextMenuEvent::Mouse, centreOf(*table, second),
+        table->viewport()->mapToGlobal(centreOf(*table, second)));
+    QCoreApplication::sendEvent(table->viewport(), &unselected);
+    auto menus = table->findChildren<PhotoTableMenu*>();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first()->photoIDs(), QList<qint64> { idOf(second) });
+    menus.first()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(table->findChildren<PhotoTableMenu*>().size(), 0, waitLimit);
+
+    QContextMenuEvent selected(QContextMenuEvent::Mouse, centreOf(*table, third),
+        table->viewport()->mapToGlobal(centreOf(*table, third)));
+    QCoreApplication::sendEvent(table->viewport(), &selected);
+    menus = table->findChildren<PhotoTableMenu*>();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first()->photoIDs(), (QList<qint64> { idOf(first), idOf(third) }));
+    const QStringList entries { u"Edit Metadata"_s, u"Film Stock"_s, u"Camera & Lens"_s, QString(),
+        u"Reset Focal Length"_s, u"Reset Shutter Speed"_s, u"Reset Aperture"_s, u"Reset Capture Date"_s,
+        QString(), u"Show in Folder"_s, u"Remove from Roll"_s };
+    QStringList shown;
+    for (QAction* action : menus.first()->actions()) {
+        shown << action->text();
+        QVERIFY(action->isEnabled());
+    }
+    QCOMPARE(shown, entries);
+    menus.first()->close();
+}
+
+void PhotoTableTests::escapeEmptiesOnlyANonEmptySelection()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    table->selectRow(1);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(table, &escape);
+    QVERIFY(escape.isAccepted());
+    QVERIFY(!table->selectionModel()->hasSelection());
+    QVERIFY(m_catalogue->activity->photoSelection().isEmpty());
+
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(table, &again);
+    QVERIFY(!again.isAccepted());
+}
+
+void PhotoTableTests::selectionFollowsActivityBothWays()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    const QModelIndex row = rowIndex(*table, u"frame10"_s);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centreOf(*table, row));
+    QCOMPARE(m_catalogue->activity->photoSelection(), QSet<qint64> { idOf(row) });
+
+    const qint64 other = idOf(rowIndex(*table, u"frame9"_s));
+    m_catalogue->activity->setPhotoSelection({ other });
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(idOf(table->selectionModel()->selectedRows().first()), other);
+
+    // A table made afterwards shows the roll's stored selection.
+    PhotoTable* rebuilt = shownTable(catalogue.roll.id);
+    QCOMPARE(rebuilt->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(idOf(rebuilt->selectionModel()->selectedRows().first()), other);
+}
+
+void PhotoTableTests::resetsClearOneColumnOfTheMenuPhotos_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("column");
+    QTest::newRow("focal length") << u"Reset Focal Length"_s << int(FilmPhoto::Columns::focalLength);
+    QTest::newRow("shutter speed") << u"Reset Shutter Speed"_s << int(FilmPhoto::Columns::shutterSpeed);
+    QTest::newRow("aperture") << u"Reset Aperture"_s << int(FilmPhoto::Columns::aperture);
+    QTest::newRow("capture date keeps the pin")
+        << u"Reset Capture Date"_s << int(FilmPhoto::Columns::captureDate);
+}
+
+void PhotoTableTests::resetsClearOneColumnOfTheMenuPhotos()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, column);
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.collection(u"Resets"_s);
+    QList<FilmPhoto> photos;
+    for (const QString& name : { u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s }) {
+        FilmPhoto photo = c.photo(roll, name);
+        photo.focalLength = 50;
+        photo.shutterSpeed = 0.01;
+        photo.aperture = 8;
+        photo.captureDate = utc(2024, 3, 3);
+        photo.datePinned = true;
+        c.save(photo);
+        photos << photo;
+    }
+    PhotoTableMenu menu(c.context, { *photos[0].id, *photos[1].id });
+    menu.action(entry)->trigger();
+
+    const auto value = [&](const FilmPhoto& photo) -> QVariant {
+        const std::optional<FilmPhoto> stored = c.reread(photo);
+        switch (FilmPhoto::Columns(column)) {
+        case FilmPhoto::Columns::focalLength:
+            return stored->focalLength ? QVariant(*stored->focalLength) : QVariant();
+        case FilmPhoto::Columns::shutterSpeed:
+            return stored->shutterSpeed ? QVariant(*stored->shutterSpeed) : QVariant();
+        case FilmPhoto::Columns::aperture:
+            return stored->aperture ? QVariant(*stored->aperture) : QVariant();
+        default:
+            return stored->captureDate ? QVariant(*stored->captureDate) : QVariant();
+        }
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!value(photos[0]).isValid(), waitLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(!value(photos[1]).isValid(), waitLimit);
+    QVERIFY(value(photos[2]).isValid());
+    const FilmPhoto reset = *c.reread(photos[0]);
+    QVERIFY(reset.datePinned);
+    // Only the one column changed.
+    FilmPhoto expected = photos[0];
+    switch (FilmPhoto::Columns(column)) {
+    case FilmPhoto::Columns::focalLength:
+        expected.focalLength.reset();
+        break;
+    case FilmPhoto::Columns::shutterSpeed:
+        expected.shutterSpeed.reset();
+        break;
+    case FilmPhoto::Columns::aperture:
+        expected.aperture.reset();
+        break;
+    default:
+        expected.captureDate.reset();
+    }
+    QCOMPARE(reset, expected);
+}
+
+void PhotoTableTests::removeFromRollDeletesRowsNotFiles()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    const QModelIndex doomed = rowIndex(*table, u"frame10"_s);
+    const qint64 id = idOf(doomed);
+    PhotoTableMenu menu(m_catalogue->context, { id });
+    menu.action(u"Remove from Roll"_s)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(*table), (QStringList { u"Frame11"_s, u"frame9"_s }), waitLimit);
+    QVERIFY(QFile::exists(m_catalogue->folder.filePath(u"frame10.jpg"_s)));
+}
+
+void PhotoTableTests::photoMenuSetsModelsOfAllPhotos()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.collection(u"Menu"_s);
+    const RKCamera fm2 = c.camera(u"Nikon"_s, u"FM2"_s);
+    const RKCamera f3 = c.camera(u"Nikon"_s, u"F3"_s);
+    const RKLens lens = c.lens(u"Nikon"_s, u"50mm"_s, 50, std::nullopt, 1.8, 16);
+    c.link(f3, lens);
+    const RKFilmStock hp5 = c.film(u"Ilford"_s, u"HP5 Plus"_s, 400);
+    FilmPhoto first = c.photo(roll, u"one.jpg"_s);
+    first.cameraID = fm2.id;
+    first.lensID = lens.id;
+    c.save(first);
+    const FilmPhoto second = c.photo(roll, u"two.jpg"_s);
+    const FilmPhoto untouched = c.photo(roll, u"three.jpg"_s);
+    const QList<qint64> ids { *first.id, *second.id };
+
+    {
+        QMenu host;
+        PhotoMetadataMenu menu(c.context, ids, &host);
+        QStringList films;
+        for (QAction* action : menu.filmStockMenu()->actions())
+            films << action->text();
+        // In the menu no divider follows "From Filename".
+        QCOMPARE(films, (QStringList { u"From Filename"_s, u"Ilford HP5 Plus"_s }));
+        QVERIFY(menu.filmStockMenu()->actions().first()->isChecked());
+        // The lenses are those of the first photo's camera: FM2 has none.
+        QAction* fromFilenameLens = nullptr;
+        for (QAction* action : menu.cameraLensMenu()->actions()) {
+            if (action->text() == u"From Filename"_s && !action->isEnabled())
+                fromFilenameLens = action;
+        }
+        QVERIFY(fromFilenameLens);
+        menu.filmStockMenu()->actions().at(1)->trigger();
+        for (QAction* action : menu.cameraLensMenu()->actions()) {
+            if (action->text() == u"Nikon F3"_s)
+                action->trigger();
+        }
+    }
+    for (const FilmPhoto& photo : { first, second }) {
+        const FilmPhoto stored = *c.reread(photo);
+        QCOMPARE(stored.filmStockID, hp5.id);
+        QCOMPARE(stored.cameraID, f3.id);
+        QCOMPARE(stored.lensID, std::nullopt);
+    }
+    QCOMPARE(c.reread(untouched)->filmStockID, std::nullopt);
+
+    QMenu host;
+    PhotoMetadataMenu menu(c.context, ids, &host);
+    QAction* lensChoice = nullptr;
+    for (QAction* action : menu.cameraLensMenu()->actions()) {
+        if (action->text() == u"50mm"_s)
+            lensChoice = action;
+    }
+    QVERIFY(lensChoice && lensChoice->isEnabled());
+    lensChoice->trigger();
+    QCOMPARE(c.reread(first)->lensID, lens.id);
+    QCOMPARE(c.reread(second)->lensID, lens.id);
+}
+
+void PhotoTableTests::doubleClickAsksForEachViewer()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    RollView view(m_catalogue->context);
+    view.resize(1200, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PhotoTable* table = view.table();
+    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 3, waitLimit);
+    QSignalSpy asked(m_catalogue->activity.get(), &ActivityManager::metadataViewerRequested);
+
+    table->selectAll();
+    const QModelIndex row = rowIndex(*table, u"frame9"_s);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(*table, row));
+    QCOMPARE(asked.count(), 3);
+
+    asked.clear();
+    PhotoTableMenu* menu = table->makeMenu({ idOf(row) });
+    menu->action(u"Edit Metadata"_s)->trigger();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().value<std::optional<qint64>>(), std::optional<qint64>(idOf(row)));
+    menu->close();
+}
+
+void PhotoTableTests::noRollListsEveryPhoto()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll a = c.collection(u"A"_s);
+    const FilmRoll b = c.collection(u"B"_s);
+    c.photo(a, u"a1.jpg"_s);
+    c.photo(b, u"b1.jpg"_s);
+    c.photo(b, u"b2.jpg"_s);
+    c.activity->selectRollID(std::nullopt);
+    PhotoTable* table = shownTable(std::nullopt);
+    QCOMPARE(shownNames(*table), (QStringList { u"a1"_s, u"b1"_s, u"b2"_s }));
+    QCOMPARE(RollView::acceptedTypes(c.context), QStringList());
+}
+
+void PhotoTableTests::editsArriveRowByRowUnderModelTester()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    auto* table = new PhotoTable(m_catalogue->context, catalogue.roll.id);
+    m_tables.reset(table);
+    QAbstractItemModelTester sourceTester(
+        table->photoModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(
+        table->sortProxy(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy filled(table, &PhotoTable::filled);
+    QVERIFY(filled.wait(waitLimit));
+    table->clickHeader(PhotoSortKey::camera);
+
+    QSignalSpy resets(table->photoModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(table->photoModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(table->photoModel(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(table->photoModel(), &QAbstractItemModel::dataChanged);
+
+    // A new camera on one photo: one changed row, sorted into its place.
+    const RKCamera alpa = m_catalogue->camera(u"Alpa"_s, u"12"_s);
+    FilmPhoto photo;
+    photo.id = idOf(rowIndex(*table, u"frame10"_s));
+    photo = *m_catalogue->reread(photo);
+    photo.cameraID = alpa.id;
+    m_catalogue->save(photo);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(*table).first(), u"frame10"_s, waitLimit);
+    QCOMPARE(changed.count(), 1);
+
+    const FilmPhoto added = m_catalogue->photo(catalogue.roll, u"frame1.jpg"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 1, waitLimit);
+    m_catalogue->queue().write([&](Database& database) { FilmPhoto::deleteOne(database, added.url); });
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, waitLimit);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(table->model()->rowCount(), 3);
+}
+
+void PhotoTableTests::selectingAnotherRollResetsTheSortOrder()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    const FilmRoll other = m_catalogue->collection(u"Other"_s);
+    RollView view(m_catalogue->context);
+    view.table()->clickHeader(PhotoSortKey::date);
+    QVERIFY(view.table()->sortOrder() != PhotoSortOrder::initial());
+    m_catalogue->activity->selectRollID(other.id);
+    QCOMPARE(view.table()->rollID(), other.id);
+    QCOMPARE(view.table()->sortOrder(), PhotoSortOrder::initial());
+    QCOMPARE(view.statusBar()->roll(), other.id);
+}
+
+void PhotoTableTests::dropsAreAcceptedOnCollectionsOnly()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll collection = c.collection(u"Box"_s);
+    c.activity->selectRollID(collection.id);
+    QCOMPARE(RollView::acceptedTypes(c.context), RollManager::acceptedTypes());
+
+    const QString folder = QFileInfo(c.scan(u"roll/scan1.jpg"_s)).absolutePath();
+    const FilmRoll folderRoll = c.rollManager->addRoll(folder, FileSource::filmScanner).result();
+    c.activity->selectRollID(folderRoll.id);
+    QCOMPARE(RollView::acceptedTypes(c.context), QStringList());
+    c.activity->selectRollID(12345);
+    QCOMPARE(RollView::acceptedTypes(c.context), QStringList());
+
+    const QString text = c.folder.filePath(u"notes.txt"_s);
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    QMimeData images;
+    images.setUrls({ QUrl::fromLocalFile(c.scan(u"x.jpg"_s)), QUrl::fromLocalFile(c.scan(u"y.jpg"_s)) });
+    QVERIFY(ImageDropGate::holdsOnlyImages(&images));
+    QMimeData withFolder;
+    withFolder.setUrls({ QUrl::fromLocalFile(c.scan(u"z.jpg"_s)), QUrl::fromLocalFile(folder) });
+    QVERIFY(!ImageDropGate::holdsOnlyImages(&withFolder));
+    QMimeData withText;
+    withText.setUrls({ QUrl::fromLocalFile(text) });
+    QVERIFY(!ImageDropGate::holdsOnlyImages(&withText));
+}
+
+void PhotoTableTests::thumbnailsAreDrawnFromRealScans()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.collection(u"Pictures"_s);
+    c.photo(roll, u"wide.jpg"_s, { 600, 300 });
+    c.activity->selectRollID(roll.id);
+    PhotoTable* table = shownTable(roll.id);
+    const QString path = table->model()->index(0, 0).data(PhotoTableModel::pathRole).toString();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !ThumbnailCache::shared().cachedImage(path, idOf(table->model()->index(0, 0)), 150).isNull(),
+        waitLimit);
+    QTRY_COMPARE_WITH_TIMEOUT(table->thumbnailDelegate()->pendingCount(), 0, waitLimit);
+    const QImage thumbnail
+        = ThumbnailCache::shared().cachedImage(path, idOf(table->model()->index(0, 0)), 150);
+    QCOMPARE(thumbnail.size(), QSize(150, 75));
+    // The cell shows the picture's colour, not the placeholder.
+    const QRect cell = table->visualRect(table->model()->index(0, PhotoTableModel::thumbnail));
+    const QImage drawn = table->viewport()->grab(cell).toImage();
+    const QColor centre = drawn.pixelColor(drawn.rect().center());
+    QVERIFY2(qAbs(centre.red() - 120) < 30 && qAbs(centre.green() - 90) < 30, qPrintable(centre.name()));
+}
+
+void PhotoTableTests::revealOpensEachFolderOnce()
+{
+    QCOMPARE(FileManagerReveal::folders({ u"/a/b/1.jpg"_s, u"/a/c/2.jpg"_s, u"/a/b/3.jpg"_s }),
+        (QStringList { u"/a/b"_s, u"/a/c"_s }));
+}
+
+QTEST_MAIN(PhotoTableTests)
+#include "PhotoTableTests.moc"
