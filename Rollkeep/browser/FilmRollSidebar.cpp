@@ -18,6 +18,21 @@ FilmRollSidebar::FilmRollSidebar(AppContext& context, QWidget* parent)
     , m_model(new FilmRollListModel(context, this))
     , m_view(new QTreeView(this))
 {
+    // Rows that change under the selection (a roll deleted, moved or
+    // renamed) must not be taken for the user choosing another roll. These
+    // connections come before the view's own, so the flag is up before the
+    // selection model drops a removed row.
+    auto follow = [this] { m_following = true; };
+    auto followed = [this] {
+        m_following = false;
+        showSelectedRoll();
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, follow);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, followed);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeMoved, this, follow);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, followed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FilmRollSidebar::showSelectedRoll);
+
     m_view->setModel(m_model);
     m_view->setItemDelegate(new FilmRollDelegate(m_view));
     m_view->setHeaderHidden(true);
@@ -37,19 +52,6 @@ FilmRollSidebar::FilmRollSidebar(AppContext& context, QWidget* parent)
     column->addWidget(m_view);
 
     m_importer = new PhotoImporterViewModifier(context, m_view, RollManager::acceptedTypes(), true);
-
-    // Rows that change under the selection (a roll deleted, moved or
-    // renamed) must not be taken for the user choosing another roll.
-    auto follow = [this] { m_following = true; };
-    auto followed = [this] {
-        m_following = false;
-        showSelectedRoll();
-    };
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, follow);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, followed);
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeMoved, this, follow);
-    connect(m_model, &QAbstractItemModel::rowsMoved, this, followed);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FilmRollSidebar::showSelectedRoll);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FilmRollSidebar::selectionChanged);
     connect(&m_context.activity, &ActivityManager::selectedRollIDChanged, this, &FilmRollSidebar::showSelectedRoll);

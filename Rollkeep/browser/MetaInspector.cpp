@@ -1,0 +1,82 @@
+#include "MetaInspector.h"
+
+#include "ActivityManager.h"
+#include "AppContext.h"
+#include "NavigationTab.h"
+#include "NavigationTabGroup.h"
+#include "UserDefaults.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+MetaInspector::MetaInspector(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_scrollArea(new QScrollArea)
+{
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    QList<NavigationTab*> tabs;
+    for (InspectorTabSelection tab : InspectorTab::allTabs())
+        tabs.append(new NavigationTab(InspectorTab::title(tab), InspectorTab::image(tab), InspectorTab::rawValue(tab),
+                                      InspectorTab::helpText(tab)));
+    m_tabGroup = new NavigationTabGroup(tabs, m_scrollArea, this);
+    connect(m_tabGroup, &NavigationTabGroup::tabChosen, &m_context.defaults, &UserDefaults::setInspectorTabSelection);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_tabGroup);
+
+    connect(&m_context.defaults, &UserDefaults::inspectorTabSelectionChanged, this, &MetaInspector::rebuild);
+    connect(&m_context.activity, &ActivityManager::selectedRollIDChanged, this, &MetaInspector::rollChanged);
+    rebuild();
+}
+
+InspectorTabSelection MetaInspector::tabSelection() const
+{
+    return InspectorTab::fromStored(m_context.defaults.inspectorTabSelection());
+}
+
+void MetaInspector::setPhotos(const QList<PhotoMetadata>& photos)
+{
+    if (photos == m_photos)
+        return;
+    m_photos = photos;
+    if (tabSelection() != InspectorTabSelection::roll)
+        rebuild();
+}
+
+void MetaInspector::rollChanged()
+{
+    // A roll inspector is made for one roll: another roll gets a new one.
+    if (tabSelection() == InspectorTabSelection::roll && m_inspectedRoll != m_context.activity.selectedRollID())
+        rebuild();
+}
+
+void MetaInspector::rebuild()
+{
+    const InspectorTabSelection tab = tabSelection();
+    m_tabGroup->setSelection(InspectorTab::rawValue(tab));
+    m_inspectedRoll = m_context.activity.selectedRollID();
+    QWidget* made = makeInspector(tab);
+    if (!made)
+        made = new QWidget;
+    delete m_scrollArea->takeWidget();
+    m_inspector = made;
+    m_scrollArea->setWidget(made);
+    Q_EMIT inspectorChanged();
+}
+
+QWidget* MetaInspector::makeInspector(InspectorTabSelection tab)
+{
+    switch (tab) {
+    case InspectorTabSelection::roll:
+    case InspectorTabSelection::photo:
+    case InspectorTabSelection::metadata:
+        break;
+    }
+    return nullptr;
+}
