@@ -2,14 +2,17 @@
 
 #include <QMainWindow>
 
+class ContentView;
 struct AppContext;
 
 // The one main window, "Rollkeep": the library browser. Closing it only
-// hides it; everything it shows lives in the shared activity state, so
-// bringing it back (Ctrl+0) finds the same roll and selection.
+// hides it; what it shows lives in the shared activity state, so bringing
+// it back (Ctrl+0) finds the same roll and selection.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+
+    ContentView* contentView() const;
 };

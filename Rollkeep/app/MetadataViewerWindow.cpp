@@ -1,22 +1,30 @@
 #include "MetadataViewerWindow.h"
 
 #include "AppContext.h"
+#include "PhotoMetadataView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-MetadataViewerWindow::MetadataViewerWindow(AppContext&, std::optional<qint64> photoID, QWidget* parent)
+MetadataViewerWindow::MetadataViewerWindow(AppContext& context, std::optional<qint64> photoID, QWidget* parent)
     : QWidget(parent, Qt::Window), m_photoID(photoID)
 {
     setObjectName(u"MetadataViewer"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The window is as resizable as its content allows.
+    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     if (!photoID) {
         auto* missing = new QLabel(u"Missing Image"_s, this);
         missing->setAlignment(Qt::AlignCenter);
+        missing->setMargin(40);
         layout->addWidget(missing);
+        return;
     }
-    resize(800, 600);
+    m_view = new PhotoMetadataView(context, photoID, this);
+    connect(m_view, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    layout->addWidget(m_view);
 }

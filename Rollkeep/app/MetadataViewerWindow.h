@@ -4,10 +4,11 @@
 
 #include <optional>
 
+class PhotoMetadataView;
 struct AppContext;
 
-// A "MetadataViewer" window: one photo shown large with its values. A window
-// opened without a photo says "Missing Image".
+// A "MetadataViewer" window: one photo shown large with its values, titled
+// as its view asks. A window opened without a photo says "Missing Image".
 class MetadataViewerWindow : public QWidget {
     Q_OBJECT
 
@@ -15,7 +16,10 @@ public:
     MetadataViewerWindow(AppContext& context, std::optional<qint64> photoID, QWidget* parent = nullptr);
 
     std::optional<qint64> photoID() const { return m_photoID; }
+    // The photo's view; none in a window without a photo.
+    PhotoMetadataView* view() const { return m_view; }
 
 private:
     const std::optional<qint64> m_photoID;
+    PhotoMetadataView* m_view = nullptr;
 };

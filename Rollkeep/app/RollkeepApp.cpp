@@ -3,10 +3,12 @@
 #include "ActivityManager.h"
 #include "AppContext.h"
 #include "CatalogueLocation.h"
+#include "CustomsManager.h"
 #include "DatabaseQueue.h"
+#include "FolderImporter.h"
 #include "MainWindow.h"
 #include "MetadataViewerWindow.h"
-#include "OnboardingSheet.h"
+#include "Onboarding.h"
 #include "RollManager.h"
 #include "SettingsWindow.h"
 #include "UserDefaults.h"
@@ -27,6 +29,8 @@ RollkeepApp::RollkeepApp(QObject* parent)
     m_context = std::make_unique<AppContext>(
         AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
     createActions();
+    connect(m_activityManager.get(), &ActivityManager::metadataViewerRequested, this,
+            &RollkeepApp::openMetadataViewer);
 }
 
 RollkeepApp::~RollkeepApp()
@@ -85,14 +89,13 @@ void RollkeepApp::showMainWindow()
 
 void RollkeepApp::presentOnboardingSheet()
 {
-    m_onboardingSheet = new OnboardingSheet(*m_context, m_mainWindow.get());
-    m_onboardingSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_onboardingSheet = Onboarding::present(*m_context, CustomsManager{}, new FolderImporter(*m_context),
+                                            m_mainWindow.get());
     // Shown once per run: dismissing it ends the request.
     connect(m_onboardingSheet, &QDialog::finished, this, [this] { m_presentOnboarding = false; });
-    m_onboardingSheet->open();
 }
 
-OnboardingSheet* RollkeepApp::onboardingSheet() const
+Onboarding* RollkeepApp::onboardingSheet() const
 {
     return m_onboardingSheet.data();
 }

@@ -10,7 +10,7 @@
 class ActivityManager;
 class MainWindow;
 class MetadataViewerWindow;
-class OnboardingSheet;
+class Onboarding;
 class QAction;
 class QWidget;
 class RollManager;
@@ -51,7 +51,7 @@ public:
     // forward; at the first showing, the onboarding sheet when due.
     void showMainWindow();
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
-    OnboardingSheet* onboardingSheet() const;
+    Onboarding* onboardingSheet() const;
 
     // Shows the settings window, made on first use and kept.
     void showSettings();
@@ -79,7 +79,7 @@ private:
     QAction* m_quitAction = nullptr;
     // Windows go before the state they show.
     std::unique_ptr<MainWindow> m_mainWindow;
-    QPointer<OnboardingSheet> m_onboardingSheet;
+    QPointer<Onboarding> m_onboardingSheet;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::map<std::optional<qint64>, QPointer<MetadataViewerWindow>> m_viewers;
 };

@@ -35,11 +35,17 @@ SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
 
 void SettingsWindow::fitSelectedTab()
 {
-    // Pages other than the selected one must not take part in the size.
+    // A tab widget asks every page for its size; only the selected one
+    // counts here. Pages left out are Ignored, which takes them out of the
+    // minimum, and the selected page's own size replaces its minimum.
+    QWidget* page = m_tabs->currentWidget();
     for (int index = 0; index < m_tabs->count(); ++index) {
-        const QSizePolicy::Policy policy = index == m_tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        const QSizePolicy::Policy policy = m_tabs->widget(index) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
         m_tabs->widget(index)->setSizePolicy(policy, policy);
     }
-    layout()->activate();
-    setFixedSize(settingsWidth, sizeHint().height());
+    const int pageMinimum = qMax(page->minimumSizeHint().height(), 0);
+    const int pageHeight = qMax(page->sizeHint().height(), pageMinimum);
+    const int tabsHeight = m_tabs->minimumSizeHint().height() - pageMinimum + pageHeight;
+    const int margins = layout()->contentsMargins().top() + layout()->contentsMargins().bottom();
+    setFixedSize(settingsWidth, tabsHeight + margins);
 }
