@@ -3,12 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Qt's own message for a missing display is an abort with a plugin list.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Rollkeep needs a graphical display and none was found (DISPLAY and WAYLAND_DISPLAY are unset); to run it on a virtual one: xvfb-run -a bash scripts/run.sh" >&2
+  exit 1
+fi
+
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "$(nproc)" --target rollkeep
 
-app=build/Rollkeep/rollkeep
-if [ -x "$app" ]; then
-  exec "$app" "$@"
-fi
-echo "Rollkeep's libraries are built, but its window is not yet part of this version: there is nothing to start yet."
+exec build/Rollkeep/rollkeep "$@"
