@@ -428,7 +428,9 @@ TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
     settle();
     EXPECT_TRUE(photosOf(inFolder(u"refused.jpg"_s)).isEmpty());
     EXPECT_EQ(photos().size(), 41);
-    EXPECT_TRUE(log.contains(coordinatorLog, u"Failed to save file at refused.jpg to shotlist: refused by the test"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog,
+        u"Failed to save file at refused.jpg to shotlist: The catalogue %1 reported an error: refused by the test"_s.arg(
+            temporary.path() + u"/Rollkeep.db"_s)));
 }
 
 TEST_F(StorageCoordinatorTest, DestroyedCoordinatorAddsNothingMore)
