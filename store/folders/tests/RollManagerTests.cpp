@@ -220,6 +220,29 @@ TEST_F(RollManagerTest, FailsToOpenAFileThatIsNoDatabase)
     EXPECT_THROW(open(), StoreError);
 }
 
+TEST_F(RollManagerTest, RefusesACatalogueOfANewerVersionAndWritesNothing)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s});
+    open();
+    await(manager->addRoll(scans, FileSource::filmScanner));
+    write([](Database& db) { db.execute(u"INSERT INTO rollkeepMigrations (identifier) VALUES ('v6_later')"_s); });
+    manager.reset();
+    const auto content = [&] {
+        QFile file(cataloguePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+
+    try {
+        open();
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::newerCatalogue);
+        EXPECT_TRUE(error.description().contains(u"made by a newer version of Rollkeep"_s));
+    }
+    EXPECT_EQ(content(), before);
+}
+
 // Naming and creating rolls
 
 TEST_F(RollManagerTest, NextRollNameFillsTheFirstGapOfExactNames)
