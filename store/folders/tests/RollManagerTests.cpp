@@ -404,6 +404,40 @@ TEST_F(RollManagerTest, AddingTheSameImagesTwiceAddsThemOnce)
     EXPECT_EQ(photoNames(roll), (QStringList{u"a"_s, u"b"_s}));
 }
 
+TEST_F(RollManagerTest, MovingAPhotoIntoARollThatListsItsFileIsIgnored)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    open();
+    const qint64 target = insertRoll(u"Target"_s);
+    const qint64 other = insertRoll(u"Other"_s);
+    await(manager->addImages(QStringList{scans + u"/a.jpg"_s, scans + u"/b.jpg"_s}, target));
+    await(manager->addImages(QStringList{scans + u"/a.jpg"_s}, other));
+    const auto photoOf = [&](qint64 roll, const QString& name) {
+        return read([&](Database& db) {
+            return FilmPhoto::fetchAll(db, u"WHERE t.filmRollId = ? AND t.filename = ?"_s, {roll, name}).value(0);
+        });
+    };
+    write([&](Database& db) {
+        db.execute(u"UPDATE filmPhoto SET aperture = 4 WHERE filmRollId = ?"_s, {target});
+    });
+    const FilmPhoto listed = photoOf(target, u"a"_s);
+    FilmPhoto moving = photoOf(other, u"a"_s);
+    moving.aperture = 11;
+
+    // The roll already lists the file: the move is ignored, and nothing else fails.
+    EXPECT_NO_THROW(await(manager->addImages(QList<FilmPhoto>{moving, photoOf(other, u"a"_s)}, target)));
+    EXPECT_EQ(photoOf(target, u"a"_s), listed);
+    EXPECT_EQ(photoOf(other, u"a"_s).aperture, std::nullopt);
+    EXPECT_EQ(photoNames(target), (QStringList{u"a"_s, u"b"_s}));
+
+    // Two photos of one file into one new roll: the first moves, the second stays where it was.
+    const FilmRoll roll = await(manager->addRoll(QList<FilmPhoto>{listed, moving}, FileSource::filmScanner));
+    EXPECT_EQ(photoNames(roll.id), QStringList{u"a"_s});
+    EXPECT_EQ(photoOf(roll.id.value(), u"a"_s).id, listed.id);
+    EXPECT_EQ(photoNames(other), QStringList{u"a"_s});
+    EXPECT_EQ(photoOf(other, u"a"_s).aperture, std::nullopt);
+}
+
 TEST_F(RollManagerTest, AddingToAnUnsavedRollFailsAndWritesNothing)
 {
     const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s});
