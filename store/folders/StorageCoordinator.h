@@ -12,8 +12,10 @@ struct FSEvent;
 // Keeps one roll's photo list in step with the roll's folder: image files
 // that appear anywhere below the folder become photos of the roll, files that
 // disappear lose their photos, a file renamed or moved within the folder
-// keeps its photo (and every value set on it) under the new name. It reports
-// only through its log ("RollkeepCore.StorageCoordinator") and never throws.
+// keeps its photo (and every value set on it) under the new name. A file is
+// an image by its name (FilmPhoto::hasImageName); hidden files and whatever
+// lies below a hidden folder are passed over. It reports only through its log
+// ("RollkeepCore.StorageCoordinator") and never throws.
 //
 // Changes are handled one at a time, in the order the kernel reported them,
 // on a pool thread that is borrowed only while changes wait. The changes

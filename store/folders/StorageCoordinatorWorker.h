@@ -53,6 +53,8 @@ private:
     // else one write of its own.
     void writeChange(const std::function<void(Database&)>& change);
     bool isMove(const FSEvent& from, const FSEvent& to) const;
+    // Whether the path, or a folder it lies in below the watched folder, is hidden.
+    bool isHidden(const QString& path) const;
     QString relativePath(const QString& path) const;
 
     const qint64 m_filmRoll;

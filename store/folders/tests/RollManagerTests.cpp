@@ -378,6 +378,35 @@ TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
     EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"IMG_3"_s); }));
 }
 
+TEST_F(RollManagerTest, NoWayInTakesABackupWorkFileOrHiddenFileForAScan)
+{
+    // JPEG data under names that are no scan's, beside one real scan.
+    const QStringList names{u"a.jpg"_s, u"a.jpg_original"_s, u"a.jpg_exiftool_tmp"_s, u"a copy"_s, u"._a.jpg"_s,
+                            u".hidden.jpg"_s};
+    const QString scans = scanFolder(u"Scans"_s, names);
+    const QString copied = scanFolder(u"Copied"_s, names);
+    QStringList files;
+    for (const QString& name : names)
+        files << scans + u'/' + name;
+    open();
+
+    const FilmRoll folderRoll = await(manager->addRoll(scans, FileSource::filmScanner));
+    EXPECT_EQ(photoNames(folderRoll.id), QStringList{u"a"_s});
+    const std::optional<FilmRoll> filesRoll = await(manager->addRoll(files, FileSource::filmScanner));
+    ASSERT_TRUE(filesRoll);
+    EXPECT_EQ(photoNames(filesRoll->id), QStringList{u"a"_s});
+    const qint64 collection = insertRoll(u"Collection"_s);
+    await(manager->addImages(files, collection));
+    EXPECT_EQ(photoNames(collection), QStringList{u"a"_s});
+    const std::optional<FilmRoll> imported = await(manager->fileImport(files, std::nullopt, true, FileSource::filmScanner));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(photoNames(imported->id), QStringList{u"a"_s});
+    const std::optional<FilmRoll> importedFolder =
+        await(manager->fileImport({copied}, std::nullopt, false, FileSource::filmScanner));
+    ASSERT_TRUE(importedFolder);
+    EXPECT_EQ(photoNames(importedFolder->id), QStringList{u"a"_s});
+}
+
 TEST_F(RollManagerTest, AFolderThatCannotBeListedLeavesNoRollAndNoWatcher)
 {
     open();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -179,18 +180,48 @@ TEST_F(StorageCoordinatorTest, ScratchNamesAreIgnoredAndNonImagesRefused)
     writeImage(inFolder(u"temporary.tif"_s), "TIFF");
     writeImage(inFolder(u"temp"_s));
     writeImage(inFolder(u"Temp.jpg"_s));
-    writeImage(inFolder(u".hidden.jpg"_s));
     writeText(inFolder(u"notes.txt"_s));
     settle();
     EXPECT_TRUE(photosOf(inFolder(u"temp.jpg"_s)).isEmpty());
     EXPECT_TRUE(photosOf(inFolder(u"temporary.tif"_s)).isEmpty());
     EXPECT_TRUE(photosOf(inFolder(u"temp"_s)).isEmpty());
     EXPECT_EQ(photosOf(inFolder(u"Temp.jpg"_s)).size(), 1);
-    EXPECT_EQ(photosOf(inFolder(u".hidden.jpg"_s)).size(), 1);
     EXPECT_TRUE(photosOf(inFolder(u"notes.txt"_s)).isEmpty());
     EXPECT_TRUE(log.contains(coordinatorLog, u"Not adding to shotlist file notes.txt, it's not an image"_s));
     EXPECT_FALSE(log.mentions(coordinatorLog, u"temp.jpg"_s));
     EXPECT_FALSE(log.mentions(coordinatorLog, u"temporary"_s));
+}
+
+TEST_F(StorageCoordinatorTest, BackupsWorkFilesAndHiddenEntriesAreNoScans)
+{
+    // JPEG data under names that are no scan's, as exiftool and other
+    // systems leave them on shared drives.
+    const QStringList foreign{u"a.jpg_original"_s, u"a.jpg_exiftool_tmp"_s, u"a copy"_s, u"._a.jpg"_s,
+        u".hidden.jpg"_s, u".rollkeep-replace-x1/a.jpg"_s, u".cache/deep/b.jpg"_s};
+    ASSERT_TRUE(QDir().mkpath(inFolder(u".rollkeep-replace-x1"_s)));
+    ASSERT_TRUE(QDir().mkpath(inFolder(u".cache/deep"_s)));
+    for (const QString& name : foreign)
+        writeImage(inFolder(name));
+    settle();
+    for (const QString& name : foreign)
+        EXPECT_TRUE(photosOf(inFolder(name)).isEmpty()) << name.toStdString();
+    EXPECT_FALSE(log.mentions(coordinatorLog, u".hidden"_s));
+    EXPECT_FALSE(log.mentions(coordinatorLog, u"._a"_s));
+
+    // Out of the hidden folder into sight: a scan; back in: gone.
+    ASSERT_TRUE(QFile::rename(inFolder(u".rollkeep-replace-x1/a.jpg"_s), inFolder(u"a.jpg"_s)));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"a.jpg"_s)).size() == 1; }));
+    ASSERT_TRUE(QFile::rename(inFolder(u"a.jpg"_s), inFolder(u".cache/a.jpg"_s)));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"a.jpg"_s)).isEmpty(); }));
+    // A folder of images hidden by a rename loses its photos.
+    ASSERT_TRUE(QDir().mkpath(inFolder(u"Picks"_s)));
+    writeImage(inFolder(u"Picks/p.jpg"_s));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"Picks/p.jpg"_s)).size() == 1; }));
+    ASSERT_TRUE(QDir().rename(inFolder(u"Picks"_s), inFolder(u".Picks"_s)));
+    settle();
+    EXPECT_TRUE(photosOf(inFolder(u"Picks/p.jpg"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u".Picks/p.jpg"_s)).isEmpty());
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
 }
 
 TEST_F(StorageCoordinatorTest, DeletedFileLosesItsPhotosInEveryRoll)
@@ -320,29 +351,49 @@ TEST_F(StorageCoordinatorTest, TwoRollsOnOneFolderEachGetThePhoto)
     EXPECT_EQ(found[0].roll, roll);
 }
 
-TEST_F(StorageCoordinatorTest, ExiftoolRewriteLeavesOnePhotoWithItsValues)
+void runExiftool(const QStringList& arguments)
 {
-    const QString path = inFolder(u"IMG_0007.jpg"_s);
-    writeImage(path);
-    ASSERT_TRUE(waitUntil([&] { return photosOf(path).size() == 1; }));
-    const qint64 id = photosOf(path)[0].id;
-    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 8 WHERE id = ?"_s, {id}); });
+    QProcess exiftool;
+    exiftool.start(u"/usr/bin/exiftool"_s, arguments);
+    ASSERT_TRUE(exiftool.waitForFinished(30000));
+    ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
+}
 
-    for (int pass = 0; pass < 3; ++pass) {
-        QProcess exiftool;
-        exiftool.start(u"/usr/bin/exiftool"_s,
-            {u"-overwrite_original"_s, u"-Artist=Pass %1"_s.arg(pass), path});
-        ASSERT_TRUE(exiftool.waitForFinished(30000));
-        ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
+// The ways a roll's metadata is written into its scans: in place (exiftool's
+// work file renamed over the scan), keeping exiftool's backup, and through a
+// copy in a hidden folder beside the scan that then replaces it.
+TEST_F(StorageCoordinatorTest, MetadataWritesKeepThePhotosAndLeaveNoProblemInTheLog)
+{
+    const QStringList scans{inFolder(u"roll.jpg"_s), inFolder(u"roll-2.jpg"_s), inFolder(u"roll-10.jpg"_s)};
+    for (const QString& scan : scans)
+        writeImage(scan);
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == scans.size(); }));
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 8"_s); });
+    const QList<Photo> before = photos();
+
+    for (int pass = 0; pass < 3; ++pass)
+        runExiftool(QStringList{u"-overwrite_original"_s, u"-Artist=Pass %1"_s.arg(pass)} + scans);
+    runExiftool({u"-Artist=Kept a backup"_s, scans[0]});
+    ASSERT_TRUE(QFileInfo::exists(scans[0] + u"_original"_s));
+    for (const QString& scan : scans) {
+        QTemporaryDir replacement(folder + u"/.rollkeep-replace-XXXXXX"_s);
+        ASSERT_TRUE(replacement.isValid());
+        const QString copy = replacement.filePath(QFileInfo(scan).fileName());
+        runExiftool({u"-Artist=Replaced"_s, u"-o"_s, copy, scan});
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(scan).constData()), 0);
     }
     settle();
-    const QList<Photo> all = photos();
-    const QList<Photo> found = photosOf(path);
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0].id, id);
-    EXPECT_EQ(found[0].aperture, 8.0);
-    // The marker and the rewritten scan; no photo of exiftool's work file.
-    EXPECT_EQ(all.size(), 2);
+
+    QList<Photo> after = photos();
+    after.removeIf([](const Photo& photo) { return photo.filename.startsWith(u"zz_marker"); });
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype index = 0; index < before.size(); ++index) {
+        EXPECT_EQ(after[index].id, before[index].id);
+        EXPECT_EQ(after[index].url, before[index].url);
+        EXPECT_EQ(after[index].aperture, 8.0);
+    }
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
 }
 
 TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
