@@ -204,6 +204,21 @@ void InotifyService::process(const QByteArray& raw)
     // Per stream, the folders that moved away in this read, by move cookie;
     // a folder whose other half does not follow has left the stream's tree.
     QHash<StreamContext*, QHash<std::uint32_t, QString>> folderMoves;
+    // A folder that takes a place one moved away from (the same one moved
+    // straight back, or another) is watched after the one that left is
+    // unwatched, never before: unwatching by path at the end of the read
+    // would drop the newcomer's watches too.
+    const auto leaveMovedAway = [this](QHash<std::uint32_t, QString>& moves, StreamContext* stream,
+                                    const QString& place) {
+        for (auto move = moves.begin(); move != moves.end();) {
+            if (move.value() == place || move.value().startsWith(place + u'/')) {
+                unwatchTree(stream, move.value());
+                move = moves.erase(move);
+            } else {
+                ++move;
+            }
+        }
+    };
     std::vector<std::pair<std::shared_ptr<StreamContext>, EventGroup>> groups;
     {
         std::lock_guard lock(m_mutex);
@@ -261,11 +276,13 @@ void InotifyService::process(const QByteArray& raw)
                 if (!(header.mask & IN_ISDIR))
                     continue;
                 if (header.mask & IN_CREATE) {
+                    leaveMovedAway(folderMoves[user.key()], user.key(), path);
                     watchTree(user.key(), path, false, &deliveries);
                 } else if (header.mask & IN_MOVED_FROM) {
                     folderMoves[user.key()].insert(cookie, path);
                 } else if (header.mask & IN_MOVED_TO) {
                     const QString from = folderMoves[user.key()].take(cookie);
+                    leaveMovedAway(folderMoves[user.key()], user.key(), path);
                     if (from.isEmpty())
                         watchTree(user.key(), path, false, nullptr);
                     else

@@ -293,6 +293,39 @@ TEST_F(FileSystemStreamTest, RootRemovalIsReportedOnlyWhenAskedFor)
     EXPECT_TRUE(collectQuiet(*withoutGroups, 100ms).isEmpty());
 }
 
+TEST_F(FileSystemStreamTest, AFolderMovedOutAndStraightBackIsStillWatched)
+{
+    const QString sub = inRoot(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub + u"/deeper"_s));
+    collectQuiet(*groups);
+    // Moved out and back at once: both halves arrive in one read, the move
+    // back first re-watched and then (the bookkeeping being path-based) the
+    // leftover move-out dropped that same watch.
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(QDir().rename(sub, outside + u"/sub"_s));
+        ASSERT_TRUE(QDir().rename(outside + u"/sub"_s, sub));
+    }
+    collectQuiet(*groups);
+    const QString inside = sub + u"/deeper/after.jpg"_s;
+    writeFile(inside);
+    const Events afterwards = collectUntil(*groups, [&](const Events& e) { return has(e, inside, modifiedFile); });
+    EXPECT_TRUE(has(afterwards, inside, createdFile));
+
+    // Another folder taking the place of one that left: the newcomer is
+    // watched, the one that left is not.
+    const QString other = outside + u"/other"_s;
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QDir().rename(sub, outside + u"/left"_s));
+    ASSERT_TRUE(QDir().rename(other, sub));
+    collectQuiet(*groups);
+    writeFile(outside + u"/left/deeper/unseen.jpg"_s);
+    const QString newcomer = sub + u"/new.jpg"_s;
+    writeFile(newcomer);
+    const Events events = collectUntil(*groups, [&](const Events& e) { return has(e, newcomer, modifiedFile); });
+    EXPECT_TRUE(has(events, newcomer, createdFile));
+    EXPECT_FALSE(mentions(events, sub + u"/deeper/unseen.jpg"_s));
+}
+
 TEST(FileSystemStream, CreationAndStartFailures)
 {
     EXPECT_FALSE(FileSystemStream::create({}, 0.0, StreamCreateFlags::standard));

@@ -434,6 +434,26 @@ TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
     EXPECT_EQ(photosOf(outside + u"/stays.jpg"_s)[0].id, elsewhereId);
 }
 
+TEST_F(StorageCoordinatorTest, SubfolderMovedOutAndStraightBackIsStillMirrored)
+{
+    const QString sub = inFolder(u"Sub"_s);
+    ASSERT_TRUE(QDir().mkpath(sub));
+    writeImage(sub + u"/a.jpg"_s);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).size() == 1; }));
+
+    // The two moves follow each other at once, so they arrive in one read.
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(QDir().rename(sub, outside + u"/Sub"_s));
+        ASSERT_TRUE(QDir().rename(outside + u"/Sub"_s, sub));
+    }
+    settle();
+    EXPECT_EQ(photosOf(sub + u"/a.jpg"_s).size(), 1);
+    writeImage(sub + u"/b.jpg"_s);
+    EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/b.jpg"_s).size() == 1; }));
+    ASSERT_TRUE(QFile::remove(sub + u"/a.jpg"_s));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).isEmpty(); }));
+}
+
 TEST_F(StorageCoordinatorTest, DecisionTableOnDirectEvents)
 {
     const QString image = inFolder(u"direct.jpg"_s);
