@@ -23,7 +23,10 @@ struct FSEvent;
 // the database queue, each in a savepoint of its own, so a burst of new scans
 // costs one commit and one change notice, on which the observed queries
 // fetch again. Events that the kernel dropped make the coordinator reconcile
-// the roll with everything below its folder.
+// the roll with everything below its folder. When the folder itself goes
+// away (its drive unmounted, the folder deleted or moved, or missing from the
+// start) the roll keeps its photos and this is logged once; when the folder is
+// there again it is watched anew and the roll reconciled with it.
 //
 // The coordinator may be destroyed on any thread. Destruction stops the
 // stream and waits for a batch being handled on another thread to commit,

@@ -222,7 +222,6 @@ bool StorageCoordinatorWorker::isHidden(const QString& path) const
         [](const QString& component) { return component.startsWith(u'.'); });
 }
 
-
 QString StorageCoordinatorWorker::relativePath(const QString& path) const
 {
     return path.startsWith(m_sourceFolder) ? path.mid(m_sourceFolder.size()) : path;
@@ -231,9 +230,20 @@ QString StorageCoordinatorWorker::relativePath(const QString& path) const
 void StorageCoordinatorWorker::handle(const FSEvent& event)
 {
     const StreamEventFlag flags = event.event;
-    // Lost events concern the whole folder, whatever the folder is called.
+    // Lost events concern the whole folder, whatever the folder is called;
+    // the folder coming back after it went away is reported the same way.
     if (flags.contains(StreamEventFlag::mustScanSubDirs)) {
-        rescanFolder();
+        if (flags.contains(StreamEventFlag::kernelDropped))
+            rescanFolder();
+        else
+            folderReturned();
+        return;
+    }
+    if (event.url == m_sourceFolder
+        && !(flags & (StreamEventFlag::rootChanged | StreamEventFlag::unmount)).isEmpty()) {
+        // Its photos stay: an unplugged drive must never empty a roll. The
+        // stream looks for the folder and says when it is back.
+        noteFolderGone();
         return;
     }
     // Hidden entries are never scans (other systems' "._scan.jpg" files, the
@@ -380,11 +390,48 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
     }
 }
 
+void StorageCoordinatorWorker::noteFolderGone()
+{
+    if (!m_folderGone.exchange(true)) {
+        qCWarning(lcStorageCoordinator,
+            "The folder %s is not there; its roll keeps its photos until it is back",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    }
+}
+
+bool StorageCoordinatorWorker::folderIsThere()
+{
+    if (!FileUtilities::fileIsDirectory(m_sourceFolder)) {
+        noteFolderGone();
+        return false;
+    }
+    return true;
+}
+
+void StorageCoordinatorWorker::folderReturned()
+{
+    if (!folderIsThere())
+        return;
+    m_folderGone = false;
+    qCInfo(lcStorageCoordinator, "The folder %s is there again, reconciling the shotlist with it",
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    reconcileWithFolder();
+}
+
 void StorageCoordinatorWorker::rescanFolder()
 {
-    const QString folderName = StoredPath::lastPathComponent(m_sourceFolder);
+    // A folder that is not there lists nothing; reconciling with that would
+    // delete every photo of the roll.
+    if (!folderIsThere())
+        return;
     qCWarning(lcStorageCoordinator, "Events were lost for %s, reconciling the shotlist with the folder",
-        qUtf8Printable(folderName));
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    reconcileWithFolder();
+}
+
+void StorageCoordinatorWorker::reconcileWithFolder()
+{
+    const QString folderName = StoredPath::lastPathComponent(m_sourceFolder);
     QStringList images;
     listImages(m_sourceFolder, images);
     try {

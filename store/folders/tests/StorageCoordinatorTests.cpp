@@ -454,6 +454,115 @@ TEST_F(StorageCoordinatorTest, SubfolderMovedOutAndStraightBackIsStillMirrored)
     EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).isEmpty(); }));
 }
 
+TEST_F(StorageCoordinatorTest, AFolderThatGoesAwayKeepsItsPhotosAndIsReconciledWhenBack)
+{
+    const QString kept = inFolder(u"a.jpg"_s);
+    writeImage(kept);
+    writeImage(inFolder(u"b.jpg"_s));
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == 2; }));
+    const qint64 keptId = photosOf(kept)[0].id;
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 2 WHERE id = ?"_s, {keptId}); });
+    const QString goneLine = u"The folder Roll 1 is not there; its roll keeps its photos until it is back"_s;
+    const QString backLine = u"The folder Roll 1 is there again, reconciling the shotlist with it"_s;
+
+    // Moved away: the photos stay, whatever happens while the folder is away.
+    const QString away = outside + u"/Roll 1"_s;
+    ASSERT_TRUE(QDir().rename(folder, away));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(coordinatorLog, goneLine); }));
+    FileSystemStream::injectQueueOverflowForTesting();
+    ASSERT_TRUE(QFile::remove(away + u"/b.jpg"_s));
+    writeImage(away + u"/c.jpg"_s);
+
+    // Back: watched again and reconciled with what is there now.
+    ASSERT_TRUE(QDir().rename(away, folder));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(coordinatorLog, backLine); }));
+    settle();
+    EXPECT_EQ(photosOf(kept).value(0).id, keptId);
+    EXPECT_EQ(photosOf(kept).value(0).aperture, 2.0);
+    EXPECT_TRUE(photosOf(inFolder(u"b.jpg"_s)).isEmpty());
+    EXPECT_EQ(photosOf(inFolder(u"c.jpg"_s)).size(), 1);
+    EXPECT_EQ(log.lines(coordinatorLog).count(goneLine), 1);
+
+    // Deleted and made again: the files' deletions are mirrored, the new
+    // folder's images join the roll.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(goneLine) == 2; }));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeImage(inFolder(u"new.jpg"_s));
+    ASSERT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(backLine) == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(inFolder(u"new.jpg"_s)).size() == 1; }));
+    settle();
+    EXPECT_TRUE(photosOf(kept).isEmpty());
+}
+
+TEST_F(StorageCoordinatorTest, AFolderMissingAtTheStartIsWatchedOnceItIsThere)
+{
+    const QString later = temporary.path() + u"/Later"_s;
+    const qint64 laterRoll = addRoll(u"Later"_s, later);
+    const qint64 stale = addPhoto(laterRoll, later + u"/x.jpg"_s, 4);
+    auto waiting = StorageCoordinator::create(laterRoll, later, *queue);
+    ASSERT_TRUE(waiting);
+    waiting->begin();
+    EXPECT_TRUE(log.contains(coordinatorLog, u"The folder Later is not there; its roll keeps its photos until it is back"_s));
+    EXPECT_FALSE(log.mentions(coordinatorLog, u"Could not watch"_s));
+
+    ASSERT_TRUE(QDir().mkpath(later));
+    writeImage(later + u"/x.jpg"_s);
+    writeImage(later + u"/y.jpg"_s);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(later + u"/y.jpg"_s).size() == 1; }));
+    EXPECT_EQ(photosOf(later + u"/x.jpg"_s).value(0).id, stale);
+    EXPECT_EQ(photosOf(later + u"/x.jpg"_s).value(0).aperture, 4.0);
+    // Watched from now on.
+    writeImage(later + u"/z.jpg"_s);
+    EXPECT_TRUE(waitUntil([&] { return photosOf(later + u"/z.jpg"_s).size() == 1; }));
+}
+
+TEST_F(StorageCoordinatorTest, AnUnmountedDriveNeverEmptiesTheRoll)
+{
+    const QStringList scans{inFolder(u"a.jpg"_s), inFolder(u"b.jpg"_s)};
+    for (const QString& scan : scans)
+        writeImage(scan);
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == 2; }));
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 11"_s); });
+    const QList<Photo> before = photos();
+
+    // The drive goes. What stays at the path plays the bare mount point: the
+    // files leave it for the "drive", unseen, as the watch has ended.
+    FileSystemStream::injectUnmountForTesting(folder);
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(coordinatorLog, u"The folder Roll 1 is not there; its roll keeps its photos until it is back"_s);
+    }));
+    const QString drive = outside + u"/drive"_s;
+    ASSERT_TRUE(QDir().mkpath(drive));
+    for (const QString& scan : scans)
+        ASSERT_TRUE(QFile::rename(scan, drive + u'/' + QFileInfo(scan).fileName()));
+    // Another roll's folder appearing shows that missing folders have been
+    // looked for since; the empty mount point did not count as the drive.
+    const QString witness = temporary.path() + u"/Witness"_s;
+    auto witnessCoordinator = StorageCoordinator::create(addRoll(u"Witness"_s, witness), witness, *queue);
+    witnessCoordinator->begin();
+    ASSERT_TRUE(QDir().mkpath(witness));
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(coordinatorLog, u"The folder Witness is there again, reconciling the shotlist with it"_s);
+    }));
+    EXPECT_EQ(photos().size(), 2);
+
+    // Mounted again: the drive's folder is at the path once more.
+    ASSERT_TRUE(QDir().rmdir(folder));
+    ASSERT_TRUE(QDir().rename(drive, folder));
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(coordinatorLog, u"The folder Roll 1 is there again, reconciling the shotlist with it"_s);
+    }));
+    settle();
+    QList<Photo> after = photos();
+    after.removeIf([](const Photo& photo) { return photo.filename.startsWith(u"zz_marker"); });
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype index = 0; index < before.size(); ++index) {
+        EXPECT_EQ(after[index].id, before[index].id);
+        EXPECT_EQ(after[index].aperture, 11.0);
+    }
+}
+
 TEST_F(StorageCoordinatorTest, DecisionTableOnDirectEvents)
 {
     const QString image = inFolder(u"direct.jpg"_s);
