@@ -702,7 +702,10 @@ TEST_F(RollManagerTest, WatchersComeAndGoFromManyThreadsWhileTheyWrite)
                 writeImage(scans + u"/frame%1.jpg"_s.arg(n));
         }
     });
-    QThread::msleep(200);
+    // Every watcher is busy mirroring new frames before the drops begin.
+    ASSERT_TRUE(eventually([&] {
+        return count(u"SELECT count(DISTINCT filmRollId) FROM filmPhoto WHERE filename LIKE 'frame%'"_s) == folders.size();
+    }));
     QList<QFuture<void>> deleted;
     for (const std::optional<qint64>& id : ids)
         deleted << manager->deleteRoll(id);

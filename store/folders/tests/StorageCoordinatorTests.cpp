@@ -613,25 +613,62 @@ TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
             temporary.path() + u"/Rollkeep.db"_s)));
 }
 
-TEST_F(StorageCoordinatorTest, DestroyedCoordinatorAddsNothingMore)
+// A second roll on the same folder whose watcher lives on: once it has
+// mirrored a file, the file's change has been reported and handled.
+class StorageCoordinatorWithWitnessTest : public StorageCoordinatorTest {
+protected:
+    void SetUp() override
+    {
+        StorageCoordinatorTest::SetUp();
+        witnessRoll = addRoll(u"Witness"_s, folder);
+        witness = StorageCoordinator::create(witnessRoll, folder, *queue);
+        ASSERT_TRUE(witness);
+        witness->begin();
+    }
+    void TearDown() override
+    {
+        witness.reset();
+        StorageCoordinatorTest::TearDown();
+    }
+    QList<Photo> photosOfRoll(qint64 inRoll)
+    {
+        QList<Photo> found = photos();
+        found.removeIf([&](const Photo& photo) { return photo.roll != inRoll; });
+        return found;
+    }
+    void awaitWitness(const QString& path)
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<Photo> seen = photosOf(path);
+            return std::any_of(seen.begin(), seen.end(), [&](const Photo& photo) { return photo.roll == witnessRoll; });
+        })) << "the witness did not mirror " << path.toStdString();
+    }
+
+    qint64 witnessRoll = 0;
+    std::unique_ptr<StorageCoordinator> witness;
+};
+
+TEST_F(StorageCoordinatorWithWitnessTest, DestroyedCoordinatorAddsNothingMore)
 {
     coordinator.reset();
     EXPECT_TRUE(log.contains(coordinatorLog, u"Stopping monitoring Roll 1"_s));
     const QString path = inFolder(u"after.jpg"_s);
     writeImage(path);
-    QThread::msleep(300);
+    awaitWitness(path);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(photosOf(path).isEmpty());
+    EXPECT_TRUE(photosOfRoll(roll).isEmpty());
 }
 
-TEST_F(StorageCoordinatorTest, CanBeDestroyedOnAnotherThreadWhileChangesArrive)
+TEST_F(StorageCoordinatorWithWitnessTest, CanBeDestroyedOnAnotherThreadWhileChangesArrive)
 {
     for (int index = 0; index < 40; ++index)
         writeImage(inFolder(u"burst_%1.jpg"_s.arg(index)));
     std::thread([&] { coordinator.reset(); }).join();
-    const int countAfterStop = int(photos().size());
-    QThread::msleep(200);
-    EXPECT_EQ(photos().size(), countAfterStop);
+    const qsizetype countAfterStop = photosOfRoll(roll).size();
+    const QString sentinel = inFolder(u"sentinel.jpg"_s);
+    writeImage(sentinel);
+    awaitWitness(sentinel);
+    EXPECT_EQ(photosOfRoll(roll).size(), countAfterStop);
 }
 
 } // namespace
