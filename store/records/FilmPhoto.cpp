@@ -72,13 +72,12 @@ std::optional<FilmPhoto> FilmPhoto::fromImage(const QString& path, std::optional
         qCCritical(lcFilmPhoto, "%s is inode/directory, not an image", qUtf8Printable(name));
         return std::nullopt;
     }
-    if (isHiddenName(path)) {
-        qCCritical(lcFilmPhoto, "%s is hidden, not a scan", qUtf8Printable(name));
-        return std::nullopt;
-    }
-    const QMimeType type = declaredType(path);
-    if (!isImageType(type)) {
-        qCCritical(lcFilmPhoto, "%s is %s, not an image", qUtf8Printable(name), qUtf8Printable(type.name()));
+    if (!hasImageName(path)) {
+        if (isHiddenName(path))
+            qCCritical(lcFilmPhoto, "%s is hidden, not a scan", qUtf8Printable(name));
+        else
+            qCCritical(lcFilmPhoto, "%s is %s, not an image", qUtf8Printable(name),
+                       qUtf8Printable(declaredType(path).name()));
         return std::nullopt;
     }
     return fromFilePath(path, rollID);
