@@ -190,6 +190,28 @@ TEST_F(RollManagerTest, ReopeningWatchesTheFolderRollsOnly)
     })) << lines.join(u'\n').toStdString();
 }
 
+TEST_F(RollManagerTest, AFolderMissingAtOpeningKeepsItsPhotosAndIsWatchedOnceItIsBack)
+{
+    const QString drive = scanFolder(u"Drive"_s, {u"a.jpg"_s});
+    open();
+    const FilmRoll roll = await(manager->addRoll(drive, FileSource::filmScanner));
+    manager.reset();
+    const QString unplugged = folder.filePath(u"Unplugged"_s);
+    ASSERT_TRUE(QDir().rename(drive, unplugged));
+
+    StoreLogCapture log;
+    open();
+    EXPECT_TRUE(manager->hasStorageCoordinator(roll.id));
+    EXPECT_TRUE(log.contains(coordinatorCategory, u"The folder Drive is not there; its roll keeps its photos until it is back"_s));
+    EXPECT_EQ(photoNames(roll.id), QStringList{u"a"_s});
+
+    writeImage(unplugged + u"/b.jpg"_s);
+    ASSERT_TRUE(QDir().rename(unplugged, drive));
+    EXPECT_TRUE(eventually([&] { return photoNames(roll.id) == QStringList{u"a"_s, u"b"_s}; }));
+    writeImage(drive + u"/c.jpg"_s);
+    EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"c"_s); }));
+}
+
 TEST_F(RollManagerTest, TracingPrintsTheStatementsOfOpeningOnlyWhenAsked)
 {
     const QString scans = scanFolder(u"Traced"_s, {});
