@@ -62,3 +62,9 @@ void FileSystemStream::injectQueueOverflowForTesting()
     if (InotifyService* service = InotifyService::instance())
         service->injectForTesting(InotifyService::queueOverflowRecord());
 }
+
+void FileSystemStream::injectUnmountForTesting(const QString& folder)
+{
+    if (InotifyService* service = InotifyService::instance())
+        service->injectUnmountForTesting(QDir::cleanPath(QDir(folder).absolutePath()));
+}

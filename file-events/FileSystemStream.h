@@ -25,6 +25,13 @@ public:
     // services; inotify reports changes as soon as they happen, so it changes
     // nothing. Of the flags only `watchRoot` matters: with it, the removal or
     // move of a watched folder itself is reported as `rootChanged`.
+    //
+    // A watched folder that is missing at the start, or goes away later
+    // (deleted, moved, or its file system unmounted, which is reported as
+    // `unmount` in any case), is looked for once a second. Once it is there
+    // again it is watched anew and reported with `mustScanSubDirs` (and
+    // `rootChanged` under `watchRoot`): what changed meanwhile went unseen.
+    // After an unmount, the bare mount point left at the path does not count.
     static std::unique_ptr<FileSystemStream> create(const QStringList& urls, double latency, StreamCreateFlags flags);
 
     ~FileSystemStream();
@@ -51,6 +58,10 @@ public:
     // `kernelDropped` for each of its folders. Lowering the kernel's queue
     // size needs root, so tests take this way.
     static void injectQueueOverflowForTesting();
+    // Makes the event thread act as if the file system holding `folder` had
+    // been unmounted (which needs root otherwise): every watch at or below it
+    // reports `unmount` and ends, without the folder going anywhere.
+    static void injectUnmountForTesting(const QString& folder);
 
 private:
     FileSystemStream(QStringList urls, StreamCreateFlags flags);

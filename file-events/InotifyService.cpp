@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +25,10 @@ constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
     | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 constexpr std::size_t readBufferSize = 64 * 1024;
+
+// How often folders that are gone are looked for; only they are, so the cost
+// stays one stat() each per interval, whatever the number of folders watched.
+constexpr std::chrono::milliseconds missingRootInterval{1000};
 
 StreamEventFlag flagsFor(std::uint32_t mask)
 {
@@ -55,6 +62,14 @@ void forEachRecord(const QByteArray& raw, Visit visit)
             return;
         visit(header, header.len ? QFile::decodeName(QByteArray(name, qsizetype(strnlen(name, header.len)))) : QString());
     }
+}
+
+QByteArray kernelRecord(int descriptor, std::uint32_t mask)
+{
+    inotify_event header{};
+    header.wd = descriptor;
+    header.mask = mask;
+    return QByteArray(reinterpret_cast<const char*>(&header), sizeof header);
 }
 
 bool endsWithMoveFrom(const QByteArray& raw)
@@ -105,10 +120,19 @@ bool InotifyService::addStream(const std::shared_ptr<StreamContext>& context, co
         m_threadStarted = true;
         m_thread = std::thread([this] { run(); });
     }
-    m_streams.insert(context.get(), Stream{context, roots, reportRootChanges, {}});
+    m_streams.insert(context.get(), Stream{context, roots, reportRootChanges, {}, {}});
     bool complete = true;
-    for (const QString& root : roots)
+    for (const QString& root : roots) {
         complete = watchTree(context.get(), root, true, nullptr) && complete;
+        if (!isWatched(context.get(), root))
+            markMissing(context.get(), root, false);
+    }
+    if (!complete) {
+        // The event thread may be waiting with no time limit; it must start
+        // looking for the missing folders.
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(m_wakeDescriptor, &one, sizeof one);
+    }
     return complete;
 }
 
@@ -140,21 +164,46 @@ void InotifyService::injectForTesting(QByteArray raw)
 
 QByteArray InotifyService::queueOverflowRecord()
 {
-    inotify_event header{};
-    header.wd = -1;
-    header.mask = IN_Q_OVERFLOW;
-    return QByteArray(reinterpret_cast<const char*>(&header), sizeof header);
+    return kernelRecord(-1, IN_Q_OVERFLOW);
+}
+
+void InotifyService::injectUnmountForTesting(const QString& folder)
+{
+    // As the kernel reports an unmount: each watch on the file system says
+    // so and is then removed.
+    QByteArray raw;
+    {
+        std::lock_guard lock(m_mutex);
+        const QString below = folder + u'/';
+        for (auto watch = m_watches.cbegin(); watch != m_watches.cend(); ++watch) {
+            const QList<QString> paths = watch->pathByStream.values();
+            if (std::any_of(paths.begin(), paths.end(),
+                    [&](const QString& path) { return path == folder || path.startsWith(below); }))
+                raw += kernelRecord(watch.key(), IN_UNMOUNT) + kernelRecord(watch.key(), IN_IGNORED);
+        }
+    }
+    injectForTesting(raw);
 }
 
 void InotifyService::run()
 {
     pthread_setname_np(pthread_self(), "FSQueue");
     pollfd descriptors[2] = {{m_descriptor, POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
+    auto lastLook = std::chrono::steady_clock::now();
     while (!m_quit) {
-        if (::poll(descriptors, 2, -1) < 0) {
+        bool looking = false;
+        {
+            std::lock_guard lock(m_mutex);
+            looking = hasMissingRoots();
+        }
+        if (::poll(descriptors, 2, looking ? int(missingRootInterval.count()) : -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
+        }
+        if (looking && std::chrono::steady_clock::now() - lastLook >= missingRootInterval) {
+            lookForMissingRoots();
+            lastLook = std::chrono::steady_clock::now();
         }
         if (descriptors[1].revents & POLLIN) {
             std::uint64_t count = 0;
@@ -204,6 +253,21 @@ void InotifyService::process(const QByteArray& raw)
     // Per stream, the folders that moved away in this read, by move cookie;
     // a folder whose other half does not follow has left the stream's tree.
     QHash<StreamContext*, QHash<std::uint32_t, QString>> folderMoves;
+    // A folder that takes a place one moved away from (the same one moved
+    // straight back, or another) is watched after the one that left is
+    // unwatched, never before: unwatching by path at the end of the read
+    // would drop the newcomer's watches too.
+    const auto leaveMovedAway = [this](QHash<std::uint32_t, QString>& moves, StreamContext* stream,
+                                    const QString& place) {
+        for (auto move = moves.begin(); move != moves.end();) {
+            if (move.value() == place || move.value().startsWith(place + u'/')) {
+                unwatchTree(stream, move.value());
+                move = moves.erase(move);
+            } else {
+                ++move;
+            }
+        }
+    };
     std::vector<std::pair<std::shared_ptr<StreamContext>, EventGroup>> groups;
     {
         std::lock_guard lock(m_mutex);
@@ -237,16 +301,19 @@ void InotifyService::process(const QByteArray& raw)
                 const std::uint64_t id = nextEventId();
                 for (auto user = users.begin(); user != users.end(); ++user) {
                     const Stream& stream = m_streams[user.key()];
-                    if (header.mask & IN_UNMOUNT) {
+                    const bool isRoot = stream.roots.contains(user.value());
+                    if (header.mask & IN_UNMOUNT)
                         deliveries[user.key()].append(FSEvent(user.value(), StreamEventFlag::unmount, id));
-                    } else if (stream.roots.contains(user.value())) {
-                        if (stream.reportRootChanges)
-                            deliveries[user.key()].append(FSEvent(user.value(), StreamEventFlag::rootChanged, id));
-                        // A moved root keeps its watch in the kernel, but
-                        // nothing at the watched path changes any more.
-                        if (header.mask & IN_MOVE_SELF)
-                            unwatchTree(user.key(), user.value());
-                    }
+                    else if (isRoot && stream.reportRootChanges)
+                        deliveries[user.key()].append(
+                            FSEvent(user.value(), StreamEventFlag::rootChanged, id));
+                    if (!isRoot)
+                        continue;
+                    // A moved root keeps its watch in the kernel, but nothing
+                    // at the watched path changes any more; the root is
+                    // looked for until it is there again.
+                    unwatchTree(user.key(), user.value());
+                    markMissing(user.key(), user.value(), header.mask & IN_UNMOUNT);
                 }
                 return;
             }
@@ -261,11 +328,13 @@ void InotifyService::process(const QByteArray& raw)
                 if (!(header.mask & IN_ISDIR))
                     continue;
                 if (header.mask & IN_CREATE) {
+                    leaveMovedAway(folderMoves[user.key()], user.key(), path);
                     watchTree(user.key(), path, false, &deliveries);
                 } else if (header.mask & IN_MOVED_FROM) {
                     folderMoves[user.key()].insert(cookie, path);
                 } else if (header.mask & IN_MOVED_TO) {
                     const QString from = folderMoves[user.key()].take(cookie);
+                    leaveMovedAway(folderMoves[user.key()], user.key(), path);
                     if (from.isEmpty())
                         watchTree(user.key(), path, false, nullptr);
                     else
@@ -286,6 +355,71 @@ void InotifyService::process(const QByteArray& raw)
     // Outside the lock, so that a sink may stop or start streams.
     for (const auto& [context, group] : groups)
         context->deliver(group);
+}
+
+bool InotifyService::hasMissingRoots() const
+{
+    return std::any_of(m_streams.cbegin(), m_streams.cend(),
+        [](const Stream& stream) { return !stream.missingRoots.isEmpty(); });
+}
+
+void InotifyService::markMissing(StreamContext* stream, const QString& root, bool afterUnmount)
+{
+    Absence absence;
+    struct stat status {};
+    // What an unmount leaves at the path (the bare mount point) is not the
+    // folder; only something else there (the file system mounted again) is.
+    if (afterUnmount && ::stat(QFile::encodeName(root).constData(), &status) == 0) {
+        absence.leftSomething = true;
+        absence.device = status.st_dev;
+        absence.inode = status.st_ino;
+    }
+    m_streams[stream].missingRoots.insert(root, absence);
+}
+
+void InotifyService::lookForMissingRoots()
+{
+    std::vector<std::pair<std::shared_ptr<StreamContext>, EventGroup>> groups;
+    {
+        std::lock_guard lock(m_mutex);
+        QList<std::pair<StreamContext*, QString>> returned;
+        for (auto stream = m_streams.cbegin(); stream != m_streams.cend(); ++stream) {
+            for (auto root = stream->missingRoots.cbegin(); root != stream->missingRoots.cend(); ++root) {
+                struct stat status {};
+                const QByteArray path = QFile::encodeName(root.key());
+                if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+                    continue;
+                if (root->leftSomething && status.st_dev == root->device && status.st_ino == root->inode)
+                    continue;
+                returned.append({stream.key(), root.key()});
+            }
+        }
+        for (const auto& [context, root] : returned) {
+            watchTree(context, root, true, nullptr);
+            if (!isWatched(context, root))
+                continue;
+            Stream& stream = m_streams[context];
+            stream.missingRoots.remove(root);
+            // Whatever changed meanwhile went unseen.
+            StreamEventFlag flags = StreamEventFlag::mustScanSubDirs;
+            if (stream.reportRootChanges)
+                flags |= StreamEventFlag::rootChanged;
+            groups.emplace_back(stream.context, EventGroup({FSEvent(root, flags, nextEventId())}));
+        }
+    }
+    for (const auto& [context, group] : groups)
+        context->deliver(group);
+}
+
+bool InotifyService::isWatched(StreamContext* stream, const QString& path) const
+{
+    const auto found = m_streams.constFind(stream);
+    if (found == m_streams.constEnd())
+        return false;
+    return std::any_of(found->descriptors.cbegin(), found->descriptors.cend(), [&](int descriptor) {
+        const auto watch = m_watches.constFind(descriptor);
+        return watch != m_watches.constEnd() && watch->pathByStream.value(stream) == path;
+    });
 }
 
 bool InotifyService::watchTree(StreamContext* stream, const QString& path, bool isRoot, Deliveries* createdInside)

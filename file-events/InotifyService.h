@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/types.h>
+
 class StreamContext;
 
 // The process's one inotify descriptor and the one thread ("FSQueue") that
@@ -43,6 +45,9 @@ public:
     void injectForTesting(QByteArray raw);
     // One kernel record announcing that the kernel's queue overflowed.
     static QByteArray queueOverflowRecord();
+    // Makes the event thread act as if the file system holding `folder` had
+    // been unmounted: each watch at or below it reports the unmount and ends.
+    void injectUnmountForTesting(const QString& folder);
 
 private:
     InotifyService();
@@ -51,17 +56,30 @@ private:
         // The folder's path as each stream using it knows it.
         QHash<StreamContext*, QString> pathByStream;
     };
+    // What was at a root's path when the root went away: nothing, or the
+    // item (such as an empty mount point) that does not count as its return.
+    struct Absence {
+        bool leftSomething = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
     struct Stream {
         std::shared_ptr<StreamContext> context;
         QStringList roots;
         bool reportRootChanges = false;
         QSet<int> descriptors;
+        QHash<QString, Absence> missingRoots;
     };
     using Deliveries = QHash<StreamContext*, QList<FSEvent>>;
 
     void run();
     QByteArray readAvailable(bool waitBriefly);
     void process(const QByteArray& raw);
+    // Watches the roots that have come back and tells their streams.
+    void lookForMissingRoots();
+    bool hasMissingRoots() const;
+    void markMissing(StreamContext* stream, const QString& root, bool afterUnmount);
+    bool isWatched(StreamContext* stream, const QString& path) const;
     bool watchTree(StreamContext* stream, const QString& path, bool isRoot, Deliveries* createdInside);
     void unwatch(StreamContext* stream, int descriptor);
     void unwatchTree(StreamContext* stream, const QString& path);

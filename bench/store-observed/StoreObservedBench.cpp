@@ -125,8 +125,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QTemporaryDir folder;
     DatabaseQueue queue(folder.filePath(QStringLiteral("Rollkeep.db")));
-    if (DatabaseManager::prepare(queue))
-        return 1;
+    DatabaseManager::prepare(queue);
     BenchCatalogue::fill(queue);
     // A roll of 1,000 photos; with its models set, or without, when every
     // photo's models are looked up by its file name.

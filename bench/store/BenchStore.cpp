@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     // Opening and preparing an up-to-date catalogue.
     const auto openOurs = [&] {
         DatabaseQueue queue(path);
-        sink = sink + DatabaseManager::prepare(queue);
+        DatabaseManager::prepare(queue);
     };
     const auto openDirect = [&] {
         Direct db(path);

@@ -293,6 +293,136 @@ TEST_F(FileSystemStreamTest, RootRemovalIsReportedOnlyWhenAskedFor)
     EXPECT_TRUE(collectQuiet(*withoutGroups, 100ms).isEmpty());
 }
 
+TEST_F(FileSystemStreamTest, AFolderMovedOutAndStraightBackIsStillWatched)
+{
+    const QString sub = inRoot(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub + u"/deeper"_s));
+    collectQuiet(*groups);
+    // Moved out and back at once: both halves arrive in one read, the move
+    // back first re-watched and then (the bookkeeping being path-based) the
+    // leftover move-out dropped that same watch.
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(QDir().rename(sub, outside + u"/sub"_s));
+        ASSERT_TRUE(QDir().rename(outside + u"/sub"_s, sub));
+    }
+    collectQuiet(*groups);
+    const QString inside = sub + u"/deeper/after.jpg"_s;
+    writeFile(inside);
+    const Events afterwards = collectUntil(*groups, [&](const Events& e) { return has(e, inside, modifiedFile); });
+    EXPECT_TRUE(has(afterwards, inside, createdFile));
+
+    // Another folder taking the place of one that left: the newcomer is
+    // watched, the one that left is not.
+    const QString other = outside + u"/other"_s;
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QDir().rename(sub, outside + u"/left"_s));
+    ASSERT_TRUE(QDir().rename(other, sub));
+    collectQuiet(*groups);
+    writeFile(outside + u"/left/deeper/unseen.jpg"_s);
+    const QString newcomer = sub + u"/new.jpg"_s;
+    writeFile(newcomer);
+    const Events events = collectUntil(*groups, [&](const Events& e) { return has(e, newcomer, modifiedFile); });
+    EXPECT_TRUE(has(events, newcomer, createdFile));
+    EXPECT_FALSE(mentions(events, sub + u"/deeper/unseen.jpg"_s));
+}
+
+TEST_F(FileSystemStreamTest, AFolderThatGoesAwayIsWatchedAgainWhenItIsBack)
+{
+    const QString watched = temporary.path() + u"/Roll 3"_s;
+    ASSERT_TRUE(QDir().mkpath(watched));
+    auto withRoot
+        = FileSystemStream::create({watched}, 0.0, StreamCreateFlags::standard | StreamCreateFlags::watchRoot);
+    auto withRootGroups = withRoot->eventGroups();
+    ASSERT_TRUE(withRoot->start());
+    auto without = FileSystemStream::create({watched}, 0.0, StreamCreateFlags::standard);
+    auto withoutGroups = without->eventGroups();
+    ASSERT_TRUE(without->start());
+    const auto created = [](EventSequence<EventGroup>& sequence, const QString& path) {
+        return has(collectUntil(sequence, [&](const Events& e) { return has(e, path, modifiedFile); }), path,
+            createdFile);
+    };
+
+    // Moved away, then deleted after it came back once.
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "moved away");
+        if (deleted)
+            ASSERT_TRUE(QDir(watched).removeRecursively());
+        else
+            ASSERT_TRUE(QDir().rename(watched, outside + u"/Roll 3"_s));
+        const auto gone = [&](const Events& e) { return has(e, watched, StreamEventFlag::rootChanged); };
+        EXPECT_TRUE(gone(collectUntil(*withRootGroups, gone)));
+
+        if (deleted)
+            ASSERT_TRUE(QDir().mkpath(watched));
+        else
+            ASSERT_TRUE(QDir().rename(outside + u"/Roll 3"_s, watched));
+        const auto back = [&](const Events& e) { return has(e, watched, StreamEventFlag::mustScanSubDirs); };
+        EXPECT_TRUE(has(collectUntil(*withRootGroups, back), watched,
+            StreamEventFlag::mustScanSubDirs | StreamEventFlag::rootChanged));
+        const Events plain = collectUntil(*withoutGroups, back);
+        ASSERT_TRUE(back(plain));
+        EXPECT_FALSE(has(plain, watched, StreamEventFlag::rootChanged));
+
+        const QString later = watched + u"/later.jpg"_s;
+        writeFile(later);
+        EXPECT_TRUE(created(*withRootGroups, later));
+        EXPECT_TRUE(created(*withoutGroups, later));
+        collectQuiet(*withRootGroups, 100ms);
+        collectQuiet(*withoutGroups, 100ms);
+    }
+}
+
+TEST_F(FileSystemStreamTest, AFolderMissingAtTheStartIsWatchedOnceItIsThere)
+{
+    const QString later = temporary.path() + u"/Later"_s;
+    auto waiting = FileSystemStream::create({later}, 0.0, StreamCreateFlags::standard);
+    auto waitingGroups = waiting->eventGroups();
+    EXPECT_FALSE(waiting->start());
+    EXPECT_TRUE(waiting->isRunning());
+
+    ASSERT_TRUE(QDir().mkpath(later));
+    Events events = collectUntil(*waitingGroups, [&](const Events& e) { return !e.isEmpty(); });
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].url, later);
+    EXPECT_EQ(events[0].event, StreamEventFlag::mustScanSubDirs);
+    const QString file = later + u"/first.jpg"_s;
+    writeFile(file);
+    events = collectUntil(*waitingGroups, [&](const Events& e) { return has(e, file, modifiedFile); });
+    EXPECT_TRUE(has(events, file, createdFile));
+}
+
+TEST_F(FileSystemStreamTest, UnmountEndsTheWatchAndOnlyAnotherFolderAtThePathIsItsReturn)
+{
+    FileSystemStream::injectUnmountForTesting(root);
+    Events events = collectUntil(*groups, [&](const Events& e) { return !e.isEmpty(); });
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].url, root);
+    EXPECT_EQ(events[0].event, StreamEventFlag::unmount);
+
+    // What the unmount left at the path (here the folder itself, as a bare
+    // mount point would be) is no return, even once another folder that was
+    // missing has been found since.
+    const QString witness = temporary.path() + u"/Witness"_s;
+    auto witnessStream = FileSystemStream::create({witness}, 0.0, StreamCreateFlags::standard);
+    auto witnessGroups = witnessStream->eventGroups();
+    witnessStream->start();
+    ASSERT_TRUE(QDir().mkpath(witness));
+    ASSERT_FALSE(collectUntil(*witnessGroups, [&](const Events& e) { return !e.isEmpty(); }).isEmpty());
+    writeFile(inRoot(QStringLiteral("unseen.jpg")));
+    EXPECT_TRUE(collectQuiet(*groups, 100ms).isEmpty());
+
+    // Mounted again: another folder at the path.
+    ASSERT_TRUE(QDir().rename(root, outside + u"/bare"_s));
+    ASSERT_TRUE(QDir().mkpath(root));
+    events = collectUntil(*groups, [&](const Events& e) { return !e.isEmpty(); });
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].event, StreamEventFlag::mustScanSubDirs);
+    const QString file = inRoot(QStringLiteral("seen.jpg"));
+    writeFile(file);
+    events = collectUntil(*groups, [&](const Events& e) { return has(e, file, modifiedFile); });
+    EXPECT_TRUE(has(events, file, createdFile));
+}
+
 TEST(FileSystemStream, CreationAndStartFailures)
 {
     EXPECT_FALSE(FileSystemStream::create({}, 0.0, StreamCreateFlags::standard));

@@ -67,6 +67,9 @@ Database::Database(const QString& path, bool enableTrace)
                          QStringLiteral("The catalogue at %1 could not be opened: %2").arg(path, message), rc);
     }
     sqlite3_extended_result_codes(m_connection, 1);
+    // A backup tool or a second reader holding a read transaction delays a
+    // write for up to this long instead of failing it as "database is locked".
+    sqlite3_busy_timeout(m_connection, busyTimeoutMs);
     try {
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
 
@@ -104,7 +107,17 @@ Database::~Database()
 
 void Database::throwError(sqlite3* connection, int resultCode)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+    throwFailure(connection, QString::fromUtf8(sqlite3_errmsg(connection)), resultCode);
+}
+
+void Database::throwFailure(sqlite3* connection, const QString& sqliteMessage, int resultCode)
+{
+    // SQLite's own text says what went wrong but not where; a user with more
+    // than one catalogue, or a support request, needs the file too.
+    const char* file = sqlite3_db_filename(connection, "main");
+    const QString message = file && *file
+        ? QStringLiteral("The catalogue %1 reported an error: %2").arg(QString::fromUtf8(file), sqliteMessage)
+        : sqliteMessage;
     throw StoreError(StoreError::Kind::database, message, resultCode);
 }
 
@@ -117,7 +130,7 @@ void Database::execute(const QString& sql, const QVariantList& values)
         if (rc != SQLITE_OK) {
             const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
             sqlite3_free(error);
-            throw StoreError(StoreError::Kind::database, message, rc);
+            throwFailure(m_connection, message, rc);
         }
         return;
     }

@@ -23,6 +23,9 @@ struct sqlite3_stmt;
 // reference. It is not safe for concurrent use.
 class Database {
 public:
+    // How long a statement waits for a lock another connection holds.
+    static constexpr int busyTimeoutMs = 5000;
+
     Database(const QString& path, bool enableTrace);
     ~Database();
     Database(const Database&) = delete;
@@ -56,9 +59,12 @@ public:
 
     sqlite3* handle() const { return m_connection; }
 
+    // Throws the connection's last error as a StoreError whose description
+    // names the catalogue file.
     [[noreturn]] static void throwError(sqlite3* connection, int resultCode);
 
 private:
+    [[noreturn]] static void throwFailure(sqlite3* connection, const QString& sqliteMessage, int resultCode);
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,
                          const char* trigger);
     static void noteUpdate(void* self, int operation, const char* database, const char* table, long long rowid);

@@ -40,11 +40,6 @@ public:
 
     QString path() const { return m_path; }
 
-    // Whether the catalogue records migrations this version does not know
-    // (a newer version wrote it), as DatabaseManager::prepare() found.
-    bool isFromNewerVersion() const { return m_fromNewerVersion.load(); }
-    void setFromNewerVersion(bool newer) { m_fromNewerVersion.store(newer); }
-
     template <typename F>
     auto read(F&& body) -> std::invoke_result_t<F&, Database&>
     {
@@ -141,6 +136,5 @@ private:
     std::unique_ptr<Database> m_database;
     QMutex m_mutex;
     std::atomic<Qt::HANDLE> m_holder{nullptr};
-    std::atomic<bool> m_fromNewerVersion{false};
     QThreadPool m_worker;
 };

@@ -1,7 +1,8 @@
 #include "StoreError.h"
 
-StoreError::StoreError(Kind kind, QString message, int sqliteCode)
-    : m_kind(kind), m_message(std::move(message)), m_sqliteCode(sqliteCode)
+StoreError::StoreError(Kind kind, QString message, int sqliteCode, std::optional<QString> recoverySuggestion)
+    : m_kind(kind), m_message(std::move(message)), m_sqliteCode(sqliteCode),
+      m_recoverySuggestion(std::move(recoverySuggestion))
 {
 }
 

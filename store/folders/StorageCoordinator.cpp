@@ -1,6 +1,7 @@
 #include "StorageCoordinator.h"
 
 #include "FileSystemStream.h"
+#include "FileUtilities.h"
 #include "StorageCoordinatorLog.h"
 #include "StorageCoordinatorWorker.h"
 #include "StoredPath.h"
@@ -12,7 +13,10 @@ std::unique_ptr<StorageCoordinator> StorageCoordinator::create(qint64 filmRoll, 
 {
     const QString folder = StoredPath::encode(sourceFolder);
     const QString watched = folder.endsWith(u'/') && folder.size() > 1 ? folder.chopped(1) : folder;
-    auto stream = FileSystemStream::create({watched}, 0.0, StreamCreateFlags::standard);
+    // With the root's own removal or move reported, so that a folder that
+    // goes away is told from one whose files were deleted.
+    auto stream = FileSystemStream::create(
+        {watched}, 0.0, StreamCreateFlags::standard | StreamCreateFlags::watchRoot);
     if (!stream) {
         qCCritical(lcStorageCoordinator, "Could not create a stream for %s!",
             qUtf8Printable(StoredPath::lastPathComponent(watched)));
@@ -50,10 +54,15 @@ const QString& StorageCoordinator::sourceFolder() const
 void StorageCoordinator::begin()
 {
     qCInfo(lcStorageCoordinator, "Beginning to monitor %s", qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
-    if (!m_stream->start()) {
-        qCWarning(lcStorageCoordinator, "Could not watch every folder below %s",
-            qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
+    if (m_stream->start())
+        return;
+    // A missing folder is looked for by the stream, which says when it is back.
+    if (!FileUtilities::fileIsDirectory(sourceFolder())) {
+        m_worker->noteFolderGone();
+        return;
     }
+    qCWarning(lcStorageCoordinator, "Could not watch every folder below %s",
+        qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
 }
 
 void StorageCoordinator::stop()

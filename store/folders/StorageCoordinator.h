@@ -12,8 +12,10 @@ struct FSEvent;
 // Keeps one roll's photo list in step with the roll's folder: image files
 // that appear anywhere below the folder become photos of the roll, files that
 // disappear lose their photos, a file renamed or moved within the folder
-// keeps its photo (and every value set on it) under the new name. It reports
-// only through its log ("RollkeepCore.StorageCoordinator") and never throws.
+// keeps its photo (and every value set on it) under the new name. A file is
+// an image by its name (FilmPhoto::hasImageName); hidden files and whatever
+// lies below a hidden folder are passed over. It reports only through its log
+// ("RollkeepCore.StorageCoordinator") and never throws.
 //
 // Changes are handled one at a time, in the order the kernel reported them,
 // on a pool thread that is borrowed only while changes wait. The changes
@@ -21,7 +23,10 @@ struct FSEvent;
 // the database queue, each in a savepoint of its own, so a burst of new scans
 // costs one commit and one change notice, on which the observed queries
 // fetch again. Events that the kernel dropped make the coordinator reconcile
-// the roll with everything below its folder.
+// the roll with everything below its folder. When the folder itself goes
+// away (its drive unmounted, the folder deleted or moved, or missing from the
+// start) the roll keeps its photos and this is logged once; when the folder is
+// there again it is watched anew and the roll reconciled with it.
 //
 // The coordinator may be destroyed on any thread. Destruction stops the
 // stream and waits for a batch being handled on another thread to commit,

@@ -9,10 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -38,14 +38,15 @@ bool isScratchName(const QString& path)
     return StoredPath::fileNameWithoutExtension(path).startsWith(u"temp");
 }
 
-// Whether the file is an image by its content type (its name and, where the
-// name says nothing, its first bytes). Throws when the file cannot be read.
+// Whether the file is a scan by its name (FilmPhoto::hasImageName); its
+// content is never read. Throws when a file with such a name is not there.
 bool isImage(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!FilmPhoto::hasImageName(path))
+        return false;
+    if (!QFileInfo::exists(path))
         throw FileAccessError(path, QStringLiteral("No such file or directory"));
-    return FilmPhoto::isImageType(QMimeDatabase().mimeTypeForFile(info));
+    return true;
 }
 
 void insertPhoto(Database& db, qint64 filmRoll, const QString& path)
@@ -208,7 +209,17 @@ bool StorageCoordinatorWorker::isMove(const FSEvent& from, const FSEvent& to) co
     const StreamEventFlag renamed = StreamEventFlag::itemRenamed | kind;
     return from.cookie != 0 && from.cookie == to.cookie && from.url != to.url && !kind.isEmpty()
         && from.event.contains(renamed) && to.event.contains(renamed) && !isScratchName(from.url)
-        && !isScratchName(to.url);
+        && !isScratchName(to.url) && !isHidden(from.url) && !isHidden(to.url);
+}
+
+bool StorageCoordinatorWorker::isHidden(const QString& path) const
+{
+    // Below the folder only: a roll may well live inside a hidden folder.
+    const QString relative = path.startsWith(m_sourceFolder + u'/') ? path.mid(m_sourceFolder.size() + 1)
+                                                                    : StoredPath::lastPathComponent(path);
+    const QStringList components = relative.split(u'/', Qt::SkipEmptyParts);
+    return std::any_of(components.begin(), components.end(),
+        [](const QString& component) { return component.startsWith(u'.'); });
 }
 
 QString StorageCoordinatorWorker::relativePath(const QString& path) const
@@ -219,12 +230,25 @@ QString StorageCoordinatorWorker::relativePath(const QString& path) const
 void StorageCoordinatorWorker::handle(const FSEvent& event)
 {
     const StreamEventFlag flags = event.event;
-    // Lost events concern the whole folder, whatever the folder is called.
+    // Lost events concern the whole folder, whatever the folder is called;
+    // the folder coming back after it went away is reported the same way.
     if (flags.contains(StreamEventFlag::mustScanSubDirs)) {
-        rescanFolder();
+        if (flags.contains(StreamEventFlag::kernelDropped))
+            rescanFolder();
+        else
+            folderReturned();
         return;
     }
-    if (isScratchName(event.url))
+    if (event.url == m_sourceFolder
+        && !(flags & (StreamEventFlag::rootChanged | StreamEventFlag::unmount)).isEmpty()) {
+        // Its photos stay: an unplugged drive must never empty a roll. The
+        // stream looks for the folder and says when it is back.
+        noteFolderGone();
+        return;
+    }
+    // Hidden entries are never scans (other systems' "._scan.jpg" files, the
+    // roll writer's ".rollkeep-replace-*" folders), as in a folder refresh.
+    if (isScratchName(event.url) || isHidden(event.url))
         return;
     qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(event.url)),
         qUtf8Printable(flags.debugDescription()));
@@ -366,11 +390,48 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
     }
 }
 
+void StorageCoordinatorWorker::noteFolderGone()
+{
+    if (!m_folderGone.exchange(true)) {
+        qCWarning(lcStorageCoordinator,
+            "The folder %s is not there; its roll keeps its photos until it is back",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    }
+}
+
+bool StorageCoordinatorWorker::folderIsThere()
+{
+    if (!FileUtilities::fileIsDirectory(m_sourceFolder)) {
+        noteFolderGone();
+        return false;
+    }
+    return true;
+}
+
+void StorageCoordinatorWorker::folderReturned()
+{
+    if (!folderIsThere())
+        return;
+    m_folderGone = false;
+    qCInfo(lcStorageCoordinator, "The folder %s is there again, reconciling the shotlist with it",
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    reconcileWithFolder();
+}
+
 void StorageCoordinatorWorker::rescanFolder()
 {
-    const QString folderName = StoredPath::lastPathComponent(m_sourceFolder);
+    // A folder that is not there lists nothing; reconciling with that would
+    // delete every photo of the roll.
+    if (!folderIsThere())
+        return;
     qCWarning(lcStorageCoordinator, "Events were lost for %s, reconciling the shotlist with the folder",
-        qUtf8Printable(folderName));
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    reconcileWithFolder();
+}
+
+void StorageCoordinatorWorker::reconcileWithFolder()
+{
+    const QString folderName = StoredPath::lastPathComponent(m_sourceFolder);
     QStringList images;
     listImages(m_sourceFolder, images);
     try {

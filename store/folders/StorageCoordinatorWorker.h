@@ -45,6 +45,10 @@ public:
     void reconcileFolder(const QString& url);
     // Brings the photo list in step with the folder after events were lost.
     void rescanFolder();
+    // Logs, once until it is back, that the folder is not there; its photos stay.
+    void noteFolderGone();
+    // The folder is there again: the photo list is brought in step with it.
+    void folderReturned();
 
 private:
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
@@ -53,7 +57,12 @@ private:
     // else one write of its own.
     void writeChange(const std::function<void(Database&)>& change);
     bool isMove(const FSEvent& from, const FSEvent& to) const;
+    // Whether the path, or a folder it lies in below the watched folder, is hidden.
+    bool isHidden(const QString& path) const;
     QString relativePath(const QString& path) const;
+    // Whether the folder is there; when not, says so (once).
+    bool folderIsThere();
+    void reconcileWithFolder();
 
     const qint64 m_filmRoll;
     const QString m_sourceFolder;
@@ -64,5 +73,6 @@ private:
     bool m_drainScheduled = false;
     std::mutex m_handlingMutex; // held while a drain handles and commits a batch
     std::atomic<bool> m_shutDown = false;
+    std::atomic<bool> m_folderGone = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
 };

@@ -6,10 +6,9 @@
 #include "FilmProcess.h"
 #include "FilmRoll.h"
 #include "MetadataSelectionSql.h"
+#include "StoreError.h"
 #include "StoreLog.h"
 #include "StoredPath.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -182,16 +181,25 @@ QStringList DatabaseManager::migrationIdentifiers()
     return knownMigrations;
 }
 
-bool DatabaseManager::prepare(DatabaseQueue& queue)
+void DatabaseManager::prepare(DatabaseQueue& queue)
 {
     qCInfo(lcDatabaseManager, "Preparing database...");
+    // A newer version may have changed the schema in ways this one cannot
+    // know; migrating or writing such a file could damage it, so it is
+    // refused before anything is written.
+    const QStringList unknown = queue.read([](Database& db) {
+        QStringList found = DatabaseMigrator::appliedIdentifiers(db);
+        found.removeIf([](const QString& identifier) { return knownMigrations.contains(identifier); });
+        found.sort();
+        return found;
+    });
+    if (!unknown.isEmpty())
+        throw StoreError(
+            StoreError::Kind::newerCatalogue,
+            QStringLiteral("The catalogue %1 was made by a newer version of Rollkeep (it records the changes %2, "
+                           "which this version does not know). It was left as it is.")
+                .arg(queue.path(), unknown.join(QStringLiteral(", "))),
+            0, QStringLiteral("Open it with that newer version of Rollkeep."));
     migrator().migrate(queue);
     qCInfo(lcDatabaseManager, "Migration complete.");
-    const bool newer = queue.read([](Database& db) {
-        const QStringList applied = DatabaseMigrator::appliedIdentifiers(db);
-        return std::any_of(applied.begin(), applied.end(),
-                           [](const QString& identifier) { return !knownMigrations.contains(identifier); });
-    });
-    queue.setFromNewerVersion(newer);
-    return newer;
 }

@@ -11,11 +11,11 @@ class DatabaseManager {
 public:
     DatabaseManager() = delete;
 
-    // Applies the migrations the file does not record yet, in order. Returns
-    // true when the file records a migration this version does not know
-    // (a newer version of the application wrote it); the queue keeps the
-    // answer (DatabaseQueue::isFromNewerVersion). Throws the first error.
-    static bool prepare(DatabaseQueue& queue);
+    // Applies the migrations the file does not record yet, in order. Throws
+    // the first error; a file that records a migration this version does not
+    // know (a newer version of the application wrote it) is refused with
+    // StoreError::Kind::newerCatalogue before anything is written.
+    static void prepare(DatabaseQueue& queue);
 
     // The five migrations, registered in their order.
     static const DatabaseMigrator& migrator();

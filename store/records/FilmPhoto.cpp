@@ -32,11 +32,32 @@ FilmPhoto FilmPhoto::fromFilePath(const QString& path, std::optional<qint64> rol
     return photo;
 }
 
-bool FilmPhoto::isImageType(const QMimeType& type)
+namespace {
+
+// The content type the file's extension declares; the file is not opened.
+QMimeType declaredType(const QString& path)
+{
+    static const QMimeDatabase mimeDatabase;
+    return mimeDatabase.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+}
+
+bool isImageType(const QMimeType& type)
 {
     const auto isImageName = [](const QString& name) { return name.startsWith(QStringLiteral("image/")); };
     const QStringList ancestors = type.allAncestors();
     return isImageName(type.name()) || std::any_of(ancestors.begin(), ancestors.end(), isImageName);
+}
+
+bool isHiddenName(const QString& path)
+{
+    return StoredPath::lastPathComponent(path).startsWith(u'.');
+}
+
+} // namespace
+
+bool FilmPhoto::hasImageName(const QString& path)
+{
+    return !isHiddenName(path) && isImageType(declaredType(path));
 }
 
 std::optional<FilmPhoto> FilmPhoto::fromImage(const QString& path, std::optional<qint64> rollID)
@@ -47,14 +68,16 @@ std::optional<FilmPhoto> FilmPhoto::fromImage(const QString& path, std::optional
         qCCritical(lcFilmPhoto, "Failed to read resource values for %s", qUtf8Printable(name));
         return std::nullopt;
     }
-    static const QMimeDatabase mimeDatabase;
-    const QMimeType type = mimeDatabase.mimeTypeForFile(info);
-    if (!type.isValid()) {
-        qCCritical(lcFilmPhoto, "Content type of %s is unavailable", qUtf8Printable(name));
+    if (info.isDir()) {
+        qCCritical(lcFilmPhoto, "%s is inode/directory, not an image", qUtf8Printable(name));
         return std::nullopt;
     }
-    if (!isImageType(type) || info.isDir()) {
-        qCCritical(lcFilmPhoto, "%s is %s, not an image", qUtf8Printable(name), qUtf8Printable(type.name()));
+    if (!hasImageName(path)) {
+        if (isHiddenName(path))
+            qCCritical(lcFilmPhoto, "%s is hidden, not a scan", qUtf8Printable(name));
+        else
+            qCCritical(lcFilmPhoto, "%s is %s, not an image", qUtf8Printable(name),
+                       qUtf8Printable(declaredType(path).name()));
         return std::nullopt;
     }
     return fromFilePath(path, rollID);

@@ -11,7 +11,6 @@
 #include <optional>
 
 class Database;
-class QMimeType;
 class SqlStatement;
 struct FilmProcess;
 struct FilmRoll;
@@ -45,10 +44,14 @@ struct FilmPhoto {
 
     // A photo for the file at `path` (a path ending in "/" names a folder).
     static FilmPhoto fromFilePath(const QString& path, std::optional<qint64> filmRollID = std::nullopt);
-    // The same, only for an image file; anything else gives nothing and a
-    // log line. Never throws.
-    // Whether the content type is an image type or derives from one.
-    static bool isImageType(const QMimeType& type);
+    // Whether a file is a scan by its name alone: not hidden (no leading dot)
+    // and its extension declares an image type. The file is never opened, so
+    // exiftool's backups ("scan.jpg_original") and work files
+    // ("scan.jpg_exiftool_tmp") and files without extension are no scans,
+    // whatever bytes they hold. Every path that makes photos of files asks this.
+    static bool hasImageName(const QString& path);
+    // A photo for an existing file that is not a folder and has an image name;
+    // anything else gives nothing and a log line. Never throws.
     static std::optional<FilmPhoto> fromImage(const QString& path, std::optional<qint64> filmRollID);
 
     QString description() const { return filename; }

@@ -59,7 +59,9 @@ void insert(Database& database, const R& record)
 }
 
 // Writes every column of the row with the record's id; false when the
-// record has no id or no row has it.
+// record has no id or no row has it. A row that a unique rule of the table
+// (ON CONFLICT IGNORE) kept as it was counts as there: it changed no row,
+// but inserting the record would fail on its id.
 template <typename R>
 bool update(Database& database, const R& record)
 {
@@ -75,7 +77,11 @@ bool update(Database& database, const R& record)
     QVariantList values = record.columnValues().mid(1);
     values << *record.id;
     database.execute(sql, values);
-    return database.changes() > 0;
+    if (database.changes() > 0)
+        return true;
+    static const QString exists
+        = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"id\" = ?").arg(R::databaseTableName());
+    return database.scalar(exists, {*record.id}).isValid();
 }
 
 // Updates the row with the record's id, or inserts the record when it has no

@@ -16,7 +16,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         queue = std::make_unique<DatabaseQueue>(folder.filePath(QStringLiteral("Rollkeep.db")));
-        ASSERT_FALSE(DatabaseManager::prepare(*queue));
+        ASSERT_NO_THROW(DatabaseManager::prepare(*queue));
     }
 
     template <typename F>

@@ -8,7 +8,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <utility>
 
 // Collects every log line written while it lives, whatever thread writes it,
 // each with its category.
@@ -32,9 +31,21 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         QStringList found;
-        for (const auto& [lineCategory, message] : m_lines) {
-            if (lineCategory == category)
-                found << message;
+        for (const Line& line : m_lines) {
+            if (line.category == category)
+                found << line.message;
+        }
+        return found;
+    }
+    // The warning and error lines of one category.
+    QStringList problems(const QString& category) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList found;
+        for (const Line& line : m_lines) {
+            if (line.category == category
+                && (line.type == QtWarningMsg || line.type == QtCriticalMsg || line.type == QtFatalMsg))
+                found << line.message;
         }
         return found;
     }
@@ -46,16 +57,23 @@ public:
     }
 
 private:
-    static void record(QtMsgType, const QMessageLogContext& context, const QString& message)
+    struct Line {
+        QtMsgType type;
+        QString category;
+        QString message;
+    };
+
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
         if (!s_current)
             return;
         QMutexLocker lock(&s_current->m_mutex);
-        s_current->m_lines.append({QString::fromUtf8(context.category ? context.category : ""), message});
+        const QString category = QString::fromUtf8(context.category ? context.category : "");
+        s_current->m_lines.append({type, category, message});
     }
 
     static inline StoreLogCapture* s_current = nullptr;
     QtMessageHandler m_previous = nullptr;
     mutable QMutex m_mutex;
-    QList<std::pair<QString, QString>> m_lines;
+    QList<Line> m_lines;
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 
 namespace {
 
@@ -142,7 +144,29 @@ TEST_F(DatabaseQueueTest, awaitedFailureCarriesTheStoreErrorThroughTheFuture)
     } catch (const StoreError& error) {
         EXPECT_EQ(error.kind(), StoreError::Kind::database);
         EXPECT_TRUE(error.description().contains(QStringLiteral("missing")));
+        // Which catalogue said so, not only SQLite's bare text.
+        EXPECT_TRUE(error.description().contains(folder.filePath(QStringLiteral("test.db"))))
+            << error.description().toStdString();
     }
+}
+
+TEST_F(DatabaseQueueTest, aReadOnAnotherConnectionDelaysAWriteInsteadOfFailingIt)
+{
+    // A second connection to the file, as a backup tool or a second reader
+    // has one, inside a read transaction.
+    Database reader(folder.filePath(QStringLiteral("test.db")), false);
+    reader.execute(QStringLiteral("BEGIN"));
+    ASSERT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM item")).toInt(), 0);
+    // It lets go while the write waits for it.
+    std::thread finishing([&] {
+        QThread::msleep(300);
+        reader.execute(QStringLiteral("COMMIT"));
+    });
+    EXPECT_NO_THROW(queue->write([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {QStringLiteral("waited")});
+    }));
+    finishing.join();
+    EXPECT_EQ(count(QStringLiteral("item")), 1);
 }
 
 TEST_F(DatabaseQueueTest, foreignKeysAreEnforcedAndCollationAndCapitalisationAreRegistered)

@@ -190,6 +190,28 @@ TEST_F(RollManagerTest, ReopeningWatchesTheFolderRollsOnly)
     })) << lines.join(u'\n').toStdString();
 }
 
+TEST_F(RollManagerTest, AFolderMissingAtOpeningKeepsItsPhotosAndIsWatchedOnceItIsBack)
+{
+    const QString drive = scanFolder(u"Drive"_s, {u"a.jpg"_s});
+    open();
+    const FilmRoll roll = await(manager->addRoll(drive, FileSource::filmScanner));
+    manager.reset();
+    const QString unplugged = folder.filePath(u"Unplugged"_s);
+    ASSERT_TRUE(QDir().rename(drive, unplugged));
+
+    StoreLogCapture log;
+    open();
+    EXPECT_TRUE(manager->hasStorageCoordinator(roll.id));
+    EXPECT_TRUE(log.contains(coordinatorCategory, u"The folder Drive is not there; its roll keeps its photos until it is back"_s));
+    EXPECT_EQ(photoNames(roll.id), QStringList{u"a"_s});
+
+    writeImage(unplugged + u"/b.jpg"_s);
+    ASSERT_TRUE(QDir().rename(unplugged, drive));
+    EXPECT_TRUE(eventually([&] { return photoNames(roll.id) == QStringList{u"a"_s, u"b"_s}; }));
+    writeImage(drive + u"/c.jpg"_s);
+    EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"c"_s); }));
+}
+
 TEST_F(RollManagerTest, TracingPrintsTheStatementsOfOpeningOnlyWhenAsked)
 {
     const QString scans = scanFolder(u"Traced"_s, {});
@@ -218,6 +240,29 @@ TEST_F(RollManagerTest, FailsToOpenAFileThatIsNoDatabase)
     file.write(QByteArray(4096, 'x'));
     file.close();
     EXPECT_THROW(open(), StoreError);
+}
+
+TEST_F(RollManagerTest, RefusesACatalogueOfANewerVersionAndWritesNothing)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s});
+    open();
+    await(manager->addRoll(scans, FileSource::filmScanner));
+    write([](Database& db) { db.execute(u"INSERT INTO rollkeepMigrations (identifier) VALUES ('v6_later')"_s); });
+    manager.reset();
+    const auto content = [&] {
+        QFile file(cataloguePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+
+    try {
+        open();
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::newerCatalogue);
+        EXPECT_TRUE(error.description().contains(u"made by a newer version of Rollkeep"_s));
+    }
+    EXPECT_EQ(content(), before);
 }
 
 // Naming and creating rolls
@@ -355,6 +400,35 @@ TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
     EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"IMG_3"_s); }));
 }
 
+TEST_F(RollManagerTest, NoWayInTakesABackupWorkFileOrHiddenFileForAScan)
+{
+    // JPEG data under names that are no scan's, beside one real scan.
+    const QStringList names{u"a.jpg"_s, u"a.jpg_original"_s, u"a.jpg_exiftool_tmp"_s, u"a copy"_s, u"._a.jpg"_s,
+                            u".hidden.jpg"_s};
+    const QString scans = scanFolder(u"Scans"_s, names);
+    const QString copied = scanFolder(u"Copied"_s, names);
+    QStringList files;
+    for (const QString& name : names)
+        files << scans + u'/' + name;
+    open();
+
+    const FilmRoll folderRoll = await(manager->addRoll(scans, FileSource::filmScanner));
+    EXPECT_EQ(photoNames(folderRoll.id), QStringList{u"a"_s});
+    const std::optional<FilmRoll> filesRoll = await(manager->addRoll(files, FileSource::filmScanner));
+    ASSERT_TRUE(filesRoll);
+    EXPECT_EQ(photoNames(filesRoll->id), QStringList{u"a"_s});
+    const qint64 collection = insertRoll(u"Collection"_s);
+    await(manager->addImages(files, collection));
+    EXPECT_EQ(photoNames(collection), QStringList{u"a"_s});
+    const std::optional<FilmRoll> imported = await(manager->fileImport(files, std::nullopt, true, FileSource::filmScanner));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(photoNames(imported->id), QStringList{u"a"_s});
+    const std::optional<FilmRoll> importedFolder =
+        await(manager->fileImport({copied}, std::nullopt, false, FileSource::filmScanner));
+    ASSERT_TRUE(importedFolder);
+    EXPECT_EQ(photoNames(importedFolder->id), QStringList{u"a"_s});
+}
+
 TEST_F(RollManagerTest, AFolderThatCannotBeListedLeavesNoRollAndNoWatcher)
 {
     open();
@@ -379,6 +453,40 @@ TEST_F(RollManagerTest, AddingTheSameImagesTwiceAddsThemOnce)
     // The record form too.
     await(manager->addImages(QList<FilmPhoto>{FilmPhoto::fromFilePath(scans + u"/a.jpg"_s)}, roll));
     EXPECT_EQ(photoNames(roll), (QStringList{u"a"_s, u"b"_s}));
+}
+
+TEST_F(RollManagerTest, MovingAPhotoIntoARollThatListsItsFileIsIgnored)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    open();
+    const qint64 target = insertRoll(u"Target"_s);
+    const qint64 other = insertRoll(u"Other"_s);
+    await(manager->addImages(QStringList{scans + u"/a.jpg"_s, scans + u"/b.jpg"_s}, target));
+    await(manager->addImages(QStringList{scans + u"/a.jpg"_s}, other));
+    const auto photoOf = [&](qint64 roll, const QString& name) {
+        return read([&](Database& db) {
+            return FilmPhoto::fetchAll(db, u"WHERE t.filmRollId = ? AND t.filename = ?"_s, {roll, name}).value(0);
+        });
+    };
+    write([&](Database& db) {
+        db.execute(u"UPDATE filmPhoto SET aperture = 4 WHERE filmRollId = ?"_s, {target});
+    });
+    const FilmPhoto listed = photoOf(target, u"a"_s);
+    FilmPhoto moving = photoOf(other, u"a"_s);
+    moving.aperture = 11;
+
+    // The roll already lists the file: the move is ignored, and nothing else fails.
+    EXPECT_NO_THROW(await(manager->addImages(QList<FilmPhoto>{moving, photoOf(other, u"a"_s)}, target)));
+    EXPECT_EQ(photoOf(target, u"a"_s), listed);
+    EXPECT_EQ(photoOf(other, u"a"_s).aperture, std::nullopt);
+    EXPECT_EQ(photoNames(target), (QStringList{u"a"_s, u"b"_s}));
+
+    // Two photos of one file into one new roll: the first moves, the second stays where it was.
+    const FilmRoll roll = await(manager->addRoll(QList<FilmPhoto>{listed, moving}, FileSource::filmScanner));
+    EXPECT_EQ(photoNames(roll.id), QStringList{u"a"_s});
+    EXPECT_EQ(photoOf(roll.id.value(), u"a"_s).id, listed.id);
+    EXPECT_EQ(photoNames(other), QStringList{u"a"_s});
+    EXPECT_EQ(photoOf(other, u"a"_s).aperture, std::nullopt);
 }
 
 TEST_F(RollManagerTest, AddingToAnUnsavedRollFailsAndWritesNothing)
@@ -616,7 +724,10 @@ TEST_F(RollManagerTest, WatchersComeAndGoFromManyThreadsWhileTheyWrite)
                 writeImage(scans + u"/frame%1.jpg"_s.arg(n));
         }
     });
-    QThread::msleep(200);
+    // Every watcher is busy mirroring new frames before the drops begin.
+    ASSERT_TRUE(eventually([&] {
+        return count(u"SELECT count(DISTINCT filmRollId) FROM filmPhoto WHERE filename LIKE 'frame%'"_s) == folders.size();
+    }));
     QList<QFuture<void>> deleted;
     for (const std::optional<qint64>& id : ids)
         deleted << manager->deleteRoll(id);

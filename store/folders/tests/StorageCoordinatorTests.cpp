@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -179,18 +180,48 @@ TEST_F(StorageCoordinatorTest, ScratchNamesAreIgnoredAndNonImagesRefused)
     writeImage(inFolder(u"temporary.tif"_s), "TIFF");
     writeImage(inFolder(u"temp"_s));
     writeImage(inFolder(u"Temp.jpg"_s));
-    writeImage(inFolder(u".hidden.jpg"_s));
     writeText(inFolder(u"notes.txt"_s));
     settle();
     EXPECT_TRUE(photosOf(inFolder(u"temp.jpg"_s)).isEmpty());
     EXPECT_TRUE(photosOf(inFolder(u"temporary.tif"_s)).isEmpty());
     EXPECT_TRUE(photosOf(inFolder(u"temp"_s)).isEmpty());
     EXPECT_EQ(photosOf(inFolder(u"Temp.jpg"_s)).size(), 1);
-    EXPECT_EQ(photosOf(inFolder(u".hidden.jpg"_s)).size(), 1);
     EXPECT_TRUE(photosOf(inFolder(u"notes.txt"_s)).isEmpty());
     EXPECT_TRUE(log.contains(coordinatorLog, u"Not adding to shotlist file notes.txt, it's not an image"_s));
     EXPECT_FALSE(log.mentions(coordinatorLog, u"temp.jpg"_s));
     EXPECT_FALSE(log.mentions(coordinatorLog, u"temporary"_s));
+}
+
+TEST_F(StorageCoordinatorTest, BackupsWorkFilesAndHiddenEntriesAreNoScans)
+{
+    // JPEG data under names that are no scan's, as exiftool and other
+    // systems leave them on shared drives.
+    const QStringList foreign{u"a.jpg_original"_s, u"a.jpg_exiftool_tmp"_s, u"a copy"_s, u"._a.jpg"_s,
+        u".hidden.jpg"_s, u".rollkeep-replace-x1/a.jpg"_s, u".cache/deep/b.jpg"_s};
+    ASSERT_TRUE(QDir().mkpath(inFolder(u".rollkeep-replace-x1"_s)));
+    ASSERT_TRUE(QDir().mkpath(inFolder(u".cache/deep"_s)));
+    for (const QString& name : foreign)
+        writeImage(inFolder(name));
+    settle();
+    for (const QString& name : foreign)
+        EXPECT_TRUE(photosOf(inFolder(name)).isEmpty()) << name.toStdString();
+    EXPECT_FALSE(log.mentions(coordinatorLog, u".hidden"_s));
+    EXPECT_FALSE(log.mentions(coordinatorLog, u"._a"_s));
+
+    // Out of the hidden folder into sight: a scan; back in: gone.
+    ASSERT_TRUE(QFile::rename(inFolder(u".rollkeep-replace-x1/a.jpg"_s), inFolder(u"a.jpg"_s)));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"a.jpg"_s)).size() == 1; }));
+    ASSERT_TRUE(QFile::rename(inFolder(u"a.jpg"_s), inFolder(u".cache/a.jpg"_s)));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"a.jpg"_s)).isEmpty(); }));
+    // A folder of images hidden by a rename loses its photos.
+    ASSERT_TRUE(QDir().mkpath(inFolder(u"Picks"_s)));
+    writeImage(inFolder(u"Picks/p.jpg"_s));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"Picks/p.jpg"_s)).size() == 1; }));
+    ASSERT_TRUE(QDir().rename(inFolder(u"Picks"_s), inFolder(u".Picks"_s)));
+    settle();
+    EXPECT_TRUE(photosOf(inFolder(u"Picks/p.jpg"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u".Picks/p.jpg"_s)).isEmpty());
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
 }
 
 TEST_F(StorageCoordinatorTest, DeletedFileLosesItsPhotosInEveryRoll)
@@ -320,29 +351,49 @@ TEST_F(StorageCoordinatorTest, TwoRollsOnOneFolderEachGetThePhoto)
     EXPECT_EQ(found[0].roll, roll);
 }
 
-TEST_F(StorageCoordinatorTest, ExiftoolRewriteLeavesOnePhotoWithItsValues)
+void runExiftool(const QStringList& arguments)
 {
-    const QString path = inFolder(u"IMG_0007.jpg"_s);
-    writeImage(path);
-    ASSERT_TRUE(waitUntil([&] { return photosOf(path).size() == 1; }));
-    const qint64 id = photosOf(path)[0].id;
-    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 8 WHERE id = ?"_s, {id}); });
+    QProcess exiftool;
+    exiftool.start(u"/usr/bin/exiftool"_s, arguments);
+    ASSERT_TRUE(exiftool.waitForFinished(30000));
+    ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
+}
 
-    for (int pass = 0; pass < 3; ++pass) {
-        QProcess exiftool;
-        exiftool.start(u"/usr/bin/exiftool"_s,
-            {u"-overwrite_original"_s, u"-Artist=Pass %1"_s.arg(pass), path});
-        ASSERT_TRUE(exiftool.waitForFinished(30000));
-        ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
+// The ways a roll's metadata is written into its scans: in place (exiftool's
+// work file renamed over the scan), keeping exiftool's backup, and through a
+// copy in a hidden folder beside the scan that then replaces it.
+TEST_F(StorageCoordinatorTest, MetadataWritesKeepThePhotosAndLeaveNoProblemInTheLog)
+{
+    const QStringList scans{inFolder(u"roll.jpg"_s), inFolder(u"roll-2.jpg"_s), inFolder(u"roll-10.jpg"_s)};
+    for (const QString& scan : scans)
+        writeImage(scan);
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == scans.size(); }));
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 8"_s); });
+    const QList<Photo> before = photos();
+
+    for (int pass = 0; pass < 3; ++pass)
+        runExiftool(QStringList{u"-overwrite_original"_s, u"-Artist=Pass %1"_s.arg(pass)} + scans);
+    runExiftool({u"-Artist=Kept a backup"_s, scans[0]});
+    ASSERT_TRUE(QFileInfo::exists(scans[0] + u"_original"_s));
+    for (const QString& scan : scans) {
+        QTemporaryDir replacement(folder + u"/.rollkeep-replace-XXXXXX"_s);
+        ASSERT_TRUE(replacement.isValid());
+        const QString copy = replacement.filePath(QFileInfo(scan).fileName());
+        runExiftool({u"-Artist=Replaced"_s, u"-o"_s, copy, scan});
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(scan).constData()), 0);
     }
     settle();
-    const QList<Photo> all = photos();
-    const QList<Photo> found = photosOf(path);
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0].id, id);
-    EXPECT_EQ(found[0].aperture, 8.0);
-    // The marker and the rewritten scan; no photo of exiftool's work file.
-    EXPECT_EQ(all.size(), 2);
+
+    QList<Photo> after = photos();
+    after.removeIf([](const Photo& photo) { return photo.filename.startsWith(u"zz_marker"); });
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype index = 0; index < before.size(); ++index) {
+        EXPECT_EQ(after[index].id, before[index].id);
+        EXPECT_EQ(after[index].url, before[index].url);
+        EXPECT_EQ(after[index].aperture, 8.0);
+    }
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
 }
 
 TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
@@ -381,6 +432,135 @@ TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
     // Another roll's photo of a file that still exists is not this roll's business.
     ASSERT_EQ(photosOf(outside + u"/stays.jpg"_s).size(), 1);
     EXPECT_EQ(photosOf(outside + u"/stays.jpg"_s)[0].id, elsewhereId);
+}
+
+TEST_F(StorageCoordinatorTest, SubfolderMovedOutAndStraightBackIsStillMirrored)
+{
+    const QString sub = inFolder(u"Sub"_s);
+    ASSERT_TRUE(QDir().mkpath(sub));
+    writeImage(sub + u"/a.jpg"_s);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).size() == 1; }));
+
+    // The two moves follow each other at once, so they arrive in one read.
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(QDir().rename(sub, outside + u"/Sub"_s));
+        ASSERT_TRUE(QDir().rename(outside + u"/Sub"_s, sub));
+    }
+    settle();
+    EXPECT_EQ(photosOf(sub + u"/a.jpg"_s).size(), 1);
+    writeImage(sub + u"/b.jpg"_s);
+    EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/b.jpg"_s).size() == 1; }));
+    ASSERT_TRUE(QFile::remove(sub + u"/a.jpg"_s));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).isEmpty(); }));
+}
+
+TEST_F(StorageCoordinatorTest, AFolderThatGoesAwayKeepsItsPhotosAndIsReconciledWhenBack)
+{
+    const QString kept = inFolder(u"a.jpg"_s);
+    writeImage(kept);
+    writeImage(inFolder(u"b.jpg"_s));
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == 2; }));
+    const qint64 keptId = photosOf(kept)[0].id;
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 2 WHERE id = ?"_s, {keptId}); });
+    const QString goneLine = u"The folder Roll 1 is not there; its roll keeps its photos until it is back"_s;
+    const QString backLine = u"The folder Roll 1 is there again, reconciling the shotlist with it"_s;
+
+    // Moved away: the photos stay, whatever happens while the folder is away.
+    const QString away = outside + u"/Roll 1"_s;
+    ASSERT_TRUE(QDir().rename(folder, away));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(coordinatorLog, goneLine); }));
+    FileSystemStream::injectQueueOverflowForTesting();
+    ASSERT_TRUE(QFile::remove(away + u"/b.jpg"_s));
+    writeImage(away + u"/c.jpg"_s);
+
+    // Back: watched again and reconciled with what is there now.
+    ASSERT_TRUE(QDir().rename(away, folder));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(coordinatorLog, backLine); }));
+    settle();
+    EXPECT_EQ(photosOf(kept).value(0).id, keptId);
+    EXPECT_EQ(photosOf(kept).value(0).aperture, 2.0);
+    EXPECT_TRUE(photosOf(inFolder(u"b.jpg"_s)).isEmpty());
+    EXPECT_EQ(photosOf(inFolder(u"c.jpg"_s)).size(), 1);
+    EXPECT_EQ(log.lines(coordinatorLog).count(goneLine), 1);
+
+    // Deleted and made again: the files' deletions are mirrored, the new
+    // folder's images join the roll.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(goneLine) == 2; }));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeImage(inFolder(u"new.jpg"_s));
+    ASSERT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(backLine) == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(inFolder(u"new.jpg"_s)).size() == 1; }));
+    settle();
+    EXPECT_TRUE(photosOf(kept).isEmpty());
+}
+
+TEST_F(StorageCoordinatorTest, AFolderMissingAtTheStartIsWatchedOnceItIsThere)
+{
+    const QString later = temporary.path() + u"/Later"_s;
+    const qint64 laterRoll = addRoll(u"Later"_s, later);
+    const qint64 stale = addPhoto(laterRoll, later + u"/x.jpg"_s, 4);
+    auto waiting = StorageCoordinator::create(laterRoll, later, *queue);
+    ASSERT_TRUE(waiting);
+    waiting->begin();
+    EXPECT_TRUE(log.contains(coordinatorLog, u"The folder Later is not there; its roll keeps its photos until it is back"_s));
+    EXPECT_FALSE(log.mentions(coordinatorLog, u"Could not watch"_s));
+
+    ASSERT_TRUE(QDir().mkpath(later));
+    writeImage(later + u"/x.jpg"_s);
+    writeImage(later + u"/y.jpg"_s);
+    ASSERT_TRUE(waitUntil([&] { return photosOf(later + u"/y.jpg"_s).size() == 1; }));
+    EXPECT_EQ(photosOf(later + u"/x.jpg"_s).value(0).id, stale);
+    EXPECT_EQ(photosOf(later + u"/x.jpg"_s).value(0).aperture, 4.0);
+    // Watched from now on.
+    writeImage(later + u"/z.jpg"_s);
+    EXPECT_TRUE(waitUntil([&] { return photosOf(later + u"/z.jpg"_s).size() == 1; }));
+}
+
+TEST_F(StorageCoordinatorTest, AnUnmountedDriveNeverEmptiesTheRoll)
+{
+    const QStringList scans{inFolder(u"a.jpg"_s), inFolder(u"b.jpg"_s)};
+    for (const QString& scan : scans)
+        writeImage(scan);
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == 2; }));
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 11"_s); });
+    const QList<Photo> before = photos();
+
+    // The drive goes. What stays at the path plays the bare mount point: the
+    // files leave it for the "drive", unseen, as the watch has ended.
+    FileSystemStream::injectUnmountForTesting(folder);
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(coordinatorLog, u"The folder Roll 1 is not there; its roll keeps its photos until it is back"_s);
+    }));
+    const QString drive = outside + u"/drive"_s;
+    ASSERT_TRUE(QDir().mkpath(drive));
+    for (const QString& scan : scans)
+        ASSERT_TRUE(QFile::rename(scan, drive + u'/' + QFileInfo(scan).fileName()));
+    // Another roll's folder appearing shows that missing folders have been
+    // looked for since; the empty mount point did not count as the drive.
+    const QString witness = temporary.path() + u"/Witness"_s;
+    auto witnessCoordinator = StorageCoordinator::create(addRoll(u"Witness"_s, witness), witness, *queue);
+    witnessCoordinator->begin();
+    ASSERT_TRUE(QDir().mkpath(witness));
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(coordinatorLog, u"The folder Witness is there again, reconciling the shotlist with it"_s);
+    }));
+    EXPECT_EQ(photos().size(), 2);
+
+    // Mounted again: the drive's folder is at the path once more.
+    ASSERT_TRUE(QDir().rmdir(folder));
+    ASSERT_TRUE(QDir().rename(drive, folder));
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(coordinatorLog, u"The folder Roll 1 is there again, reconciling the shotlist with it"_s);
+    }));
+    settle();
+    QList<Photo> after = photos();
+    after.removeIf([](const Photo& photo) { return photo.filename.startsWith(u"zz_marker"); });
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype index = 0; index < before.size(); ++index) {
+        EXPECT_EQ(after[index].id, before[index].id);
+        EXPECT_EQ(after[index].aperture, 11.0);
+    }
 }
 
 TEST_F(StorageCoordinatorTest, DecisionTableOnDirectEvents)
@@ -428,28 +608,67 @@ TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
     settle();
     EXPECT_TRUE(photosOf(inFolder(u"refused.jpg"_s)).isEmpty());
     EXPECT_EQ(photos().size(), 41);
-    EXPECT_TRUE(log.contains(coordinatorLog, u"Failed to save file at refused.jpg to shotlist: refused by the test"_s));
+    EXPECT_TRUE(log.contains(coordinatorLog,
+        u"Failed to save file at refused.jpg to shotlist: The catalogue %1 reported an error: refused by the test"_s.arg(
+            temporary.path() + u"/Rollkeep.db"_s)));
 }
 
-TEST_F(StorageCoordinatorTest, DestroyedCoordinatorAddsNothingMore)
+// A second roll on the same folder whose watcher lives on: once it has
+// mirrored a file, the file's change has been reported and handled.
+class StorageCoordinatorWithWitnessTest : public StorageCoordinatorTest {
+protected:
+    void SetUp() override
+    {
+        StorageCoordinatorTest::SetUp();
+        witnessRoll = addRoll(u"Witness"_s, folder);
+        witness = StorageCoordinator::create(witnessRoll, folder, *queue);
+        ASSERT_TRUE(witness);
+        witness->begin();
+    }
+    void TearDown() override
+    {
+        witness.reset();
+        StorageCoordinatorTest::TearDown();
+    }
+    QList<Photo> photosOfRoll(qint64 inRoll)
+    {
+        QList<Photo> found = photos();
+        found.removeIf([&](const Photo& photo) { return photo.roll != inRoll; });
+        return found;
+    }
+    void awaitWitness(const QString& path)
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<Photo> seen = photosOf(path);
+            return std::any_of(seen.begin(), seen.end(), [&](const Photo& photo) { return photo.roll == witnessRoll; });
+        })) << "the witness did not mirror " << path.toStdString();
+    }
+
+    qint64 witnessRoll = 0;
+    std::unique_ptr<StorageCoordinator> witness;
+};
+
+TEST_F(StorageCoordinatorWithWitnessTest, DestroyedCoordinatorAddsNothingMore)
 {
     coordinator.reset();
     EXPECT_TRUE(log.contains(coordinatorLog, u"Stopping monitoring Roll 1"_s));
     const QString path = inFolder(u"after.jpg"_s);
     writeImage(path);
-    QThread::msleep(300);
+    awaitWitness(path);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(photosOf(path).isEmpty());
+    EXPECT_TRUE(photosOfRoll(roll).isEmpty());
 }
 
-TEST_F(StorageCoordinatorTest, CanBeDestroyedOnAnotherThreadWhileChangesArrive)
+TEST_F(StorageCoordinatorWithWitnessTest, CanBeDestroyedOnAnotherThreadWhileChangesArrive)
 {
     for (int index = 0; index < 40; ++index)
         writeImage(inFolder(u"burst_%1.jpg"_s.arg(index)));
     std::thread([&] { coordinator.reset(); }).join();
-    const int countAfterStop = int(photos().size());
-    QThread::msleep(200);
-    EXPECT_EQ(photos().size(), countAfterStop);
+    const qsizetype countAfterStop = photosOfRoll(roll).size();
+    const QString sentinel = inFolder(u"sentinel.jpg"_s);
+    writeImage(sentinel);
+    awaitWitness(sentinel);
+    EXPECT_EQ(photosOfRoll(roll).size(), countAfterStop);
 }
 
 } // namespace

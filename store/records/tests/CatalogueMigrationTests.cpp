@@ -6,6 +6,7 @@
 #include "StoreDate.h"
 #include "StoreError.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -45,10 +46,10 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
 {
     QTemporaryDir folder;
     DatabaseQueue queue(folder.filePath(QStringLiteral("Rollkeep.db")));
-    EXPECT_FALSE(DatabaseManager::prepare(queue));
+    DatabaseManager::prepare(queue);
     const QStringList schemaAfterFirst = schemaOf(queue);
     // Running it again changes nothing.
-    EXPECT_FALSE(DatabaseManager::prepare(queue));
+    DatabaseManager::prepare(queue);
     EXPECT_EQ(schemaOf(queue), schemaAfterFirst);
 
     queue.read([](Database& db) {
@@ -101,22 +102,45 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
     });
 }
 
-TEST(CatalogueSchema, aFileFromANewerVersionStillGetsTheMissingMigrations)
+QByteArray contentOf(const QString& path)
 {
-    QTemporaryDir folder;
-    DatabaseQueue queue(folder.filePath(QStringLiteral("Rollkeep.db")));
-    DatabaseManager::migrator().migrate(queue, QStringLiteral("v2_MetadataView"));
-    queue.write([](Database& db) {
-        db.execute(QStringLiteral("INSERT INTO rollkeepMigrations (identifier) VALUES ('v9_future')"));
-    });
-    EXPECT_FALSE(queue.isFromNewerVersion());
-    EXPECT_TRUE(DatabaseManager::prepare(queue));
-    EXPECT_TRUE(queue.isFromNewerVersion());
-    queue.read([](Database& db) {
-        EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(db).size(), 6);
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM filmProcess")).toInt(), 4);
-    });
-    EXPECT_TRUE(DatabaseManager::prepare(queue));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A catalogue that records a migration this version does not know, at the
+// current stage and at an older one: refused before anything is written.
+TEST(CatalogueSchema, aFileFromANewerVersionIsRefusedAndLeftAsItIs)
+{
+    for (const char* stage : {"v5_ev", "v2_MetadataView"}) {
+        SCOPED_TRACE(stage);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Rollkeep.db"));
+        {
+            DatabaseQueue queue(path);
+            DatabaseManager::migrator().migrate(queue, QString::fromUtf8(stage));
+            queue.write([](Database& db) {
+                db.execute(QStringLiteral("INSERT INTO rollkeepMigrations (identifier) VALUES ('v9_future')"));
+            });
+        }
+        const QByteArray before = contentOf(path);
+        ASSERT_FALSE(before.isEmpty());
+
+        DatabaseQueue queue(path);
+        try {
+            DatabaseManager::prepare(queue);
+            ADD_FAILURE() << "no error";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.kind(), StoreError::Kind::newerCatalogue);
+            EXPECT_TRUE(error.description().contains(QStringLiteral("made by a newer version of Rollkeep")))
+                << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(path));
+            EXPECT_TRUE(error.description().contains(QStringLiteral("v9_future")));
+        }
+        EXPECT_EQ(contentOf(path), before);
+        EXPECT_EQ(queue.read([](Database& db) { return DatabaseMigrator::appliedIdentifiers(db).size(); }),
+                  DatabaseManager::migrationIdentifiers().indexOf(QString::fromUtf8(stage)) + 2);
+    }
 }
 
 // A catalogue written by the first version, filled, then migrated step by step.
@@ -167,7 +191,7 @@ protected:
 
 TEST_F(LegacyCatalogue, migratesToTheCurrentSchemaWithItsBackFillsAndLosesNothing)
 {
-    EXPECT_FALSE(DatabaseManager::prepare(*queue));
+    DatabaseManager::prepare(*queue);
     queue->read([](Database& db) {
         // v3: process texts became process ids, an unknown one the first.
         EXPECT_EQ(column(db, QStringLiteral("SELECT filmProcessID FROM filmStock ORDER BY id")),

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QString s(const char* text)
@@ -310,16 +312,67 @@ protected:
     QString scans;
 };
 
-TEST_F(RollFolder, theImageTestAcceptsImagesOnly)
+// Files that hold JPEG data under names that are no scan's, as exiftool and
+// other systems leave them beside real scans.
+const char* const foreignNames[] = {
+    "a.jpg_original", "a.jpg_exiftool_tmp", "a copy", "._a.jpg", ".hidden.jpg",
+};
+
+TEST_F(RollFolder, theImageTestGoesByTheNameAlone)
 {
-    image("a.jpg");
-    image("b.tif", "TIFF");
-    textFile("notes.txt");
-    EXPECT_TRUE(FilmPhoto::fromImage(scans + s("/a.jpg"), 1).has_value());
-    EXPECT_TRUE(FilmPhoto::fromImage(scans + s("/b.tif"), 1).has_value());
-    EXPECT_FALSE(FilmPhoto::fromImage(scans + s("/notes.txt"), 1).has_value());
+    const struct {
+        const char* name;
+        bool isScan;
+    } cases[] = {
+        {"a.jpg", true},
+        {"b.tif", true},
+        {"C.JPG", true},
+        {"d.png", true},
+        {"text-in-disguise.jpg", true}, // the content is never read
+        {"a.jpg_original", false},
+        {"a.jpg_exiftool_tmp", false},
+        {"a copy", false},
+        {"._a.jpg", false},
+        {".hidden.jpg", false},
+        {"photo.txt", false},
+    };
+    for (const auto& testCase : cases) {
+        if (s(testCase.name) == s("text-in-disguise.jpg"))
+            textFile(testCase.name);
+        else
+            image(testCase.name, "JPEG");
+        const QString path = scans + u'/' + s(testCase.name);
+        EXPECT_EQ(FilmPhoto::hasImageName(path), testCase.isScan) << testCase.name;
+        EXPECT_EQ(FilmPhoto::fromImage(path, 1).has_value(), testCase.isScan) << testCase.name;
+    }
+    // A folder, even one with an image's name, and a missing file are no scans.
+    ASSERT_TRUE(QDir().mkpath(scans + s("/folder.jpg")));
+    EXPECT_FALSE(FilmPhoto::fromImage(scans + s("/folder.jpg"), 1).has_value());
     EXPECT_FALSE(FilmPhoto::fromImage(scans + s("/sub"), 1).has_value());
     EXPECT_FALSE(FilmPhoto::fromImage(scans + s("/missing.jpg"), 1).has_value());
+}
+
+TEST_F(RollFolder, refreshTakesNoBackupWorkFileOrHiddenFileForAScan)
+{
+    image("frame-1.jpg");
+    image("frame-2.jpg");
+    for (const char* name : foreignNames)
+        image(name);
+    FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
+    roll.captureDate = at(10, 0);
+    roll.dateAdvance = 60;
+    roll.id = storeRoll(roll);
+    write([&](Database& db) {
+        roll.readDirectoryContents(db);
+        roll.advanceDates(db);
+    });
+    EXPECT_EQ(filenames(*roll.id), (QStringList{s("frame-1"), s("frame-2")}));
+    // The frames are stepped as the only two of the roll.
+    QList<QDateTime> dates;
+    for (const FilmPhoto& photo : photosOf(*roll.id))
+        dates << *photo.captureDate;
+    std::sort(dates.begin(), dates.end());
+    EXPECT_EQ(dates, (QList<QDateTime>{at(10, 0), at(10, 1)}));
 }
 
 TEST_F(RollFolder, refreshMirrorsTheFolderAndKeepsTheValuesOfUnchangedFiles)
@@ -362,6 +415,7 @@ TEST_F(RollFolder, refreshMirrorsTheFolderAndKeepsTheValuesOfUnchangedFiles)
         FAIL() << "no error";
     } catch (const StoreError& error) {
         EXPECT_EQ(error.kind(), StoreError::Kind::folderListing);
+        EXPECT_TRUE(error.description().contains(scans)) << error.description().toStdString();
     }
     EXPECT_EQ(filenames(*roll.id).size(), 3);
 
