@@ -1,0 +1,206 @@
+// The photo table on a folder roll of 1,000 real 24-megapixel JPEGs: the
+// time from selecting the roll to the table filled and to every visible
+// thumbnail drawn, and the frames of a scroll from the top to the bottom
+// with nothing cached. Goals: filled under 100 ms, visible thumbnails under
+// 1 s, no frame over 50 ms while scrolling.
+// Build and run: bash bench/run.sh photo-table
+// ROLLKEEP_BENCH_PHOTOS sets another number of photos.
+#include "ActivityManager.h"
+#include "AppContext.h"
+#include "PhotoTable.h"
+#include "PhotoTableModel.h"
+#include "PhotoThumbnailDelegate.h"
+#include "RollManager.h"
+#include "RollView.h"
+#include "ThumbnailCache.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int waitLimitMs = 60000;
+constexpr QSize scanSize(6000, 4000);
+// Distinct pictures; the others are copies of them under their own names.
+constexpr int distinctScans = 16;
+
+// A scan-like picture: a gradient with grain, shapes and lines, so that the
+// JPEG holds detail to decode.
+QImage scanPicture(int seed)
+{
+    QImage image(scanSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QRandomGenerator random(quint32(seed) + 1);
+    QLinearGradient gradient(0, 0, scanSize.width(), scanSize.height());
+    gradient.setColorAt(0, QColor::fromHsv(int(random.bounded(360)), 120, 200));
+    gradient.setColorAt(1, QColor::fromHsv(int(random.bounded(360)), 160, 60));
+    painter.fillRect(image.rect(), gradient);
+    for (int shape = 0; shape < 400; ++shape) {
+        painter.setPen(
+            QPen(QColor::fromHsv(int(random.bounded(360)), 200, 220, 160), 1 + random.bounded(12)));
+        painter.drawEllipse(QPoint(random.bounded(scanSize.width()), random.bounded(scanSize.height())),
+            random.bounded(600), random.bounded(600));
+    }
+    painter.end();
+    // Film grain, row by row.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(24)) - 12;
+            const QRgb pixel = line[x];
+            line[x] = qRgb(std::clamp(qRed(pixel) + grain, 0, 255), std::clamp(qGreen(pixel) + grain, 0, 255),
+                std::clamp(qBlue(pixel) + grain, 0, 255));
+        }
+    }
+    return image;
+}
+
+QString makeScans(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    QList<int> seeds;
+    for (int seed = 0; seed < std::min(count, distinctScans); ++seed)
+        seeds << seed;
+    QtConcurrent::blockingMap(seeds, [&](int seed) {
+        scanPicture(seed).save(
+            QStringLiteral("%1/scan_%2.jpg").arg(folder).arg(seed, 4, 10, QLatin1Char('0')), "JPEG", 90);
+    });
+    for (int index = distinctScans; index < count; ++index) {
+        QFile::copy(
+            QStringLiteral("%1/scan_%2.jpg").arg(folder).arg(index % distinctScans, 4, 10, QLatin1Char('0')),
+            QStringLiteral("%1/scan_%2.jpg").arg(folder).arg(index, 4, 10, QLatin1Char('0')));
+    }
+    return folder;
+}
+
+// Runs the event loop until `done` holds; false after the limit.
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > waitLimitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool visibleThumbnailsDrawn(PhotoTable& table)
+{
+    const QRect visible = table.viewport()->rect();
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, PhotoTableModel::thumbnail);
+        if (!table.visualRect(index).intersects(visible))
+            continue;
+        const QString path = index.data(PhotoTableModel::pathRole).toString();
+        const qint64 id = index.data(PhotoTableModel::photoIDRole).toLongLong();
+        if (ThumbnailCache::shared().cachedImage(path, id, PhotoThumbnailDelegate::maxSize).isNull())
+            return false;
+    }
+    return table.thumbnailDelegate()->pendingCount() == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QCoreApplication::setOrganizationName(QStringLiteral("RollkeepBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("RollkeepPhotoTableBench"));
+    const int count = qEnvironmentVariableIsSet("ROLLKEEP_BENCH_PHOTOS")
+        ? qEnvironmentVariableIntValue("ROLLKEEP_BENCH_PHOTOS")
+        : 1000;
+
+    std::printf("Making %d JPEGs of %dx%d pixels (%d distinct)...\n", count, scanSize.width(),
+        scanSize.height(), distinctScans);
+    std::fflush(stdout);
+    const QString folder = makeScans(home.filePath(QStringLiteral("Big Roll")), count);
+
+    RollManager rollManager(home.filePath(QStringLiteral("Rollkeep.db")));
+    const FilmRoll empty = rollManager.addRoll(FileSource::filmScanner).result();
+    const FilmRoll roll = rollManager.addRoll(folder, FileSource::filmScanner).result();
+    ActivityManager activity(rollManager.dbQueue());
+    UserDefaults defaults;
+    AppContext context { rollManager.dbQueue(), rollManager, activity, defaults };
+    activity.selectRollID(empty.id);
+
+    RollView view(context);
+    view.resize(1150, 820);
+    view.show();
+    waitFor([&] { return view.table()->model()->rowCount() == 0; });
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    activity.selectRollID(roll.id);
+    PhotoTable* table = view.table();
+    bool filled = false;
+    QObject::connect(table, &PhotoTable::filled, table, [&] { filled = true; });
+    if (!waitFor([&] { return filled; })) {
+        std::printf("The table was not filled within %d ms\n", waitLimitMs);
+        return 1;
+    }
+    table->viewport()->repaint();
+    const qint64 filledMs = clock.elapsed();
+    if (!waitFor([&] { return visibleThumbnailsDrawn(*table); })) {
+        std::printf("The visible thumbnails were not drawn within %d ms\n", waitLimitMs);
+        return 1;
+    }
+    table->viewport()->repaint();
+    const qint64 thumbnailsMs = clock.elapsed();
+
+    // A scroll to the bottom, one row per frame; each frame runs what
+    // arrived (thumbnails) and draws the table.
+    QScrollBar* bar = table->verticalScrollBar();
+    std::vector<double> frames;
+    QElapsedTimer scrolling;
+    scrolling.start();
+    for (int position = bar->minimum(); position <= bar->maximum(); position += 75) {
+        QElapsedTimer frame;
+        frame.start();
+        bar->setValue(position);
+        QCoreApplication::processEvents();
+        table->viewport()->repaint();
+        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+    }
+    const qint64 scrollMs = scrolling.elapsed();
+    waitFor([&] { return visibleThumbnailsDrawn(*table); });
+    const qint64 lastPageMs = scrolling.elapsed() - scrollMs;
+
+    std::sort(frames.begin(), frames.end());
+    const auto over = [&](double limit) {
+        return std::count_if(frames.begin(), frames.end(), [&](double f) { return f > limit; });
+    };
+    std::printf("photo table, roll of %d photos (%dx%d JPEG)\n", table->model()->rowCount(), scanSize.width(),
+        scanSize.height());
+    std::printf("  selected -> table filled:             %6lld ms   (goal < 100 ms)\n", filledMs);
+    std::printf("  selected -> visible thumbnails drawn: %6lld ms   (goal < 1000 ms)\n", thumbnailsMs);
+    std::printf("  scroll to bottom: %zu frames in %lld ms; median %.1f ms, 95th %.1f ms, max %.1f ms\n",
+        frames.size(), scrollMs, frames[frames.size() / 2], frames[frames.size() * 95 / 100], frames.back());
+    std::printf("  frames over 16 ms: %lld, over 50 ms: %lld   (goal: none over 50 ms)\n",
+        (long long)over(16), (long long)over(50));
+    std::printf("  bottom page's thumbnails after the scroll stopped: %lld ms\n", lastPageMs);
+    std::printf("  thumbnails decoded: %lld\n", ThumbnailCache::shared().decodeCount());
+    return 0;
+}
