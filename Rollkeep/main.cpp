@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     try {
         rollkeep = std::make_unique<RollkeepApp>();
     } catch (const RollkeepError& error) {
-        return StartupFailure::reportCatalogueFailure(error.description());
+        return StartupFailure::reportCatalogueFailure(error.description(), error.recoverySuggestion());
     } catch (const std::exception& error) {
         return StartupFailure::reportCatalogueFailure(QString::fromLocal8Bit(error.what()));
     }

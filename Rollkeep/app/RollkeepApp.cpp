@@ -2,14 +2,18 @@
 
 #include "ActivityManager.h"
 #include "AppContext.h"
+#include "AppLog.h"
 #include "CatalogueLocation.h"
+#include "ContentView.h"
 #include "CustomsManager.h"
 #include "DatabaseQueue.h"
 #include "FolderImporter.h"
 #include "MainWindow.h"
 #include "MetadataViewerWindow.h"
 #include "Onboarding.h"
+#include "PhotoTable.h"
 #include "RollManager.h"
+#include "RollView.h"
 #include "SettingsWindow.h"
 #include "UserDefaults.h"
 
@@ -79,6 +83,13 @@ void RollkeepApp::showMainWindow()
         application->addAction(m_quitAction);
         QMenu* windows = m_mainWindow->menuBar()->addMenu(u"&Window"_s);
         windows->addAction(m_showMainWindowAction);
+        // Start-up is over for the user once the selected roll's photos are listed.
+        if (PhotoTable* table = m_mainWindow->contentView()->rollView()->table()) {
+            connect(table, &PhotoTable::filled, this, [table] {
+                qCInfo(lcRollkeepApp, "Main window lists the selected roll's %d photos",
+                       table->model() ? table->model()->rowCount() : 0);
+            }, Qt::SingleShotConnection);
+        }
     }
     m_mainWindow->show();
     m_mainWindow->raise();

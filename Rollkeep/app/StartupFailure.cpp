@@ -27,15 +27,17 @@ QString StartupFailure::noDisplayMessage(const QString& program)
         + program;
 }
 
-int StartupFailure::reportCatalogueFailure(const QString& description)
+int StartupFailure::reportCatalogueFailure(const QString& description, const std::optional<QString>& recoverySuggestion)
 {
-    std::fprintf(stderr, "Rollkeep could not open its catalogue: %s\n", qUtf8Printable(description));
+    const QString explanation
+        = recoverySuggestion && !recoverySuggestion->isEmpty() ? description + u' ' + *recoverySuggestion : description;
+    std::fprintf(stderr, "Rollkeep could not open its catalogue: %s\n", qUtf8Printable(explanation));
     std::fflush(stderr);
     const QString platform = QGuiApplication::platformName();
     if (platform != u"offscreen" && platform != u"minimal") {
         QMessageBox box(QMessageBox::Critical, u"Rollkeep"_s, u"Rollkeep could not open its catalogue."_s,
                         QMessageBox::Ok);
-        box.setInformativeText(description);
+        box.setInformativeText(explanation);
         box.exec();
     }
     return 1;

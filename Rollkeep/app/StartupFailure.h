@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // How the application ends when it cannot start: one clear message and exit
 // status 1, never an abort.
 class StartupFailure {
@@ -17,5 +19,6 @@ public:
     // Tells the user why the catalogue could not be opened: on standard
     // error, and in a message box when there is a screen to show it on.
     // Call with the application object in place. Returns the exit status.
-    static int reportCatalogueFailure(const QString& description);
+    static int reportCatalogueFailure(const QString& description,
+                                      const std::optional<QString>& recoverySuggestion = std::nullopt);
 };

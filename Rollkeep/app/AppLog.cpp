@@ -1,0 +1,3 @@
+#include "AppLog.h"
+
+Q_LOGGING_CATEGORY(lcRollkeepApp, ROLLKEEP_BUNDLE_ID ".RollkeepApp")

@@ -1,0 +1,174 @@
+// Start-up of the real rollkeep executable on a long-time user's catalogue:
+// 1,000 rolls of 36 photos, 200 of them folder rolls on real folders of
+// JPEG scans. Measured from the process's start to the main window listing
+// the first roll's photos (the application's own log line says when), and
+// the process's peak memory until then. Once with the catalogue current,
+// once with it at the oldest schema that holds rolls, so that every later
+// migration runs during start-up.
+
+#include "Database.h"
+#include "DatabaseManager.h"
+#include "DatabaseMigrator.h"
+#include "DatabaseQueue.h"
+#include "StoredPath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int rollCount = 1000;
+constexpr int photosPerRoll = 36;
+constexpr int folderEvery = 5; // 200 folder rolls
+constexpr int runs = 5;
+const char* readyLine = "Main window lists the selected roll's";
+
+void writeScans(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QImage image(120, 80, QImage::Format_RGB888);
+    image.fill(QColor(90, 80, 70));
+    for (int p = 1; p <= photosPerRoll; ++p)
+        image.save(u"%1/IMG_%2.jpg"_s.arg(folder).arg(p, 4, 10, QLatin1Char('0')), "JPEG", 80);
+}
+
+// The catalogue at the schema of "v2_MetadataView", the first to hold
+// rolls: roll 1 and the other collections list the loose scans, every
+// fifth roll is tied to a folder of its own.
+void makeOldCatalogue(const QString& path, const QString& scans)
+{
+    const QString loose = scans + u"/loose"_s;
+    writeScans(loose);
+    DatabaseQueue queue(path);
+    DatabaseManager::migrator().migrate(queue, u"v2_MetadataView"_s);
+    queue.write([&](Database& database) {
+        for (int r = 1; r <= rollCount; ++r) {
+            const bool isFolder = r % folderEvery == 0;
+            const QString folder = isFolder ? u"%1/Roll %2"_s.arg(scans).arg(r, 4, 10, QLatin1Char('0')) : loose;
+            if (isFolder)
+                writeScans(folder);
+            database.execute(u"INSERT INTO \"filmRoll\" (\"id\", \"directoryURL\", \"captureDate\", \"dateAdvance\", "
+                             u"\"aperture\", \"shutterSpeed\") VALUES (?, ?, '2020-01-01 09:00:00.000', 90, 8, 0.008)"_s,
+                             {r, isFolder ? QVariant(StoredPath::encode(folder)) : QVariant()});
+            for (int p = 1; p <= photosPerRoll; ++p) {
+                const QString file = u"%1/IMG_%2.jpg"_s.arg(folder).arg(p, 4, 10, QLatin1Char('0'));
+                database.execute(u"INSERT INTO \"filmPhoto\" (\"filmRollId\", \"url\") VALUES (?, ?)"_s,
+                                 {r, StoredPath::encode(file)});
+            }
+        }
+    });
+}
+
+struct Run {
+    double milliseconds = -1;
+    double peakMegabytes = -1;
+};
+
+double peakMegabytes(qint64 pid)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+Run startOnce(const QString& dataHome, const QString& configHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+    environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess rollkeep;
+    rollkeep.setProcessEnvironment(environment);
+    rollkeep.setProcessChannelMode(QProcess::SeparateChannels);
+    rollkeep.setStandardOutputFile(QProcess::nullDevice());
+
+    Run run;
+    QElapsedTimer timer;
+    timer.start();
+    rollkeep.start(QStringLiteral(ROLLKEEP_EXECUTABLE), {});
+    rollkeep.setReadChannel(QProcess::StandardError);
+    QByteArray seen;
+    while (timer.elapsed() < 60000) {
+        if (!rollkeep.waitForReadyRead(100) && rollkeep.state() == QProcess::NotRunning)
+            break;
+        seen += rollkeep.readAllStandardError();
+        if (seen.contains(readyLine)) {
+            run.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+            run.peakMegabytes = peakMegabytes(rollkeep.processId());
+            break;
+        }
+    }
+    rollkeep.kill();
+    rollkeep.waitForFinished(10000);
+    if (run.milliseconds < 0)
+        std::fprintf(stderr, "rollkeep did not list the first roll's photos:\n%s\n", seen.constData());
+    return run;
+}
+
+void measure(const char* name, const QString& pristine, const QTemporaryDir& work)
+{
+    std::vector<double> times;
+    double peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        // Every run starts from the same file: the old one is migrated by each start.
+        const QString dataHome = work.filePath(u"data-%1-%2"_s.arg(QString::fromLatin1(name)).arg(i));
+        QDir().mkpath(dataHome + u"/Rollkeep"_s);
+        QFile::copy(pristine, dataHome + u"/Rollkeep/Rollkeep.db"_s);
+        const Run run = startOnce(dataHome, work.filePath(u"config"_s));
+        if (run.milliseconds < 0)
+            return;
+        times.push_back(run.milliseconds);
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-34s median %7.1f ms  (min %7.1f, max %7.1f)  peak memory %6.1f MB\n", name, times[times.size() / 2],
+                times.front(), times.back(), peak);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    // Preparing the catalogues here logs every roll; only the figures matter.
+    QLoggingCategory::setFilterRules(u"*.debug=false\n*.info=false"_s);
+    QTemporaryDir work;
+    const QString scans = work.filePath(u"scans"_s);
+    const QString oldCatalogue = work.filePath(u"old.db"_s);
+    const QString currentCatalogue = work.filePath(u"current.db"_s);
+    makeOldCatalogue(oldCatalogue, scans);
+    QFile::copy(oldCatalogue, currentCatalogue);
+    {
+        DatabaseQueue queue(currentCatalogue);
+        DatabaseManager::prepare(queue);
+    }
+    // A returning user: the first-run sheet is done.
+    QDir().mkpath(work.filePath(u"config/Rollkeep"_s));
+    QFile settings(work.filePath(u"config/Rollkeep/Rollkeep.conf"_s));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[General]\nonboardingComplete=true\n");
+    settings.close();
+
+    std::printf("%d rolls of %d photos, %d folder rolls on real folders; %d starts each (goal: 1 s current, 2 s migrating)\n",
+                rollCount, photosPerRoll, rollCount / folderEvery, runs);
+    measure("current catalogue", currentCatalogue, work);
+    measure("oldest schema (all migrations)", oldCatalogue, work);
+    return 0;
+}
