@@ -2,8 +2,13 @@
 
 #include "ActivityManager.h"
 #include "AppContext.h"
+#include "FilmDatePicker.h"
+#include "FilmRollInspector.h"
+#include "MetadataPreview.h"
 #include "NavigationTab.h"
 #include "NavigationTabGroup.h"
+#include "PhotoInspector.h"
+#include "TimeIntervalPicker.h"
 #include "UserDefaults.h"
 
 #include <QScrollArea>
@@ -44,9 +49,26 @@ void MetaInspector::setPhotos(const QList<PhotoMetadata>& photos)
 {
     if (photos == m_photos)
         return;
+    const std::optional<PhotoMetadata> firstBefore
+        = m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.first());
     m_photos = photos;
-    if (tabSelection() != InspectorTabSelection::roll)
-        rebuild();
+    switch (tabSelection()) {
+    case InspectorTabSelection::roll:
+        break;
+    case InspectorTabSelection::photo:
+        // The photo inspector takes the new list in place, so a field being
+        // edited keeps the focus when a write brings the photos back.
+        if (auto* inspector = qobject_cast<PhotoInspector*>(m_inspector.data()))
+            inspector->setPhotos(m_photos);
+        else
+            rebuild();
+        break;
+    case InspectorTabSelection::metadata:
+        // The preview shows the first photo only.
+        if (firstBefore != (m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.first())))
+            rebuild();
+        break;
+    }
 }
 
 void MetaInspector::rollChanged()
@@ -62,8 +84,6 @@ void MetaInspector::rebuild()
     m_tabGroup->setSelection(InspectorTab::rawValue(tab));
     m_inspectedRoll = m_context.activity.selectedRollID();
     QWidget* made = makeInspector(tab);
-    if (!made)
-        made = new QWidget;
     delete m_scrollArea->takeWidget();
     m_inspector = made;
     m_scrollArea->setWidget(made);
@@ -74,9 +94,11 @@ QWidget* MetaInspector::makeInspector(InspectorTabSelection tab)
 {
     switch (tab) {
     case InspectorTabSelection::roll:
+        return new FilmRollInspector(m_context, m_inspectedRoll);
     case InspectorTabSelection::photo:
+        return new PhotoInspector(m_context, m_photos);
     case InspectorTabSelection::metadata:
-        break;
+        return new MetadataPreview(m_context, m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.first()));
     }
-    return nullptr;
+    return new QWidget;
 }

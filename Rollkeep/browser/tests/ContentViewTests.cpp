@@ -1,0 +1,256 @@
+#include "BrowserTestCatalogue.h"
+#include "CameraEditView.h"
+#include "CollectionSidebar.h"
+#include "ContentView.h"
+#include "FilmDatePicker.h"
+#include "FilmRollInspector.h"
+#include "MetaInspector.h"
+#include "MetadataWriteError.h"
+#include "NavigationTab.h"
+#include "NavigationTabGroup.h"
+#include "PhotoInspector.h"
+#include "TimeIntervalPicker.h"
+#include "MetadataPreview.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int waitLimit = 10000;
+
+QSet<qint64> ids(const QList<PhotoMetadata>& photos)
+{
+    QSet<qint64> found;
+    for (const PhotoMetadata& photo : photos)
+        found.insert(photo.id.value_or(-1));
+    return found;
+}
+
+} // namespace
+
+class ContentViewTests : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { isolateBrowserSettings(m_settings); }
+    void init()
+    {
+        UserDefaults defaults;
+        defaults.setShowInspector(true);
+        defaults.setInspectorTabSelection(0);
+    }
+
+    void inspectorIsShownByTheSetting()
+    {
+        BrowserTestCatalogue catalogue;
+        {
+            ContentView view(catalogue.context);
+            view.resize(1300, 800);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QCOMPARE(view.windowTitle(), u"Rollkeep"_s);
+            QCOMPARE(view.sidebar()->minimumWidth(), 200);
+            QCOMPARE(view.inspector()->minimumWidth(), 260);
+            QCOMPARE(view.inspector()->maximumWidth(), 600);
+            QCOMPARE(view.inspector()->width(), 360);
+            QVERIFY(view.inspector()->isVisible());
+            QCOMPARE(view.inspectorToggle()->toolTip(), u"Hide Inspector"_s);
+
+            QTest::mouseClick(view.inspectorToggle(), Qt::LeftButton);
+            QVERIFY(!view.inspector()->isVisible());
+            QCOMPARE(view.inspectorToggle()->toolTip(), u"Show Inspector"_s);
+            QVERIFY(!catalogue.defaults->showInspector());
+        }
+        // The choice outlives the window.
+        ContentView reopened(catalogue.context);
+        reopened.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reopened));
+        QVERIFY(!reopened.inspector()->isVisible());
+        QCOMPARE(reopened.inspectorToggle()->toolTip(), u"Show Inspector"_s);
+        // The View menu writes the same setting.
+        UserDefaults().setShowInspector(true);
+        QVERIFY(reopened.inspector()->isVisible());
+    }
+
+    void errorAlert_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message"); // null: none
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("informative");
+        const QString writing = u"There was a problem writing metadata to the roll."_s;
+        QTest::newRow("exiftool without message") << 0 << QString() << writing << QString();
+        QTest::newRow("exiftool with message") << 0 << u"Error: File not found - a.jpg"_s << writing
+                                               << u"Error: File not found - a.jpg"_s;
+        QTest::newRow("file import") << 1 << u"The folder is gone."_s << u"The folder is gone."_s << QString();
+        QTest::newRow("unknown") << 2 << QString() << u"The operation couldn't be completed."_s << QString();
+    }
+
+    void errorAlert()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, informative);
+        BrowserTestCatalogue catalogue;
+        ContentView view(catalogue.context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const MetadataWriteError error
+            = kind == 0 ? MetadataWriteError::exiftoolError(message.isNull() ? std::nullopt : std::optional(message))
+            : kind == 1 ? MetadataWriteError::fileImport(message)
+                        : MetadataWriteError::unknown();
+        catalogue.activity->setLatestError(error);
+        catalogue.activity->setShowError(true);
+        QTRY_VERIFY_WITH_TIMEOUT(view.errorAlert() && view.errorAlert()->isVisible(), waitLimit);
+        QCOMPARE(view.errorAlert()->text(), title);
+        QCOMPARE(view.errorAlert()->informativeText(), informative);
+        view.errorAlert()->button(QMessageBox::Ok)->click();
+        QVERIFY(!catalogue.activity->showError());
+        QCOMPARE(catalogue.activity->latestError(), std::optional(error));
+    }
+
+    void inspectorFollowsThePhotoSelection()
+    {
+        BrowserTestCatalogue catalogue;
+        const FilmRoll first = catalogue.collection(u"First"_s);
+        const FilmRoll second = catalogue.collection(u"Second"_s);
+        const FilmPhoto a = catalogue.photo(first, u"a.jpg"_s);
+        const FilmPhoto b = catalogue.photo(first, u"b.jpg"_s);
+        const FilmPhoto c = catalogue.photo(second, u"c.jpg"_s);
+        catalogue.activity->setSelectedRollID(first.id);
+        {
+            ContentView view(catalogue.context);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QVERIFY(view.selectedPhotosQuery()->query().photoIDs.empty());
+
+            catalogue.activity->setPhotoSelection({*a.id, *b.id});
+            QTRY_COMPARE_WITH_TIMEOUT(ids(view.inspector()->photos()), (QSet<qint64>{*a.id, *b.id}), waitLimit);
+            catalogue.activity->setSelectedRollID(second.id);
+            QTRY_COMPARE_WITH_TIMEOUT(ids(view.inspector()->photos()), QSet<qint64>(), waitLimit);
+            catalogue.activity->setPhotoSelection({*c.id});
+            QTRY_COMPARE_WITH_TIMEOUT(ids(view.inspector()->photos()), QSet<qint64>{*c.id}, waitLimit);
+            // Back to the first roll: its own selection again.
+            catalogue.activity->setSelectedRollID(first.id);
+            QTRY_COMPARE_WITH_TIMEOUT(ids(view.inspector()->photos()), (QSet<qint64>{*a.id, *b.id}), waitLimit);
+        }
+        // A reopened window's inspector shows the current selection at once.
+        ContentView reopened(catalogue.context);
+        QCOMPARE(reopened.selectedPhotosQuery()->query().photoIDs.size(), size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(ids(reopened.inspector()->photos()), (QSet<qint64>{*a.id, *b.id}), waitLimit);
+    }
+
+    void cancelledCreateSheetLeavesNoCamera()
+    {
+        BrowserTestCatalogue catalogue;
+        ContentView view(catalogue.context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        catalogue.activity->createCamera();
+        QTRY_VERIFY_WITH_TIMEOUT(view.createSheet() && view.createSheet()->isVisible(), waitLimit);
+        auto* sheet = qobject_cast<CameraEditView*>(view.createSheet());
+        QVERIFY(sheet);
+        QVERIFY(sheet->removeOnCancel());
+        sheet->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!catalogue.activity->presentCreateCamera(), waitLimit);
+        const qint64 cameras = catalogue.queue().read(
+            [](Database& database) { return database.scalar(u"SELECT COUNT(*) FROM camera"_s).toLongLong(); });
+        QCOMPARE(cameras, 0);
+    }
+
+    void inspectorTabsFollowTheStoredSetting()
+    {
+        BrowserTestCatalogue catalogue;
+        UserDefaults defaults;
+        defaults.setInspectorTabSelection(3);
+        MetaInspector inspector(catalogue.context);
+        inspector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+        QCOMPARE(inspector.tabSelection(), InspectorTabSelection::roll);
+        QStringList strip;
+        QStringList help;
+        for (NavigationTab* tab : inspector.tabGroup()->tabs()) {
+            strip << tab->title();
+            help << tab->toolTip();
+        }
+        QCOMPARE(strip, (QStringList{u"Roll"_s, u"Photo"_s, u"Metadata Preview"_s}));
+        QCOMPARE(help, (QStringList{u"Select Roll Inspector"_s, u"Select Photo Inspector"_s,
+                                    u"Select Metadata Preview"_s}));
+        QVERIFY(inspector.tabGroup()->tabs().first()->isChecked());
+
+        QSignalSpy rebuilt(&inspector, &MetaInspector::inspectorChanged);
+        QTest::mouseClick(inspector.tabGroup()->tabs().first(), Qt::LeftButton);
+        QCOMPARE(rebuilt.count(), 0);
+        QTest::mouseClick(inspector.tabGroup()->tabs()[1], Qt::LeftButton);
+        QCOMPARE(defaults.inspectorTabSelection(), 1);
+        QCOMPARE(inspector.tabSelection(), InspectorTabSelection::photo);
+        QCOMPARE(rebuilt.count(), 1);
+        QVERIFY(inspector.tabGroup()->tabs()[1]->isChecked());
+    }
+
+    void inspectorShowsTheChosenInspector()
+    {
+        BrowserTestCatalogue catalogue;
+        const FilmRoll first = catalogue.collection(u"First"_s);
+        const FilmRoll second = catalogue.collection(u"Second"_s);
+        const FilmPhoto a = catalogue.photo(first, u"a.jpg"_s);
+        const FilmPhoto b = catalogue.photo(first, u"b.jpg"_s);
+        catalogue.activity->setSelectedRollID(std::nullopt);
+        MetaInspector inspector(catalogue.context);
+
+        // No roll: the roll inspector of no roll; another roll, a new one.
+        auto* roll = qobject_cast<FilmRollInspector*>(inspector.inspector());
+        QVERIFY(roll);
+        QCOMPARE(roll->rollID(), std::nullopt);
+        catalogue.activity->setSelectedRollID(first.id);
+        roll = qobject_cast<FilmRollInspector*>(inspector.inspector());
+        QVERIFY(roll);
+        QCOMPARE(roll->rollID(), first.id);
+        catalogue.activity->setSelectedRollID(second.id);
+        QCOMPARE(qobject_cast<FilmRollInspector*>(inspector.inspector())->rollID(), second.id);
+
+        // No photo: the photo inspector of none, disabled; the preview of none.
+        catalogue.defaults->setInspectorTabSelection(1);
+        auto* photos = qobject_cast<PhotoInspector*>(inspector.inspector());
+        QVERIFY(photos);
+        QVERIFY(photos->photos().isEmpty());
+        catalogue.defaults->setInspectorTabSelection(2);
+        auto* preview = qobject_cast<MetadataPreview*>(inspector.inspector());
+        QVERIFY(preview);
+        QVERIFY(!preview->metadata());
+
+        // Several photos: the preview shows the first one only.
+        const QList<PhotoMetadata> selected = catalogue.queue().read([&](Database& database) {
+            return PhotoMetadata::MetadataListQuery{{a.id, b.id}}.fetch(database);
+        });
+        QCOMPARE(selected.size(), 2);
+        inspector.setPhotos(selected);
+        preview = qobject_cast<MetadataPreview*>(inspector.inspector());
+        QVERIFY(preview && preview->metadata());
+        QCOMPARE(preview->metadata()->source->path(), QFileInfo(selected.first().url).absoluteFilePath());
+
+        // The photo inspector takes a new list in place.
+        catalogue.defaults->setInspectorTabSelection(1);
+        photos = qobject_cast<PhotoInspector*>(inspector.inspector());
+        QCOMPARE(photos->photos().size(), 2);
+        QSignalSpy rebuilt(&inspector, &MetaInspector::inspectorChanged);
+        inspector.setPhotos({selected.first()});
+        QCOMPARE(rebuilt.count(), 0);
+        QCOMPARE(photos->photos().size(), 1);
+    }
+
+private:
+    QTemporaryDir m_settings;
+};
+
+QTEST_MAIN(ContentViewTests)
+#include "ContentViewTests.moc"
