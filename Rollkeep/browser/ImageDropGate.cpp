@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QUrl>
 
 ImageDropGate::ImageDropGate(QWidget* view)
@@ -21,12 +20,11 @@ bool ImageDropGate::holdsOnlyImages(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return false;
-    const QMimeDatabase types;
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             return false;
         const QFileInfo file(url.toLocalFile());
-        if (!file.isFile() || !FilmPhoto::isImageType(types.mimeTypeForFile(file)))
+        if (!file.isFile() || !FilmPhoto::hasImageName(file.filePath()))
             return false;
     }
     return true;
