@@ -9,6 +9,7 @@
 #include "UniqueSortedValues.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTabWidget>
 
 CameraEditView::CameraEditView(AppContext& context, const RKCamera& camera, bool removeOnCancel, QWidget* parent)
@@ -29,6 +30,8 @@ CameraEditView::CameraEditView(AppContext& context, const RKCamera& camera, bool
     m_tabs->addTab(m_lensList, tr("Lenses"));
     setContent(m_tabs);
     updateSaveEnabled();
+    // Typing starts in the first field, not on the tab bar.
+    m_form->makeField()->setFocus(Qt::OtherFocusReason);
 
     connect(m_lenses, &QueryBindingBase::resultDelivered, this, &CameraEditView::showLenses);
     connect(m_cameraLenses, &QueryBindingBase::resultDelivered, this, &CameraEditView::showLinks);

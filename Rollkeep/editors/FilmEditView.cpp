@@ -4,6 +4,8 @@
 #include "EditSheetLog.h"
 #include "FilmStockForm.h"
 
+#include <QLineEdit>
+
 FilmEditView::FilmEditView(AppContext& context, const RKFilmStock& filmStock, bool removeOnCancel, QWidget* parent)
     : EditSheet(context.database, removeOnCancel, &lcFilmEditView, parent)
     , m_filmStock(filmStock)
@@ -15,6 +17,7 @@ FilmEditView::FilmEditView(AppContext& context, const RKFilmStock& filmStock, bo
         m_processes->value());
     setContent(m_form);
     updateSaveEnabled();
+    m_form->manufacturerField()->setFocus(Qt::OtherFocusReason);
     connect(m_processes, &QueryBindingBase::resultDelivered, this,
         [this] { m_form->setProcesses(m_processes->value()); });
 }

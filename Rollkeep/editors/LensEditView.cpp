@@ -8,6 +8,7 @@
 #include "LinkList.h"
 #include "UniqueSortedValues.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 LensEditView::LensEditView(AppContext& context, const RKLens& lens, bool removeOnCancel, QWidget* parent)
@@ -28,6 +29,8 @@ LensEditView::LensEditView(AppContext& context, const RKLens& lens, bool removeO
     m_tabs->addTab(m_cameraList, tr("Cameras"));
     setContent(m_tabs);
     updateSaveEnabled();
+    // Typing starts in the first field, not on the tab bar.
+    m_form->makeField()->setFocus(Qt::OtherFocusReason);
 
     connect(m_cameras, &QueryBindingBase::resultDelivered, this, &LensEditView::showCameras);
     connect(m_cameraLenses, &QueryBindingBase::resultDelivered, this, &LensEditView::showLinks);
