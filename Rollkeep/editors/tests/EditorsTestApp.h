@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QStringList>
