@@ -2,6 +2,7 @@
 
 #include "TintedIconEngine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 
@@ -28,6 +29,40 @@ QString themeName(const QString& name)
     return names.value(name);
 }
 
+// The icons made so far, by symbol name and by tinted symbol: made once and
+// kept, so each keeps its drawings for the list rows that draw it again and
+// again. GUI thread only; emptied when the application ends, before the
+// graphics system goes.
+struct MadeIcons
+{
+    QHash<QString, QIcon> plain;
+    QHash<QString, QIcon> tinted;
+};
+
+MadeIcons& madeIcons()
+{
+    static MadeIcons made = [] {
+        qAddPostRoutine([] {
+            madeIcons().plain.clear();
+            madeIcons().tinted.clear();
+        });
+        return MadeIcons();
+    }();
+    return made;
+}
+
+QIcon loadIcon(const QString& name, const QString& resolved)
+{
+    // A filled form is ours: themes have none, and mixing a theme's outline
+    // with our filled drawing would make a selected tab change style.
+    if (resolved == name) {
+        const QString theme = themeName(name);
+        if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
+            return QIcon::fromTheme(theme);
+    }
+    return QIcon(bundledPath(resolved));
+}
+
 } // namespace
 
 bool hasBundledSymbol(const QString& name)
@@ -47,18 +82,23 @@ QString symbolName(const QString& name, SymbolVariant variant)
 
 QIcon appSymbolIcon(const QString& name, SymbolVariant variant)
 {
+    QHash<QString, QIcon>& made = madeIcons().plain;
     const QString resolved = symbolName(name, variant);
-    // A filled form is ours: themes have none, and mixing a theme's outline
-    // with our filled drawing would make a selected tab change style.
-    if (resolved == name) {
-        const QString theme = themeName(name);
-        if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
-            return QIcon::fromTheme(theme);
-    }
-    return QIcon(bundledPath(resolved));
+    if (const auto found = made.constFind(resolved); found != made.cend())
+        return *found;
+    QIcon icon = loadIcon(name, resolved);
+    made.insert(resolved, icon);
+    return icon;
 }
 
 QIcon appSymbolIcon(const QString& name, const QColor& tint, SymbolVariant variant)
 {
-    return QIcon(new TintedIconEngine(appSymbolIcon(name, variant), tint));
+    QHash<QString, QIcon>& made = madeIcons().tinted;
+    const QString key = symbolName(name, variant) + QLatin1Char('|') + QString::number(tint.rgba(), 16);
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    QIcon icon(new TintedIconEngine(appSymbolIcon(name, variant), tint));
+    made.insert(key, icon);
+    return icon;
 }
+

@@ -31,7 +31,12 @@ QPixmap TintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 
 QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale)
 {
-    return tintedPixmap(m_source, size, scale, colorFor(mode));
+    const QString key = QStringLiteral("%1x%2@%3/%4").arg(size.width()).arg(size.height()).arg(scale).arg(int(mode));
+    if (const auto found = m_drawn.constFind(key); found != m_drawn.cend())
+        return *found;
+    QPixmap drawn = tintedPixmap(m_source, size, scale, colorFor(mode));
+    m_drawn.insert(key, drawn);
+    return drawn;
 }
 
 QSize TintedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
+#include <QPixmap>
 
 // Draws another icon with every painted pixel recoloured to one colour (its
 // alpha kept); the disabled mode draws the colour at a third of its opacity.
+// Each size is drawn once and kept.
 class TintedIconEngine : public QIconEngine
 {
 public:
@@ -23,4 +26,5 @@ private:
 
     QIcon m_source;
     QColor m_tint;
+    QHash<QString, QPixmap> m_drawn;
 };
