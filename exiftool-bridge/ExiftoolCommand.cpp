@@ -26,12 +26,21 @@ QString jsonArgument(const QString& jsonFile)
 
 } // namespace
 
-QString ExiftoolCommand::fileArgument(const QString& path)
+std::optional<QString> ExiftoolCommand::refusal(const QString& path)
 {
     if (path.isEmpty())
-        throw ExiftoolArgumentError(path, u"a file must have a name"_s);
-    if (path.contains(u'\n') || path.contains(u'\r'))
-        throw ExiftoolArgumentError(path, u"its name holds a line break"_s);
+        return u"a file must have a name"_s;
+    if (path.contains(u'\n'))
+        return u"its name holds a line break"_s;
+    if (path.contains(u'\r'))
+        return u"its name holds a carriage return"_s;
+    return std::nullopt;
+}
+
+QString ExiftoolCommand::fileArgument(const QString& path)
+{
+    if (const std::optional<QString> reason = refusal(path))
+        throw ExiftoolArgumentError(path, *reason);
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
@@ -70,8 +79,8 @@ ExiftoolCommand ExiftoolCommand::writeFromJson(const QString& jsonFile, const QS
     command.arguments = {jsonArgument(jsonFile), u"-struct"_s, u"-ignoreMinorErrors"_s};
     if (overwriteOriginal)
         command.arguments.append(u"-overwrite_original"_s);
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 
@@ -79,8 +88,8 @@ ExiftoolCommand ExiftoolCommand::writeXmp(const QString& jsonFile, const QString
 {
     ExiftoolCommand command;
     command.arguments = {jsonArgument(jsonFile), u"-srcfile"_s, u"%d%f.xmp"_s};
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 
@@ -97,8 +106,8 @@ ExiftoolCommand ExiftoolCommand::writeImages(const QString& jsonFile, const QStr
         command.arguments.append(u"-o"_s);
         command.arguments.append(fileArgument(*outputDir));
     }
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 
@@ -106,8 +115,8 @@ ExiftoolCommand ExiftoolCommand::batchWrite(const QString& jsonFile, const QStri
 {
     ExiftoolCommand command;
     command.arguments = {jsonArgument(jsonFile)};
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 
