@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
 
 FileAccessError::FileAccessError(QString path, QString reason) : m_path(std::move(path)), m_reason(std::move(reason))
 {
@@ -64,6 +68,21 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         throw FileAccessError(path, file.errorString());
+}
+
+void replaceFile(const QString& path, const QByteArray& bytes)
+{
+    // Created exclusively (O_EXCL), so it is a new file and never a link.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw FileAccessError(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw FileAccessError(path, file.errorString());
+    file.close();
+    // rename() replaces whatever is at `path`, a link included, in one step.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw FileAccessError(path, qt_error_string(errno));
+    file.setAutoRemove(false);
 }
 
 QString privateWorkingFolder(bool create)
