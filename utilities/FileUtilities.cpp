@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -83,21 +82,6 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         throw FileAccessError(path, qt_error_string(errno));
     file.setAutoRemove(false);
-}
-
-QString privateWorkingFolder(bool create)
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString folder = base + QStringLiteral("/Rollkeep");
-    if (create) {
-        if (!QDir().mkpath(folder))
-            throw FileAccessError(folder, QStringLiteral("The folder cannot be created."));
-        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            throw FileAccessError(folder, QStringLiteral("The folder's permissions cannot be set."));
-    }
-    return folder;
 }
 
 } // namespace FileUtilities

@@ -49,10 +49,4 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 // read (exiftool's exchange files). Throws FileAccessError.
 void replaceFile(const QString& path, const QByteArray& bytes);
 
-// The program's private working folder: "Rollkeep" under $XDG_RUNTIME_DIR,
-// else under the user's cache folder. With `create`, it is made when missing
-// and set to mode 0700, so only the user reads what is written there.
-// Throws FileAccessError.
-QString privateWorkingFolder(bool create);
-
 } // namespace FileUtilities
