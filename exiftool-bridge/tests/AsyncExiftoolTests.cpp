@@ -418,6 +418,45 @@ TEST_F(AsyncExiftoolTest, AFolderNamedLikeAnImageIsNamedAsNotWritten)
     EXPECT_EQ(readTag(b, u"EXIF:Make"_s), u"Pentax"_s);
 }
 
+TEST_F(AsyncExiftoolTest, TheConfigurationIsCheckedAgainBeforeEveryStart)
+{
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&previousRuntime] {
+        if (previousRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    });
+    ASSERT_TRUE(QDir().mkdir(path(u"runtime"_s)));
+    QFile::setPermissions(path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(u"runtime"_s)));
+    const QString config = path(u"runtime/Rollkeep/rollkeep-exiftool.config"_s);
+    auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    AsyncExiftool bridge;
+    await(bridge.startExiftool());
+    EXPECT_EQ(read(config), ExiftoolConfigFile::contents());
+
+    // Changed while the tool ran, then a link to code of someone else's in
+    // its place: each next start puts the shipped text back first.
+    writeFile(config, "die 'not ours';\n");
+    bridge.terminate();
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+    EXPECT_EQ(read(config), ExiftoolConfigFile::contents());
+
+    const QString planted = writeFile(path(u"planted.config"_s), "die 'not ours';\n");
+    ASSERT_TRUE(QFile::remove(config));
+    ASSERT_TRUE(QFile::link(planted, config));
+    bridge.terminate();
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+    EXPECT_FALSE(QFileInfo(config).isSymLink());
+    EXPECT_EQ(read(config), ExiftoolConfigFile::contents());
+    EXPECT_EQ(read(planted), QByteArray("die 'not ours';\n"));
+}
+
 TEST_F(AsyncExiftoolTest, StopStartsTheToolFirstAndALaterCommandRestartsIt)
 {
     AsyncExiftool bridge;
