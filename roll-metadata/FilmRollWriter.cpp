@@ -173,6 +173,10 @@ void FilmRollWriter::write(const PrivateWorkingFolder& folder, QList<CameraMetad
         qCWarning(lcFilmRollWriter, "Not writing %s: %s", qUtf8Printable(displayPath(error.file())),
                   qUtf8Printable(error.message()));
     }
+    if (writable.isEmpty() && !toTempDir) {
+        m_progress->setCompletedUnitCount(0);
+        m_progress->setTotalUnitCount(0);
+    }
     try {
         if (!writable.isEmpty())
             writeImages(folder, writable, json, toTempDir);
