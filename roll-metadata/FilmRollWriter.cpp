@@ -153,12 +153,6 @@ void FilmRollWriter::write(const PrivateWorkingFolder& folder, QList<CameraMetad
     awaitFuture(m_exiftool.writeJSON(records, json, false));
     if (jsonOnly)
         return;
-    if (records.isEmpty()) {
-        // exiftool given no file fails; a roll without photos has nothing to write.
-        m_progress->setCompletedUnitCount(0);
-        m_progress->setTotalUnitCount(0);
-        return;
-    }
 
     // One file that cannot be written must not keep the others from it.
     QList<CameraMetadata> writable;
@@ -174,14 +168,16 @@ void FilmRollWriter::write(const PrivateWorkingFolder& folder, QList<CameraMetad
                   qUtf8Printable(error.message()));
     }
     if (writable.isEmpty() && !toTempDir) {
+        // exiftool given no file fails; with none to write there is nothing
+        // to count either.
         m_progress->setCompletedUnitCount(0);
         m_progress->setTotalUnitCount(0);
-    }
-    try {
-        if (!writable.isEmpty())
+    } else {
+        try {
             writeImages(folder, writable, json, toTempDir);
-    } catch (const ExifToolError& error) {
-        throw withFileMessages(error, refused);
+        } catch (const ExifToolError& error) {
+            throw withFileMessages(error, refused);
+        }
     }
     if (!refused.isEmpty())
         throw withFileMessages(ExifToolError(0, {}), refused);

@@ -183,6 +183,22 @@ QList<CameraMetadata> recordsWithCompensation(const QStringList& scans, double c
     return records;
 }
 
+// Starts writes with `start` until one is caught in the middle of a file
+// of `scans`, its exiftool (a child of this process) stopped; gives that
+// exiftool, sets `write` to the write and `temp` to the file. 0 when none
+// was caught.
+pid_t stopAWriteMidFile(const std::function<QFuture<void>()>& start, const QStringList& scans,
+                        QFuture<void>& write, QString& temp)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        write = start();
+        if (const pid_t exiftool = stopExiftoolMidFile(::getpid(), scans, temp, [&] { return !write.isFinished(); }))
+            return exiftool;
+        awaitFuture(write);
+    }
+    return 0;
+}
+
 bool waitUntil(const std::function<bool()>& done)
 {
     QDeadlineTimer deadline(60000);
@@ -203,9 +219,10 @@ TEST_F(FilmRollWriterTest, ASecondWriteOfARollWaitsForTheFirstAndItsValuesStay)
     FilmRollWriter other(rollID);
     const LogCapture log;
 
-    QFuture<void> first = one.writeMetadata(recordsWithCompensation(scans, 1));
+    QFuture<void> first;
     QString temp;
-    const pid_t exiftool = stopExiftoolMidFile(::getpid(), scans, temp, [&] { return !first.isFinished(); });
+    const pid_t exiftool = stopAWriteMidFile([&] { return one.writeMetadata(recordsWithCompensation(scans, 1)); },
+                                             scans, first, temp);
     ASSERT_GT(exiftool, 0) << "the first write was not caught in the middle";
     const auto resume = qScopeGuard([exiftool] { ::kill(exiftool, SIGCONT); });
 
@@ -236,9 +253,9 @@ TEST_F(FilmRollWriterTest, AWriteInAFolderWhereAnotherRunsWaitsAndLeavesItsFiles
     FilmRollWriter otherRoll(rollID + 1);
     const LogCapture log;
 
-    QFuture<void> first = roll.writeMetadata(*queue);
+    QFuture<void> first;
     QString temp;
-    const pid_t exiftool = stopExiftoolMidFile(::getpid(), scans, temp, [&] { return !first.isFinished(); });
+    const pid_t exiftool = stopAWriteMidFile([&] { return roll.writeMetadata(*queue); }, scans, first, temp);
     ASSERT_GT(exiftool, 0) << "the first write was not caught in the middle";
     const auto resume = qScopeGuard([exiftool] { ::kill(exiftool, SIGCONT); });
 
