@@ -103,8 +103,15 @@ ExiftoolCommand ExiftoolCommand::writeImages(const QString& jsonFile, const QStr
     if (overwriteOriginal)
         command.arguments.append(u"-overwrite_original"_s);
     if (outputDir) {
+        // exiftool reads "-o" as a file name pattern ("%d" the source's
+        // folder, "%f" its name, ...) and has no way to escape a "%": a
+        // folder whose path holds such a code would send the copy elsewhere.
+        static const QRegularExpression pattern(u"%[-+]?\\d*[.:]?\\d*[lu]?[dDfFeEtgso]"_s);
+        const QString folder = fileArgument(*outputDir);
+        if (folder.contains(pattern))
+            throw ExiftoolArgumentError(folder, u"exiftool would read the “%” in it as a file name pattern"_s);
         command.arguments.append(u"-o"_s);
-        command.arguments.append(fileArgument(*outputDir));
+        command.arguments.append(folder);
     }
     command.writtenFiles = fileArguments(files);
     command.arguments += *command.writtenFiles;

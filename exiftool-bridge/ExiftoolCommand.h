@@ -34,7 +34,9 @@ struct ExiftoolCommand {
 
     // Writes a batch of images with a progress line per image:
     // "-json=<file>" "-struct" "-ignoreMinorErrors" "-progress" "--printConv"
-    // ["-overwrite_original"] ["-o" <outputDir>] files.
+    // ["-overwrite_original"] ["-o" <outputDir>] files. An output folder
+    // whose path holds a "%" code of exiftool's file name patterns is
+    // refused (ExiftoolArgumentError).
     static ExiftoolCommand writeImages(const QString& jsonFile, const QStringList& files,
                                        bool overwriteOriginal,
                                        const std::optional<QString>& outputDir = std::nullopt);

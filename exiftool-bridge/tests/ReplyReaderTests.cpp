@@ -273,6 +273,12 @@ TEST(ExiftoolCommand, RefusesArgumentsExiftoolWouldMisread)
     EXPECT_THROW(ExiftoolCommand::validate({u"-a"_s, u""_s}), ExiftoolArgumentError);
     EXPECT_THROW(ExiftoolCommand::validate({u"a\rb"_s}), ExiftoolArgumentError);
     EXPECT_NO_THROW(ExiftoolCommand::read({u"XMP-dc:Title"_s, u"File_Name2"_s}, {u"/a.jpg"_s}));
+    // "-o" is a file name pattern to exiftool, with no escape for "%".
+    EXPECT_THROW(ExiftoolCommand::writeImages(u"/j.json"_s, {u"/s/a.jpg"_s}, false, u"/s/100%done/.copies"_s),
+                 ExiftoolArgumentError);
+    EXPECT_THROW(ExiftoolCommand::writeImages(u"/j.json"_s, {u"/s/a.jpg"_s}, false, u"/s/%-2.3f/x"_s),
+                 ExiftoolArgumentError);
+    EXPECT_NO_THROW(ExiftoolCommand::writeImages(u"/j.json"_s, {u"/s/a.jpg"_s}, false, u"/s/50% off/x"_s));
 
     EXPECT_EQ(ExiftoolCommand::refusal(u"/scans/a\nb.jpg"_s), u"its name holds a line break"_s);
     EXPECT_EQ(ExiftoolCommand::refusal(u"/scans/a\rb.jpg"_s), u"its name holds a carriage return"_s);
