@@ -132,8 +132,9 @@ TEST(ApertureFormatTest, EqualityAndJsonFollowTheStyle)
     const Style styles[] = {Style::plain, Style::fStop, Style::ratio, Style::fancy};
     for (Style left : styles) {
         for (Style right : styles) {
-            if (left != right)
+            if (left != right) {
                 EXPECT_NE(qHash(ApertureFormat(left)), qHash(ApertureFormat(right)));
+            }
         }
     }
     EXPECT_EQ(
