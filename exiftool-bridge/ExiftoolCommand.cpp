@@ -26,12 +26,21 @@ QString jsonArgument(const QString& jsonFile)
 
 } // namespace
 
-QString ExiftoolCommand::fileArgument(const QString& path)
+std::optional<QString> ExiftoolCommand::refusal(const QString& path)
 {
     if (path.isEmpty())
-        throw ExiftoolArgumentError(path, u"a file must have a name"_s);
-    if (path.contains(u'\n') || path.contains(u'\r'))
-        throw ExiftoolArgumentError(path, u"its name holds a line break"_s);
+        return u"a file must have a name"_s;
+    if (path.contains(u'\n'))
+        return u"its name holds a line break"_s;
+    if (path.contains(u'\r'))
+        return u"its name holds a carriage return"_s;
+    return std::nullopt;
+}
+
+QString ExiftoolCommand::fileArgument(const QString& path)
+{
+    if (const std::optional<QString> reason = refusal(path))
+        throw ExiftoolArgumentError(path, *reason);
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
@@ -70,8 +79,8 @@ ExiftoolCommand ExiftoolCommand::writeFromJson(const QString& jsonFile, const QS
     command.arguments = {jsonArgument(jsonFile), u"-struct"_s, u"-ignoreMinorErrors"_s};
     if (overwriteOriginal)
         command.arguments.append(u"-overwrite_original"_s);
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 
@@ -79,8 +88,8 @@ ExiftoolCommand ExiftoolCommand::writeXmp(const QString& jsonFile, const QString
 {
     ExiftoolCommand command;
     command.arguments = {jsonArgument(jsonFile), u"-srcfile"_s, u"%d%f.xmp"_s};
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 
@@ -94,11 +103,18 @@ ExiftoolCommand ExiftoolCommand::writeImages(const QString& jsonFile, const QStr
     if (overwriteOriginal)
         command.arguments.append(u"-overwrite_original"_s);
     if (outputDir) {
+        // exiftool reads "-o" as a file name pattern ("%d" the source's
+        // folder, "%f" its name, ...) and has no way to escape a "%": a
+        // folder whose path holds such a code would send the copy elsewhere.
+        static const QRegularExpression pattern(u"%[-+]?\\d*[.:]?\\d*[lu]?[dDfFeEtgso]"_s);
+        const QString folder = fileArgument(*outputDir);
+        if (folder.contains(pattern))
+            throw ExiftoolArgumentError(folder, u"exiftool would read the “%” in it as a file name pattern"_s);
         command.arguments.append(u"-o"_s);
-        command.arguments.append(fileArgument(*outputDir));
+        command.arguments.append(folder);
     }
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 
@@ -106,8 +122,8 @@ ExiftoolCommand ExiftoolCommand::batchWrite(const QString& jsonFile, const QStri
 {
     ExiftoolCommand command;
     command.arguments = {jsonArgument(jsonFile)};
-    command.arguments += fileArguments(files);
-    command.writtenFiles = files.size();
+    command.writtenFiles = fileArguments(files);
+    command.arguments += *command.writtenFiles;
     return command;
 }
 

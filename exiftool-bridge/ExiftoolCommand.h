@@ -6,17 +6,18 @@
 #include <optional>
 
 // One exiftool command: its argument list and, for a command that writes
-// image files, how many files it must write. exiftool answers several
-// failures with status 0 and no "Error:" line (an image with no object in
-// the exchange file, a tag it does not know); the bridge compares its
-// summary with `writtenFiles` to catch them.
+// image files, the files it must write. exiftool answers several failures
+// with status 0 and no "Error:" line (an image with no object in the
+// exchange file, a tag it does not know, a folder in place of a file); the
+// bridge compares its summary and its per-file lines with `writtenFiles` to
+// catch them and name the files.
 //
 // The builders put every file as an absolute path (a name beginning with "-"
 // is then never an option) and throw ExiftoolArgumentError for an argument
 // exiftool would misread.
 struct ExiftoolCommand {
     QStringList arguments;
-    std::optional<qsizetype> writtenFiles;
+    std::optional<QStringList> writtenFiles;
 
     // Reads tags: "-groupNames" "-json" "-ignoreMinorErrors" "-n", the
     // files, then "-" and each tag key (letters, digits, "_", "-", ":").
@@ -33,7 +34,9 @@ struct ExiftoolCommand {
 
     // Writes a batch of images with a progress line per image:
     // "-json=<file>" "-struct" "-ignoreMinorErrors" "-progress" "--printConv"
-    // ["-overwrite_original"] ["-o" <outputDir>] files.
+    // ["-overwrite_original"] ["-o" <outputDir>] files. An output folder
+    // whose path holds a "%" code of exiftool's file name patterns is
+    // refused (ExiftoolArgumentError).
     static ExiftoolCommand writeImages(const QString& jsonFile, const QStringList& files,
                                        bool overwriteOriginal,
                                        const std::optional<QString>& outputDir = std::nullopt);
@@ -45,8 +48,12 @@ struct ExiftoolCommand {
     static ExiftoolCommand stop();
 
     // The absolute, clean form of `path`; throws ExiftoolArgumentError when
-    // the path is empty or holds a line break.
+    // the path cannot be passed (see refusal()).
     static QString fileArgument(const QString& path);
+    // Why `path` cannot be passed to exiftool (it is empty, or holds a line
+    // break or a carriage return, which would end the argument early), or
+    // none when it can.
+    static std::optional<QString> refusal(const QString& path);
     // "-" and `key`; throws ExiftoolArgumentError unless the key is made of
     // letters, digits, "_", "-" and ":".
     static QString tagArgument(const QString& key);

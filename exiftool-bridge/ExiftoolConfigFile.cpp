@@ -2,26 +2,15 @@
 
 #include "ExiftoolError.h"
 #include "FileUtilities.h"
+#include "PrivateWorkingFolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The private working folder, or why it cannot be had.
-QString privateFolder()
-{
-    try {
-        return FileUtilities::privateWorkingFolder(true);
-    } catch (const FileAccessError& error) {
-        throw ExiftoolError::launchFailed(error.path(), error.reason());
-    }
-}
+const QString fileName = u"rollkeep-exiftool.config"_s;
 
 } // namespace
 
@@ -35,26 +24,17 @@ QByteArray ExiftoolConfigFile::contents()
 
 QString ExiftoolConfigFile::path()
 {
-    static QMutex mutex;
-    static QString written;
-    QMutexLocker lock(&mutex);
-    if (!written.isEmpty() && QFile::exists(written))
-        return written;
-
     const QByteArray text = contents();
     if (text.isEmpty())
-        throw ExiftoolError::launchFailed(u"rollkeep-exiftool.config"_s,
-                                          u"the configuration is missing from the program"_s);
-    const QString file = privateFolder() + u"/rollkeep-exiftool.config"_s;
-    QFile existing(file);
-    if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != text) {
-        existing.close();
-        // Written aside and renamed, so a bridge starting meanwhile never
-        // reads half a file.
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-            throw ExiftoolError::launchFailed(file, out.errorString());
+        throw ExiftoolError::launchFailed(fileName, u"the configuration is missing from the program"_s);
+    try {
+        const PrivateWorkingFolder folder = PrivateWorkingFolder::open();
+        // Written aside and renamed over, so a bridge starting meanwhile
+        // never reads half a file.
+        if (folder.readFile(fileName) != text)
+            folder.writeFile(fileName, text);
+        return folder.filePath(fileName);
+    } catch (const FileAccessError& error) {
+        throw ExiftoolError::launchFailed(error.path(), error.reason());
     }
-    written = file;
-    return written;
 }

@@ -3,12 +3,15 @@
 #include <QString>
 
 // The exiftool configuration file the application ships. exiftool needs a
-// real file, so the copy compiled into the program is written once per run
-// into the application's private working folder.
+// real file, and runs it as Perl code, so the copy compiled into the
+// program is kept in the private working folder and checked again before
+// every start of exiftool: a file that differs, or anything else in its
+// place, is replaced by the shipped text.
 class ExiftoolConfigFile {
 public:
-    // The file's path; throws ExiftoolError (launchFailed) when it cannot be
-    // written.
+    // Checks (or writes afresh) the file and gives its path; throws
+    // ExiftoolError (launchFailed) naming the folder or the file when that
+    // cannot be done.
     static QString path();
     // The configuration text itself.
     static QByteArray contents();

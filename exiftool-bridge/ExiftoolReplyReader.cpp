@@ -65,7 +65,8 @@ ExiftoolReplyReader::ExiftoolReplyReader(qint64 commandNumber, bool includeLines
     : m_commandNumber(commandNumber),
       m_includeLines(includeLines),
       m_arguments(std::move(arguments)),
-      m_readyLine(u"{ready"_s + QString::number(commandNumber) + u'}')
+      m_readyLine(u"{ready"_s + QString::number(commandNumber) + u'}'),
+      m_reportsProgress(m_arguments.contains(u"-progress"_s))
 {
     // Longest first, so that of two passed paths where one ends the other
     // the whole one names the file.
@@ -93,6 +94,7 @@ ExiftoolReplyReader::LineKind ExiftoolReplyReader::readLine(const QString& line)
     }
 
     if (std::optional<ExiftoolProgressLine> progress = ExiftoolProgressLine::parse(line)) {
+        m_started.insert(progress->file);
         m_lastProgress = std::move(progress);
         return LineKind::progress;
     }
@@ -171,11 +173,11 @@ void ExiftoolReplyReader::readSummary(const QString& keptLine)
         add(m_failed);
 }
 
-std::optional<ExifToolError> ExiftoolReplyReader::verdict(std::optional<qsizetype> writtenFiles,
+std::optional<ExifToolError> ExiftoolReplyReader::verdict(const std::optional<QStringList>& writtenFiles,
                                                           bool endedEarly) const
 {
     const qint64 written = m_updated.value_or(0) + m_created.value_or(0);
-    const bool shortfall = writtenFiles && written < *writtenFiles;
+    const bool shortfall = writtenFiles && written < writtenFiles->size();
     const bool failed = m_status != 0 || !m_fileErrors.isEmpty() || endedEarly
         || m_failed.value_or(0) > 0 || shortfall;
     if (!failed)
@@ -187,9 +189,22 @@ std::optional<ExifToolError> ExiftoolReplyReader::verdict(std::optional<qsizetyp
             message += '\n';
         message += sentence.toUtf8();
     };
-    if (shortfall)
-        explain(u"exiftool wrote %1 of %2 image files."_s.arg(written).arg(*writtenFiles));
+    QList<FileError> fileErrors = m_fileErrors;
+    if (shortfall) {
+        explain(u"exiftool wrote %1 of %2 image files."_s.arg(written).arg(writtenFiles->size()));
+        // A file exiftool never started (a folder in its place, say) has
+        // no line of its own; without naming it the user cannot act.
+        if (m_reportsProgress) {
+            QSet<QString> named;
+            for (const FileError& error : m_fileErrors)
+                named.insert(error.file());
+            for (const QString& file : *writtenFiles) {
+                if (!m_started.contains(file) && !named.contains(file))
+                    fileErrors.append(FileError(FileError::Status::error, u"exiftool did not write it"_s, file));
+            }
+        }
+    }
     if (endedEarly)
         explain(u"exiftool ended before it finished the command."_s);
-    return ExifToolError(m_status, message, m_fileErrors);
+    return ExifToolError(m_status, message, fileErrors);
 }

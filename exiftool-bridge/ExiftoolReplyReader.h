@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -50,9 +51,12 @@ public:
     std::optional<qint64> filesFailed() const { return m_failed; }
 
     // The error the command ends with, or none when it succeeded.
-    // `writtenFiles`: files the command had to write (see ExiftoolCommand);
-    // `endedEarly`: the output ended before the ready marker.
-    std::optional<ExifToolError> verdict(std::optional<qsizetype> writtenFiles,
+    // `writtenFiles`: files the command had to write, as passed (see
+    // ExiftoolCommand); `endedEarly`: the output ended before the ready
+    // marker. When fewer files were written than asked for and the command
+    // reported its progress, each asked-for file that exiftool neither
+    // started nor named in a problem line gets a FileError of its own.
+    std::optional<ExifToolError> verdict(const std::optional<QStringList>& writtenFiles,
                                          bool endedEarly) const;
 
 private:
@@ -63,12 +67,14 @@ private:
     bool m_includeLines;
     QStringList m_arguments;
     QString m_readyLine;
+    bool m_reportsProgress;
 
     bool m_ready = false;
     qint64 m_status = 0;
     QByteArray m_reply;
     QList<FileError> m_fileErrors;
     std::optional<ExiftoolProgressLine> m_lastProgress;
+    QSet<QString> m_started;
     std::optional<qint64> m_updated;
     std::optional<qint64> m_created;
     std::optional<qint64> m_unchanged;

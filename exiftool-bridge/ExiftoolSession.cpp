@@ -51,6 +51,9 @@ void ExiftoolSession::runNext()
             continue;
         }
         if (pending.kind == Kind::start) {
+            // Every promise of the queue carries a reply; a start has an
+            // empty one.
+            pending.promise->addResult(QByteArray());
             pending.promise->finish();
             continue;
         }
@@ -189,12 +192,7 @@ void ExiftoolSession::terminate()
     // queued behind this call starts a new process instead of writing to
     // the dying one. The wait delivers `finished`, which fails the command
     // in flight.
-    QProcess* process = m_process;
-    process->terminate();
-    if (!process->waitForFinished(3000)) {
-        process->kill();
-        process->waitForFinished(3000);
-    }
+    ExiftoolChildProcess::interrupt(*m_process);
 }
 
 void ExiftoolSession::shutdown()
@@ -204,13 +202,7 @@ void ExiftoolSession::shutdown()
         QProcess* process = m_process;
         m_process = nullptr;
         process->disconnect(this);
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(3000)) {
-                process->kill();
-                process->waitForFinished(3000);
-            }
-        }
+        ExiftoolChildProcess::interrupt(*process);
         delete process;
     }
     if (m_running) {

@@ -12,5 +12,5 @@ void ExchangeFile::write(const QString& target, const QByteArray& document)
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
         throw FileAccessError(folder, u"The folder cannot be created."_s);
-    FileUtilities::writeWholeFile(target, document);
+    FileUtilities::replaceFile(target, document);
 }

@@ -2,11 +2,16 @@
 
 #include "DatabaseQueue.h"
 #include "ExifToolError.h"
+#include "ExiftoolCommand.h"
 #include "FileUtilities.h"
 #include "PhotoMetadata.h"
+#include "PrivateWorkingFolder.h"
 #include "RollMetadataLog.h"
+#include "RollWriteLocks.h"
+#include "WriteLeftovers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,24 +20,56 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
-#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// exiftool's own error text says only how many files failed; the user needs
-// to know which files and why, so the per-file lines go into the message.
-ExifToolError withFileMessages(const ExifToolError& error)
+// A path as the user can read it in one line of a message: line breaks and
+// carriage returns, which would split it, are shown as \n and \r.
+QString displayPath(QString path)
 {
-    if (error.fileErrors().isEmpty())
+    return path.replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+}
+
+// exiftool's own text says only how many files failed; the user needs to
+// know which files and why, so every per-file problem, exiftool's and the
+// writer's own refusals, goes into the message, one line each.
+ExifToolError withFileMessages(const ExifToolError& error, const QList<FileError>& refused = {})
+{
+    const QList<FileError> fileErrors = error.fileErrors() + refused;
+    if (fileErrors.isEmpty())
         return error;
     QStringList lines;
     if (!error.message().trimmed().isEmpty())
         lines.append(error.message().trimmed());
-    for (const FileError& fileError : error.fileErrors())
-        lines.append(fileError.description());
-    return ExifToolError(error.status(), lines.join(u'\n').toUtf8(), error.fileErrors());
+    if (refused.size() == 1)
+        lines.append(u"1 file could not be handed to exiftool and was not written."_s);
+    else if (refused.size() > 1)
+        lines.append(u"%1 files could not be handed to exiftool and were not written."_s.arg(refused.size()));
+    for (const FileError& fileError : fileErrors)
+        lines.append(FileError(fileError.status(), fileError.message(), displayPath(fileError.file())).description());
+    return ExifToolError(error.status(), lines.join(u'\n').toUtf8(), fileErrors);
+}
+
+// Why the scan cannot be written, or none when it can.
+std::optional<QString> refusal(const QString& path)
+{
+    if (std::optional<QString> reason = ExiftoolCommand::refusal(path))
+        return reason;
+    // exiftool would take a folder for a list of files to write.
+    if (QFileInfo(path).isDir())
+        return u"it is a folder, not an image file"_s;
+    return std::nullopt;
+}
+
+QStringList sourcePaths(const QList<CameraMetadata>& records)
+{
+    QStringList paths;
+    paths.reserve(records.size());
+    for (const CameraMetadata& record : records)
+        paths.append(record.sourceURL());
+    return paths;
 }
 
 } // namespace
@@ -58,14 +95,9 @@ QFuture<QList<CameraMetadata>> FilmRollWriter::metadata()
     return m_executor.run([this] { return m_metadata; });
 }
 
-QString FilmRollWriter::workingFolder(bool create)
-{
-    return FileUtilities::privateWorkingFolder(create);
-}
-
 QString FilmRollWriter::jsonURL() const
 {
-    return workingFolder(false) + u"/Roll_"_s + QString::number(m_filmRoll.value_or(0)) + u".json"_s;
+    return PrivateWorkingFolder::location() + u"/Roll_"_s + QString::number(m_filmRoll.value_or(0)) + u".json"_s;
 }
 
 QFuture<void> FilmRollWriter::collateMetadata(DatabaseQueue& dbQueue, bool, bool)
@@ -76,14 +108,22 @@ QFuture<void> FilmRollWriter::collateMetadata(DatabaseQueue& dbQueue, bool, bool
 QFuture<void> FilmRollWriter::writeMetadata(DatabaseQueue& dbQueue, bool jsonOnly, bool toTempDir)
 {
     return m_executor.run([this, &dbQueue, jsonOnly, toTempDir] {
+        const PrivateWorkingFolder folder = PrivateWorkingFolder::open();
+        // Collated only once it is this write's turn, so that the write that
+        // runs last writes the catalogue as it is then.
+        const FileLock rollLock = RollWriteLocks::roll(folder, m_filmRoll);
         collate(dbQueue);
-        write(m_metadata, jsonOnly, toTempDir);
+        write(folder, m_metadata, jsonOnly, toTempDir);
     });
 }
 
 QFuture<void> FilmRollWriter::writeMetadata(QList<CameraMetadata> records, bool jsonOnly, bool toTempDir)
 {
-    return m_executor.run([this, records, jsonOnly, toTempDir] { write(records, jsonOnly, toTempDir); });
+    return m_executor.run([this, records, jsonOnly, toTempDir] {
+        const PrivateWorkingFolder folder = PrivateWorkingFolder::open();
+        const FileLock rollLock = RollWriteLocks::roll(folder, m_filmRoll);
+        write(folder, records, jsonOnly, toTempDir);
+    });
 }
 
 void FilmRollWriter::collate(DatabaseQueue& dbQueue)
@@ -91,11 +131,12 @@ void FilmRollWriter::collate(DatabaseQueue& dbQueue)
     qCInfo(lcFilmRollWriter, "Collating metadata for film roll");
     const std::optional<qint64> roll = m_filmRoll;
     // One read, with the roll, camera, lens, stock and process joined in.
-    // The dates are stepped in file-name order, as the catalogue steps them,
-    // so the dates written are the dates shown.
+    // Each photo keeps the capture date the catalogue holds for it: the
+    // roll's date advancing stored those dates when the roll's date or
+    // advance was set, and the table shows them. Stepping them afresh here
+    // would give other dates once photos have joined or left the roll since.
     const QList<PhotoMetadata> photos = awaitFuture(dbQueue.readAsync([roll](Database& database) {
-        QList<PhotoMetadata> list = PhotoMetadata::filterFilmRoll(database, roll, u"ORDER BY \"m\".\"url\""_s);
-        return PhotoMetadata::advanceDates(std::move(list), roll, database);
+        return PhotoMetadata::filterFilmRoll(database, roll, u"ORDER BY \"m\".\"url\""_s);
     }));
     QList<CameraMetadata> records;
     records.reserve(photos.size());
@@ -105,33 +146,70 @@ void FilmRollWriter::collate(DatabaseQueue& dbQueue)
     qCInfo(lcFilmRollWriter, "Collected %lld metadata items", static_cast<long long>(m_metadata.size()));
 }
 
-void FilmRollWriter::write(QList<CameraMetadata> records, bool jsonOnly, bool toTempDir)
+void FilmRollWriter::write(const PrivateWorkingFolder& folder, QList<CameraMetadata> records, bool jsonOnly,
+                           bool toTempDir)
 {
     const QString json = jsonURL();
-    workingFolder(true);
     awaitFuture(m_exiftool.writeJSON(records, json, false));
     if (jsonOnly)
         return;
-    if (records.isEmpty()) {
-        // exiftool given no file fails; a roll without photos has nothing to write.
+
+    // One file that cannot be written must not keep the others from it.
+    QList<CameraMetadata> writable;
+    QList<FileError> refused;
+    for (const CameraMetadata& record : std::as_const(records)) {
+        if (const std::optional<QString> reason = refusal(record.sourceURL()))
+            refused.append(FileError(FileError::Status::error, *reason, record.sourceURL()));
+        else
+            writable.append(record);
+    }
+    for (const FileError& error : std::as_const(refused)) {
+        qCWarning(lcFilmRollWriter, "Not writing %s: %s", qUtf8Printable(displayPath(error.file())),
+                  qUtf8Printable(error.message()));
+    }
+    if (writable.isEmpty() && !toTempDir) {
+        // exiftool given no file fails; with none to write there is nothing
+        // to count either.
         m_progress->setCompletedUnitCount(0);
         m_progress->setTotalUnitCount(0);
-        return;
+    } else {
+        try {
+            writeImages(folder, writable, json, toTempDir);
+        } catch (const ExifToolError& error) {
+            throw withFileMessages(error, refused);
+        }
     }
-    if (toTempDir) {
-        replaceEach(records, json);
-        return;
-    }
-    try {
-        awaitFuture(m_exiftool.write(records, json, std::nullopt, m_progress));
-    } catch (const ExifToolError& error) {
-        throw withFileMessages(error);
-    }
+    if (!refused.isEmpty())
+        throw withFileMessages(ExifToolError(0, {}), refused);
+}
+
+void FilmRollWriter::writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
+                                 const QString& jsonURL, bool toTempDir)
+{
+    const QStringList paths = sourcePaths(records);
+    const std::vector<FileLock> folderLocks = RollWriteLocks::folders(folder, paths);
+    // No write of ours runs in these folders now: what is left there is
+    // from a write that was interrupted, and would make exiftool refuse the
+    // file ("Temporary file already exists").
+    for (const QString& removed : WriteLeftovers::remove(paths))
+        qCInfo(lcFilmRollWriter, "Removed %s, left by an interrupted write", qUtf8Printable(removed));
+    if (toTempDir)
+        replaceEach(records, jsonURL);
+    else
+        awaitFuture(m_exiftool.write(records, jsonURL, std::nullopt, m_progress));
 }
 
 QFuture<void> FilmRollWriter::sandboxWrite(QList<CameraMetadata> records, const QString& jsonURL)
 {
-    return m_executor.run([this, records, jsonURL] { replaceEach(records, jsonURL); });
+    return m_executor.run([this, records, jsonURL] {
+        const PrivateWorkingFolder folder = PrivateWorkingFolder::open();
+        const FileLock rollLock = RollWriteLocks::roll(folder, m_filmRoll);
+        try {
+            writeImages(folder, records, jsonURL, true);
+        } catch (const ExifToolError& error) {
+            throw withFileMessages(error);
+        }
+    });
 }
 
 void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL)
@@ -143,14 +221,10 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
         const QFileInfo image(record.sourceURL());
         // Beside the image, so the copy lies on the same volume and the swap
         // is one rename. Removed afterwards, with whatever is left in it.
-        QTemporaryDir replacement(image.absolutePath() + u"/.rollkeep-replace-XXXXXX"_s);
+        QTemporaryDir replacement(WriteLeftovers::replaceFolderTemplate(image.absoluteFilePath()));
         if (!replacement.isValid())
             throw FileAccessError(image.absolutePath(), replacement.errorString());
-        try {
-            awaitFuture(manager.write(QList<CameraMetadata>{record}, jsonURL, replacement.path(), nullptr));
-        } catch (const ExifToolError& error) {
-            throw withFileMessages(error);
-        }
+        awaitFuture(manager.write(QList<CameraMetadata>{record}, jsonURL, replacement.path(), nullptr));
         qCInfo(lcFilmRollWriter, "Wrote metadata for %s", qUtf8Printable(image.completeBaseName()));
         const QString copy = replacement.filePath(image.fileName());
         if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(image.absoluteFilePath()).constData()) != 0)

@@ -14,12 +14,20 @@
 #include <optional>
 
 class DatabaseQueue;
+class PrivateWorkingFolder;
 
 // Writes what the catalogue records about one roll into the roll's scans:
 // one CameraMetadata per photo, one exchange file for the roll, and one
 // exiftool command for all its images, sent to the writer's own long-lived
 // exiftool process. Runs its operations one at a time on a thread of its
 // own; every operation returns a future.
+//
+// A write waits while another write of the same roll runs, here or in
+// another process (RollWriteLocks), so the files end with the values of the
+// write that ran last. Before exiftool runs, what interrupted writes left
+// beside the scans is removed (WriteLeftovers). A scan whose name cannot be
+// handed to exiftool, or that is a folder, is not written; every other scan
+// is, and the error then names each file that was not written and why.
 class FilmRollWriter {
 public:
     // `exiftoolLocation` names the program for callers that have one (a
@@ -38,16 +46,15 @@ public:
     std::shared_ptr<ExiftoolProgress> progress() const { return m_progress; }
     // The records of the last successful collation.
     QFuture<QList<CameraMetadata>> metadata();
-    // "Roll_<id>.json" (0 without a roll) in the application's private
-    // folder; reading it creates nothing.
+    // "Roll_<id>.json" (0 without a roll) in the private working folder
+    // (PrivateWorkingFolder); reading it creates nothing. A write fails,
+    // naming the folder, unless that folder is the user's own with mode 0700.
     QString jsonURL() const;
-    // The private folder: "Rollkeep" under $XDG_RUNTIME_DIR, else under the
-    // user's cache folder, mode 0700. `create` makes it (and fixes its mode).
-    static QString workingFolder(bool create);
 
     AsyncMetadataManager& exiftool() { return m_exiftool; }
 
-    // Reads the roll's photos with its date advancing applied and makes one
+    // Reads the roll's photos, each with the capture date the catalogue
+    // holds for it (the dates its date advancing stored), and makes one
     // record per photo. The flags change nothing here. A failed read keeps
     // the earlier records.
     QFuture<void> collateMetadata(DatabaseQueue& dbQueue, bool jsonOnly = false, bool toTempDir = false);
@@ -66,8 +73,10 @@ public:
 
 private:
     void collate(DatabaseQueue& dbQueue);
+    void write(const PrivateWorkingFolder& folder, QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
+    void writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
+                     const QString& jsonURL, bool toTempDir);
     void replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL);
-    void write(QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
 
     const std::optional<qint64> m_filmRoll;
     const std::optional<QString> m_exiftoolLocation;

@@ -2,6 +2,7 @@
 
 #include "CanonicalText.h"
 #include "MetadataKeyedReader.h"
+#include "RollMetadataLog.h"
 
 #include <algorithm>
 
@@ -13,7 +14,14 @@ std::optional<MetaFilm> MetaFilm::from(const std::optional<RKFilmStock>& stock, 
         return std::nullopt;
     MetaFilm record;
     record.filmStock.setWrappedValue(stock->description() + u" ("_s + process->process + u')');
-    record.speed.setWrappedValue(static_cast<quint16>(std::clamp<qint64>(stock->speed, 0, 65535)));
+    // EXIF's ISO holds 0 to 65535; the catalogue's speed is any whole number.
+    const qint64 speed = std::clamp<qint64>(stock->speed, 0, 65535);
+    if (speed != stock->speed) {
+        qCWarning(lcMetaFilm, "Film stock %s has the speed %lld, which EXIF cannot hold; writing ISO %lld",
+                  qUtf8Printable(stock->description()), static_cast<long long>(stock->speed),
+                  static_cast<long long>(speed));
+    }
+    record.speed.setWrappedValue(static_cast<quint16>(speed));
     record.lightSource.setWrappedValue(RKFilmStock::lightSource(stock->colorBalance));
     record.whiteBalance.setWrappedValue(WhiteBalance::manual);
     return record;

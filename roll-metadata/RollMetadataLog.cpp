@@ -1,3 +1,4 @@
 #include "RollMetadataLog.h"
 
 Q_LOGGING_CATEGORY(lcFilmRollWriter, ROLLKEEP_BUNDLE_ID ".FilmRollWriter")
+Q_LOGGING_CATEGORY(lcMetaFilm, ROLLKEEP_BUNDLE_ID ".MetaFilm")

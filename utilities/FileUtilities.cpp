@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
 
 FileAccessError::FileAccessError(QString path, QString reason) : m_path(std::move(path)), m_reason(std::move(reason))
 {
@@ -66,19 +69,19 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
         throw FileAccessError(path, file.errorString());
 }
 
-QString privateWorkingFolder(bool create)
+void replaceFile(const QString& path, const QByteArray& bytes)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString folder = base + QStringLiteral("/Rollkeep");
-    if (create) {
-        if (!QDir().mkpath(folder))
-            throw FileAccessError(folder, QStringLiteral("The folder cannot be created."));
-        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            throw FileAccessError(folder, QStringLiteral("The folder's permissions cannot be set."));
-    }
-    return folder;
+    // Created exclusively (O_EXCL), so it is a new file and never a link.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw FileAccessError(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw FileAccessError(path, file.errorString());
+    file.close();
+    // rename() replaces whatever is at `path`, a link included, in one step.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw FileAccessError(path, qt_error_string(errno));
+    file.setAutoRemove(false);
 }
 
 } // namespace FileUtilities

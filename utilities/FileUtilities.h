@@ -43,10 +43,10 @@ QByteArray readWholeFile(const QString& path);
 // content. Throws FileAccessError.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
-// The program's private working folder: "Rollkeep" under $XDG_RUNTIME_DIR,
-// else under the user's cache folder. With `create`, it is made when missing
-// and set to mode 0700, so only the user reads what is written there.
-// Throws FileAccessError.
-QString privateWorkingFolder(bool create);
+// Gives the file at `path` the content `bytes` through a new file that is
+// renamed over it once complete. Unlike writeWholeFile, a symbolic link at
+// `path` is replaced, never written through: for files that other programs
+// read (exiftool's exchange files). Throws FileAccessError.
+void replaceFile(const QString& path, const QByteArray& bytes);
 
 } // namespace FileUtilities

@@ -128,7 +128,15 @@ TEST(ApertureFormatTest, EqualityAndJsonFollowTheStyle)
 {
     EXPECT_EQ(ApertureFormat::aperture(), ApertureFormat(Style::plain));
     EXPECT_NE(ApertureFormat(Style::fStop), ApertureFormat(Style::ratio));
-    EXPECT_EQ(qHash(ApertureFormat(Style::fancy)), qHash(ApertureFormat(Style::fancy)));
+    // Unequal formats hash apart.
+    const Style styles[] = {Style::plain, Style::fStop, Style::ratio, Style::fancy};
+    for (Style left : styles) {
+        for (Style right : styles) {
+            if (left != right) {
+                EXPECT_NE(qHash(ApertureFormat(left)), qHash(ApertureFormat(right)));
+            }
+        }
+    }
     EXPECT_EQ(
         (QSet<ApertureFormat> { ApertureFormat(Style::fancy), ApertureFormat(Style::fancy) }).size(), 1);
 

@@ -154,7 +154,7 @@ TEST(FocalLengthAndShutterSpeedFormatTest, EqualityAndJson)
 
     EXPECT_EQ(ShutterSpeedFormat::shutterSpeed(), ShutterSpeedFormat(true));
     EXPECT_NE(ShutterSpeedFormat(true), ShutterSpeedFormat(false));
-    EXPECT_EQ(qHash(ShutterSpeedFormat(false)), qHash(ShutterSpeedFormat::shutterSpeed(false)));
+    EXPECT_NE(qHash(ShutterSpeedFormat(true)), qHash(ShutterSpeedFormat(false)));
     const nlohmann::json json = ShutterSpeedFormat(false);
     EXPECT_EQ(json, nlohmann::json::parse(R"({"roundValue": false, "parseStrategy": {}})"));
     EXPECT_EQ(json.get<ShutterSpeedFormat>(), ShutterSpeedFormat(false));

@@ -74,14 +74,42 @@ void breakIfd1Pointer(const QString& file)
 
 const char* const pidFileVariable = "ROLLKEEP_TEST_BRIDGE_PID_FILE";
 
+// A stand-in for exiftool that writes its process id to `pidFile` and, when
+// it is ended by SIGINT or SIGTERM, the signal's name to `pidFile`.signal.
 QString pidRecordingScript(const QString& folder, const QString& pidFile)
 {
+    const QByteArray signalFile = pidFile.toUtf8() + ".signal";
     return writeFile(folder + u"/lingering-exiftool"_s,
                      "#!/bin/sh\n"
+                     "trap 'echo INT > \"" + signalFile + "\"; exit 130' INT\n"
+                     "trap 'echo TERM > \"" + signalFile + "\"; exit 143' TERM\n"
                      "echo $$ > \"" + pidFile.toUtf8() + "\"\n"
                      // Like a stay-open exiftool, it outlives a closed input.
                      "while :; do read -r line || sleep 0.1; done\n",
                      true);
+}
+
+// The signal that ended the stand-in, once it has recorded it.
+QString endingSignal(const QString& pidFile)
+{
+    QFile file(pidFile + u".signal"_s);
+    QDeadlineTimer deadline(10000);
+    while (!file.exists() && !deadline.hasExpired())
+        QThread::msleep(10);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+pid_t waitForPid(const QString& pidFile)
+{
+    QDeadlineTimer deadline(30000);
+    while (QFileInfo(pidFile).size() == 0 && !deadline.hasExpired())
+        QThread::msleep(10);
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toInt();
 }
 
 bool processIsGone(pid_t pid)
@@ -339,6 +367,96 @@ TEST_F(AsyncExiftoolTest, SearchThatFindsNoProgramNamesEveryPlace)
     }
 }
 
+TEST_F(AsyncExiftoolTest, StartingRunsTheToolBeforeAnyCommand)
+{
+    const QString pidFile = path(u"pid"_s);
+    {
+        AsyncExiftool bridge(pidRecordingScript(m_dir.path(), pidFile), path(u"unused.config"_s));
+        await(bridge.startExiftool());
+        const pid_t pid = waitForPid(pidFile);
+        ASSERT_GT(pid, 0);
+        EXPECT_FALSE(processIsGone(pid));
+        // A second start finds it running; no command was sent.
+        await(bridge.startExiftool());
+        EXPECT_EQ(await(bridge.commandCounter()), 0);
+
+        bridge.terminate();
+        EXPECT_EQ(endingSignal(pidFile), u"INT"_s);
+        // Queued behind the termination, which waits for the end.
+        await(bridge.commandCounter());
+        EXPECT_TRUE(processIsGone(pid));
+    }
+
+    // The real tool: started first, then it answers.
+    AsyncExiftool bridge;
+    await(bridge.startExiftool());
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+    EXPECT_EQ(await(bridge.commandCounter()), 1);
+}
+
+TEST_F(AsyncExiftoolTest, AFolderNamedLikeAnImageIsNamedAsNotWritten)
+{
+    const QString a = image(u"a.jpg"_s);
+    const QString folder = path(u"x.jpg"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString b = image(u"b.jpg"_s);
+    QJsonArray objects;
+    for (const QString& file : {a, folder, b})
+        objects.append(QJsonObject{{u"SourceFile"_s, file}, {u"EXIF:Make"_s, u"Pentax"_s}});
+    writeJson(path(u"r.json"_s), objects);
+
+    AsyncExiftool bridge;
+    try {
+        await(bridge.sendCommand(ExiftoolCommand::writeImages(path(u"r.json"_s), {a, folder, b}, true), true));
+        FAIL() << "a folder counted as written";
+    } catch (const ExifToolError& error) {
+        EXPECT_TRUE(error.message().contains(u"wrote 2 of 3"_s)) << qPrintable(error.message());
+        ASSERT_EQ(error.fileErrors().size(), 1) << qPrintable(error.description());
+        EXPECT_EQ(error.fileErrors()[0].file(), folder);
+    }
+    EXPECT_EQ(readTag(a, u"EXIF:Make"_s), u"Pentax"_s);
+    EXPECT_EQ(readTag(b, u"EXIF:Make"_s), u"Pentax"_s);
+}
+
+TEST_F(AsyncExiftoolTest, TheConfigurationIsCheckedAgainBeforeEveryStart)
+{
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&previousRuntime] {
+        if (previousRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    });
+    ASSERT_TRUE(QDir().mkdir(path(u"runtime"_s)));
+    QFile::setPermissions(path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(u"runtime"_s)));
+    const QString config = path(u"runtime/Rollkeep/rollkeep-exiftool.config"_s);
+    auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    AsyncExiftool bridge;
+    await(bridge.startExiftool());
+    EXPECT_EQ(read(config), ExiftoolConfigFile::contents());
+
+    // Changed while the tool ran, then a link to code of someone else's in
+    // its place: each next start puts the shipped text back first.
+    writeFile(config, "die 'not ours';\n");
+    bridge.terminate();
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+    EXPECT_EQ(read(config), ExiftoolConfigFile::contents());
+
+    const QString planted = writeFile(path(u"planted.config"_s), "die 'not ours';\n");
+    ASSERT_TRUE(QFile::remove(config));
+    ASSERT_TRUE(QFile::link(planted, config));
+    bridge.terminate();
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+    EXPECT_FALSE(QFileInfo(config).isSymLink());
+    EXPECT_EQ(read(config), ExiftoolConfigFile::contents());
+    EXPECT_EQ(read(planted), QByteArray("die 'not ours';\n"));
+}
+
 TEST_F(AsyncExiftoolTest, StopStartsTheToolFirstAndALaterCommandRestartsIt)
 {
     AsyncExiftool bridge;
@@ -414,6 +532,8 @@ TEST_F(AsyncExiftoolTest, DestroyingTheBridgeEndsTheProcessAndFailsQueuedCommand
     const pid_t pid = file.readAll().trimmed().toInt();
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(processIsGone(pid)) << "the tool outlived its bridge";
+    // SIGINT, on which exiftool removes the file it was rewriting.
+    EXPECT_EQ(endingSignal(pidFile), u"INT"_s);
 
     for (QFuture<QByteArray>* future : {&inFlight, &queued}) {
         ASSERT_TRUE(future->isFinished());
@@ -445,12 +565,7 @@ TEST_F(AsyncExiftoolTest, ToolEndsWhenTheApplicationIsKilled)
                  {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=AsyncExiftoolHelper.*"_s});
     ASSERT_TRUE(helper.waitForStarted(30000));
 
-    QDeadlineTimer started(30000);
-    while (QFileInfo(pidFile).size() == 0 && !started.hasExpired())
-        QThread::msleep(10);
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const pid_t tool = file.readAll().trimmed().toInt();
+    const pid_t tool = waitForPid(pidFile);
     ASSERT_GT(tool, 0);
     EXPECT_FALSE(processIsGone(tool));
 
@@ -460,6 +575,7 @@ TEST_F(AsyncExiftoolTest, ToolEndsWhenTheApplicationIsKilled)
     while (!processIsGone(tool) && !ended.hasExpired())
         QThread::msleep(10);
     EXPECT_TRUE(processIsGone(tool)) << "the tool outlived the killed application";
+    EXPECT_EQ(endingSignal(pidFile), u"INT"_s);
     if (!processIsGone(tool))
         ::kill(tool, SIGKILL);
 }

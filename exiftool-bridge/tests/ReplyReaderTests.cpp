@@ -26,6 +26,15 @@ ExiftoolReplyReader readAll(const QStringList& lines, bool includeLines, qint64 
     return reader;
 }
 
+// `count` files, as a command that must write them lists them.
+QStringList files(qsizetype count)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < count; ++i)
+        list.append(u"/scans/%1.jpg"_s.arg(i));
+    return list;
+}
+
 } // namespace
 
 TEST(ExiftoolProgressLine, MatchesWholeLineWithGreedyPath)
@@ -169,15 +178,44 @@ TEST(ExiftoolReplyReader, SilentFailuresOfAWrite)
         QStringList lines = c.lines;
         lines << u"status0"_s << u"{ready1}"_s;
         const auto reader = readAll(lines, true);
-        EXPECT_EQ(reader.verdict(c.writtenFiles, false).has_value(), c.fails) << c.name;
+        EXPECT_EQ(reader.verdict(files(c.writtenFiles), false).has_value(), c.fails) << c.name;
     }
 
     const auto missing = readAll({u"Error opening JSON file '/tmp/x y.json'"_s, u"status0"_s, u"{ready1}"_s}, true);
     ASSERT_EQ(missing.fileErrors().size(), 1);
     EXPECT_EQ(missing.fileErrors()[0].file(), u"/tmp/x y.json"_s);
-    const auto error = missing.verdict(1, false);
+    const auto error = missing.verdict(files(1), false);
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->message().contains(u"wrote 0 of 1"_s)) << qPrintable(error->message());
+}
+
+TEST(ExiftoolReplyReader, ShortWriteNamesEveryFileNotWritten)
+{
+    const QStringList asked = {u"/scans/a.jpg"_s, u"/scans/x.jpg"_s, u"/scans/b - c.jpg"_s, u"/scans/d.jpg"_s};
+    const QStringList arguments = QStringList{u"-json=/t/Roll_1.json"_s, u"-progress"_s} + asked;
+    const auto reader = readAll({u"======== /scans/a.jpg [1/3]"_s, u"======== /scans/b - c.jpg [2/3]"_s,
+                                 u"Error: Not a valid JPG - /scans/b - c.jpg"_s, u"    1 directories scanned"_s,
+                                 u"    1 image files updated"_s, u"    1 files weren't updated due to errors"_s,
+                                 u"status1"_s, u"{ready1}"_s},
+                                true, 1, arguments);
+    const auto error = reader.verdict(asked, false);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->message().contains(u"exiftool wrote 1 of 4 image files."_s)) << qPrintable(error->message());
+    // The file with its own problem line keeps it; the two exiftool never
+    // started are named after it.
+    ASSERT_EQ(error->fileErrors().size(), 3);
+    EXPECT_EQ(error->fileErrors()[0].file(), u"/scans/b - c.jpg"_s);
+    EXPECT_EQ(error->fileErrors()[0].message(), u"Not a valid JPG"_s);
+    EXPECT_EQ(error->fileErrors()[1], FileError(FileError::Status::error, u"exiftool did not write it"_s, u"/scans/x.jpg"_s));
+    EXPECT_EQ(error->fileErrors()[2].file(), u"/scans/d.jpg"_s);
+
+    // Without progress lines there is nothing to tell the files apart by:
+    // the count alone is reported.
+    const auto quiet = readAll({u"    1 image files updated"_s, u"status0"_s, u"{ready1}"_s}, true, 1,
+                               QStringList{u"-json=/t/Roll_1.json"_s} + asked);
+    const auto counted = quiet.verdict(asked, false);
+    ASSERT_TRUE(counted);
+    EXPECT_TRUE(counted->fileErrors().isEmpty());
 }
 
 TEST(ExiftoolReplyReader, ProblemLinesWithoutErrorPrefixNameTheirFile)
@@ -214,7 +252,7 @@ TEST(ExiftoolCommand, BuildsArgumentListsWithAbsolutePaths)
     EXPECT_EQ(roll.arguments, (QStringList{u"-json=/t/Roll_1.json"_s, u"-struct"_s, u"-ignoreMinorErrors"_s,
                                            u"-progress"_s, u"--printConv"_s, u"-overwrite_original"_s,
                                            u"/s/1.tif"_s, u"/s/2.tif"_s, u"/s/3.tif"_s}));
-    EXPECT_EQ(roll.writtenFiles, 3);
+    EXPECT_EQ(roll.writtenFiles, (QStringList{u"/s/1.tif"_s, u"/s/2.tif"_s, u"/s/3.tif"_s}));
 
     const ExiftoolCommand copy = ExiftoolCommand::writeImages(u"/t/r.json"_s, {u"/s/1.tif"_s}, false, u"/out"_s);
     EXPECT_EQ(copy.arguments.mid(5), (QStringList{u"-o"_s, u"/out"_s, u"/s/1.tif"_s}));
@@ -235,7 +273,16 @@ TEST(ExiftoolCommand, RefusesArgumentsExiftoolWouldMisread)
     EXPECT_THROW(ExiftoolCommand::validate({u"-a"_s, u""_s}), ExiftoolArgumentError);
     EXPECT_THROW(ExiftoolCommand::validate({u"a\rb"_s}), ExiftoolArgumentError);
     EXPECT_NO_THROW(ExiftoolCommand::read({u"XMP-dc:Title"_s, u"File_Name2"_s}, {u"/a.jpg"_s}));
+    // "-o" is a file name pattern to exiftool, with no escape for "%".
+    EXPECT_THROW(ExiftoolCommand::writeImages(u"/j.json"_s, {u"/s/a.jpg"_s}, false, u"/s/100%done/.copies"_s),
+                 ExiftoolArgumentError);
+    EXPECT_THROW(ExiftoolCommand::writeImages(u"/j.json"_s, {u"/s/a.jpg"_s}, false, u"/s/%-2.3f/x"_s),
+                 ExiftoolArgumentError);
+    EXPECT_NO_THROW(ExiftoolCommand::writeImages(u"/j.json"_s, {u"/s/a.jpg"_s}, false, u"/s/50% off/x"_s));
 
+    EXPECT_EQ(ExiftoolCommand::refusal(u"/scans/a\nb.jpg"_s), u"its name holds a line break"_s);
+    EXPECT_EQ(ExiftoolCommand::refusal(u"/scans/a\rb.jpg"_s), u"its name holds a carriage return"_s);
+    EXPECT_EQ(ExiftoolCommand::refusal(u"/scans/-a b'\"$(c).jpg"_s), std::nullopt);
     try {
         ExiftoolCommand::fileArgument(u"/scans/bad\nname.jpg"_s);
         FAIL() << "a line break was accepted";

@@ -1,4 +1,5 @@
 #include "CameraMetadata.h"
+#include "LogCapture.h"
 #include "MetadataExchangeDocument.h"
 
 #include <gtest/gtest.h>
@@ -154,12 +155,23 @@ TEST(CameraMetadataTest, FilmRecords)
         ASSERT_TRUE(film);
         EXPECT_EQ(ExifValues::rawValue(film->lightSource.wrappedValue()), b.light);
     }
+    // Out of EXIF's range the speed is clamped and the film stock named.
     const struct {
         qint64 speed;
         quint16 iso;
-    } speeds[] = {{0, 0}, {65535, 65535}, {100000, 65535}, {-5, 0}};
-    for (const auto& s : speeds)
+        const char* warning;
+    } speeds[] = {{0, 0, nullptr},
+                  {65535, 65535, nullptr},
+                  {100000, 65535, "Film stock Kodak Portra has the speed 100000, which EXIF cannot hold; writing ISO 65535"},
+                  {-5, 0, "Film stock Kodak Portra has the speed -5, which EXIF cannot hold; writing ISO 0"}};
+    for (const auto& s : speeds) {
+        const LogCapture log;
         EXPECT_EQ(MetaFilm::from(stock(s.speed), FilmProcess::c41())->speed.wrappedValue(), s.iso);
+        const QStringList expected = s.warning ? QStringList{QStringLiteral(ROLLKEEP_BUNDLE_ID ".MetaFilm: ")
+                                                             + QString::fromUtf8(s.warning)}
+                                               : QStringList();
+        EXPECT_EQ(log.captured(QtWarningMsg), expected) << s.speed;
+    }
 
     auto a = *MetaFilm::from(stock(), FilmProcess::c41());
     auto b = a;

@@ -1,139 +1,49 @@
-#include "DatabaseManager.h"
-#include "DatabaseQueue.h"
 #include "ExifToolError.h"
-#include "ExiftoolConfigFile.h"
-#include "FilmPhoto.h"
-#include "FilmRollWriter.h"
+#include "FileUtilities.h"
+#include "FilmRollWriterFixture.h"
+#include "LogCapture.h"
+#include "PhotoMetadata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
-using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A catalogue with one roll of scans made by the test: a camera, a zoom
-// lens, a film stock in C-41, and the roll's date advancing.
-class FilmRollWriterTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        // Each test its own private folder: test programs run side by side,
-        // and every catalogue here numbers its roll 1.
-        ASSERT_TRUE(runtime.isValid());
-        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        queue = std::make_unique<DatabaseQueue>(folder.filePath(u"Rollkeep.db"_s));
-        DatabaseManager::prepare(*queue);
-        rollID = queue->write([&](Database& db) {
-            RKCamera camera;
-            camera.make = u"Nikon"_s;
-            camera.model = u"F3"_s;
-            camera.insert(db);
-            const qint64 cameraID = db.lastInsertRowId();
-            RKLens lens;
-            lens.make = u"Nikon"_s;
-            lens.model = u"Zoom-Nikkor"_s;
-            lens.minFocalLength = 35;
-            lens.maxFocalLength = 105;
-            lens.maxAperture = 3.5;
-            lens.minAperture = 22;
-            lens.insert(db);
-            const qint64 lensID = db.lastInsertRowId();
-            RKFilmStock stock;
-            stock.manufacturer = u"Kodak"_s;
-            stock.name = u"Portra"_s;
-            stock.speed = 400;
-            stock.colorBalance = RKFilmStock::ColorBalance::daylight;
-            stock.filmProcessID = 2;
-            stock.insert(db);
-            FilmRoll roll;
-            roll.name = u"Roll"_s;
-            roll.cameraID = cameraID;
-            roll.lensID = lensID;
-            roll.filmStockID = db.lastInsertRowId();
-            roll.captureDate = QDateTime(QDate(2023, 5, 1), QTime(14, 30, 5), Qt::LocalTime).toUTC();
-            roll.dateAdvance = 60;
-            roll.focalLength = 50;
-            roll.aperture = 8;
-            roll.shutterSpeed = 0.008;
-            roll.exposureCompensation = -0.7;
-            roll.insert(db);
-            return db.lastInsertRowId();
-        });
-    }
-
-    void TearDown() override
-    {
-        if (previousRuntime.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", previousRuntime);
-    }
-
-    QString scan(const QString& name)
-    {
-        const QString path = folder.filePath(name);
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(Qt::darkYellow);
-        EXPECT_TRUE(image.save(path, "JPEG"));
-        queue->write([&](Database& db) { FilmPhoto::fromFilePath(path, rollID).insert(db); });
-        return path;
-    }
-
-    static QJsonObject readBack(const QString& path)
-    {
-        QProcess exiftool;
-        // The shipped configuration names the tags exiftool 12 lacks.
-        exiftool.start(u"exiftool"_s, {u"-config"_s, ExiftoolConfigFile::path(), u"-j"_s, u"-n"_s, u"-G"_s, path});
-        EXPECT_TRUE(exiftool.waitForFinished(30000));
-        return QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array().at(0).toObject();
-    }
-
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir folder;
-    QTemporaryDir runtime;
-    QByteArray previousRuntime;
-    std::unique_ptr<DatabaseQueue> queue;
-    qint64 rollID = 0;
-};
-
-} // namespace
+#include <functional>
+#include <unistd.h>
 
 TEST_F(FilmRollWriterTest, WritesEveryTagOfARollAndReusesItsProcess)
 {
-    // Inserted out of order: the dates follow the file names.
+    // Inserted out of order, and two names whose path order ("roll-2.tif"
+    // before "roll.tif") is not their file-name order ("roll" before
+    // "roll-2"), in which the roll's dates are stepped: every file gets the
+    // date of its own photo.
     const QString c = scan(u"frame 03.jpg"_s);
     const QString a = scan(u"frame 01.jpg"_s);
+    const QString second = scan(u"roll-2.tif"_s);
     const QString b = scan(u"frame 02.jpg"_s);
+    const QString first = scan(u"roll.tif"_s);
+    advanceDates();
     FilmRollWriter writer(rollID);
     awaitFuture(writer.writeMetadata(*queue));
 
-    EXPECT_EQ(writer.progress()->totalUnitCount(), 3);
-    EXPECT_EQ(writer.progress()->completedUnitCount(), 3);
-    EXPECT_EQ(awaitFuture(writer.metadata()).size(), 3);
+    EXPECT_EQ(writer.progress()->totalUnitCount(), 5);
+    EXPECT_EQ(writer.progress()->completedUnitCount(), 5);
+    EXPECT_EQ(awaitFuture(writer.metadata()).size(), 5);
     EXPECT_EQ(writer.jsonURL(), runtime.filePath(u"Rollkeep/Roll_%1.json"_s.arg(rollID)));
     EXPECT_EQ(QFileInfo(QFileInfo(writer.jsonURL()).path()).permissions() & 0x0077, QFile::Permissions());
 
     const QJsonObject tags = readBack(a);
     EXPECT_EQ(tags[u"EXIF:Make"_s].toString(), u"Nikon"_s);
     EXPECT_EQ(tags[u"EXIF:Model"_s].toString(), u"F3"_s);
+    EXPECT_EQ(tags[u"EXIF:UniqueCameraModel"_s].toString(), u"Nikon F3"_s);
     EXPECT_EQ(tags[u"EXIF:LensMake"_s].toString(), u"Nikon"_s);
     EXPECT_EQ(tags[u"EXIF:LensModel"_s].toString(), u"Zoom-Nikkor"_s);
     EXPECT_EQ(tags[u"EXIF:LensInfo"_s].toString(), u"35 105 3.5 22"_s);
@@ -141,20 +51,250 @@ TEST_F(FilmRollWriterTest, WritesEveryTagOfARollAndReusesItsProcess)
     EXPECT_EQ(tags[u"EXIF:DateTimeOriginal"_s].toString(), u"2023:05:01 14:30:05"_s);
     EXPECT_EQ(readBack(b)[u"EXIF:DateTimeOriginal"_s].toString(), u"2023:05:01 14:31:05"_s);
     EXPECT_EQ(readBack(c)[u"EXIF:DateTimeOriginal"_s].toString(), u"2023:05:01 14:32:05"_s);
-    EXPECT_DOUBLE_EQ(tags[u"EXIF:ExposureTime"_s].toDouble(), 0.008);
-    EXPECT_NEAR(tags[u"EXIF:ApertureValue"_s].toDouble(), 8, 0.01);
-    EXPECT_DOUBLE_EQ(tags[u"EXIF:FocalLength"_s].toDouble(), 50);
-    EXPECT_NEAR(tags[u"EXIF:ExposureCompensation"_s].toDouble(), -0.7, 0.01);
+    EXPECT_EQ(readBack(first)[u"EXIF:DateTimeOriginal"_s].toString(), u"2023:05:01 14:33:05"_s);
+    EXPECT_EQ(readBack(second)[u"EXIF:DateTimeOriginal"_s].toString(), u"2023:05:01 14:34:05"_s);
+    EXPECT_NEAR(number(tags[u"EXIF:ShutterSpeedValue"_s]), 0.008, 1e-6);
+    EXPECT_DOUBLE_EQ(number(tags[u"EXIF:ExposureTime"_s]), 0.008);
+    EXPECT_NEAR(number(tags[u"EXIF:ApertureValue"_s]), 8, 0.01);
+    EXPECT_DOUBLE_EQ(number(tags[u"EXIF:FocalLength"_s]), 50);
+    EXPECT_NEAR(number(tags[u"EXIF:ExposureCompensation"_s]), -0.7, 0.01);
     EXPECT_EQ(tags[u"EXIF:FileSource"_s].toInt(), 1);
     EXPECT_EQ(tags[u"EXIF:LightSource"_s].toInt(), 1);
     EXPECT_EQ(tags[u"EXIF:WhiteBalance"_s].toInt(), 1);
     EXPECT_EQ(tags[u"EXIF:Software"_s].toString(), u"Kodak Portra (C-41)"_s);
     EXPECT_EQ(tags[u"EXIF:MetadataEditingSoftware"_s].toString(), u"Rollkeep"_s);
+    const QJsonObject tiff = readBack(second);
+    EXPECT_EQ(tiff[u"EXIF:UniqueCameraModel"_s].toString(), u"Nikon F3"_s);
+    EXPECT_NEAR(number(tiff[u"EXIF:ShutterSpeedValue"_s]), 0.008, 1e-6);
 
     // The second write of the roll goes to the same exiftool process.
     awaitFuture(writer.writeMetadata(*queue));
     EXPECT_EQ(awaitFuture(writer.exiftool().exiftool().commandCounter()), 2);
+    EXPECT_EQ(writer.progress()->completedUnitCount(), 5);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(FilmRollWriterTest, TheDatesWrittenAreTheDatesTheCatalogueHolds)
+{
+    QStringList scans;
+    for (const QString& name : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s, u"d.jpg"_s, u"e.jpg"_s})
+        scans.append(scan(name));
+    advanceDates();
+    // Photos leave the roll; the others keep the dates they were given.
+    queue->write([&](Database& db) {
+        FilmPhoto::deleteOne(db, scans[1]);
+        FilmPhoto::deleteOne(db, scans[3]);
+    });
+    // And one joins it after the dates were stepped: it shows the roll's.
+    const QString late = scan(u"f.jpg"_s);
+
+    FilmRollWriter writer(rollID);
+    awaitFuture(writer.writeMetadata(*queue));
+
+    const QList<PhotoMetadata> shown = queue->read([&](Database& db) {
+        return PhotoMetadata::filterFilmRoll(db, rollID, u"ORDER BY \"m\".\"filename\""_s);
+    });
+    ASSERT_EQ(shown.size(), 4);
+    QStringList expected;
+    QStringList written;
+    for (const PhotoMetadata& photo : shown) {
+        ASSERT_TRUE(photo.captureDate) << qPrintable(photo.url);
+        expected.append(exifDate(*photo.captureDate));
+        written.append(readBack(photo.url)[u"EXIF:DateTimeOriginal"_s].toString());
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(expected, (QStringList{u"2023:05:01 14:30:05"_s, u"2023:05:01 14:32:05"_s, u"2023:05:01 14:34:05"_s,
+                                     u"2023:05:01 14:30:05"_s}));
+}
+
+TEST_F(FilmRollWriterTest, NamesThatCannotBePassedAreRefusedAndTheOthersWritten)
+{
+    const QString a = scan(u"a.jpg"_s);
+    const QString lineBreak = scan(u"line\nbreak.jpg"_s);
+    const QString b = scan(u"b.jpg"_s);
+    const QString carriageReturn = scan(u"carriage\rreturn.jpg"_s);
+    const QString folderNamedLikeAnImage = folder.filePath(u"x.jpg"_s);
+    ASSERT_TRUE(QDir().mkdir(folderNamedLikeAnImage));
+    addPhoto(folderNamedLikeAnImage);
+    const QString c = scan(u"c.jpg"_s);
+    const QByteArray untouched = contents(lineBreak);
+
+    FilmRollWriter writer(rollID);
+    try {
+        awaitFuture(writer.writeMetadata(*queue));
+        FAIL() << "files that were not written went unreported";
+    } catch (const ExifToolError& error) {
+        const QString message = error.message();
+        EXPECT_TRUE(message.contains(u"3 files could not be handed to exiftool and were not written."_s))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(u"error: its name holds a line break - "_s + folder.filePath(u"line\\nbreak.jpg"_s)))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(u"error: its name holds a carriage return - "_s
+                                     + folder.filePath(u"carriage\\rreturn.jpg"_s)))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(u"error: it is a folder, not an image file - "_s + folderNamedLikeAnImage))
+            << qPrintable(message);
+        QStringList named;
+        for (const FileError& fileError : error.fileErrors())
+            named.append(fileError.file());
+        named.sort();
+        QStringList refused = {lineBreak, carriageReturn, folderNamedLikeAnImage};
+        refused.sort();
+        EXPECT_EQ(named, refused);
+    }
+    for (const QString& written : {a, b, c})
+        EXPECT_EQ(readBack(written)[u"EXIF:Make"_s].toString(), u"Nikon"_s) << qPrintable(written);
+    EXPECT_EQ(contents(lineBreak), untouched);
+    EXPECT_EQ(writer.progress()->totalUnitCount(), 3);
     EXPECT_EQ(writer.progress()->completedUnitCount(), 3);
+}
+
+TEST_F(FilmRollWriterTest, LeftoversOfAnInterruptedWriteAreRemovedFirst)
+{
+    const QString a = scan(u"a.jpg"_s);
+    const QString b = scan(u"b.jpg"_s);
+    // As a killed write leaves them: exiftool's half-written copy, and a
+    // folder of a write through copies with a partial copy in it.
+    {
+        QFile temp(a + u"_exiftool_tmp"_s);
+        ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
+        temp.write(contents(a).left(100));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(u".rollkeep-replace-Xy12Zq"_s)));
+    QFile::copy(b, folder.filePath(u".rollkeep-replace-Xy12Zq/b.jpg"_s));
+
+    FilmRollWriter writer(rollID);
+    awaitFuture(writer.writeMetadata(*queue));
+    EXPECT_EQ(readBack(a)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+    EXPECT_EQ(readBack(b)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+namespace {
+
+QList<CameraMetadata> recordsWithCompensation(const QStringList& scans, double compensation)
+{
+    QList<CameraMetadata> records;
+    for (const QString& path : scans) {
+        CameraMetadata record(path);
+        record.exposureCompensation.setWrappedValue(compensation);
+        records.append(record);
+    }
+    return records;
+}
+
+// Starts writes with `start` until one is caught in the middle of a file
+// of `scans`, its exiftool (a child of this process) stopped; gives that
+// exiftool, sets `write` to the write and `temp` to the file. 0 when none
+// was caught.
+pid_t stopAWriteMidFile(const std::function<QFuture<void>()>& start, const QStringList& scans,
+                        QFuture<void>& write, QString& temp)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        write = start();
+        if (const pid_t exiftool = stopExiftoolMidFile(::getpid(), scans, temp, [&] { return !write.isFinished(); }))
+            return exiftool;
+        awaitFuture(write);
+    }
+    return 0;
+}
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(10);
+    return done();
+}
+
+} // namespace
+
+TEST_F(FilmRollWriterTest, ASecondWriteOfARollWaitsForTheFirstAndItsValuesStay)
+{
+    QStringList scans;
+    for (int i = 1; i <= 6; ++i)
+        scans.append(scan(u"%1.tif"_s.arg(i), QSize(1600, 1200)));
+    // Two writers of one roll, as two windows or two instances would have.
+    FilmRollWriter one(rollID);
+    FilmRollWriter other(rollID);
+    const LogCapture log;
+
+    QFuture<void> first;
+    QString temp;
+    const pid_t exiftool = stopAWriteMidFile([&] { return one.writeMetadata(recordsWithCompensation(scans, 1)); },
+                                             scans, first, temp);
+    ASSERT_GT(exiftool, 0) << "the first write was not caught in the middle";
+    const auto resume = qScopeGuard([exiftool] { ::kill(exiftool, SIGCONT); });
+
+    QFuture<void> second = other.writeMetadata(recordsWithCompensation(scans, 2));
+    const QString waiting = QStringLiteral(ROLLKEEP_BUNDLE_ID ".FilmRollWriter: Roll %1 is being written; "
+                                           "waiting for that write to end").arg(rollID);
+    ASSERT_TRUE(waitUntil([&] { return log.captured(QtInfoMsg).contains(waiting); }));
+    EXPECT_FALSE(second.isFinished());
+    EXPECT_TRUE(QFileInfo::exists(temp)) << "the first write's file was taken for a leftover";
+
+    ::kill(exiftool, SIGCONT);
+    awaitFuture(first);
+    awaitFuture(second);
+    for (const QString& path : scans)
+        EXPECT_NEAR(number(readBack(path)[u"EXIF:ExposureCompensation"_s]), 2, 0.01) << qPrintable(path);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(FilmRollWriterTest, AWriteInAFolderWhereAnotherRunsWaitsAndLeavesItsFilesAlone)
+{
+    QStringList scans;
+    for (int i = 1; i <= 6; ++i)
+        scans.append(scan(u"%1.tif"_s.arg(i), QSize(1600, 1200)));
+    // A scan of another roll in the same folder.
+    const QString neighbour = folder.filePath(u"neighbour.jpg"_s);
+    ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(neighbour, "JPEG"));
+    FilmRollWriter roll(rollID);
+    FilmRollWriter otherRoll(rollID + 1);
+    const LogCapture log;
+
+    QFuture<void> first;
+    QString temp;
+    const pid_t exiftool = stopAWriteMidFile([&] { return roll.writeMetadata(*queue); }, scans, first, temp);
+    ASSERT_GT(exiftool, 0) << "the first write was not caught in the middle";
+    const auto resume = qScopeGuard([exiftool] { ::kill(exiftool, SIGCONT); });
+
+    QFuture<void> second = otherRoll.writeMetadata(recordsWithCompensation({neighbour}, 3));
+    const QString waiting = QStringLiteral(ROLLKEEP_BUNDLE_ID ".FilmRollWriter: Another write runs in %1; "
+                                           "waiting for it to end").arg(QFileInfo(folder.path()).canonicalFilePath());
+    ASSERT_TRUE(waitUntil([&] { return log.captured(QtInfoMsg).contains(waiting); }));
+    EXPECT_FALSE(second.isFinished());
+    EXPECT_TRUE(QFileInfo::exists(temp)) << "a running write's file was taken for a leftover";
+
+    ::kill(exiftool, SIGCONT);
+    awaitFuture(first);
+    awaitFuture(second);
+    for (const QString& path : scans)
+        EXPECT_EQ(readBack(path)[u"EXIF:Make"_s].toString(), u"Nikon"_s) << qPrintable(path);
+    EXPECT_NEAR(number(readBack(neighbour)[u"EXIF:ExposureCompensation"_s]), 3, 0.01);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(FilmRollWriterTest, APrivateFolderThatIsNotTheUsersOwnIsRefusedByName)
+{
+    const QString a = scan(u"a.jpg"_s);
+    const QByteArray before = contents(a);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString privateFolder = runtime.filePath(u"Rollkeep"_s);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), privateFolder));
+
+    FilmRollWriter writer(rollID);
+    try {
+        awaitFuture(writer.writeMetadata(*queue));
+        FAIL() << "wrote through a link in place of the private folder";
+    } catch (const FileAccessError& error) {
+        EXPECT_EQ(error.path(), privateFolder);
+        EXPECT_TRUE(error.description().contains(privateFolder)) << qPrintable(error.description());
+        EXPECT_TRUE(error.reason().contains(u"symbolic link"_s)) << qPrintable(error.reason());
+    }
+    EXPECT_EQ(contents(a), before);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 TEST_F(FilmRollWriterTest, AFileThatCannotBeWrittenKeepsItsContentAndTheOthersAreWritten)

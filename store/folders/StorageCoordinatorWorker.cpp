@@ -6,6 +6,7 @@
 #include "StorageCoordinatorLog.h"
 #include "StoredPath.h"
 #include "Transaction.h"
+#include "WriteLeftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,10 +33,11 @@ QString describe(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-// Files whose name starts with "temp" are other programs' scratch files.
+// Files whose name starts with "temp" are other programs' scratch files;
+// what a metadata write leaves beside the scans is never a photo either.
 bool isScratchName(const QString& path)
 {
-    return StoredPath::fileNameWithoutExtension(path).startsWith(u"temp");
+    return StoredPath::fileNameWithoutExtension(path).startsWith(u"temp") || WriteLeftovers::isLeftover(path);
 }
 
 // Whether the file is a scan by its name (FilmPhoto::hasImageName); its

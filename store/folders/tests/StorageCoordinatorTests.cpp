@@ -2,6 +2,7 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FileSystemStream.h"
+#include "FilmRoll.h"
 #include "StorageCoordinator.h"
 #include "StoreLogCapture.h"
 
@@ -672,3 +673,25 @@ TEST_F(StorageCoordinatorWithWitnessTest, CanBeDestroyedOnAnotherThreadWhileChan
 }
 
 } // namespace
+
+TEST_F(StorageCoordinatorTest, WhatAnInterruptedMetadataWriteLeavesIsNeverAPhoto)
+{
+    // Both are whole JPEGs by their content: exiftool's copy of a scan it
+    // was rewriting, and a copy in the folder of a write through copies.
+    writeImage(inFolder(u"IMG_0009.jpg_exiftool_tmp"_s));
+    ASSERT_TRUE(QDir().mkpath(inFolder(u".rollkeep-replace-Ab12Cd"_s)));
+    writeImage(inFolder(u".rollkeep-replace-Ab12Cd/IMG_0009.jpg"_s));
+    settle();
+    const QList<Photo> watched = photos();
+    EXPECT_EQ(watched.size(), 1) << "only the marker";
+
+    // Nor when the folder is read afresh.
+    queue->write([&](Database& db) {
+        const std::optional<FilmRoll> record = FilmRoll::fetchOne(db, roll);
+        ASSERT_TRUE(record);
+        record->readDirectoryContents(db);
+    });
+    EXPECT_TRUE(photosOf(inFolder(u"IMG_0009.jpg_exiftool_tmp"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u".rollkeep-replace-Ab12Cd/IMG_0009.jpg"_s)).isEmpty());
+    EXPECT_EQ(photos().size(), 1);
+}

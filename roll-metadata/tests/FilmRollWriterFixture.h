@@ -1,0 +1,224 @@
+#pragma once
+
+#include "DatabaseManager.h"
+#include "DatabaseQueue.h"
+#include "ExiftoolConfigFile.h"
+#include "FilmPhoto.h"
+#include "FilmRoll.h"
+#include "FilmRollWriter.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The processes `pid` started (the children of each of its threads).
+inline QList<pid_t> childrenOf(pid_t pid)
+{
+    QList<pid_t> children;
+    QDirIterator tasks(u"/proc/%1/task"_s.arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile file(tasks.next() + u"/children"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : file.readAll().split(' ')) {
+            if (child.trimmed().toInt() > 0)
+                children.append(child.trimmed().toInt());
+        }
+    }
+    return children;
+}
+
+inline bool processIsGone(pid_t pid)
+{
+    // An orphan nobody has reaped yet is a zombie: ended all the same.
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
+inline bool waitUntilGone(pid_t pid)
+{
+    QDeadlineTimer deadline(30000);
+    while (!processIsGone(pid) && !deadline.hasExpired())
+        QThread::msleep(10);
+    return processIsGone(pid);
+}
+
+// Stops (SIGSTOP) the one exiftool that `parent` runs at a moment when it
+// is in the middle of one of `scans`, so that its temporary file stays;
+// gives the exiftool and sets `temp` to that file. 0 when none was caught
+// while `running` held, within two minutes.
+inline pid_t stopExiftoolMidFile(
+    pid_t parent, const QStringList& scans, QString& temp, const std::function<bool()>& running)
+{
+    QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired() && running()) {
+        for (const QString& file : scans) {
+            const QString candidate = file + u"_exiftool_tmp"_s;
+            if (!QFileInfo::exists(candidate))
+                continue;
+            const QList<pid_t> children = childrenOf(parent);
+            for (pid_t child : children)
+                ::kill(child, SIGSTOP);
+            // It may have finished that file meanwhile; then try again.
+            if (children.size() == 1 && QFileInfo::exists(candidate)) {
+                temp = candidate;
+                return children[0];
+            }
+            for (pid_t child : children)
+                ::kill(child, SIGCONT);
+        }
+        QThread::usleep(200);
+    }
+    return 0;
+}
+
+// A catalogue with one roll of scans made by the test: a camera, a zoom
+// lens, a film stock in C-41, and the roll's date advancing.
+class FilmRollWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        // Each test its own private folder: test programs run side by side,
+        // and every catalogue here numbers its roll 1.
+        ASSERT_TRUE(runtime.isValid());
+        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        queue = std::make_unique<DatabaseQueue>(folder.filePath(u"Rollkeep.db"_s));
+        DatabaseManager::prepare(*queue);
+        rollID = queue->write([&](Database& db) {
+            RKCamera camera;
+            camera.make = u"Nikon"_s;
+            camera.model = u"F3"_s;
+            camera.insert(db);
+            const qint64 cameraID = db.lastInsertRowId();
+            RKLens lens;
+            lens.make = u"Nikon"_s;
+            lens.model = u"Zoom-Nikkor"_s;
+            lens.minFocalLength = 35;
+            lens.maxFocalLength = 105;
+            lens.maxAperture = 3.5;
+            lens.minAperture = 22;
+            lens.insert(db);
+            const qint64 lensID = db.lastInsertRowId();
+            RKFilmStock stock;
+            stock.manufacturer = u"Kodak"_s;
+            stock.name = u"Portra"_s;
+            stock.speed = 400;
+            stock.colorBalance = RKFilmStock::ColorBalance::daylight;
+            stock.filmProcessID = 2;
+            stock.insert(db);
+            FilmRoll roll;
+            roll.name = u"Roll"_s;
+            roll.cameraID = cameraID;
+            roll.lensID = lensID;
+            roll.filmStockID = db.lastInsertRowId();
+            roll.captureDate = QDateTime(QDate(2023, 5, 1), QTime(14, 30, 5), Qt::LocalTime).toUTC();
+            roll.dateAdvance = 60;
+            roll.focalLength = 50;
+            roll.aperture = 8;
+            roll.shutterSpeed = 0.008;
+            roll.exposureCompensation = -0.7;
+            roll.insert(db);
+            return db.lastInsertRowId();
+        });
+    }
+
+    void TearDown() override
+    {
+        if (previousRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    }
+
+    // A scan of the roll, a JPEG or (named .tif) a TIFF.
+    QString scan(const QString& name, QSize size = QSize(64, 48))
+    {
+        const QString path = folder.filePath(name);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        EXPECT_TRUE(image.save(path, name.endsWith(u".tif"_s) ? "TIFF" : "JPEG"));
+        addPhoto(path);
+        return path;
+    }
+
+    void addPhoto(const QString& path)
+    {
+        queue->write([&](Database& db) { FilmPhoto::fromFilePath(path, rollID).insert(db); });
+    }
+
+    // The roll's date advancing, as setting its date or advance runs it.
+    void advanceDates()
+    {
+        queue->write([&](Database& db) { FilmRoll::fetchOne(db, rollID)->advanceDates(db); });
+    }
+
+    // Every leftover of a write beside the scans.
+    QStringList leftovers() const
+    {
+        QStringList found;
+        for (const QString& name :
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (name.contains(u"_exiftool_tmp"_s) || name.startsWith(u".rollkeep-replace-"_s))
+                found.append(name);
+        }
+        return found;
+    }
+
+    // The date as exiftool reads it back: local time, EXIF's form.
+    static QString exifDate(const QDateTime& date)
+    {
+        return date.toLocalTime().toString(u"yyyy:MM:dd HH:mm:ss"_s);
+    }
+
+    static double number(const QJsonValue& value)
+    {
+        return value.isString() ? value.toString().toDouble() : value.toDouble();
+    }
+
+    static QJsonObject readBack(const QString& path)
+    {
+        QProcess exiftool;
+        // The shipped configuration names the tags exiftool 12 lacks.
+        exiftool.start(
+            u"exiftool"_s, { u"-config"_s, ExiftoolConfigFile::path(), u"-j"_s, u"-n"_s, u"-G"_s, path });
+        EXPECT_TRUE(exiftool.waitForFinished(30000));
+        return QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array().at(0).toObject();
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+    QByteArray previousRuntime;
+    std::unique_ptr<DatabaseQueue> queue;
+    qint64 rollID = 0;
+};
