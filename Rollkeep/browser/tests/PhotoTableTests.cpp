@@ -567,6 +567,13 @@ void PhotoTableTests::noRollListsEveryPhoto()
     PhotoTable* table = shownTable(std::nullopt);
     QCOMPARE(shownNames(*table), (QStringList { u"a1"_s, u"b1"_s, u"b2"_s }));
     QCOMPARE(RollView::acceptedTypes(c.context), QStringList());
+
+    // Across every roll, the menu's actions reach only the photos it is for.
+    const QModelIndex b1 = rowIndex(*table, u"b1"_s);
+    table->selectionModel()->select(b1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    std::unique_ptr<PhotoTableMenu> menu(table->makeMenu(table->menuPhotoIDs(b1)));
+    menu->action(u"Remove from Roll"_s)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(*table), (QStringList { u"a1"_s, u"b2"_s }), waitLimit);
 }
 
 void PhotoTableTests::editsArriveRowByRowUnderModelTester()
