@@ -6,7 +6,6 @@
 #include "StorageCoordinatorLog.h"
 #include "StoredPath.h"
 #include "Transaction.h"
-#include "WriteLeftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,11 +32,10 @@ QString describe(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-// Files whose name starts with "temp" are other programs' scratch files;
-// what a metadata write leaves beside the scans is never a photo either.
+// Files whose name starts with "temp" are other programs' scratch files.
 bool isScratchName(const QString& path)
 {
-    return StoredPath::fileNameWithoutExtension(path).startsWith(u"temp") || WriteLeftovers::isLeftover(path);
+    return StoredPath::fileNameWithoutExtension(path).startsWith(u"temp");
 }
 
 // Whether the file is a scan by its name (FilmPhoto::hasImageName); its

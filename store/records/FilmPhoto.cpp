@@ -11,7 +11,6 @@
 #include "StoredPath.h"
 #include "TableRecord.h"
 #include "Transaction.h"
-#include "WriteLeftovers.h"
 
 #include <QFileInfo>
 #include <QHashFunctions>
@@ -64,11 +63,6 @@ bool FilmPhoto::hasImageName(const QString& path)
 std::optional<FilmPhoto> FilmPhoto::fromImage(const QString& path, std::optional<qint64> rollID)
 {
     const QString name = StoredPath::lastPathComponent(path);
-    // An interrupted metadata write's copy reads as an image by its content.
-    if (WriteLeftovers::isLeftover(path)) {
-        qCInfo(lcFilmPhoto, "%s is left over from a metadata write, not an image", qUtf8Printable(name));
-        return std::nullopt;
-    }
     const QFileInfo info(path);
     if (!info.exists()) {
         qCCritical(lcFilmPhoto, "Failed to read resource values for %s", qUtf8Printable(name));
