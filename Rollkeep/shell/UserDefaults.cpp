@@ -183,8 +183,6 @@ void UserDefaults::announce(const QString& key)
         Q_EMIT showInspectorChanged(showInspector());
     else if (key == showViewControlsKey)
         Q_EMIT showViewControlsChanged(showViewControls());
-    else if (key == includeBetasKey)
-        Q_EMIT includeBetasChanged(includeBetas());
 }
 
 FileSource UserDefaults::fileSource() const
@@ -277,12 +275,25 @@ void UserDefaults::setShowViewControls(bool show)
     write(showViewControlsKey, show, &UserDefaults::showViewControls);
 }
 
-bool UserDefaults::includeBetas() const
+QString UserDefaults::deploymentSetting(const QString& environment, const QString& key) const
 {
-    return read(includeBetasKey, false, parseBool);
+    const QString fromEnvironment = qEnvironmentVariable(environment.toLatin1().constData());
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return parseText(m_settings.value(key)).value_or(QString());
 }
 
-void UserDefaults::setIncludeBetas(bool include)
+QString UserDefaults::influxServerURL() const
 {
-    write(includeBetasKey, include, &UserDefaults::includeBetas);
+    return deploymentSetting(influxServerURLEnvironment, influxServerURLKey);
+}
+
+QString UserDefaults::influxOrganization() const
+{
+    return deploymentSetting(influxOrganizationEnvironment, influxOrganizationKey);
+}
+
+QString UserDefaults::influxToken() const
+{
+    return deploymentSetting(influxTokenEnvironment, influxTokenKey);
 }

@@ -35,7 +35,15 @@ public:
     static inline const QString inspectorTabSelectionKey = QStringLiteral("inspectorTabSelection");
     static inline const QString showInspectorKey = QStringLiteral("showInspector");
     static inline const QString showViewControlsKey = QStringLiteral("ShowViewControls");
-    static inline const QString includeBetasKey = QStringLiteral("IncludeBetas");
+    // The usage-metrics server (InfluxDB 2). Deployment settings the program
+    // only reads: each comes from its environment variable when that is set,
+    // else from the settings file; none has a default.
+    static inline const QString influxServerURLKey = QStringLiteral("InfluxServerURL");
+    static inline const QString influxOrganizationKey = QStringLiteral("InfluxOrganization");
+    static inline const QString influxTokenKey = QStringLiteral("InfluxToken");
+    static inline const QString influxServerURLEnvironment = QStringLiteral("ROLLKEEP_INFLUX_URL");
+    static inline const QString influxOrganizationEnvironment = QStringLiteral("ROLLKEEP_INFLUX_ORG");
+    static inline const QString influxTokenEnvironment = QStringLiteral("ROLLKEEP_INFLUX_TOKEN");
 
     explicit UserDefaults(QObject* parent = nullptr);
     ~UserDefaults() override;
@@ -71,9 +79,11 @@ public:
     void setShowInspector(bool show);
     bool showViewControls() const;
     void setShowViewControls(bool show);
-    // Beta releases offered by the updater; false unless registered otherwise.
-    bool includeBetas() const;
-    void setIncludeBetas(bool include);
+    // The metrics server's base address, organisation and access token;
+    // empty when not set. The token is a secret: never log or show it.
+    QString influxServerURL() const;
+    QString influxOrganization() const;
+    QString influxToken() const;
 
 Q_SIGNALS:
     void fileSourceChanged(FileSource fileSource);
@@ -85,13 +95,14 @@ Q_SIGNALS:
     void inspectorTabSelectionChanged(int tab);
     void showInspectorChanged(bool show);
     void showViewControlsChanged(bool show);
-    void includeBetasChanged(bool include);
 
 private:
     template <typename T, typename Parse>
     T read(const QString& key, T keyDefault, Parse parse) const;
     template <typename T>
     void write(const QString& key, const QVariant& stored, T (UserDefaults::*getter)() const);
+    // The environment variable's value when set and not empty, else the stored text.
+    QString deploymentSetting(const QString& environment, const QString& key) const;
     // Emits the change signal of `key` with the value this instance reads.
     void announce(const QString& key);
 

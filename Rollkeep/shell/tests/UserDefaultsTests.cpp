@@ -37,12 +37,10 @@ private Q_SLOTS:
         QCOMPARE(defaults.inspectorTabSelection(), 0);
         QCOMPARE(defaults.showInspector(), true);
         QCOMPARE(defaults.showViewControls(), true);
-        QCOMPARE(defaults.includeBetas(), false);
         QCOMPARE(UserDefaults::registeredDefault(u"fileSource"_s), QVariant(1));
         QCOMPARE(UserDefaults::registeredDefault(u"viewerBackgroundColor"_s), QVariant(u"veryDark"_s));
         // Only the launch defaults are registered.
         QVERIFY(!UserDefaults::registeredDefault(u"apertureStyle"_s).isValid());
-        QVERIFY(!UserDefaults::registeredDefault(u"IncludeBetas"_s).isValid());
 
         QSettings settings;
         settings.sync();
@@ -141,17 +139,6 @@ private Q_SLOTS:
         QVERIFY(worker->wait(5000));
         delete worker;
         QCOMPARE(inspectors.at(0).at(0).toBool(), false);
-    }
-
-    void includeBetasFollowsItsRegisteredDefault()
-    {
-        UserDefaults defaults;
-        QCOMPARE(defaults.includeBetas(), false);
-        UserDefaults::registerDefault(u"IncludeBetas"_s, true);
-        QCOMPARE(defaults.includeBetas(), true);
-        defaults.setIncludeBetas(false);
-        QCOMPARE(defaults.includeBetas(), false);
-        UserDefaults::registerDefault(u"IncludeBetas"_s, QVariant());
     }
 
     void generalTabShowsTheDefaultsOfAFreshInstallation()
