@@ -1,0 +1,199 @@
+#include "FilmProcessTable.h"
+
+#include "AppContext.h"
+#include "DatabaseQueue.h"
+#include "FilmProcessDelegate.h"
+#include "FilmProcessEditing.h"
+#include "FilmProcessTableModel.h"
+#include "SymbolIcon.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ColumnWidth
+{
+    int minimum;
+    int maximum;
+};
+
+constexpr ColumnWidth columnWidths[] = { { 50, 50 }, { 50, 200 }, { 100, 200 } };
+
+QToolButton* iconButton(const QString& title, Symbol symbol, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setToolTip(title);
+    button->setAccessibleName(title);
+    button->setIcon(symbolIcon(symbol));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QString quotedNames(const QList<FilmProcess>& processes)
+{
+    QStringList names;
+    for (const FilmProcess& process : processes)
+        names << u"\u201C%1\u201D"_s.arg(process.process);
+    return names.join(u", "_s);
+}
+
+} // namespace
+
+FilmProcessTable::FilmProcessTable(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_database(context.database)
+    , m_processes(new QueryBinding<FilmProcess::Query>(context.database, { true, true }, this))
+    , m_model(new FilmProcessTableModel(
+          [this](qint64 id, FilmProcessTableModel::Column column, const std::optional<QString>& value) {
+              return write(id, column, value);
+          },
+          this))
+    , m_table(new QTableView(this))
+    , m_add(iconButton(u"Add"_s, Symbol::plus, this))
+    , m_remove(iconButton(u"Remove"_s, Symbol::minus, this))
+{
+    m_model->setIconColor(palette().color(QPalette::Text));
+    m_table->setObjectName(u"filmProcesses"_s);
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new FilmProcessDelegate(m_table));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setMinimumSectionSize(columnWidths[0].minimum);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(FilmProcessTableModel::editable, QHeaderView::Fixed);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < FilmProcessTableModel::columnCount_; ++column)
+        header->resizeSection(column, columnWidths[column].maximum);
+    // Each column keeps to its own range when the user drags its edge.
+    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
+        const ColumnWidth range = columnWidths[column];
+        const int bounded = qBound(range.minimum, size, range.maximum);
+        if (bounded != size)
+            header->resizeSection(column, bounded);
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 0, 0);
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_remove);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+
+    connect(m_add, &QToolButton::clicked, this, &FilmProcessTable::addProcess);
+    connect(m_remove, &QToolButton::clicked, this, &FilmProcessTable::removeSelected);
+    connect(m_processes, &QueryBindingBase::resultDelivered, this, &FilmProcessTable::showProcesses);
+}
+
+QSet<qint64> FilmProcessTable::selection() const
+{
+    QSet<qint64> ids;
+    for (const QModelIndex& row : m_table->selectionModel()->selectedRows())
+        ids.insert(*m_model->processes().at(row.row()).id);
+    return ids;
+}
+
+bool FilmProcessTable::write(qint64 id, int column, const std::optional<QString>& value)
+{
+    try {
+        m_database.write([&](Database& database) {
+            if (column == FilmProcessTableModel::process)
+                FilmProcessEditing::setProcess(database, id, value.value_or(QString()));
+            else
+                FilmProcessEditing::setProcessName(database, id, value);
+        });
+        return true;
+    } catch (const std::exception&) {
+        // The table keeps showing what the catalogue holds.
+        return false;
+    }
+}
+
+void FilmProcessTable::addProcess()
+{
+    try {
+        const FilmProcess added
+            = m_database.write([](Database& database) { return FilmProcessEditing::addProcess(database); });
+        m_pendingSelection = added.id;
+        // Selected now when the table already lists it, else when it arrives.
+        showProcesses();
+    } catch (const std::exception&) {
+        // Nothing was added; the table is unchanged.
+    }
+}
+
+void FilmProcessTable::removeSelected()
+{
+    const QSet<qint64> ids = selection();
+    try {
+        const QList<FilmProcess> inUse = m_database.write([&](Database& database) {
+            QList<FilmProcess> used = FilmProcessEditing::processesInUse(database, ids);
+            if (used.isEmpty())
+                FilmProcessEditing::removeProcesses(database, ids);
+            return used;
+        });
+        if (!inUse.isEmpty()) {
+            delete m_refusal.data();
+            m_refusal = new QMessageBox(QMessageBox::Warning, u"Film Processes"_s,
+                (inUse.size() == 1 ? u"The process %1 cannot be removed: film stocks use it."_s
+                                   : u"The processes %1 cannot be removed: film stocks use them."_s)
+                    .arg(quotedNames(inUse)),
+                QMessageBox::Ok, this);
+            m_refusal->setInformativeText(u"Choose another process for those film stocks first."_s);
+            m_refusal->setWindowModality(Qt::WindowModal);
+            m_refusal->setAttribute(Qt::WA_DeleteOnClose);
+            m_refusal->open();
+            return;
+        }
+    } catch (const std::exception&) {
+        // Nothing was removed; the table is unchanged.
+    }
+    m_table->clearSelection();
+}
+
+void FilmProcessTable::showProcesses()
+{
+    m_model->setProcesses(m_processes->value());
+    if (!m_pendingSelection)
+        return;
+    if (const std::optional<int> row = m_model->rowOf(*m_pendingSelection)) {
+        select({ *m_pendingSelection });
+        m_table->scrollTo(m_model->index(*row, FilmProcessTableModel::process));
+        m_pendingSelection.reset();
+    }
+}
+
+void FilmProcessTable::select(const QSet<qint64>& ids)
+{
+    QItemSelection rows;
+    for (qint64 id : ids)
+        if (const std::optional<int> row = m_model->rowOf(id))
+            rows.select(
+                m_model->index(*row, 0), m_model->index(*row, FilmProcessTableModel::columnCount_ - 1));
+    m_table->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (!rows.isEmpty())
+        m_table->selectionModel()->setCurrentIndex(rows.first().topLeft(), QItemSelectionModel::NoUpdate);
+}

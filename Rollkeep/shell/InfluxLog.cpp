@@ -1,0 +1,3 @@
+#include "InfluxLog.h"
+
+Q_LOGGING_CATEGORY(lcInfluxLogger, ROLLKEEP_BUNDLE_ID ".InfluxLogger")

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The usage metrics' log: "<bundle id>.InfluxLogger".
+Q_DECLARE_LOGGING_CATEGORY(lcInfluxLogger)
