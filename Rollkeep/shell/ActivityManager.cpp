@@ -4,6 +4,7 @@
 #include "DatabaseQueue.h"
 #include "ExifToolError.h"
 #include "FilmRollWriter.h"
+#include "InfluxLogger.h"
 #include "ShellLog.h"
 
 #include <QThread>
@@ -328,6 +329,9 @@ void ActivityManager::finishWrite(qint64 rollID, QFuture<void> run)
 {
     try {
         run.waitForFinished();
+        // The roll's usage point is sent on its own: the roll leaves the
+        // writing set without waiting for the metrics server.
+        InfluxLogger::shared().logFilmRoll(writer(rollID));
     } catch (const ExifToolError& error) {
         qCCritical(lcActivityManager, "%s", qUtf8Printable(error.message()));
         setLatestError(MetadataWriteError::exiftoolError(error.message()));

@@ -104,8 +104,9 @@ public:
     void removeWritingRoll(std::optional<qint64> rollID);
     // Writes the roll's metadata through its writer without waiting for it.
     // A roll already being written is ignored. The roll joins the writing set
-    // at once and leaves it when the run ends; a failure becomes latestError
-    // and shows the alert. Call on the GUI thread.
+    // at once and leaves it when the run ends; a success sends the roll's
+    // usage point, a failure becomes latestError and shows the alert. Call on
+    // the GUI thread.
     void writeMetadata(qint64 rollID, bool jsonOnly = false);
 
 Q_SIGNALS:
