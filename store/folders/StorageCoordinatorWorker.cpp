@@ -322,6 +322,11 @@ void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to
         // Moved on again already; judged below by what exists.
     }
     if (!toIsImage) {
+        // exiftool keeping a backup moves the scan aside to "<scan>_original"
+        // and then renames its rewritten copy to the scan's name: the photo
+        // stays, whichever of the two renames is seen first.
+        if (to == from + QStringLiteral("_original"))
+            return;
         // No image under the new name: each half is judged on its own.
         reconcile(from);
         reconcile(to);
