@@ -51,6 +51,8 @@ void ExiftoolSession::runNext()
             continue;
         }
         if (pending.kind == Kind::start) {
+            // The caller's continuation reads a result, even an empty one.
+            pending.promise->addResult(QByteArray());
             pending.promise->finish();
             continue;
         }

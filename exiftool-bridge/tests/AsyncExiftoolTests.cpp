@@ -339,6 +339,16 @@ TEST_F(AsyncExiftoolTest, SearchThatFindsNoProgramNamesEveryPlace)
     }
 }
 
+TEST_F(AsyncExiftoolTest, StartingTheToolAheadServesTheNextCommand)
+{
+    AsyncExiftool bridge;
+    await(bridge.startExiftool());
+    await(bridge.startExiftool());
+    EXPECT_EQ(await(bridge.commandCounter()), 0);
+    EXPECT_EQ(await(bridge.sendCommandText({u"-ver"_s})), u"12.57"_s);
+    EXPECT_EQ(await(bridge.commandCounter()), 1);
+}
+
 TEST_F(AsyncExiftoolTest, StopStartsTheToolFirstAndALaterCommandRestartsIt)
 {
     AsyncExiftool bridge;
