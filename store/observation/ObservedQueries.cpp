@@ -28,10 +28,9 @@ std::optional<PhotoMetadata> PhotoMetadata::MetadataQuery::fetch(Database& datab
 
 PhotoMetadata::Query::Value PhotoMetadata::Query::fetch(Database& database) const
 {
-    const QString order = PhotoListUpdate::orderClause();
     if (!filmRoll)
-        return PhotoMetadata::fetchAll(database, order);
-    return PhotoMetadata::filterFilmRoll(database, filmRoll, order);
+        return PhotoListUpdate::sorted(PhotoMetadata::fetchAll(database));
+    return PhotoListUpdate::sorted(PhotoMetadata::filterFilmRoll(database, filmRoll));
 }
 
 std::optional<PhotoListUpdate> PhotoMetadata::Query::fetchUpdate(Database& database, const DatabaseChange& change) const

@@ -5,6 +5,7 @@
 #include "TableRecord.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -32,7 +33,7 @@ int compareBinary(const QString& left, const QString& right)
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
 }
 
-QList<qint64> sorted(const QSet<qint64>& ids)
+QList<qint64> idList(const QSet<qint64>& ids)
 {
     QList<qint64> list(ids.begin(), ids.end());
     std::sort(list.begin(), list.end());
@@ -41,9 +42,18 @@ QList<qint64> sorted(const QSet<qint64>& ids)
 
 } // namespace
 
-QString PhotoListUpdate::orderClause()
+QList<PhotoMetadata> PhotoListUpdate::sorted(QList<PhotoMetadata> photos)
 {
-    return QStringLiteral("ORDER BY \"m\".\"filename\" COLLATE BINARY, \"m\".\"id\"");
+    // Indices are sorted, and each record then moved once.
+    QList<qsizetype> order(photos.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+        [&](qsizetype left, qsizetype right) { return precedes(photos.at(left), photos.at(right)); });
+    QList<PhotoMetadata> result;
+    result.reserve(photos.size());
+    for (qsizetype index : std::as_const(order))
+        result.append(std::move(photos[index]));
+    return result;
 }
 
 bool PhotoListUpdate::precedes(const PhotoMetadata& left, const PhotoMetadata& right)
@@ -74,13 +84,13 @@ std::optional<PhotoListUpdate> PhotoListUpdate::read(
         return update;
     QString clauses = QStringLiteral("WHERE (\"m\".\"id\" IN (SELECT value FROM json_each(?))"
                                      " OR \"m\".\"filmRollId\" IN (SELECT value FROM json_each(?)))");
-    QVariantList values { TableRecord::idList(sorted(update.photoIDs)),
-        TableRecord::idList(sorted(update.filmRollIDs)) };
+    QVariantList values { TableRecord::idList(idList(update.photoIDs)),
+        TableRecord::idList(idList(update.filmRollIDs)) };
     if (filmRoll) {
         clauses += QStringLiteral(" AND \"m\".\"filmRollId\" = ?");
         values.append(*filmRoll);
     }
-    update.rows = PhotoMetadata::fetchAll(database, clauses + u' ' + orderClause(), values);
+    update.rows = sorted(PhotoMetadata::fetchAll(database, clauses, values));
     return update;
 }
 

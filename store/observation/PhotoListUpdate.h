@@ -29,9 +29,11 @@ struct PhotoListUpdate
     // Those photos as the list's query selects them now, in list order.
     QList<PhotoMetadata> rows;
 
-    // The clause that orders a whole fetch the same way.
-    static QString orderClause();
     static bool precedes(const PhotoMetadata& left, const PhotoMetadata& right);
+    // Puts a list read from the catalogue in that order. Sorted here rather
+    // than by SQLite, whose sorter copies every column of a long list, and
+    // to disk beyond its cache.
+    static QList<PhotoMetadata> sorted(QList<PhotoMetadata> photos);
 
     // Absent when `change` calls for a whole fetch. `filmRoll`: the roll the
     // list is limited to, if any.
