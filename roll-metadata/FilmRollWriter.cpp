@@ -107,6 +107,11 @@ QFuture<void> FilmRollWriter::collateMetadata(DatabaseQueue& dbQueue, bool, bool
 
 QFuture<void> FilmRollWriter::writeMetadata(DatabaseQueue& dbQueue, bool jsonOnly, bool toTempDir)
 {
+    // Perl takes longer to start exiftool than the roll takes to read and
+    // its exchange file to write, so a process not yet running starts
+    // meanwhile. A failure to start is the write command's too.
+    if (!jsonOnly && !toTempDir)
+        m_exiftool.exiftool().startExiftool();
     return m_executor.run([this, &dbQueue, jsonOnly, toTempDir] {
         const PrivateWorkingFolder folder = PrivateWorkingFolder::open();
         // Collated only once it is this write's turn, so that the write that

@@ -1,13 +1,24 @@
 // The roll writer's whole write, from catalogue to files, against exiftool
-// run alone on the same exchange file and files, and against copying the
-// files with cp. Prints the times and their ratios.
+// run alone with the same exchange file, configuration and arguments on the
+// same files, and against copying the files with cp.
+//
+// Every round starts each contestant on fresh copies of the scans (flushed
+// to disk first), and the rounds alternate which one goes first. The first
+// write is a new writer's, its exiftool process start included; the second
+// write follows it on the same process. Prints the medians of the rounds
+// with their spread, and checks with a read-back that both wrote the same
+// metadata.
 //
 //   bash bench/run.sh roll-metadata
 //
-// ROLLKEEP_BENCH_TIFF=0 leaves out the 16-bit TIFF roll (1.7 GB on disk).
+// ROLLKEEP_BENCH_TIFF=0 leaves out the 16-bit TIFF roll (1.7 GB on disk);
+// ROLLKEEP_BENCH_ROUNDS sets the number of rounds (at least 5, default 7).
 
+#include "AsyncExiftool.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
+#include "ExiftoolCommand.h"
+#include "ExiftoolConfigFile.h"
 #include "FilmPhoto.h"
 #include "FilmRollWriter.h"
 
@@ -16,11 +27,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,29 +60,99 @@ QImage noise(int width, int height, QImage::Format format)
     return image;
 }
 
-double run(const QString& program, const QStringList& arguments)
+QByteArray run(const QString& program, const QStringList& arguments)
 {
-    QElapsedTimer timer;
-    timer.start();
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-    return timer.nsecsElapsed() / 1e9;
+        std::fprintf(
+            stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
 }
 
-void bench(const QString& label, const QImage& image, const char* format, int count)
+double seconds(const std::function<void()>& body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+struct Spread
+{
+    double median;
+    double low;
+    double high;
+};
+
+Spread spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return { values[values.size() / 2], values.front(), values.back() };
+}
+
+QString describe(const Spread& s, const char* unit)
+{
+    return u"median %1 %4 (min %2, max %3)"_s.arg(s.median, 0, 'f', 3)
+        .arg(s.low, 0, 'f', 3)
+        .arg(s.high, 0, 'f', 3)
+        .arg(QString::fromLatin1(unit));
+}
+
+QString loadAverage()
+{
+    QFile file(u"/proc/loadavg"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"unknown"_s;
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
+}
+
+// The metadata of a file as exiftool reads it back, less what belongs to
+// the file rather than to its metadata (names, dates, sizes).
+QJsonObject readBack(const QString& file)
+{
+    const QByteArray json = run(u"exiftool"_s, { u"-json"_s, u"-G1"_s, u"-n"_s, u"-a"_s, file });
+    QJsonObject tags = QJsonDocument::fromJson(json).array().first().toObject();
+    for (const QString& key : tags.keys()) {
+        if (key == u"SourceFile"_s || key.startsWith(u"System:"_s) || key.startsWith(u"ExifTool:"_s))
+            tags.remove(key);
+    }
+    return tags;
+}
+
+QStringList differences(const QJsonObject& left, const QJsonObject& right)
+{
+    QStringList keys = left.keys() + right.keys();
+    keys.removeDuplicates();
+    QStringList found;
+    for (const QString& key : keys) {
+        if (left.value(key) != right.value(key))
+            found << key;
+    }
+    return found;
+}
+
+void bench(const QString& label, const QImage& image, const char* format, int count, int rounds)
 {
     QTemporaryDir folder;
-    const QString first = folder.filePath(u"frame_000."_s + QString::fromLatin1(format).toLower());
-    image.save(first, format, 95);
-    QStringList files{first};
-    for (int i = 1; i < count; ++i) {
-        const QString path = folder.filePath(u"frame_%1.%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(QString::fromLatin1(format).toLower()));
-        QFile::copy(first, path);
-        files.append(path);
-    }
-    const double megabytes = QFileInfo(first).size() / 1e6;
+    const QString extension = QString::fromLatin1(format).toLower();
+    const QString pristine = folder.filePath(u"pristine."_s + extension);
+    image.save(pristine, format, 95);
+    const QString scans = folder.filePath(u"scans"_s);
+    QDir().mkpath(scans);
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << scans + u"/frame_%1.%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(extension);
+    const auto freshCopies = [&] {
+        for (const QString& file : files) {
+            QFile::remove(file);
+            QFile::copy(pristine, file);
+        }
+        // Nothing of the copies is left to write back while a contestant runs.
+        ::sync();
+    };
+    freshCopies();
+    const double megabytes = double(QFileInfo(pristine).size()) / 1e6;
 
     DatabaseQueue queue(folder.filePath(u"Rollkeep.db"_s));
     DatabaseManager::prepare(queue);
@@ -77,6 +167,8 @@ void bench(const QString& label, const QImage& image, const char* format, int co
         roll.captureDate = QDateTime::currentDateTimeUtc();
         roll.dateAdvance = 60;
         roll.shutterSpeed = 0.008;
+        roll.aperture = 5.6;
+        roll.focalLength = 50;
         roll.insert(db);
         const qint64 id = db.lastInsertRowId();
         for (const QString& file : files)
@@ -84,34 +176,114 @@ void bench(const QString& label, const QImage& image, const char* format, int co
         return id;
     });
 
-    FilmRollWriter writer(rollID);
-    // The exchange file alone first, so that exiftool alone reads the same one.
-    writer.writeMetadata(queue, true).waitForFinished();
-    const double alone = run(u"exiftool"_s, QStringList{u"-overwrite_original"_s, u"-json="_s + writer.jsonURL()} + files);
+    // exiftool alone reads its own copy of the roll's exchange file, and is
+    // given what the writer's process is given: the configuration and the
+    // very write command.
+    const QString aloneJson = folder.filePath(u"alone.json"_s);
+    {
+        FilmRollWriter jsonOnly(rollID);
+        jsonOnly.writeMetadata(queue, true).waitForFinished();
+        QFile::copy(jsonOnly.jsonURL(), aloneJson);
+    }
+    const QStringList aloneArguments = QStringList { u"-config"_s, ExiftoolConfigFile::path() }
+        + ExiftoolCommand::writeImages(aloneJson, files, true).arguments;
+    const auto exiftoolAlone = [&] { run(u"exiftool"_s, aloneArguments); };
 
-    QElapsedTimer timer;
-    timer.start();
-    writer.writeMetadata(queue).waitForFinished();
-    const double written = timer.nsecsElapsed() / 1e9;
-    timer.restart();
-    writer.writeMetadata(queue).waitForFinished();
-    const double again = timer.nsecsElapsed() / 1e9;
-    const qint64 commands = writer.exiftool().exiftool().commandCounter().result();
+    std::vector<double> firstRatios, secondRatios, firstTimes, secondTimes, aloneTimes, copyTimes;
+    QStringList unequal;
+    for (int round = 0; round < rounds; ++round) {
+        double first = 0, second = 0, alone = 0;
+        const auto writer = [&] {
+            freshCopies();
+            FilmRollWriter rollWriter(rollID);
+            first = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
+            second = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
+        };
+        QJsonObject writtenByWriter, writtenAlone;
+        const auto reference = [&] {
+            freshCopies();
+            alone = seconds(exiftoolAlone);
+            if (round == 0)
+                writtenAlone = readBack(files.first());
+        };
+        if (round % 2 == 0) {
+            writer();
+            if (round == 0)
+                writtenByWriter = readBack(files.first());
+            reference();
+        } else {
+            reference();
+            writer();
+        }
+        if (round == 0) {
+            unequal = differences(writtenByWriter, writtenAlone);
+            std::printf("  read-back of the first scan: %lld tags, %s\n",
+                static_cast<long long>(writtenAlone.size()),
+                unequal.isEmpty() ? "the same from both"
+                                  : qPrintable(u"differing in "_s + unequal.join(u", "_s)));
+        }
+        freshCopies();
+        const QString copies = folder.filePath(u"copies"_s);
+        QDir(copies).removeRecursively();
+        QDir().mkpath(copies);
+        copyTimes.push_back(seconds([&] { run(u"cp"_s, files + QStringList { copies }); }));
+        firstTimes.push_back(first);
+        secondTimes.push_back(second);
+        aloneTimes.push_back(alone);
+        firstRatios.push_back(first / alone);
+        secondRatios.push_back(second / alone);
+    }
 
-    const QString copies = folder.filePath(u"copies"_s);
-    QDir().mkpath(copies);
-    const double copied = run(u"cp"_s, files + QStringList{copies});
+    std::printf("%s: %d files of %.1f MB, %d rounds\n", qPrintable(label), count, megabytes, rounds);
+    std::printf("  roll writer, first write (process start included): %s\n",
+        qPrintable(describe(spread(firstTimes), "s")));
+    std::printf("  roll writer, second write (same process):          %s\n",
+        qPrintable(describe(spread(secondTimes), "s")));
+    std::printf("  exiftool alone:                                    %s\n",
+        qPrintable(describe(spread(aloneTimes), "s")));
+    std::printf("  cp:                                                %s\n",
+        qPrintable(describe(spread(copyTimes), "s")));
+    std::printf("  first write / exiftool alone:  %s; goal at most 1.10\n",
+        qPrintable(describe(spread(firstRatios), "")));
+    std::printf("  second write / exiftool alone: %s\n", qPrintable(describe(spread(secondRatios), "")));
+}
 
-    std::printf("%s: %d files of %.1f MB\n", qPrintable(label), count, megabytes);
-    std::printf("  roll writer, first write (process start included): %.3f s\n", written);
-    std::printf("  roll writer, second write (same process):          %.3f s\n", again);
-    std::printf("  exiftool alone:                                    %.3f s\n", alone);
-    std::printf("  cp:                                                %.3f s\n", copied);
-    std::printf("  roll writer / exiftool alone: %.2f (first), %.2f (second); goal at most 1.10\n", written / alone,
-                again / alone);
-    std::printf("  roll writer / cp:             %.2f\n", written / copied);
-    std::printf("  commands sent to the writer's one exiftool process: %lld (2 writes, no new process)\n",
-                static_cast<long long>(commands));
+// Where a first write's time goes besides exiftool's own work: the catalogue
+// read and the exchange file, and starting the process until it answers.
+void breakdown()
+{
+    QTemporaryDir folder;
+    DatabaseQueue queue(folder.filePath(u"Rollkeep.db"_s));
+    DatabaseManager::prepare(queue);
+    const qint64 rollID = queue.write([&](Database& db) {
+        FilmRoll roll;
+        roll.name = u"Breakdown"_s;
+        roll.insert(db);
+        const qint64 id = db.lastInsertRowId();
+        for (int i = 0; i < 36; ++i)
+            FilmPhoto::fromFilePath(folder.filePath(u"frame_%1.jpg"_s.arg(i)), id).insert(db);
+        return id;
+    });
+    std::vector<double> exchange, start, answer, alone;
+    for (int round = 0; round < 7; ++round) {
+        FilmRollWriter writer(rollID);
+        exchange.push_back(seconds([&] { writer.writeMetadata(queue, true).waitForFinished(); }));
+        AsyncExiftool bridge;
+        start.push_back(seconds([&] { bridge.startExiftool().waitForFinished(); }));
+        answer.push_back(seconds([&] { bridge.sendCommand(QStringList { u"-ver"_s }).waitForFinished(); }));
+        alone.push_back(seconds([&] {
+            run(u"exiftool"_s, { u"-config"_s, ExiftoolConfigFile::path(), u"-ver"_s });
+        }));
+    }
+    std::printf("Where a first write's time goes (36 photos, 7 rounds):\n");
+    std::printf(
+        "  catalogue read and exchange file:            %s\n", qPrintable(describe(spread(exchange), "s")));
+    std::printf(
+        "  stay-open process started:                   %s\n", qPrintable(describe(spread(start), "s")));
+    std::printf(
+        "  its first answer (\"-ver\"):                   %s\n", qPrintable(describe(spread(answer), "s")));
+    std::printf(
+        "  exiftool alone, start to exit (\"-ver\"):      %s\n", qPrintable(describe(spread(alone), "s")));
 }
 
 } // namespace
@@ -119,11 +291,20 @@ void bench(const QString& label, const QImage& image, const char* format, int co
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // Each figure shows as soon as it is known, even into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int rounds = std::max(5,
+        qEnvironmentVariableIntValue("ROLLKEEP_BENCH_ROUNDS") > 0
+            ? qEnvironmentVariableIntValue("ROLLKEEP_BENCH_ROUNDS")
+            : 7);
+    std::printf("load average: %s on %d cores\n", qPrintable(loadAverage()), QThread::idealThreadCount());
+    breakdown();
     // Noise at quality 95: about 8 MB a JPEG.
-    bench(u"36 JPEG scans"_s, noise(3150, 2170, QImage::Format_RGB32), "JPEG", 36);
+    bench(u"36 JPEG scans"_s, noise(3150, 2170, QImage::Format_RGB32), "JPEG", 36, rounds);
     if (qEnvironmentVariable("ROLLKEEP_BENCH_TIFF") != u"0"_s) {
         // Written as 16-bit RGB, 6 bytes a pixel: 140 MB.
-        bench(u"12 16-bit TIFF scans"_s, noise(5000, 4670, QImage::Format_RGBX64), "TIFF", 12);
+        bench(u"12 16-bit TIFF scans"_s, noise(5000, 4670, QImage::Format_RGBX64), "TIFF", 12, rounds);
     }
+    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     return 0;
 }

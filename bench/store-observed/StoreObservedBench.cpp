@@ -1,6 +1,6 @@
 // How fast an observed photo list follows a committed edit, and how a burst
 // of edits is folded into few re-fetches, on a catalogue of 1,000 rolls of
-// 36 photos plus two rolls of 1,000 photos.
+// 36 photos plus two rolls of 1,000 photos (38,000 photos).
 // Build and run: bash bench/run.sh store-observed
 #include "BenchCatalogue.h"
 
@@ -12,13 +12,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
+
 
 namespace {
 
@@ -57,9 +61,24 @@ void setAperture(DatabaseQueue& queue, qint64 photoID, double aperture)
     });
 }
 
-// The median time from the change notice of a one-photo edit (sent right
-// after the commit) to the delivery of the roll's re-fetched photo list.
-void editToDelivery(DatabaseQueue& queue, qint64 rollID, const char* label)
+double percentile(const std::vector<double>& sorted, double fraction)
+{
+    return sorted[size_t(fraction * double(sorted.size() - 1) + 0.5)];
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
+}
+
+// The time from the change notice of an edit (sent right after the commit)
+// to the delivery of the re-fetched photo list: median, the 10th and 90th
+// percentiles and the extremes.
+void editToDelivery(DatabaseQueue& queue, std::optional<qint64> rollID, const char* label,
+    const std::function<void(DatabaseQueue&, const QList<PhotoMetadata>&, int)>& edit)
 {
     // Connected before the binding, so the clock starts before the binding
     // hears of the commit.
@@ -71,10 +90,9 @@ void editToDelivery(DatabaseQueue& queue, qint64 rollID, const char* label)
         std::printf("%s: no first result\n", label);
         return;
     }
-    const qint64 photoID = *photos.value().first().id;
     std::vector<double> samples;
     for (int i = 0; i < repeats; ++i) {
-        setAperture(queue, photoID, 2.0 + i);
+        edit(queue, photos.value(), i);
         if (!waitForDelivery(photos)) {
             std::printf("%s: a result did not arrive\n", label);
             return;
@@ -82,9 +100,14 @@ void editToDelivery(DatabaseQueue& queue, qint64 rollID, const char* label)
         samples.push_back(double(sinceCommit.nsecsElapsed()) / 1e6);
     }
     std::sort(samples.begin(), samples.end());
-    std::printf("%-44s %4lld photos  median %7.2f ms  (min %.2f, max %.2f)\n", label,
-        static_cast<long long>(photos.value().size()), samples[samples.size() / 2], samples.front(),
-        samples.back());
+    std::printf("%-52s %6lld photos  median %7.2f ms  (p10 %.2f, p90 %.2f; min %.2f, max %.2f)\n", label,
+        static_cast<long long>(photos.value().size()), percentile(samples, 0.5), percentile(samples, 0.1),
+        percentile(samples, 0.9), samples.front(), samples.back());
+}
+
+void editFirstPhoto(DatabaseQueue& queue, const QList<PhotoMetadata>& photos, int i)
+{
+    setAperture(queue, *photos.first().id, 2.0 + i);
 }
 
 // 100 one-photo edits in a burst, from the GUI thread and from the queue's
@@ -150,9 +173,35 @@ int main(int argc, char** argv)
     const qint64 longRoll = addLongRoll(QStringLiteral("Long Roll"), true);
     const qint64 unmatchedRoll = addLongRoll(QStringLiteral("Unmatched Roll"), false);
 
-    editToDelivery(queue, 500, "edit -> delivery, 36-photo roll (goal 5 ms)");
-    editToDelivery(queue, longRoll, "edit -> delivery, 1,000-photo roll (goal 30 ms)");
-    editToDelivery(queue, unmatchedRoll, "the same, models found by file name");
+    std::printf("load average: %s on %d cores\n", qPrintable(loadAverage()), QThread::idealThreadCount());
+    editToDelivery(queue, 500, "photo edit -> delivery, 36-photo roll (goal 5 ms)", editFirstPhoto);
+    editToDelivery(queue, longRoll, "the same, 1,000-photo roll with models", editFirstPhoto);
+    editToDelivery(queue, unmatchedRoll, "the same, without models (goal 10 ms)", editFirstPhoto);
+    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue (goal 100 ms)", editFirstPhoto);
+    // Memory grows by one record a photo; the texts of a roll and its
+    // models are shared by the records of its photos.
+    std::printf("  each photo of a list: a record of %zu bytes\n", sizeof(PhotoMetadata));
+    const auto renameFirstPhoto = [](DatabaseQueue& target, const QList<PhotoMetadata>& photos, int i) {
+        target.write([&](Database& db) {
+            const QString name = QStringLiteral("ZZ_%1").arg(i);
+            db.execute(QStringLiteral("UPDATE filmPhoto SET url = ?, filename = ? WHERE id = ?"),
+                { QStringLiteral("/Scans/Unmatched Roll/%1.tif").arg(name), name, *photos.first().id });
+        });
+    };
+    editToDelivery(queue, std::nullopt, "a renamed photo moves, every photo", renameFirstPhoto);
+    const auto editRoll = [unmatchedRoll](DatabaseQueue& target, const QList<PhotoMetadata>&, int i) {
+        target.write([&](Database& db) {
+            db.execute(QStringLiteral("UPDATE filmRoll SET aperture = ? WHERE id = ?"), { 2.0 + i, unmatchedRoll });
+        });
+    };
+    editToDelivery(queue, unmatchedRoll, "roll edit -> delivery, 1,000 photos without models", editRoll);
+    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue", editRoll);
+    const auto renameCamera = [](DatabaseQueue& target, const QList<PhotoMetadata>&, int i) {
+        target.write([&](Database& db) {
+            db.execute(QStringLiteral("UPDATE camera SET customName = ? WHERE id = 20"), { QStringLiteral("C%1").arg(i) });
+        });
+    };
+    editToDelivery(queue, std::nullopt, "camera edit (a whole fetch), every photo", renameCamera);
     burst(queue, 500);
     return 0;
 }

@@ -207,14 +207,14 @@ bool Database::isInTransaction() const
     return sqlite3_get_autocommit(m_connection) == 0;
 }
 
-QSet<QString> Database::takeChangedTables()
+DatabaseChange Database::takeChanges()
 {
-    return std::exchange(m_changedTables, {});
+    return std::exchange(m_changes, {});
 }
 
 void Database::discardChangedTables()
 {
-    m_changedTables.clear();
+    m_changes = {};
 }
 
 QSet<QString> Database::tablesReadDuring(const std::function<void()>& body)
@@ -255,9 +255,9 @@ int Database::authorize(void* self, int action, const char* first, const char*, 
     return SQLITE_OK;
 }
 
-void Database::noteUpdate(void* self, int, const char*, const char* table, long long)
+void Database::noteUpdate(void* self, int, const char*, const char* table, long long rowid)
 {
     if (std::strncmp(table, "sqlite_", 7) == 0)
         return;
-    static_cast<Database*>(self)->m_changedTables.insert(QString::fromUtf8(table));
+    static_cast<Database*>(self)->m_changes.note(QString::fromUtf8(table), rowid);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseChange.h"
 #include "SqlStatement.h"
 
 #include <QSet>
@@ -48,8 +49,8 @@ public:
     qint64 lastInsertRowId() const;
     bool isInTransaction() const;
 
-    // The tables written since the last take (from the update hook).
-    QSet<QString> takeChangedTables();
+    // The rows written since the last take (from the update hook).
+    DatabaseChange takeChanges();
     void discardChangedTables();
 
     // Runs `body` and returns the tables (views resolved to their tables)
@@ -76,7 +77,7 @@ private:
 
     sqlite3* m_connection = nullptr;
     std::unordered_map<QString, std::unique_ptr<CachedStatement>> m_statements;
-    QSet<QString> m_changedTables;
+    DatabaseChange m_changes;
     QSet<QString>* m_readTables = nullptr;
     QByteArray m_droppingTable;
 };

@@ -29,21 +29,24 @@ DatabaseQueue::Access::Access(DatabaseQueue& queue, Announce announce) : m_queue
 
 DatabaseQueue::Access::~Access()
 {
-    QSet<QString> tables = m_queue.m_database->takeChangedTables();
+    DatabaseChange change = m_queue.m_database->takeChanges();
     if (m_announce != Announce::always)
-        tables.clear();
+        change = {};
     m_queue.m_holder.store(nullptr);
     m_queue.m_mutex.unlock();
-    if (!tables.isEmpty())
-        m_queue.announce(tables);
+    if (!change.isEmpty())
+        m_queue.announce(change);
 }
 
-void DatabaseQueue::announce(const QSet<QString>& tables)
+void DatabaseQueue::announce(const DatabaseChange& change)
 {
+    const auto emitBoth = [this, change] {
+        Q_EMIT rowsChanged(change);
+        Q_EMIT databaseChanged(change.tables());
+    };
     if (QThread::currentThread() == thread()) {
-        Q_EMIT databaseChanged(tables);
+        emitBoth();
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, tables] { Q_EMIT databaseChanged(tables); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, emitBoth, Qt::QueuedConnection);
 }

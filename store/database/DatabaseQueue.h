@@ -23,10 +23,11 @@
 //     QFuture<int> count = queue.readAsync([](Database& db) { ... });
 //
 // A write is one transaction: committed when the closure returns, rolled back
-// when it throws. After a committed write, databaseChanged() names the tables
-// it wrote; the signal is emitted on the thread the queue lives in (the GUI
-// thread), at once for a write made there and through the event loop for a
-// write made elsewhere. A rolled-back write announces nothing.
+// when it throws. After a committed write, rowsChanged() names the rows it
+// wrote and then databaseChanged() the tables; the signals are emitted on the
+// thread the queue lives in (the GUI thread), at once for a write made there
+// and through the event loop for a write made elsewhere. A rolled-back write
+// announces nothing.
 //
 // Starting an access from inside another on the same thread is a programming
 // error: it throws StoreError (reentrantAccess) instead of deadlocking.
@@ -87,6 +88,8 @@ public:
     }
 
 Q_SIGNALS:
+    // The rows (by table and rowid) that a committed write changed.
+    void rowsChanged(const DatabaseChange& change);
     // The tables (by their names in the schema) that a committed write changed.
     void databaseChanged(const QSet<QString>& tables);
 
@@ -105,7 +108,7 @@ private:
         Announce m_announce;
     };
 
-    void announce(const QSet<QString>& tables);
+    void announce(const DatabaseChange& change);
 
     // Runs `work` on the worker after every access queued before it. The
     // future comes from a promise, not from QtConcurrent: waiting on a

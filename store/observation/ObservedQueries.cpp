@@ -28,12 +28,14 @@ std::optional<PhotoMetadata> PhotoMetadata::MetadataQuery::fetch(Database& datab
 
 PhotoMetadata::Query::Value PhotoMetadata::Query::fetch(Database& database) const
 {
-    // BINARY is SQLite's default; named so that no collation a view column
-    // might carry changes the order.
-    const QString order = QStringLiteral("ORDER BY \"m\".\"filename\" COLLATE BINARY");
     if (!filmRoll)
-        return PhotoMetadata::fetchAll(database, order);
-    return PhotoMetadata::filterFilmRoll(database, filmRoll, order);
+        return PhotoListUpdate::sorted(PhotoMetadata::fetchAll(database));
+    return PhotoListUpdate::sorted(PhotoMetadata::filterFilmRoll(database, filmRoll));
+}
+
+std::optional<PhotoListUpdate> PhotoMetadata::Query::fetchUpdate(Database& database, const DatabaseChange& change) const
+{
+    return PhotoListUpdate::read(database, change, filmRoll);
 }
 
 FilmRoll::Query::Value FilmRoll::Query::fetch(Database& database) const

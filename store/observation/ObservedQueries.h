@@ -3,6 +3,7 @@
 #include "FilmProcess.h"
 #include "FilmRoll.h"
 #include "FilmRollMetadata.h"
+#include "PhotoListUpdate.h"
 #include "PhotoMetadata.h"
 #include "Presence.h"
 #include "RKCamera.h"
@@ -18,6 +19,7 @@
 #include <set>
 
 class Database;
+class DatabaseChange;
 
 // The queries the views observe through QueryBinding. Each is a plain value:
 // its fields are its parameters, and two values are equal when every field
@@ -30,6 +32,11 @@ class Database;
 //
 // fetch() runs inside one read of the database queue and throws the
 // database's error.
+//
+// A query may also declare `Update`, what a change altered of its value:
+// fetchUpdate() reads it (or answers that only a whole fetch tells) and
+// apply() folds it into the value in hand, which then equals what fetch()
+// would give.
 
 struct PhotoMetadata::MetadataListQuery
 {
@@ -58,12 +65,16 @@ struct PhotoMetadata::MetadataQuery
 struct PhotoMetadata::Query
 {
     using Value = QList<PhotoMetadata>;
+    using Update = PhotoListUpdate;
     // Absent: the photos of every roll.
     std::optional<qint64> filmRoll;
 
     static Value initialValue() { return {}; }
-    // Ordered by file name with SQLite's plain text comparison.
+    // Ordered by file name with SQLite's plain text comparison; photos of
+    // the same file name by id.
     Value fetch(Database& database) const;
+    std::optional<Update> fetchUpdate(Database& database, const DatabaseChange& change) const;
+    static void apply(Value& value, const Update& update) { update.applyTo(value); }
     friend bool operator==(const Query&, const Query&) = default;
 };
 

@@ -8,7 +8,9 @@
 #include <QFutureWatcher>
 
 #include <exception>
+#include <optional>
 #include <utility>
+#include <variant>
 
 // What a view holds to show the latest result of one observed query
 // (ObservedQueries.h): it fetches off the GUI thread through the database
@@ -21,7 +23,9 @@
 //
 // The first fetch starts when the binding is made; until it lands value()
 // is the query's initialValue(). A binding that is destroyed stops its
-// observation; a fetch still running then delivers to no one.
+// observation; a fetch still running then delivers to no one. For a query
+// that declares `Update`, a commit that follows a value in hand is read as an
+// update of that value where the query can tell what it altered.
 template <typename Q> class QueryBinding : public QueryBindingBase
 {
 public:
@@ -53,15 +57,30 @@ public:
 
 private:
     static constexpr bool isPresence = requires { typename Q::Record; };
+    static constexpr bool isUpdatable = requires { typename Q::Update; };
     using Fetched = decltype(std::declval<const Q&>().fetch(std::declval<Database&>()));
+
+    template <typename T> struct UpdateOf
+    {
+        using Type = std::monostate;
+    };
+    template <typename T>
+        requires requires { typename T::Update; }
+    struct UpdateOf<T>
+    {
+        using Type = typename T::Update;
+    };
+    using Update = typename UpdateOf<Q>::Type;
 
     struct Outcome
     {
-        Fetched fetched;
+        // One of the two: the whole value, or an update of the value in hand.
+        std::optional<Fetched> fetched;
+        std::optional<Update> update;
         QSet<QString> tablesRead;
     };
 
-    void startFetch(quint64 generation) override
+    void startFetch(quint64 generation, const std::optional<DatabaseChange>& since) override
     {
         // The closure owns a copy of the query and never touches the binding,
         // which may be gone by the time the queue runs it.
@@ -70,9 +89,19 @@ private:
             watcher->deleteLater();
             deliver(watcher->future(), generation);
         });
-        watcher->setFuture(queue().readAsync([query = m_query](Database& database) {
+        std::optional<DatabaseChange> change;
+        if constexpr (isUpdatable)
+            change = since;
+        watcher->setFuture(queue().readAsync([query = m_query, change](Database& database) {
             Outcome outcome;
-            outcome.tablesRead = database.tablesReadDuring([&] { outcome.fetched = query.fetch(database); });
+            outcome.tablesRead = database.tablesReadDuring([&] {
+                if constexpr (isUpdatable) {
+                    if (change)
+                        outcome.update = query.fetchUpdate(database, *change);
+                }
+                if (!outcome.update)
+                    outcome.fetched = query.fetch(database);
+            });
             return outcome;
         }));
     }
@@ -91,10 +120,17 @@ private:
             fetchFailedWith(generation, QString::fromLocal8Bit(error.what()));
             return;
         }
+        if constexpr (isUpdatable) {
+            if (outcome.update) {
+                Q::apply(m_value, *outcome.update);
+                fetchSucceeded(generation, outcome.tablesRead, true);
+                return;
+            }
+        }
         if constexpr (isPresence)
-            m_value = m_value.next(std::move(outcome.fetched));
+            m_value = m_value.next(std::move(*outcome.fetched));
         else
-            m_value = std::move(outcome.fetched);
+            m_value = std::move(*outcome.fetched);
         fetchSucceeded(generation, outcome.tablesRead);
     }
 

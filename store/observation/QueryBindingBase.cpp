@@ -7,7 +7,7 @@ QueryBindingBase::QueryBindingBase(DatabaseQueue& queue, QObject* parent)
     : QObject(parent)
     , m_queue(queue)
 {
-    connect(&m_queue, &DatabaseQueue::databaseChanged, this, &QueryBindingBase::databaseChanged);
+    connect(&m_queue, &DatabaseQueue::rowsChanged, this, &QueryBindingBase::databaseChanged);
 }
 
 QueryBindingBase::~QueryBindingBase() = default;
@@ -16,38 +16,43 @@ void QueryBindingBase::restart()
 {
     ++m_generation;
     m_tablesRead.reset();
-    m_changedMeanwhile.clear();
     // A fetch of the old query still in flight finishes first on the queue's
     // one worker; its result is dropped and the new fetch follows it at once.
     m_inFlight = false;
-    fetch();
+    fetch(std::nullopt);
 }
 
-void QueryBindingBase::fetch()
+void QueryBindingBase::fetch(const std::optional<DatabaseChange>& since)
 {
     m_inFlight = true;
-    m_changedMeanwhile.clear();
+    m_changedMeanwhile = {};
     ++m_fetchCount;
-    startFetch(m_generation);
+    startFetch(m_generation, since);
 }
 
-void QueryBindingBase::databaseChanged(const QSet<QString>& tables)
+void QueryBindingBase::databaseChanged(const DatabaseChange& change)
 {
     if (m_inFlight) {
-        m_changedMeanwhile.unite(tables);
+        m_changedMeanwhile.unite(change);
         return;
     }
-    if (m_tablesRead && !m_tablesRead->intersects(tables))
+    if (!m_tablesRead) {
+        fetch(std::nullopt);
         return;
-    fetch();
+    }
+    if (change.touchesAny(*m_tablesRead))
+        fetch(change);
 }
 
-void QueryBindingBase::fetchSucceeded(quint64 generation, const QSet<QString>& tablesRead)
+void QueryBindingBase::fetchSucceeded(quint64 generation, const QSet<QString>& tablesRead, bool partial)
 {
     if (!isCurrent(generation))
         return;
-    m_tablesRead = tablesRead;
-    fetchEnded(tablesRead.intersects(m_changedMeanwhile));
+    if (partial && m_tablesRead)
+        m_tablesRead->unite(tablesRead);
+    else
+        m_tablesRead = tablesRead;
+    fetchEnded();
     Q_EMIT resultDelivered();
 }
 
@@ -57,15 +62,22 @@ void QueryBindingBase::fetchFailedWith(quint64 generation, const QString& descri
         return;
     qCWarning(lcDatabaseQueue, "An observed query failed: %s", qUtf8Printable(description));
     m_tablesRead.reset();
-    fetchEnded(!m_changedMeanwhile.isEmpty());
+    fetchEnded();
     Q_EMIT fetchFailed(description);
 }
 
 // Before the signal, so that a receiver that changes the query restarts
-// from a settled state.
-void QueryBindingBase::fetchEnded(bool stale)
+// from a settled state. A change that came while the fetch ran may or may
+// not show in its result, so one more fetch follows it: a whole one after a
+// failure, else one told of that change.
+void QueryBindingBase::fetchEnded()
 {
     m_inFlight = false;
-    if (stale)
-        fetch();
+    if (!m_tablesRead) {
+        if (!m_changedMeanwhile.isEmpty())
+            fetch(std::nullopt);
+        return;
+    }
+    if (m_changedMeanwhile.touchesAny(*m_tablesRead))
+        fetch(DatabaseChange(m_changedMeanwhile));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseChange.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -16,7 +18,8 @@ class DatabaseQueue;
 // at most two fetches, and the last result always reflects the last commit.
 // While a fetch is in flight the tables it reads are not known yet, so every
 // notice that arrives meanwhile is kept and checked against them when it
-// lands.
+// lands. A fetch that follows a value in hand is told the changes since, so
+// that a query able to read only what they altered can do so.
 //
 // Lives on the GUI thread, where its signals are emitted.
 class QueryBindingBase : public QObject
@@ -46,17 +49,21 @@ protected:
 
     // Starts one fetch of the current query; its outcome must come back
     // through fetchSucceeded or fetchFailedWith with the same generation.
-    virtual void startFetch(quint64 generation) = 0;
+    // `since`: what changed after the value in hand; absent when there is
+    // no such value (first fetch, new query, failed fetch).
+    virtual void startFetch(quint64 generation, const std::optional<DatabaseChange>& since) = 0;
     // Both return false for a result of an observation that was dropped,
     // which the caller then discards.
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
-    void fetchSucceeded(quint64 generation, const QSet<QString>& tablesRead);
+    // `partial`: only part of the value was read again, so the tables read
+    // add to those read before.
+    void fetchSucceeded(quint64 generation, const QSet<QString>& tablesRead, bool partial = false);
     void fetchFailedWith(quint64 generation, const QString& description);
 
 private:
-    void databaseChanged(const QSet<QString>& tables);
-    void fetch();
-    void fetchEnded(bool stale);
+    void databaseChanged(const DatabaseChange& change);
+    void fetch(const std::optional<DatabaseChange>& since);
+    void fetchEnded();
 
     DatabaseQueue& m_queue;
     quint64 m_generation = 0;
@@ -64,7 +71,7 @@ private:
     // The tables the last completed fetch read; unknown after a failure,
     // when any change is worth a retry.
     std::optional<QSet<QString>> m_tablesRead;
-    // Tables changed while the fetch in flight ran.
-    QSet<QString> m_changedMeanwhile;
+    // What changed while the fetch in flight ran.
+    DatabaseChange m_changedMeanwhile;
     int m_fetchCount = 0;
 };

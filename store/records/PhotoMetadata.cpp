@@ -7,13 +7,7 @@
 #include "TableRecord.h"
 
 #include <QLocale>
-#include <QSet>
-
-QString& PhotoMetadata::databaseTableName()
-{
-    static QString name = QStringLiteral("metadataSelection");
-    return name;
-}
+#include <QHash>
 
 PhotoMetadata PhotoMetadata::make(std::optional<qint64> photoID, const QString& location, const FilmRoll& roll,
                                   std::optional<RKFilmStock> stock, std::optional<RKCamera> photoCamera,
@@ -76,67 +70,104 @@ QDateTime PhotoMetadata::dateValue() const
 
 namespace {
 
-// The view's own columns, in the order fromRow reads them.
-const QString viewColumns = QStringLiteral(
+// One row per photo, with the columns of the view "metadataSelection" (less
+// filmProcessID) and the same values: the photo's own values where it has
+// them, else its roll's; a model named by id by the photo, else by its roll;
+// else, among the models whose search term occurs in the file name (LIKE, as
+// the view matches), the one with the lowest id. The view itself lists a
+// photo once per such model, in an order that depends on SQLite's plan, and
+// its OR joins make SQLite scan every model table for every photo; scalar
+// subqueries run only for the photos that need a search.
+const QString photoSelection = QStringLiteral(
+    "SELECT \"f\".\"id\", \"f\".\"filmRollId\", \"f\".\"url\", \"f\".\"filename\", \"f\".\"datePinned\", "
+    "coalesce(\"f\".\"cameraId\", \"o\".\"cameraId\", (SELECT min(\"id\") FROM \"camera\""
+    " WHERE \"f\".\"filename\" LIKE '%' || coalesce(\"customName\", \"make\" || \"model\") || '%')) AS \"selectedCamera\", "
+    "coalesce(\"f\".\"lensId\", \"o\".\"lensId\", (SELECT min(\"id\") FROM \"lens\""
+    " WHERE \"f\".\"filename\" LIKE '%' || coalesce(\"customName\", \"make\" || \"model\") || '%')) AS \"selectedLens\", "
+    "coalesce(\"f\".\"filmStockId\", \"o\".\"filmStockId\", (SELECT min(\"id\") FROM \"filmStock\""
+    " WHERE \"f\".\"filename\" LIKE '%' || coalesce(\"customName\", \"name\" || \"speed\") || '%')) AS \"selectedFilmStock\", "
+    "coalesce(\"f\".\"shutterSpeed\", \"o\".\"shutterSpeed\") AS \"shutterSpeed\", "
+    "coalesce(\"f\".\"aperture\", \"o\".\"aperture\") AS \"aperture\", "
+    "coalesce(\"f\".\"focalLength\", \"o\".\"focalLength\") AS \"focalLength\", "
+    "coalesce(\"f\".\"captureDate\", \"o\".\"captureDate\") AS \"captureDate\" "
+    "FROM \"filmPhoto\" AS \"f\" JOIN \"filmRoll\" AS \"o\" ON \"o\".\"id\" = \"f\".\"filmRollId\"");
+
+// The photo's own columns, in the order fetchAll reads them.
+const QString photoColumns = QStringLiteral(
     "\"m\".\"id\", \"m\".\"url\", \"m\".\"filename\", \"m\".\"captureDate\", \"m\".\"datePinned\", "
     "\"m\".\"focalLength\", \"m\".\"aperture\", \"m\".\"shutterSpeed\"");
-constexpr int viewColumnCount = 8;
+constexpr int photoColumnCount = 8;
 
+// Many photos share a roll and models: each is decoded once per read and
+// then copied, which shares its texts.
+template <typename R>
+class DecodedRecords
+{
+public:
+    explicit DecodedRecords(int first)
+        : m_first(first)
+    {
+    }
+
+    std::optional<R> at(const SqlStatement& row)
+    {
+        const std::optional<qint64> id = row.int64(m_first);
+        if (!id)
+            return std::nullopt;
+        auto found = m_records.constFind(*id);
+        if (found == m_records.cend())
+            found = m_records.insert(*id, R::fromRow(row, m_first));
+        return *found;
+    }
+
+private:
+    int m_first;
+    QHash<qint64, R> m_records;
+};
 
 } // namespace
 
 QString PhotoMetadata::selectionSql(const QString& clauses)
 {
-    // The selection and joins are the same for every read of one view name.
-    thread_local QString cachedFor;
-    thread_local QString prefix;
-    if (prefix.isEmpty() || cachedFor != databaseTableName()) {
-        cachedFor = databaseTableName();
-        prefix = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM \"%7\" AS \"m\"")
-                     .arg(viewColumns, TableRecord::selection<FilmRoll>(QStringLiteral("r")),
-                          TableRecord::selection<RKCamera>(QStringLiteral("c")),
-                          TableRecord::selection<RKLens>(QStringLiteral("l")),
-                          TableRecord::selection<RKFilmStock>(QStringLiteral("s")),
-                          TableRecord::selection<FilmProcess>(QStringLiteral("p")), cachedFor) +
-                 QStringLiteral(" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"m\".\"filmRollId\""
-                                " LEFT JOIN \"camera\" AS \"c\" ON \"c\".\"id\" = \"m\".\"selectedCamera\""
-                                " LEFT JOIN \"lens\" AS \"l\" ON \"l\".\"id\" = \"m\".\"selectedLens\""
-                                " LEFT JOIN \"filmStock\" AS \"s\" ON \"s\".\"id\" = \"m\".\"selectedFilmStock\""
-                                " LEFT JOIN \"filmProcess\" AS \"p\" ON \"p\".\"id\" = \"m\".\"filmProcessID\" ");
-    }
+    static const QString prefix =
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM (%7) AS \"m\"")
+            .arg(photoColumns, TableRecord::selection<FilmRoll>(QStringLiteral("r")),
+                 TableRecord::selection<RKCamera>(QStringLiteral("c")),
+                 TableRecord::selection<RKLens>(QStringLiteral("l")),
+                 TableRecord::selection<RKFilmStock>(QStringLiteral("s")),
+                 TableRecord::selection<FilmProcess>(QStringLiteral("p")), photoSelection) +
+        QStringLiteral(" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"m\".\"filmRollId\""
+                       " LEFT JOIN \"camera\" AS \"c\" ON \"c\".\"id\" = \"m\".\"selectedCamera\""
+                       " LEFT JOIN \"lens\" AS \"l\" ON \"l\".\"id\" = \"m\".\"selectedLens\""
+                       " LEFT JOIN \"filmStock\" AS \"s\" ON \"s\".\"id\" = \"m\".\"selectedFilmStock\""
+                       " LEFT JOIN \"filmProcess\" AS \"p\" ON \"p\".\"id\" = \"s\".\"filmProcessID\" ");
     return prefix + clauses;
 }
 
 QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& clauses, const QVariantList& values)
 {
-    const QString sql = selectionSql(clauses);
-
-    const int rollAt = viewColumnCount;
+    const int rollAt = photoColumnCount;
     const int cameraAt = rollAt + int(FilmRoll::columnNames().size());
     const int lensAt = cameraAt + int(RKCamera::columnNames().size());
     const int stockAt = lensAt + int(RKLens::columnNames().size());
     const int processAt = stockAt + int(RKFilmStock::columnNames().size());
+    DecodedRecords<FilmRoll> rolls(rollAt);
+    DecodedRecords<RKCamera> cameras(cameraAt);
+    DecodedRecords<RKLens> lenses(lensAt);
+    DecodedRecords<RKFilmStock> stocks(stockAt);
+    DecodedRecords<FilmProcess> processes(processAt);
 
     QList<PhotoMetadata> records;
-    QSet<qint64> seen;
-    database.forEachRow(sql, values, [&](const SqlStatement& row) {
-        const std::optional<qint64> photoID = row.int64(0);
-        // The view repeats a photo once per model that matches it by name;
-        // the first row stands for the photo.
-        if (photoID) {
-            if (seen.contains(*photoID))
-                return;
-            seen.insert(*photoID);
-        }
+    database.forEachRow(selectionSql(clauses), values, [&](const SqlStatement& row) {
         records.append(PhotoMetadata{
-            .id = photoID,
+            .id = row.int64(0),
             .url = StoredPath::decodeStored(row.requiredText(1)),
             .filename = row.requiredText(2),
-            .filmRoll = FilmRoll::fromRow(row, rollAt),
-            .filmStock = TableRecord::fromOptionalRow<RKFilmStock>(row, stockAt),
-            .camera = TableRecord::fromOptionalRow<RKCamera>(row, cameraAt),
-            .lens = TableRecord::fromOptionalRow<RKLens>(row, lensAt),
-            .filmProcess = TableRecord::fromOptionalRow<FilmProcess>(row, processAt),
+            .filmRoll = rolls.at(row).value(),
+            .filmStock = stocks.at(row),
+            .camera = cameras.at(row),
+            .lens = lenses.at(row),
+            .filmProcess = processes.at(row),
             .captureDate = row.date(3),
             .datePinned = row.requiredBoolean(4),
             .focalLength = row.real(5),

@@ -19,10 +19,11 @@
 // camera, lens and process resolved into records. Read-only: edits go to
 // FilmPhoto and FilmRoll.
 //
-// Reads take SQL clauses over the view under the alias "m" (for example
-// "WHERE m.filmRollId = ? ORDER BY m.filename"). When several models match
-// a photo by name the view has one row per match; a read keeps the first row
-// of each photo, so every photo comes once.
+// Reads take SQL clauses under the alias "m", whose columns are those of the
+// view (for example "WHERE m.filmRollId = ? ORDER BY m.filename"). They do
+// not read the view itself but a selection that gives the same values, one
+// row per photo: where several models match a photo by name (the view then
+// lists the photo once per match), the model with the lowest id stands.
 struct PhotoMetadata {
     std::optional<qint64> id;
     QString url;
@@ -37,9 +38,6 @@ struct PhotoMetadata {
     std::optional<double> focalLength;
     std::optional<double> aperture;
     std::optional<double> shutterSpeed;
-
-    // The view read, initially "metadataSelection".
-    static QString& databaseTableName();
 
     // Observed queries (ObservedQueries.h).
     struct MetadataListQuery;
@@ -67,10 +65,10 @@ struct PhotoMetadata {
     // The capture date, or now when there is none.
     QDateTime dateValue() const;
 
-    // The SQL of fetchAll(): the view under the alias "m" with its five
+    // The SQL of fetchAll(): the photos under the alias "m" with their five
     // associations joined, followed by `clauses`.
     static QString selectionSql(const QString& clauses);
-    // Reads the view with its five associations joined.
+    // Reads the photos with their five associations joined.
     static QList<PhotoMetadata> fetchAll(Database& database, const QString& clauses = {},
                                          const QVariantList& values = {});
     // The photos of a roll (none for an absent id).

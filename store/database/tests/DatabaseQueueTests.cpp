@@ -76,6 +76,55 @@ TEST_F(DatabaseQueueTest, deletingEveryRowIsAnnounced)
     EXPECT_TRUE(spy.at(0).at(0).value<QSet<QString>>().contains(QStringLiteral("item")));
 }
 
+TEST_F(DatabaseQueueTest, aCommittedWriteNamesTheRowsItChangedUpToALimitPerTable)
+{
+    std::optional<DatabaseChange> change;
+    QObject::connect(queue.get(), &DatabaseQueue::rowsChanged, queue.get(),
+                     [&](const DatabaseChange& announced) { change = announced; });
+    queue->write([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO item (id, name) VALUES (3, 'a'), (5, 'b'), (8, 'c')"));
+        db.execute(QStringLiteral("UPDATE item SET name = 'B' WHERE id = 5"));
+        db.execute(QStringLiteral("DELETE FROM item WHERE id = 8"));
+    });
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->tables(), QSet<QString>{QStringLiteral("item")});
+    EXPECT_EQ(change->rows(QStringLiteral("item")), (QSet<qint64>{3, 5, 8}));
+    EXPECT_EQ(change->rows(QStringLiteral("other")), QSet<qint64>{});
+
+    // Past the limit the table stands for all its rows; so it does when
+    // later changes, folded in, pass it together.
+    change.reset();
+    queue->write([](Database& db) {
+        db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                  "INSERT INTO other (id) SELECT i FROM n"),
+                   {DatabaseChange::rowLimit + 1});
+        db.execute(QStringLiteral("UPDATE item SET name = 'x' WHERE id = 3"));
+    });
+    ASSERT_TRUE(change);
+    EXPECT_FALSE(change->rows(QStringLiteral("other")).has_value());
+    EXPECT_TRUE(change->touches(QStringLiteral("other")));
+    EXPECT_EQ(change->rows(QStringLiteral("item")), QSet<qint64>{3});
+    DatabaseChange folded;
+    DatabaseChange half;
+    for (qint64 row = 0; row < DatabaseChange::rowLimit; ++row)
+        half.note(QStringLiteral("item"), row);
+    folded.unite(half);
+    EXPECT_EQ(folded.rows(QStringLiteral("item"))->size(), DatabaseChange::rowLimit);
+    DatabaseChange more;
+    more.note(QStringLiteral("item"), -1);
+    folded.unite(more);
+    EXPECT_FALSE(folded.rows(QStringLiteral("item")).has_value());
+
+    // A rolled-back write names nothing.
+    change.reset();
+    EXPECT_THROW(queue->write([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('gone')"));
+        db.execute(QStringLiteral("INSERT INTO item (name) VALUES (NULL)"));
+    }),
+                 StoreError);
+    EXPECT_FALSE(change);
+}
+
 TEST_F(DatabaseQueueTest, nestedAccessOnTheSameThreadThrowsInsteadOfDeadlocking)
 {
     EXPECT_THROW(queue->read([this](Database&) { return queue->read([](Database&) { return 1; }); }), StoreError);

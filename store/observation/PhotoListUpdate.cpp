@@ -1,0 +1,150 @@
+#include "PhotoListUpdate.h"
+
+#include "Database.h"
+#include "DatabaseChange.h"
+#include "TableRecord.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// UTF-16 code units compared as the code points they encode, which is the
+// order of SQLite's BINARY comparison of UTF-8 text: surrogates (0xD800 to
+// 0xDFFF) encode code points above every unit from 0xE000 on.
+int codePointOrder(char16_t unit)
+{
+    if (unit >= 0xE000)
+        return unit - 0x800;
+    if (unit >= 0xD800)
+        return unit + 0x2000;
+    return unit;
+}
+
+int compareBinary(const QString& left, const QString& right)
+{
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t a = left.at(i).unicode();
+        const char16_t b = right.at(i).unicode();
+        if (a != b)
+            return codePointOrder(a) < codePointOrder(b) ? -1 : 1;
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
+QList<qint64> idList(const QSet<qint64>& ids)
+{
+    QList<qint64> list(ids.begin(), ids.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+QList<PhotoMetadata> PhotoListUpdate::sorted(QList<PhotoMetadata> photos)
+{
+    // Indices are sorted, and each record then moved once.
+    QList<qsizetype> order(photos.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+        [&](qsizetype left, qsizetype right) { return precedes(photos.at(left), photos.at(right)); });
+    QList<PhotoMetadata> result;
+    result.reserve(photos.size());
+    for (qsizetype index : std::as_const(order))
+        result.append(std::move(photos[index]));
+    return result;
+}
+
+bool PhotoListUpdate::precedes(const PhotoMetadata& left, const PhotoMetadata& right)
+{
+    const int byName = compareBinary(left.filename, right.filename);
+    if (byName != 0)
+        return byName < 0;
+    return left.id < right.id;
+}
+
+std::optional<PhotoListUpdate> PhotoListUpdate::read(
+    Database& database, const DatabaseChange& change, std::optional<qint64> filmRoll)
+{
+    for (const QString& table : { QStringLiteral("camera"), QStringLiteral("lens"),
+             QStringLiteral("filmStock"), QStringLiteral("filmProcess") }) {
+        if (change.touches(table))
+            return std::nullopt;
+    }
+    const std::optional<QSet<qint64>> photos = change.rows(QStringLiteral("filmPhoto"));
+    const std::optional<QSet<qint64>> rolls = change.rows(QStringLiteral("filmRoll"));
+    if (!photos || !rolls)
+        return std::nullopt;
+
+    PhotoListUpdate update { *photos, *rolls, {} };
+    if (filmRoll && !update.filmRollIDs.contains(*filmRoll))
+        update.filmRollIDs.clear();
+    if (update.photoIDs.isEmpty() && update.filmRollIDs.isEmpty())
+        return update;
+    QString clauses = QStringLiteral("WHERE (\"m\".\"id\" IN (SELECT value FROM json_each(?))"
+                                     " OR \"m\".\"filmRollId\" IN (SELECT value FROM json_each(?)))");
+    QVariantList values { TableRecord::idList(idList(update.photoIDs)),
+        TableRecord::idList(idList(update.filmRollIDs)) };
+    if (filmRoll) {
+        clauses += QStringLiteral(" AND \"m\".\"filmRollId\" = ?");
+        values.append(*filmRoll);
+    }
+    update.rows = sorted(PhotoMetadata::fetchAll(database, clauses, values));
+    return update;
+}
+
+void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) const
+{
+    if (photoIDs.isEmpty() && filmRollIDs.isEmpty())
+        return;
+    const auto written = [this](const PhotoMetadata& photo) {
+        return (photo.id && photoIDs.contains(*photo.id))
+            || (photo.filmRoll.id && filmRollIDs.contains(*photo.filmRoll.id));
+    };
+
+    // The common case, values edited without a new file name: every row
+    // read again takes the place of the one it was, and no other goes.
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < std::as_const(list).size(); ++i) {
+        if (written(std::as_const(list).at(i)))
+            places.append(i);
+    }
+    bool inPlace = places.size() == rows.size();
+    for (qsizetype i = 0; inPlace && i < places.size(); ++i) {
+        const PhotoMetadata& old = std::as_const(list).at(places.at(i));
+        inPlace = old.id == rows.at(i).id && old.filename == rows.at(i).filename;
+    }
+    if (inPlace) {
+        for (qsizetype i = 0; i < places.size(); ++i)
+            list[places.at(i)] = rows.at(i);
+        return;
+    }
+
+    // A few rows renamed, added or gone: each is taken out or put in where
+    // it goes, and the rest of a long list stays where it is.
+    constexpr qsizetype fewRows = 64;
+    if (places.size() + rows.size() <= fewRows) {
+        for (auto place = places.crbegin(); place != places.crend(); ++place)
+            list.removeAt(*place);
+        for (const PhotoMetadata& row : rows) {
+            const auto at = std::lower_bound(list.cbegin(), list.cend(), row, &PhotoListUpdate::precedes);
+            list.insert(at - list.cbegin(), row);
+        }
+        return;
+    }
+
+    QList<PhotoMetadata> merged;
+    merged.reserve(list.size() - places.size() + rows.size());
+    auto row = rows.cbegin();
+    for (const PhotoMetadata& photo : std::as_const(list)) {
+        if (written(photo))
+            continue;
+        for (; row != rows.cend() && precedes(*row, photo); ++row)
+            merged.append(*row);
+        merged.append(photo);
+    }
+    for (; row != rows.cend(); ++row)
+        merged.append(*row);
+    list = std::move(merged);
+}

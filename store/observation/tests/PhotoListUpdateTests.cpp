@@ -1,0 +1,169 @@
+#include "ObservedCatalogueFixture.h"
+#include "ObservedQueries.h"
+#include "QueryBinding.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int waitLimit = 5000;
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStringList describe(const QList<PhotoMetadata>& photos)
+{
+    QStringList lines;
+    for (const PhotoMetadata& photo : photos)
+        lines << photo.description() + s(" #") + QString::number(photo.id.value_or(0));
+    return lines;
+}
+
+// Photo lists kept up to date by reading again only what an edit changed
+// must hold what a whole fetch gives, after any edit.
+class PhotoListUpdateTest : public ObservedCatalogueFixture
+{
+protected:
+    QList<PhotoMetadata> fetched(const PhotoMetadata::Query& query)
+    {
+        return read([&](Database& db) { return query.fetch(db); });
+    }
+
+    // Waits until the binding shows what a whole fetch gives now; a list
+    // that never gets there fails with both lists.
+    void expectCurrent(QueryBinding<PhotoMetadata::Query>& binding)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QList<PhotoMetadata> expected = fetched(binding.query());
+        while (binding.value() != expected && timer.elapsed() < waitLimit) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+            expected = fetched(binding.query());
+        }
+        EXPECT_EQ(describe(binding.value()), describe(expected));
+        EXPECT_TRUE(binding.value() == expected);
+    }
+
+    // Whether the statement changed a row (a new file name or photo may
+    // clash with one the roll has, which the table ignores).
+    bool edit(const QString& sql, const QVariantList& values = {})
+    {
+        return write([&](Database& db) {
+            db.execute(sql, values);
+            return db.changes() > 0;
+        });
+    }
+
+    bool insertPhoto(qint64 roll, const QString& name)
+    {
+        return edit(s("INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, ?, ?)"),
+            { roll, s("/scans/") + name + s(".jpg"), name });
+    }
+};
+
+TEST_F(PhotoListUpdateTest, listsFollowRandomEditsAsAWholeFetchWouldShowThem)
+{
+    QRandomGenerator random(1017);
+    // File names that match models, that sort apart as UTF-8 and UTF-16
+    // would sort them (beyond U+FFFF against U+E000 and up), and that tie.
+    const QStringList names { s("NikonF3 01"), s("LeicaM6 NikonF3"), s("Portra400 b"), s("plain"), s("Plain"),
+        s("\u00fcber"), s("\U0001D49C math"), s("\uE000 private"), s("Zeiss50"), s("plain") };
+    const auto name = [&] { return names.at(random.bounded(int(names.size()))); };
+    addCamera(s("Nikon"), s("F3"));
+    addCamera(s("Leica"), s("M6"));
+    addLens(s("Zeiss"), s("50"));
+    addFilmStock(s("Kodak"), s("Portra"), 400);
+    QList<qint64> rolls;
+    for (int r = 0; r < 3; ++r) {
+        rolls << addRoll(s("Roll %1").arg(r));
+        for (int p = 0; p < 8; ++p)
+            addPhoto(rolls.last(), name() + QString::number(p) + s(".jpg"));
+    }
+    const auto anyRoll = [&] { return rolls.at(random.bounded(int(rolls.size()))); };
+    const auto anyPhoto = [&] {
+        return read([&](Database& db) {
+            const int count = db.scalar(s("SELECT count(*) FROM filmPhoto")).toInt();
+            return db.scalar(s("SELECT id FROM filmPhoto ORDER BY id LIMIT 1 OFFSET ?"),
+                { random.bounded(std::max(count, 1)) });
+        });
+    };
+    const auto orNull = [&](qint64 id) { return random.bounded(3) == 0 ? QVariant() : QVariant(id); };
+
+    QueryBinding<PhotoMetadata::Query> everyPhoto(*queue, { std::nullopt });
+    QueryBinding<PhotoMetadata::Query> oneRoll(*queue, { rolls.first() });
+    expectCurrent(everyPhoto);
+    expectCurrent(oneRoll);
+
+    const std::function<bool()> edits[] = {
+        [&] {
+            return edit(s("UPDATE filmPhoto SET aperture = ? WHERE id = ?"),
+                { 1.0 + random.bounded(16), anyPhoto() });
+        },
+        [&] {
+            const QString renamed = name() + QString::number(random.bounded(100));
+            return edit(s("UPDATE filmPhoto SET url = ?, filename = ? WHERE id = ?"),
+                { s("/scans/") + renamed + s(".jpg"), renamed, anyPhoto() });
+        },
+        [&] {
+            return edit(s("UPDATE filmPhoto SET cameraId = ?, lensId = NULL WHERE id = ?"),
+                { orNull(1 + random.bounded(2)), anyPhoto() });
+        },
+        [&] {
+            return edit(s("UPDATE filmRoll SET cameraId = ?, aperture = ? WHERE id = ?"),
+                { orNull(1 + random.bounded(2)), 2.0 + random.bounded(8), anyRoll() });
+        },
+        [&] { return insertPhoto(anyRoll(), name() + QString::number(random.bounded(1000))); },
+        [&] { return edit(s("DELETE FROM filmPhoto WHERE id = ?"), { anyPhoto() }); },
+        [&] {
+            return edit(s("UPDATE filmPhoto SET filmRollId = ? WHERE id = ?"), { anyRoll(), anyPhoto() });
+        },
+        [&] {
+            return edit(s("UPDATE camera SET customName = ? WHERE id = ?"),
+                { random.bounded(2) ? QVariant(name().left(5)) : QVariant(), 1 + random.bounded(2) });
+        },
+        [&] {
+            return edit(s("UPDATE filmPhoto SET lensId = ? WHERE filmRollId = ?"), { orNull(1), anyRoll() });
+        },
+        [&] {
+            // A roll goes with its photos, and a new one comes.
+            const qint64 gone = rolls.takeAt(random.bounded(int(rolls.size())));
+            edit(s("DELETE FROM filmRoll WHERE id = ?"), { gone });
+            rolls << addRoll(s("New"));
+            for (int p = 0; p < 3; ++p)
+                insertPhoto(rolls.last(), name() + QString::number(p));
+            return true;
+        },
+    };
+    constexpr int editKinds = int(std::size(edits));
+    for (int step = 0; step < 120; ++step) {
+        const int kind = random.bounded(editKinds);
+        SCOPED_TRACE(QStringLiteral("step %1, edit %2").arg(step).arg(kind).toStdString());
+        QSignalSpy delivered(&everyPhoto, &QueryBindingBase::resultDelivered);
+        if (!edits[kind]())
+            continue;
+        ASSERT_TRUE(delivered.count() > 0 || delivered.wait(waitLimit));
+        expectCurrent(everyPhoto);
+        expectCurrent(oneRoll);
+    }
+
+    // A burst, folded into few fetches that must still end right.
+    QSignalSpy delivered(&everyPhoto, &QueryBindingBase::resultDelivered);
+    for (int step = 0; step < 30; ++step)
+        edits[random.bounded(editKinds - 1)]();
+    ASSERT_TRUE(delivered.count() > 0 || delivered.wait(waitLimit));
+    expectCurrent(everyPhoto);
+    expectCurrent(oneRoll);
+}
+
+} // namespace
