@@ -1,17 +1,23 @@
 #pragma once
 
+#include "BackupContentType.h"
 #include "CameraLens.h"
 #include "RKCamera.h"
 #include "RKFilmStock.h"
 #include "RKLens.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
+
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <optional>
 
 class Database;
+class DatabaseQueue;
 
 // One models backup: cameras, lenses, film stocks and the pairings of
 // cameras with lenses, each record with the identifier it had where the
@@ -23,6 +29,39 @@ struct CustomsManager {
     QList<CameraLens> cameraLenses;
 
     class ImportList;
+    struct Box;
+
+    // The whole model catalogue in one blocking read: cameras and lenses in
+    // the catalogue's order, film stocks by manufacturer, name and speed, then
+    // the pairings. Throws the database's error; no partial backup.
+    static CustomsManager read(DatabaseQueue& dbQueue);
+    static CustomsManager read(Database& database);
+
+    // The document: an XML property list, or pretty JSON with every object's
+    // keys sorted and slashes left unescaped. Absent optional values are left
+    // out. Throws CodingError.
+    QByteArray plistData() const;
+    QByteArray jsonData() const;
+    QByteArray data(BackupContentType type) const;
+
+    // Reads a backup file, decoding it as JSON for that content type and as a
+    // property list otherwise (also without one). Throws ModelsBackupError
+    // with the reason a user can read: a missing, oversized or unreadable
+    // file, or one that is not a backup.
+    static CustomsManager fromFile(const QString& path, std::optional<BackupContentType> contentType);
+    static CustomsManager decode(const QByteArray& bytes, BackupContentType contentType, const QString& source);
+
+    // The models the application carries ("Rollkeep Backup.plist"), decoded
+    // once per process on first use; four empty lists when the resource is
+    // missing or unreadable, with a log line saying why.
+    static const CustomsManager& defaultModels();
+    // The same from another resource path (the default models' loader).
+    static CustomsManager loadModels(const QString& resourcePath);
+
+    // Keyed-document form: "cameras", "lenses", "filmStocks", "cameraLenses",
+    // all four required when read.
+    nlohmann::json toJson() const;
+    static CustomsManager fromJson(const nlohmann::json& document);
 
     // Saves the backup's models into the catalogue inside the caller's write
     // transaction, leaving out those the list maps to false, then the

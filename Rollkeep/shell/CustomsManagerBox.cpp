@@ -1,0 +1,6 @@
+#include "CustomsManagerBox.h"
+
+QList<BackupContentType> CustomsManager::Box::exportedContentTypes()
+{
+    return {BackupContentType::propertyList, BackupContentType::json};
+}
