@@ -1,0 +1,124 @@
+#include "FilmRollCommands.h"
+
+#include "ActivityManager.h"
+#include "AppContext.h"
+#include "Database.h"
+#include "DatabaseQueue.h"
+#include "FileManagerReveal.h"
+#include "FilmPhoto.h"
+#include "FilmRoll.h"
+#include "ObservedQueries.h"
+#include "RollManager.h"
+#include "RollkeepError.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<FilmRoll> selectedRoll(AppContext& context)
+{
+    try {
+        return context.database.read([&](Database& database) { return context.activity.selectedRoll(database); });
+    } catch (const RollkeepError&) {
+        return std::nullopt;
+    }
+}
+
+qint64 imageCount(AppContext& context, qint64 rollID)
+{
+    try {
+        return context.database.read([&](Database& database) { return FilmRoll::ImageCount{rollID}.fetch(database); });
+    } catch (const RollkeepError&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+FilmRollCommands::FilmRollCommands(AppContext& context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_addRoll(new QAction(u"Add Roll"_s, this))
+    , m_refreshFolder(new QAction(u"Refresh Folder"_s, this))
+    , m_showInFolder(new QAction(u"Show in Folder"_s, this))
+    , m_writeMetadata(new QAction(u"Write Metadata"_s, this))
+    , m_catalogueChanged(new QTimer(this))
+{
+    m_addRoll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_refreshFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    m_writeMetadata->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(m_addRoll, &QAction::triggered, this, &FilmRollCommands::addRoll);
+    connect(m_refreshFolder, &QAction::triggered, this, &FilmRollCommands::refreshFolder);
+    connect(m_showInFolder, &QAction::triggered, this, &FilmRollCommands::showInFolder);
+    connect(m_writeMetadata, &QAction::triggered, this, &FilmRollCommands::writeMetadata);
+
+    connect(&context.activity, &ActivityManager::selectedRollIDChanged, this, &FilmRollCommands::updateEnabled);
+    connect(&context.activity, &ActivityManager::metadataWritingChanged, this, &FilmRollCommands::updateEnabled);
+    // A burst of writes (an import of many photos) is answered once.
+    m_catalogueChanged->setSingleShot(true);
+    m_catalogueChanged->setInterval(0);
+    connect(m_catalogueChanged, &QTimer::timeout, this, &FilmRollCommands::updateEnabled);
+    connect(&context.database, &DatabaseQueue::databaseChanged, this, [this](const QSet<QString>& tables) {
+        if (tables.contains(FilmRoll::databaseTableName()) || tables.contains(FilmPhoto::databaseTableName()))
+            m_catalogueChanged->start();
+    });
+    updateEnabled();
+}
+
+void FilmRollCommands::addTo(QMenu* menu)
+{
+    menu->addAction(m_addRoll);
+    menu->addSeparator();
+    menu->addAction(m_refreshFolder);
+    menu->addAction(m_showInFolder);
+    menu->addSeparator();
+    menu->addAction(m_writeMetadata);
+    connect(menu, &QMenu::aboutToShow, this, &FilmRollCommands::updateEnabled);
+}
+
+void FilmRollCommands::updateEnabled()
+{
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    const bool writing = m_context.activity.isWriting(rollID);
+    const std::optional<FilmRoll> roll = rollID ? selectedRoll(m_context) : std::nullopt;
+    const bool hasFolder = roll && roll->isDirectory();
+    m_refreshFolder->setEnabled(hasFolder && !writing);
+    m_showInFolder->setEnabled(hasFolder);
+    m_writeMetadata->setEnabled(rollID && !writing && imageCount(m_context, *rollID) > 0);
+}
+
+void FilmRollCommands::addRoll()
+{
+    ActivityManager* activity = &m_context.activity;
+    m_context.rollManager.addRoll(m_context.defaults.fileSource())
+        .then(this, [activity](const FilmRoll& roll) { activity->selectRoll(roll); })
+        .onFailed([] {});
+}
+
+void FilmRollCommands::refreshFolder()
+{
+    const std::optional<FilmRoll> roll = selectedRoll(m_context);
+    if (!roll)
+        return;
+    // Failures are dropped; the photo table follows through its queries.
+    m_context.database.writeAsync([roll = *roll](Database& database) { roll.readDirectoryContents(database); })
+        .onFailed([] {});
+}
+
+void FilmRollCommands::showInFolder()
+{
+    const std::optional<FilmRoll> roll = selectedRoll(m_context);
+    if (roll && roll->directoryURL)
+        FileManagerReveal::showItems({*roll->directoryURL});
+}
+
+void FilmRollCommands::writeMetadata()
+{
+    if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
+        m_context.activity.writeMetadata(*rollID, false);
+}

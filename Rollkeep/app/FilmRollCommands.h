@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QTimer;
+struct AppContext;
+
+// The "Film Roll" menu: add an empty roll, re-read or reveal the selected
+// roll's folder, write the selected roll's metadata.
+//
+// A disabled action's shortcut does not fire, so the enabling is kept
+// current: when the menu opens, when the selection or the writing set
+// changes, and after each change of the catalogue's rolls or photos.
+class FilmRollCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FilmRollCommands(AppContext& context, QObject* parent = nullptr);
+
+    QAction* addRollAction() const { return m_addRoll; }
+    QAction* refreshFolderAction() const { return m_refreshFolder; }
+    QAction* showInFolderAction() const { return m_showInFolder; }
+    QAction* writeMetadataAction() const { return m_writeMetadata; }
+
+    // Fills the menu with the three groups; the menu recomputes the enabling
+    // when it opens.
+    void addTo(QMenu* menu);
+    void updateEnabled();
+
+    // Stores an empty roll with the next free name and the "fileSource"
+    // setting, then selects it. A failure is dropped.
+    void addRoll();
+
+private:
+    void refreshFolder();
+    void showInFolder();
+    void writeMetadata();
+
+    AppContext& m_context;
+    QAction* m_addRoll;
+    QAction* m_refreshFolder;
+    QAction* m_showInFolder;
+    QAction* m_writeMetadata;
+    QTimer* m_catalogueChanged;
+};
