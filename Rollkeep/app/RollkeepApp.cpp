@@ -9,10 +9,12 @@
 #include "DatabaseQueue.h"
 #include "FolderImporter.h"
 #include "MainWindow.h"
+#include "MenuBar.h"
 #include "MetadataViewerWindow.h"
 #include "Onboarding.h"
 #include "PhotoTable.h"
 #include "RollManager.h"
+#include "RollTabCommands.h"
 #include "RollView.h"
 #include "SettingsWindow.h"
 #include "UserDefaults.h"
@@ -26,6 +28,7 @@ using namespace Qt::StringLiterals;
 RollkeepApp::RollkeepApp(QObject* parent)
     : QObject(parent), m_defaults(std::make_unique<UserDefaults>())
 {
+    m_importer = CustomsManager::defaultModels();
     UserDefaults::registerDefaults();
     m_presentOnboarding = !m_defaults->onboardingComplete();
     m_rollManager = std::make_unique<RollManager>(CatalogueLocation::databaseURL(), false);
@@ -65,11 +68,14 @@ void RollkeepApp::createActions()
     m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quitAction->setMenuRole(QAction::QuitRole);
     connect(m_quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    m_rollTabs = new RollTabCommands(*m_activityManager, this);
 }
 
 void RollkeepApp::addWindowActions(QWidget* window)
 {
     window->addActions({m_showMainWindowAction, m_showSettingsAction, m_quitAction});
+    m_rollTabs->addTo(window);
 }
 
 void RollkeepApp::showMainWindow()
@@ -77,12 +83,9 @@ void RollkeepApp::showMainWindow()
     const bool first = !m_mainWindow;
     if (first) {
         m_mainWindow = std::make_unique<MainWindow>(*m_context);
-        QMenu* application = m_mainWindow->menuBar()->addMenu(u"&Rollkeep"_s);
-        application->addAction(m_showSettingsAction);
-        application->addSeparator();
-        application->addAction(m_quitAction);
-        QMenu* windows = m_mainWindow->menuBar()->addMenu(u"&Window"_s);
-        windows->addAction(m_showMainWindowAction);
+        m_menuBar = new MenuBar(*m_context, m_mainWindow.get(),
+                                {m_showMainWindowAction, m_showSettingsAction, m_quitAction, nullptr, m_rollTabs});
+        addWindowActions(m_mainWindow.get());
         // Start-up is over for the user once the selected roll's photos are listed.
         if (PhotoTable* table = m_mainWindow->contentView()->rollView()->table()) {
             connect(table, &PhotoTable::filled, this, [table] {
@@ -100,7 +103,7 @@ void RollkeepApp::showMainWindow()
 
 void RollkeepApp::presentOnboardingSheet()
 {
-    m_onboardingSheet = Onboarding::present(*m_context, CustomsManager{}, new FolderImporter(*m_context),
+    m_onboardingSheet = Onboarding::present(*m_context, m_importer, new FolderImporter(*m_context),
                                             m_mainWindow.get());
     // Shown once per run: dismissing it ends the request.
     connect(m_onboardingSheet, &QDialog::finished, this, [this] { m_presentOnboarding = false; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CustomsManager.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -9,11 +11,13 @@
 
 class ActivityManager;
 class MainWindow;
+class MenuBar;
 class MetadataViewerWindow;
 class Onboarding;
 class QAction;
 class QWidget;
 class RollManager;
+class RollTabCommands;
 class SettingsWindow;
 class UserDefaults;
 struct AppContext;
@@ -21,7 +25,8 @@ struct AppContext;
 // The application: start-up, and the windows every part of it opens.
 //
 // Constructing it is the whole of start-up, on the GUI thread, in this
-// order: register the launch defaults, decide from them whether onboarding
+// order: take the default models (decoded once per process), register the
+// launch defaults, decide from them whether onboarding
 // is shown, open and migrate the catalogue (starting the folder watchers of
 // the rolls that have a folder), then create the activity state on the
 // catalogue. When the constructor returns the catalogue is open; when it
@@ -43,6 +48,12 @@ public:
     RollManager& rollManager() const { return *m_rollManager; }
     ActivityManager& activityManager() const { return *m_activityManager; }
     AppContext& context() const { return *m_context; }
+
+    // The default models, taken at start-up for the onboarding.
+    const CustomsManager& importer() const { return m_importer; }
+    // The main window's menus; none before the window is first shown.
+    MenuBar* menuBar() const { return m_menuBar; }
+    RollTabCommands* rollTabCommands() const { return m_rollTabs; }
 
     // Whether the first-run sheet is to be shown; decided at start-up.
     bool presentOnboarding() const { return m_presentOnboarding; }
@@ -68,6 +79,7 @@ private:
     void addWindowActions(QWidget* window);
     void presentOnboardingSheet();
 
+    CustomsManager m_importer;
     std::unique_ptr<UserDefaults> m_defaults;
     bool m_presentOnboarding = false;
     std::unique_ptr<RollManager> m_rollManager;
@@ -77,6 +89,8 @@ private:
     QAction* m_showMainWindowAction = nullptr;
     QAction* m_showSettingsAction = nullptr;
     QAction* m_quitAction = nullptr;
+    RollTabCommands* m_rollTabs = nullptr;
+    MenuBar* m_menuBar = nullptr;
     // Windows go before the state they show.
     std::unique_ptr<MainWindow> m_mainWindow;
     QPointer<Onboarding> m_onboardingSheet;

@@ -1,0 +1,539 @@
+#include "AppTestFolders.h"
+
+#include "ActivityManager.h"
+#include "AppContext.h"
+#include "ContentView.h"
+#include "CustomsManagerBox.h"
+#include "Database.h"
+#include "DatabaseQueue.h"
+#include "EditCommands.h"
+#include "FileCommands.h"
+#include "FilmPhoto.h"
+#include "FilmRoll.h"
+#include "FilmRollCommands.h"
+#include "HelpCommands.h"
+#include "HelpLinks.h"
+#include "LibraryCommands.h"
+#include "MainWindow.h"
+#include "MenuBar.h"
+#include "ModelsBackupTransfer.h"
+#include "NewModelCommands.h"
+#include "RKCamera.h"
+#include "RollManager.h"
+#include "RollTabCommands.h"
+#include "RollkeepApp.h"
+#include "SettingsWindow.h"
+#include "UserDefaults.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Receives the web addresses the application opens.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void openUrl(const QUrl& url) { urls.append(url); }
+};
+
+namespace {
+
+// Every field of every record, the pairings included, in order.
+bool sameBackup(const CustomsManager& a, const CustomsManager& b)
+{
+    return a.toJson() == b.toJson();
+}
+
+RKCamera camera(const QString& make, const QString& model)
+{
+    RKCamera made;
+    made.make = make;
+    made.model = model;
+    return made;
+}
+
+enum class RollKind { none, emptyCollection, collection, emptyFolder, folder, writingFolder };
+
+QStringList entries(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? u"-"_s : action->text().remove(u'&'));
+    return texts;
+}
+
+QAction* entry(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove(u'&') == text)
+            return action;
+        if (action->menu())
+            if (QAction* found = entry(action->menu(), text))
+                return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MenuTests : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+        QSettings().clear();
+        UserDefaults().setOnboardingComplete(true);
+        m_app = std::make_unique<RollkeepApp>();
+        m_app->showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
+        m_menus = m_app->menuBar();
+        QVERIFY(m_menus);
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_data.reset();
+    }
+
+    void theMenusHoldTheirEntriesWithShortcuts_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("shortcuts");
+        QTest::newRow("File") << u"File"_s
+                              << QStringList{u"New"_s, u"-"_s, u"Open Images\u2026"_s,
+                                             u"Open Images in New Roll\u2026"_s, u"-"_s, u"Import\u2026"_s,
+                                             u"Export\u2026"_s, u"-"_s, u"Settings\u2026"_s, u"-"_s,
+                                             u"Quit Rollkeep"_s}
+                              << QStringList{u""_s, u""_s, u"Ctrl+O"_s, u"Ctrl+Shift+O"_s, u""_s, u""_s, u""_s,
+                                             u""_s, u"Ctrl+,"_s, u""_s, u"Ctrl+Q"_s};
+        QTest::newRow("New") << u"New"_s
+                             << QStringList{u"Film Roll"_s, u"Camera\u2026"_s, u"Lens\u2026"_s,
+                                            u"Film Stock\u2026"_s}
+                             << QStringList{u"Ctrl+N"_s, u"Ctrl+Shift+N"_s, u"Ctrl+Alt+N"_s,
+                                            u"Ctrl+Alt+Shift+N"_s};
+        QTest::newRow("Edit") << u"Edit"_s
+                              << QStringList{u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Select All"_s, u"-"_s,
+                                             u"Copy Scan Filename"_s}
+                              << QStringList{u"Ctrl+X"_s, u"Ctrl+C"_s, u"Ctrl+V"_s, u"Ctrl+A"_s, u""_s,
+                                             u"Ctrl+Shift+C"_s};
+        QTest::newRow("View") << u"View"_s
+                              << QStringList{u"Show Inspector"_s, u"-"_s, u"Library"_s, u"Inspectors"_s}
+                              << QStringList{u"Ctrl+Alt+I"_s, u""_s, u""_s, u""_s};
+        QTest::newRow("Library") << u"Library"_s
+                                 << QStringList{u"Film Rolls"_s, u"Cameras"_s, u"Lenses"_s, u"Film Stocks"_s}
+                                 << QStringList{u"Ctrl+1"_s, u"Ctrl+2"_s, u"Ctrl+3"_s, u"Ctrl+4"_s};
+        QTest::newRow("Inspectors") << u"Inspectors"_s
+                                    << QStringList{u"Film Roll"_s, u"Photo"_s, u"Metadata"_s}
+                                    << QStringList{u"Ctrl+Alt+1"_s, u"Ctrl+Alt+2"_s, u"Ctrl+Alt+3"_s};
+        QTest::newRow("Film Roll") << u"Film Roll"_s
+                                   << QStringList{u"Add Roll"_s, u"-"_s, u"Refresh Folder"_s,
+                                                  u"Show in Folder"_s, u"-"_s, u"Write Metadata"_s}
+                                   << QStringList{u"Ctrl+T"_s, u""_s, u"Ctrl+Shift+R"_s, u""_s, u""_s,
+                                                  u"Ctrl+E"_s};
+        QTest::newRow("Window") << u"Window"_s
+                                << QStringList{u"Minimize"_s, u"-"_s, u"Show Previous Film Roll Tab"_s,
+                                               u"Show Next Film Roll Tab"_s, u"-"_s, u"Rollkeep"_s}
+                                << QStringList{u"Ctrl+M"_s, u""_s, u"Ctrl+Shift+Tab"_s, u"Ctrl+Tab"_s, u""_s,
+                                               u"Ctrl+0"_s};
+        QTest::newRow("Help") << u"Help"_s
+                              << QStringList{u"Rollkeep Help"_s, u"-"_s, u"Rollkeep Project"_s, u"Follow Us"_s,
+                                             u"-"_s, u"Check for Updates\u2026"_s, u"About Rollkeep"_s}
+                              << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s};
+    }
+
+    void theMenusHoldTheirEntriesWithShortcuts()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, shortcuts);
+        QMenu* shown = m_menus->menu(menu);
+        if (!shown) {
+            // A submenu: found through its entry.
+            for (const QString& top : {u"File"_s, u"View"_s}) {
+                if (QAction* action = entry(m_menus->menu(top), menu))
+                    shown = action->menu();
+            }
+        }
+        QVERIFY(shown);
+        QCOMPARE(entries(shown), texts);
+        QStringList keys;
+        for (QAction* action : shown->actions())
+            keys.append(action->shortcut().toString());
+        QCOMPARE(keys, shortcuts);
+        const QStringList topLevel = {u"File"_s, u"Edit"_s, u"View"_s, u"Film Roll"_s, u"Window"_s, u"Help"_s};
+        QStringList bar;
+        for (QAction* action : m_app->mainWindow()->menuBar()->actions())
+            bar.append(action->text().remove(u'&'));
+        QCOMPARE(bar, topLevel);
+    }
+
+    void filmRollEntriesFollowTheSelectedRoll_data()
+    {
+        QTest::addColumn<RollKind>("kind");
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("no roll selected") << RollKind::none << false << false << false;
+        QTest::newRow("empty collection") << RollKind::emptyCollection << false << false << false;
+        QTest::newRow("collection with a photo") << RollKind::collection << false << false << true;
+        QTest::newRow("empty folder roll") << RollKind::emptyFolder << true << true << false;
+        QTest::newRow("folder roll with a photo") << RollKind::folder << true << true << true;
+        QTest::newRow("folder roll being written") << RollKind::writingFolder << false << true << false;
+    }
+
+    void filmRollEntriesFollowTheSelectedRoll()
+    {
+        QFETCH(RollKind, kind);
+        QFETCH(bool, refresh);
+        QFETCH(bool, show);
+        QFETCH(bool, write);
+        ActivityManager& activity = m_app->activityManager();
+        std::optional<qint64> rollID;
+        if (kind != RollKind::none) {
+            const bool folder = kind == RollKind::emptyFolder || kind == RollKind::folder
+                || kind == RollKind::writingFolder;
+            const FilmRoll roll = folder ? storeFolderRoll(u"Roll Folder"_s) : storeRoll(u"Roll 1"_s);
+            if (kind != RollKind::emptyCollection && kind != RollKind::emptyFolder)
+                storePhoto(roll, u"one.jpg"_s);
+            rollID = roll.id;
+        }
+        activity.selectRollID(rollID);
+        if (kind == RollKind::writingFolder)
+            activity.setMetadataWriting({*rollID});
+
+        FilmRollCommands* commands = m_menus->filmRollCommands();
+        QCOMPARE(commands->addRollAction()->isEnabled(), true);
+        QCOMPARE(commands->refreshFolderAction()->isEnabled(), refresh);
+        QCOMPARE(commands->showInFolderAction()->isEnabled(), show);
+        QCOMPARE(commands->writeMetadataAction()->isEnabled(), write);
+
+        // Leaving the writing set enables the entries again at once.
+        if (kind == RollKind::writingFolder) {
+            activity.setMetadataWriting({});
+            QVERIFY(commands->refreshFolderAction()->isEnabled());
+            QVERIFY(commands->writeMetadataAction()->isEnabled());
+        }
+    }
+
+    void writeMetadataFollowsPhotosAddedToTheSelectedRoll()
+    {
+        const FilmRoll roll = storeRoll(u"Roll 1"_s);
+        m_app->activityManager().selectRollID(roll.id);
+        QAction* write = m_menus->filmRollCommands()->writeMetadataAction();
+        QVERIFY(!write->isEnabled());
+        storePhoto(roll, u"one.jpg"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 5000);
+    }
+
+    void addRollShortcutAddsAndSelectsEmptyRolls()
+    {
+        ActivityManager& activity = m_app->activityManager();
+        QSignalSpy selected(&activity, &ActivityManager::selectedRollIDChanged);
+        QTest::keyClick(m_app->mainWindow(), Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(selected.wait(5000));
+        const std::optional<qint64> first = activity.selectedRollID();
+        QTest::keyClick(m_app->mainWindow(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(selected.wait(5000));
+        const std::optional<qint64> second = activity.selectedRollID();
+        QVERIFY(first && second && first != second);
+        const QList<FilmRoll> rolls = m_app->rollManager().dbQueue().read(
+            [](Database& database) { return FilmRoll::fetchAll(database); });
+        QCOMPARE(rolls.size(), 2);
+        QVERIFY(rolls.at(0).name != rolls.at(1).name);
+        QVERIFY(!rolls.at(0).isDirectory() && !rolls.at(1).isDirectory());
+    }
+
+    void rollTabsStepAndWrapFromAnywhere()
+    {
+        const FilmRoll first = storeRoll(u"Roll 1"_s);
+        storeRoll(u"Roll 2"_s);
+        const FilmRoll last = storeRoll(u"Roll 3"_s);
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(last.id);
+        MainWindow* window = m_app->mainWindow();
+
+        // From a text field, which takes plain Tab for itself.
+        // From the sidebar's list, where arrows and Tab move within the list.
+        QAbstractItemView* field = nullptr;
+        for (QAbstractItemView* candidate : window->findChildren<QAbstractItemView*>()) {
+            if (candidate->isVisible() && candidate->isEnabled() && !field)
+                field = candidate;
+        }
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 5000);
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), first.id, 5000);
+        // Ctrl+Shift+Tab arrives as Backtab.
+        QTest::keyClick(field, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), last.id, 5000);
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(activity.selectedRollID() != last.id, 5000);
+
+        // Without the main window: from the settings window.
+        window->close();
+        activity.selectRollID(last.id);
+        m_app->showSettings();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->settingsWindow()));
+        QTest::keyClick(m_app->settingsWindow(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), first.id, 5000);
+    }
+
+    void libraryAndInspectorShortcutsWriteTheirTabs()
+    {
+        UserDefaults& defaults = m_app->defaults();
+        MainWindow* window = m_app->mainWindow();
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(defaults.tabSelection(), 3);
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(defaults.tabSelection(), 0);
+        QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(defaults.tabSelection(), 2);
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(defaults.inspectorTabSelection(), 2);
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(defaults.inspectorTabSelection(), 0);
+
+        const bool shown = defaults.showInspector();
+        m_menus->libraryCommands()->inspectorAction()->trigger();
+        QCOMPARE(defaults.showInspector(), !shown);
+        defaults.setShowInspector(shown);
+        QCOMPARE(m_menus->libraryCommands()->inspectorAction()->isChecked(), shown);
+    }
+
+    void copyScanFilenameCopiesTheRollInspectorsName()
+    {
+        const RKCamera nikon = m_app->rollManager().dbQueue().write([](Database& database) {
+            RKCamera stored = camera(u"Nikon"_s, u"F3"_s);
+            stored.insert(database);
+            stored.id = database.lastInsertRowId();
+            return stored;
+        });
+        FilmRoll named = FilmRoll::collection(u"Named"_s, FileSource::filmScanner);
+        named.cameraID = nikon.id;
+        named = storeRoll(named);
+        const FilmRoll plain = storeRoll(u"Plain"_s);
+        m_app->defaults().setInspectorTabSelection(0);
+        ActivityManager& activity = m_app->activityManager();
+        EditCommands* edit = m_menus->editCommands();
+
+        activity.selectRollID(plain.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!edit->copyScanFilenameAction()->isEnabled(), 5000);
+        activity.selectRollID(named.id);
+        QTRY_COMPARE_WITH_TIMEOUT(edit->scanFilename(), u"NikonF3"_s, 5000);
+        QVERIFY(edit->copyScanFilenameAction()->isEnabled());
+
+        auto* before = new QMimeData;
+        before->setHtml(u"<b>old</b>"_s);
+        QGuiApplication::clipboard()->setMimeData(before);
+        QTest::keyClick(m_app->mainWindow(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* after = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(after->text(), u"NikonF3"_s);
+        QVERIFY(!after->hasHtml());
+
+        // Another inspector page publishes no name.
+        m_app->defaults().setInspectorTabSelection(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!edit->copyScanFilenameAction()->isEnabled(), 5000);
+    }
+
+    void openImagesSetsWhereTheImagesGo()
+    {
+        ActivityManager& activity = m_app->activityManager();
+        FileCommands* file = m_menus->fileCommands();
+        file->openImagesInNewRollAction()->trigger();
+        QVERIFY(activity.addImagesToNewRoll());
+        QVERIFY(activity.presentFileImporter());
+        closeDialogs();
+        activity.setPresentFileImporter(false);
+        file->openImagesAction()->trigger();
+        QVERIFY(!activity.addImagesToNewRoll());
+        QVERIFY(activity.presentFileImporter());
+        closeDialogs();
+    }
+
+    void helpEntriesOpenOnlyWebAddressesFromTheSettings()
+    {
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler(u"https"_s, &opened, "openUrl");
+        QDesktopServices::setUrlHandler(u"file"_s, &opened, "openUrl");
+        HelpCommands* help = m_menus->helpCommands();
+        help->helpAction()->trigger();
+        help->makerAction()->trigger();
+        help->followUsAction()->trigger();
+        QCOMPARE(opened.urls, (QList<QUrl>{QUrl(u"https://rollkeep.org/help/"_s), QUrl(u"https://rollkeep.org/"_s),
+                                            QUrl(u"https://rollkeep.org/follow/"_s)}));
+
+        QSettings().setValue(HelpLinks::helpURLKey, u"https://example.org/manual"_s);
+        QSettings().setValue(HelpLinks::makerNameKey, u"Darkroom Works"_s);
+        QCOMPARE(HelpLinks::makerName(), u"Darkroom Works"_s);
+        help->helpAction()->trigger();
+        QCOMPARE(opened.urls.last(), QUrl(u"https://example.org/manual"_s));
+
+        const QStringList refused = {u"file:///etc/passwd"_s, u"javascript:alert(1)"_s, u"not an address"_s,
+                                     u"https://"_s};
+        for (const QString& address : refused)
+            QVERIFY2(!HelpLinks::open(QUrl(address)), qPrintable(address));
+        QSettings().setValue(HelpLinks::helpURLKey, u"file:///etc/passwd"_s);
+        help->helpAction()->trigger();
+        QCOMPARE(opened.urls.size(), 4);
+        QDesktopServices::unsetUrlHandler(u"https"_s);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+    }
+
+    void exportThroughThePanelAndImportBack()
+    {
+        m_app->rollManager().dbQueue().write([](Database& database) {
+            camera(u"Canon"_s, u"AE-1/P"_s).insert(database);
+        });
+        ModelsBackupTransfer* backup = m_menus->backup();
+        QSignalSpy exported(backup, &ModelsBackupTransfer::exported);
+        m_menus->fileCommands()->exportAction()->trigger();
+        QFileDialog* panel = backup->panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->nameFilters(),
+                 (QStringList{u"Property List (*.plist)"_s, u"JSON (*.json)"_s}));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"Rollkeep Backup.json"_s);
+        panel->setDirectory(folder.path());
+        // Typed by the user, with the extension of the JSON form.
+        auto* name = panel->findChild<QLineEdit*>(u"fileNameEdit"_s);
+        QVERIFY(name);
+        QCOMPARE(name->text(), u"Rollkeep Backup"_s);
+        name->selectAll();
+        QTest::keyClicks(name, u"Rollkeep Backup.json"_s);
+        QCOMPARE(panel->selectedFiles(), QStringList{path});
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(exported.size(), 1, 5000);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(sameBackup(CustomsManager::fromFile(path, BackupContentType::json), backup->exportData()->data));
+        QVERIFY(QFile(path).open(QIODevice::ReadOnly));
+
+        // Wiped, then imported back.
+        m_app->rollManager().dbQueue().write([](Database& database) { database.execute(u"DELETE FROM camera"_s); });
+        QCOMPARE(backup->importBackup(path), std::nullopt);
+        QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), backup->exportData()->data));
+    }
+
+    void failedExportsAndImportsAreShownAndChangeNothing()
+    {
+        ModelsBackupTransfer* backup = m_menus->backup();
+        QTemporaryDir folder;
+        CustomsManager models;
+        models.cameras = {camera(u"A"_s, u"B"_s)};
+        const CustomsManager::Box box{models};
+        const std::optional<QString> exportFailure =
+            backup->writeBackup(box, folder.filePath(u"missing/Rollkeep Backup.plist"_s), BackupContentType::propertyList);
+        QVERIFY(exportFailure);
+        QVERIFY(backup->alert());
+        QCOMPARE(backup->alert()->text(), u"The models could not be exported."_s);
+
+        const CustomsManager before = CustomsManager::read(m_app->rollManager().dbQueue());
+        // A camera loaded with a film stock that does not exist fails the
+        // import after the film stock before it was saved.
+        QFile bad(folder.filePath(u"bad.json"_s));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(R"({"cameras": [{"id": 7, "make": "Leica", "model": "M6", "loadedFilmID": 999}], "lenses": [],
+                      "filmStocks": [{"manufacturer": "Kodak", "name": "Gold", "speed": 200,
+                                      "colorBalance": "daylight", "isReversal": false, "filmProcessID": 2}],
+                      "cameraLenses": []})");
+        bad.close();
+        const std::optional<QString> importFailure = backup->importBackup(bad.fileName());
+        QVERIFY(importFailure);
+        QCOMPARE(backup->alert()->text(), u"The models could not be imported."_s);
+        QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
+
+        QFile notBackup(folder.filePath(u"notes.plist"_s));
+        QVERIFY(notBackup.open(QIODevice::WriteOnly));
+        notBackup.write("shopping list");
+        notBackup.close();
+        const std::optional<QString> refused = backup->importBackup(notBackup.fileName());
+        QVERIFY(refused && refused->contains(u"notes.plist"_s));
+        QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
+    }
+
+    void theOnboardingGetsTheDefaultModels()
+    {
+        QVERIFY(sameBackup(m_app->importer(), CustomsManager::defaultModels()));
+        QVERIFY(!m_app->importer().cameras.isEmpty());
+    }
+
+private:
+    void closeDialogs()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+    }
+
+    FilmRoll storeRoll(const QString& name) { return storeRoll(FilmRoll::collection(name, FileSource::filmScanner)); }
+
+    FilmRoll storeRoll(const FilmRoll& roll)
+    {
+        return m_app->rollManager().dbQueue().write([&](Database& database) {
+            roll.insert(database);
+            return *FilmRoll::fetchOne(database, database.lastInsertRowId());
+        });
+    }
+
+    FilmRoll storeFolderRoll(const QString& name)
+    {
+        const QString path = m_data->filePath(name);
+        QDir().mkpath(path);
+        return storeRoll(FilmRoll::forDirectory(path, FileSource::filmScanner));
+    }
+
+    FilmPhoto storePhoto(const FilmRoll& roll, const QString& fileName)
+    {
+        const QString folder = roll.directoryURL.value_or(m_data->path());
+        const QString path = folder + u'/' + fileName;
+        QImage image(64, 48, QImage::Format_RGB888);
+        image.fill(Qt::darkGray);
+        image.save(path, "JPEG");
+        return m_app->rollManager().dbQueue().write([&](Database& database) {
+            FilmPhoto::fromFilePath(path, roll.id).insert(database);
+            return *FilmPhoto::fetchOne(database, database.lastInsertRowId());
+        });
+    }
+
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<RollkeepApp> m_app;
+    MenuBar* m_menus = nullptr;
+};
+
+
+int main(int argc, char* argv[])
+{
+    AppTestFolders folders;
+    QApplication application(argc, argv);
+    MenuTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "MenuTests.moc"
