@@ -37,7 +37,7 @@ QString frequencyTitle(UpdateFrequency frequency)
 // A toggle whose title has a help text below it, in the caption font and
 // the secondary colour, lined up with the title. Disabling the returned
 // widget dims both.
-QWidget* toggleWithHelp(QCheckBox* toggle, const QString& help, QWidget* parent)
+QWidget* toggleWithHelp(QCheckBox* toggle, const QString& help, int width, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     toggle->setParent(row);
@@ -53,6 +53,9 @@ QWidget* toggleWithHelp(QCheckBox* toggle, const QString& help, QWidget* parent)
     const int indent = toggle->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, toggle)
         + toggle->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, toggle);
     caption->setContentsMargins(indent, 0, 0, 0);
+    // The wrapped text's height at the form's width, which a fixed-size form
+    // would not ask for on its own.
+    caption->setMinimumHeight(caption->heightForWidth(width));
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -98,15 +101,15 @@ UpdatesPreferencesView::UpdatesPreferencesView(SoftwareUpdater& updater, QWidget
     auto* toggles = new QVBoxLayout(form);
     toggles->setContentsMargins(0, 0, 0, 0);
     toggles->addWidget(toggleWithHelp(m_includeBetas,
-        u"Test the latest versions before release. Hunt for bugs and provide feedback."_s, form));
+        u"Test the latest versions before release. Hunt for bugs and provide feedback."_s, formWidth, form));
     QWidget* downloads = toggleWithHelp(
-        m_automaticallyDownloads, u"Download new versions in the background when available."_s, form);
+        m_automaticallyDownloads, u"Download new versions in the background when available."_s, formWidth, form);
     toggles->addWidget(downloads);
     m_downloadsRow = downloads;
     toggles->addWidget(toggleWithHelp(m_sendsSystemProfile,
         u"Provide information about your computer, such as operating system version, "
         u"computer model, and language to help guide development."_s,
-        form));
+        formWidth, form));
 
     auto* lastCheck = new QHBoxLayout;
     lastCheck->setContentsMargins(0, style()->pixelMetric(QStyle::PM_LayoutTopMargin), 0, 0);

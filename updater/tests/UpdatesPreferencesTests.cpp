@@ -169,22 +169,26 @@ private Q_SLOTS:
     void datesNameNearbyDays_data()
     {
         QTest::addColumn<QDateTime>("date");
-        QTest::addColumn<QString>("day");
-        const QDateTime now(QDate(2024, 3, 15), QTime(12, 0));
-        QTest::newRow("today") << QDateTime(QDate(2024, 3, 15), QTime(8, 5)) << u"Today"_s;
-        QTest::newRow("yesterday") << QDateTime(QDate(2024, 3, 14), QTime(23, 59)) << u"Yesterday"_s;
-        QTest::newRow("tomorrow") << QDateTime(QDate(2024, 3, 16), QTime(0, 1)) << u"Tomorrow"_s;
-        QTest::newRow("earlier") << QDateTime(QDate(2024, 3, 13), QTime(9, 0))
-                                 << QLocale::c().toString(QDate(2024, 3, 13), QLocale::LongFormat);
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        const QLocale c = QLocale::c();
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("today") << QDateTime(QDate(2024, 3, 15), QTime(8, 5, 59)) << c << u"Today at 08:05"_s;
+        QTest::newRow("yesterday") << QDateTime(QDate(2024, 3, 14), QTime(23, 59)) << c << u"Yesterday at 23:59"_s;
+        QTest::newRow("tomorrow") << QDateTime(QDate(2024, 3, 16), QTime(0, 1)) << c << u"Tomorrow at 00:01"_s;
+        QTest::newRow("earlier") << QDateTime(QDate(2024, 3, 13), QTime(9, 0)) << c
+                                 << c.toString(QDate(2024, 3, 13), QLocale::LongFormat) + u" at 09:00"_s;
+        QTest::newRow("twelve-hour clock") << QDateTime(QDate(2024, 3, 15), QTime(14, 5, 30)) << us
+                                           << u"Today at 2:05 PM"_s;
     }
 
     void datesNameNearbyDays()
     {
         QFETCH(QDateTime, date);
-        QFETCH(QString, day);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
         const QDateTime now(QDate(2024, 3, 15), QTime(12, 0));
-        QCOMPARE(relativeDateText(date, now, QLocale::c()),
-            day + u" at "_s + QLocale::c().toString(date.time(), QLocale::ShortFormat));
+        QCOMPARE(relativeDateText(date, now, locale), text);
     }
 
     void aNewerVersionOpensTheUpdateDialog()
