@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +41,17 @@ QToolButton* iconButton(const QString& title, Symbol symbol, QWidget* parent)
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
+}
+
+// The width a header section needs to show its whole title.
+int titleWidth(QHeaderView* header, int column)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = column;
+    option.text = header->model()->headerData(column, Qt::Horizontal).toString();
+    option.fontMetrics = header->fontMetrics();
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
 QString quotedNames(const QList<FilmProcess>& processes)
@@ -81,17 +93,25 @@ FilmProcessTable::FilmProcessTable(AppContext& context, QWidget* parent)
     QHeaderView* header = m_table->horizontalHeader();
     header->setMinimumSectionSize(columnWidths[0].minimum);
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(FilmProcessTableModel::editable, QHeaderView::Fixed);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < FilmProcessTableModel::columnCount_; ++column)
+    // The fixed pencil column is as wide as its title needs, when that is
+    // more than its own width.
+    const int editableWidth = qMax(columnWidths[0].maximum, titleWidth(header, FilmProcessTableModel::editable));
+    header->setSectionResizeMode(FilmProcessTableModel::editable, QHeaderView::Fixed);
+    header->resizeSection(FilmProcessTableModel::editable, editableWidth);
+    for (int column = 1; column < FilmProcessTableModel::columnCount_; ++column)
         header->resizeSection(column, columnWidths[column].maximum);
     // Each column keeps to its own range when the user drags its edge.
     connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
+        if (column == FilmProcessTableModel::editable)
+            return;
         const ColumnWidth range = columnWidths[column];
         const int bounded = qBound(range.minimum, size, range.maximum);
         if (bounded != size)
             header->resizeSection(column, bounded);
     });
+    // Room for the built-in processes and a few of the user's own.
+    m_table->setMinimumHeight(header->sizeHint().height() + 9 * m_table->verticalHeader()->defaultSectionSize());
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 0, 0);

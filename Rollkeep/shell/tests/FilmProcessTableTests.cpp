@@ -63,7 +63,9 @@ private Q_SLOTS:
         QCOMPARE(storedProcess(2).process, u"C-41"_s);
 
         QHeaderView* header = m_table->table()->horizontalHeader();
-        QCOMPARE(header->sectionSize(0), 50);
+        // 50 wide, or as wide as its title needs.
+        QVERIFY(header->sectionSize(0) >= 50);
+        QVERIFY(header->sectionSize(0) >= header->fontMetrics().horizontalAdvance(u"Editable"_s));
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
         header->resizeSection(1, 400);
         QCOMPARE(header->sectionSize(1), 200);
