@@ -7,6 +7,8 @@
 // ROLLKEEP_BENCH_PHOTOS sets another number of photos.
 #include "ActivityManager.h"
 #include "AppContext.h"
+#include "DatabaseQueue.h"
+#include "ObservedQueries.h"
 #include "PhotoTable.h"
 #include "PhotoTableModel.h"
 #include "PhotoThumbnailDelegate.h"
@@ -25,8 +27,11 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,6 +107,29 @@ bool waitFor(const std::function<bool()>& done)
     return true;
 }
 
+// The GUI thread's own processor time: what a frame costs it, apart from
+// the time it waits for a processor on a busy machine.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
+double percentile(std::vector<double> values, int percent)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * size_t(percent) / 100)];
+}
+
 bool visibleThumbnailsDrawn(PhotoTable& table)
 {
     const QRect visible = table.viewport()->rect();
@@ -151,6 +179,15 @@ int main(int argc, char** argv)
     waitFor([&] { return view.table()->model()->rowCount() == 0; });
     QCoreApplication::processEvents();
 
+    // The roll's photo list read alone, for comparison with the whole path.
+    QElapsedTimer queryClock;
+    queryClock.start();
+    const qsizetype listed
+        = rollManager.dbQueue()
+              .read([&](Database& database) { return PhotoMetadata::Query { roll.id }.fetch(database); })
+              .size();
+    const qint64 queryMs = queryClock.elapsed();
+
     QElapsedTimer clock;
     clock.start();
     activity.selectRollID(roll.id);
@@ -174,32 +211,43 @@ int main(int argc, char** argv)
     // arrived (thumbnails) and draws the table.
     QScrollBar* bar = table->verticalScrollBar();
     std::vector<double> frames;
+    std::vector<double> work;
     QElapsedTimer scrolling;
     scrolling.start();
     for (int position = bar->minimum(); position <= bar->maximum(); position += 75) {
         QElapsedTimer frame;
         frame.start();
+        const double cpu = threadCpuMs();
         bar->setValue(position);
         QCoreApplication::processEvents();
         table->viewport()->repaint();
+        work.push_back(threadCpuMs() - cpu);
         frames.push_back(double(frame.nsecsElapsed()) / 1e6);
     }
     const qint64 scrollMs = scrolling.elapsed();
     waitFor([&] { return visibleThumbnailsDrawn(*table); });
     const qint64 lastPageMs = scrolling.elapsed() - scrollMs;
 
-    std::sort(frames.begin(), frames.end());
-    const auto over = [&](double limit) {
-        return std::count_if(frames.begin(), frames.end(), [&](double f) { return f > limit; });
+    const auto over = [](const std::vector<double>& values, double limit) {
+        return (long long)std::count_if(
+            values.begin(), values.end(), [&](double value) { return value > limit; });
     };
-    std::printf("photo table, roll of %d photos (%dx%d JPEG)\n", table->model()->rowCount(), scanSize.width(),
-        scanSize.height());
+    std::printf("photo table, roll of %d photos (%dx%d JPEG), load average %s on %d processors\n",
+        table->model()->rowCount(), scanSize.width(), scanSize.height(), qPrintable(loadAverage()),
+        QThread::idealThreadCount());
     std::printf("  selected -> table filled:             %6lld ms   (goal < 100 ms)\n", filledMs);
+    std::printf(
+        "    of which the photo list query alone: %lld ms (%lld photos)\n", queryMs, (long long)listed);
     std::printf("  selected -> visible thumbnails drawn: %6lld ms   (goal < 1000 ms)\n", thumbnailsMs);
-    std::printf("  scroll to bottom: %zu frames in %lld ms; median %.1f ms, 95th %.1f ms, max %.1f ms\n",
-        frames.size(), scrollMs, frames[frames.size() / 2], frames[frames.size() * 95 / 100], frames.back());
-    std::printf("  frames over 16 ms: %lld, over 50 ms: %lld   (goal: none over 50 ms)\n",
-        (long long)over(16), (long long)over(50));
+    std::printf("  scroll to bottom, one row a frame: %zu frames in %lld ms\n", frames.size(), scrollMs);
+    std::printf(
+        "    frame time:       median %.1f ms, 95th %.1f ms, max %.1f ms; over 16 ms: %lld, over 50 ms: %lld"
+        "   (goal: none over 50 ms)\n",
+        percentile(frames, 50), percentile(frames, 95), percentile(frames, 100), over(frames, 16),
+        over(frames, 50));
+    std::printf("    GUI thread's own: median %.1f ms, 95th %.1f ms, max %.1f ms; over 16 ms: %lld, over 50 "
+                "ms: %lld\n",
+        percentile(work, 50), percentile(work, 95), percentile(work, 100), over(work, 16), over(work, 50));
     std::printf("  bottom page's thumbnails after the scroll stopped: %lld ms\n", lastPageMs);
     std::printf("  thumbnails decoded: %lld\n", ThumbnailCache::shared().decodeCount());
     return 0;
