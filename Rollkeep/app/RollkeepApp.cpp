@@ -17,6 +17,8 @@
 #include "RollTabCommands.h"
 #include "RollView.h"
 #include "SettingsWindow.h"
+#include "SoftwareUpdateController.h"
+#include "SoftwareUpdaterDelegate.h"
 #include "UserDefaults.h"
 
 #include <QAction>
@@ -26,9 +28,15 @@
 using namespace Qt::StringLiterals;
 
 RollkeepApp::RollkeepApp(QObject* parent)
-    : QObject(parent), m_defaults(std::make_unique<UserDefaults>())
+    : QObject(parent)
+    , m_updater(std::make_unique<SoftwareUpdateController>())
+    , m_defaults(std::make_unique<UserDefaults>())
 {
     m_importer = CustomsManager::defaultModels();
+    // Made before the launch defaults: it registers "IncludeBetas" from the
+    // update channel.
+    m_updaterDelegate = std::make_unique<SoftwareUpdaterDelegate>();
+    m_updater->updater().setDelegate(m_updaterDelegate.get());
     UserDefaults::registerDefaults();
     m_presentOnboarding = !m_defaults->onboardingComplete();
     m_rollManager = std::make_unique<RollManager>(CatalogueLocation::databaseURL(), false);
@@ -64,6 +72,10 @@ void RollkeepApp::createActions()
     m_showSettingsAction->setMenuRole(QAction::PreferencesRole);
     connect(m_showSettingsAction, &QAction::triggered, this, &RollkeepApp::showSettings);
 
+    m_checkForUpdatesAction = new QAction(u"Check for Updates\u2026"_s, this);
+    m_checkForUpdatesAction->setMenuRole(QAction::ApplicationSpecificRole);
+    connect(m_checkForUpdatesAction, &QAction::triggered, m_updater.get(), &SoftwareUpdateController::checkForUpdates);
+
     m_quitAction = new QAction(u"Quit Rollkeep"_s, this);
     m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quitAction->setMenuRole(QAction::QuitRole);
@@ -84,7 +96,8 @@ void RollkeepApp::showMainWindow()
     if (first) {
         m_mainWindow = std::make_unique<MainWindow>(*m_context);
         m_menuBar = new MenuBar(*m_context, m_mainWindow.get(),
-                                {m_showMainWindowAction, m_showSettingsAction, m_quitAction, nullptr, m_rollTabs});
+                                {m_showMainWindowAction, m_showSettingsAction, m_quitAction,
+                                 m_checkForUpdatesAction, m_rollTabs});
         addWindowActions(m_mainWindow.get());
         // Start-up is over for the user once the selected roll's photos are listed.
         if (PhotoTable* table = m_mainWindow->contentView()->rollView()->table()) {
@@ -117,7 +130,7 @@ Onboarding* RollkeepApp::onboardingSheet() const
 void RollkeepApp::showSettings()
 {
     if (!m_settingsWindow) {
-        m_settingsWindow = std::make_unique<SettingsWindow>(*m_context);
+        m_settingsWindow = std::make_unique<SettingsWindow>(*m_context, m_updater->updater());
         addWindowActions(m_settingsWindow.get());
     }
     m_settingsWindow->show();

@@ -19,19 +19,23 @@ class QWidget;
 class RollManager;
 class RollTabCommands;
 class SettingsWindow;
+class SoftwareUpdateController;
+class SoftwareUpdaterDelegate;
 class UserDefaults;
 struct AppContext;
 
 // The application: start-up, and the windows every part of it opens.
 //
 // Constructing it is the whole of start-up, on the GUI thread, in this
-// order: take the default models (decoded once per process), register the
-// launch defaults, decide from them whether onboarding
-// is shown, open and migrate the catalogue (starting the folder watchers of
-// the rolls that have a folder), then create the activity state on the
-// catalogue. When the constructor returns the catalogue is open; when it
-// cannot be opened, the constructor throws the error and nothing is left
-// open. Create it with the application object in place and its names set
+// order: create the updater (its automatic checks start), take the default
+// models (decoded once per process), make the updater's delegate
+// (registering the beta default from the update channel), register the
+// launch defaults, decide from them whether onboarding is shown, open and
+// migrate the catalogue (starting the folder watchers of the rolls that have
+// a folder), then create the activity state on the catalogue. When the
+// constructor returns the catalogue is open; when it cannot be opened, the
+// constructor throws the error and nothing is left open. Create it with the
+// application object in place and its names set
 // (setApplicationIdentity).
 class RollkeepApp : public QObject {
     Q_OBJECT
@@ -44,6 +48,9 @@ public:
     // Call before anything reads a setting or a standard path.
     static void setApplicationIdentity();
 
+    SoftwareUpdateController& updater() const { return *m_updater; }
+    // "Check for Updates…", in the application menu.
+    QAction* checkForUpdatesAction() const { return m_checkForUpdatesAction; }
     UserDefaults& defaults() const { return *m_defaults; }
     RollManager& rollManager() const { return *m_rollManager; }
     ActivityManager& activityManager() const { return *m_activityManager; }
@@ -79,7 +86,9 @@ private:
     void addWindowActions(QWidget* window);
     void presentOnboardingSheet();
 
+    std::unique_ptr<SoftwareUpdateController> m_updater;
     CustomsManager m_importer;
+    std::unique_ptr<SoftwareUpdaterDelegate> m_updaterDelegate;
     std::unique_ptr<UserDefaults> m_defaults;
     bool m_presentOnboarding = false;
     std::unique_ptr<RollManager> m_rollManager;
@@ -88,6 +97,7 @@ private:
 
     QAction* m_showMainWindowAction = nullptr;
     QAction* m_showSettingsAction = nullptr;
+    QAction* m_checkForUpdatesAction = nullptr;
     QAction* m_quitAction = nullptr;
     RollTabCommands* m_rollTabs = nullptr;
     MenuBar* m_menuBar = nullptr;

@@ -2,7 +2,9 @@
 
 #include "AppContext.h"
 #include "AppSymbols.h"
+#include "FilmProcessTable.h"
 #include "GeneralPreferences.h"
+#include "UpdatesPreferencesView.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,7 +17,7 @@ constexpr int settingsWidth = 600;
 
 } // namespace
 
-SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
+SettingsWindow::SettingsWindow(AppContext& context, SoftwareUpdater& updater, QWidget* parent)
     : QDialog(parent), m_tabs(new QTabWidget(this))
 {
     setObjectName(u"Settings"_s);
@@ -23,8 +25,8 @@ SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
     setModal(false);
 
     m_tabs->addTab(new GeneralPreferences(context, m_tabs), appSymbolIcon(u"gearshape"_s), u"General"_s);
-    m_tabs->addTab(new QWidget(m_tabs), appSymbolIcon(u"flask"_s), u"Film Processes"_s);
-    m_tabs->addTab(new QWidget(m_tabs), appSymbolIcon(u"arrow.down.circle"_s), u"Updates"_s);
+    m_tabs->addTab(new FilmProcessTable(context, m_tabs), appSymbolIcon(u"flask"_s), u"Film Processes"_s);
+    m_tabs->addTab(new UpdatesPreferencesView(updater, m_tabs), appSymbolIcon(u"arrow.down.circle"_s), u"Updates"_s);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);

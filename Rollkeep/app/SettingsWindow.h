@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QTabWidget;
+class SoftwareUpdater;
 struct AppContext;
 
 // The settings window: non-modal, 600 pixels wide on every tab, its height
@@ -11,7 +12,7 @@ class SettingsWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit SettingsWindow(AppContext& context, QWidget* parent = nullptr);
+    SettingsWindow(AppContext& context, SoftwareUpdater& updater, QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
 

@@ -7,6 +7,7 @@
 #include "CollectionSidebar.h"
 #include "FilmEditView.h"
 #include "ForegroundStyle.h"
+#include "InfluxLogger.h"
 #include "LensEditView.h"
 #include "MetaInspector.h"
 #include "RollView.h"
@@ -14,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,6 +95,10 @@ ContentView::ContentView(AppContext& context, QWidget* parent)
 void ContentView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The catalogue's size is sent each time the view comes on screen (not
+    // when its window is merely restored); the outcome is only logged.
+    if (!event->spontaneous())
+        InfluxLogger::shared().logDatabase(m_context.activity);
     // Requests made while no main window was open are honoured once it shows.
     QMetaObject::invokeMethod(this, [this] {
         showErrorIfAsked();

@@ -85,8 +85,8 @@ private Q_SLOTS:
             heights << settings->height();
         }
         QCOMPARE(labels, (QStringList{u"General"_s, u"Film Processes"_s, u"Updates"_s}));
-        // The height follows the tab: the General tab's form is taller than an empty tab.
-        QVERIFY2(heights.at(0) > heights.at(2), qPrintable(u"%1 vs %2"_s.arg(heights.at(0)).arg(heights.at(2))));
+        // The height follows the tab: the Updates tab's page is taller than the General tab's form.
+        QVERIFY2(heights.at(2) > heights.at(0), qPrintable(u"%1 vs %2"_s.arg(heights.at(2)).arg(heights.at(0))));
 
         // Showing it again brings the same window forward.
         m_app->showSettings();
