@@ -200,7 +200,7 @@ private Q_SLOTS:
         m_catalogue->photo(roll, m_catalogue->scan(u"frame.jpg"_s));
         ActivityManager& activity = m_catalogue->activity();
         m_catalogue->queue().write(
-            [](Database& database) { database.execute(u"DROP VIEW metadataSelection"_s); });
+            [](Database& database) { database.execute(u"ALTER TABLE filmProcess RENAME TO filmProcessGone"_s); });
         StoreLogCapture log;
         QSignalSpy writing(&activity, &ActivityManager::metadataWritingChanged);
 

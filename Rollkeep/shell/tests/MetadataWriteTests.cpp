@@ -133,7 +133,7 @@ private Q_SLOTS:
         m_catalogue->photo(roll, m_catalogue->scan(u"frame.jpg"_s));
         ActivityManager& activity = m_catalogue->activity();
         // The writer's read of the roll's photos fails.
-        m_catalogue->queue().write([](Database& database) { database.execute(u"DROP VIEW metadataSelection"_s); });
+        m_catalogue->queue().write([](Database& database) { database.execute(u"ALTER TABLE filmProcess RENAME TO filmProcessGone"_s); });
         QSignalSpy errors(&activity, &ActivityManager::latestErrorChanged);
 
         activity.writeMetadata(*roll.id);
