@@ -6,10 +6,13 @@ if(BUILD_TESTING)
 endif()
 
 # The environment every test runs in: no display, a leak report that ignores
-# the toolkit's and fontconfig's one-time allocations, and failures that stop.
+# the one-time allocations named in lsan.supp, and failures that stop.
+# intercept_tls_get_addr=0: this compiler's sanitizer misreads the dynamic
+# thread-local blocks of this C library and its leak check then dies at exit
+# ("Tracer caught signal 11" on a bogus DTLS range) instead of reporting.
 set(ROLLKEEP_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen"
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 )
