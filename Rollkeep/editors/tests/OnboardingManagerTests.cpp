@@ -236,6 +236,22 @@ private Q_SLOTS:
             QVERIFY(RKCamera::fetchOne(database, 1)->lenses(database).isEmpty());
         });
     }
+
+    // The models the application ships, as start-up hands them over: a fresh
+    // catalogue takes them whole, and a second Finish (the sheet shown again
+    // after a failed launch) updates the same rows instead of doubling them.
+    void shippedDefaultModelsImportOnce()
+    {
+        const CustomsManager& shipped = CustomsManager::defaultModels();
+        QVERIFY(!shipped.filmStocks.isEmpty());
+        const Counts expected{shipped.cameras.size(), shipped.lenses.size(), shipped.filmStocks.size(),
+                              shipped.cameraLenses.size()};
+
+        QVERIFY(manager(shipped)->next());
+        QCOMPARE(counts(), expected);
+        QVERIFY(manager(shipped)->next());
+        QCOMPARE(counts(), expected);
+    }
 };
 
 QTEST_MAIN(OnboardingManagerTests)

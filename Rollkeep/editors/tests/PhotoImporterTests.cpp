@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QMimeData>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -115,6 +116,8 @@ private Q_SLOTS:
         const QString folder = m_app->makeScanFolder(QStringLiteral("Beach Day"), 3);
         m_app->defaults->setFileSource(FileSource::reflectionPrintScanner);
         QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+        // One item dropped, three images imported: the line counts images.
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Imported 3 images to new roll: ")));
 
         const auto data = urlData({folder});
         QVERIFY(dragOnto(m_view.get(), *data));
