@@ -124,16 +124,7 @@ void FilmRollInspector::build()
     const std::optional<FilmRollMetadata> roll = currentRoll();
     m_shown = roll;
 
-    // The parts joined by one blank, as the catalogue joins them, with none
-    // left dangling after the last part present.
-    QStringList parts;
-    if (roll && roll->filmStock)
-        parts.append(roll->filmStock->filename());
-    if (roll && roll->camera)
-        parts.append(roll->camera->filename());
-    if (roll && roll->lens)
-        parts.append(roll->lens->filename());
-    const QString name = parts.join(u' ');
+    const QString name = roll ? roll->scanFilename() : QString();
     if (name.isEmpty()) {
         m_scanName->setText(tr("No Name Set"));
         m_scanName->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -3,6 +3,8 @@
 #include "KeyedDocument.h"
 #include "TableRecord.h"
 
+#include <QStringList>
+
 QString& FilmRollMetadata::databaseTableName()
 {
     static QString name = QStringLiteral("FilmRoll");
@@ -11,14 +13,14 @@ QString& FilmRollMetadata::databaseTableName()
 
 QString FilmRollMetadata::scanFilename() const
 {
-    QString text;
+    QStringList parts;
     if (filmStock)
-        text += filmStock->filename() + u' ';
+        parts << filmStock->filename();
     if (camera)
-        text += camera->filename() + u' ';
+        parts << camera->filename();
     if (lens)
-        text += lens->filename();
-    return text;
+        parts << lens->filename();
+    return parts.join(u' ');
 }
 
 QList<FilmRollMetadata> FilmRollMetadata::fetchAll(Database& database, const QString& clauses,

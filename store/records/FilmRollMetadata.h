@@ -31,7 +31,7 @@ struct FilmRollMetadata {
     static QString& databaseTableName();
 
     // The roll's scan file name: the film stock's, the camera's and the
-    // lens's file-name components, each of the first two followed by a space.
+    // lens's file-name components, those present joined by one space.
     QString scanFilename() const;
 
     // Rolls joined with their camera, lens and film stock; clauses over the

@@ -542,7 +542,7 @@ TEST_F(PhotoMetadataStore, rollMetadataResolvesItsModelsAndComposesTheScanFileNa
     EXPECT_FALSE(metadata.lens.has_value());
     EXPECT_EQ(metadata.captureDate, metadata.filmRoll.captureDate);
     EXPECT_EQ(metadata.shutterSpeed, metadata.filmRoll.shutterSpeed);
-    EXPECT_EQ(metadata.scanFilename(), s("Portra400 NikonF3 "));
+    EXPECT_EQ(metadata.scanFilename(), s("Portra400 NikonF3"));
     EXPECT_FALSE(read([](Database& db) { return FilmRollMetadata::fetchOne(db, 999); }).has_value());
 
     const RKCamera camera{.id = 1, .make = s("Nikon"), .model = s("F3"), .serialNumber = {}, .format = {},
@@ -556,8 +556,8 @@ TEST_F(PhotoMetadataStore, rollMetadataResolvesItsModelsAndComposesTheScanFileNa
     const struct {
         bool stock, camera, lens;
         const char* expected;
-    } cases[] = {{true, true, true, "HP5400 NikonF3 Nikon50mm"}, {true, true, false, "HP5400 NikonF3 "},
-                 {false, true, false, "NikonF3 "},                 {true, false, true, "HP5400 Nikon50mm"},
+    } cases[] = {{true, true, true, "HP5400 NikonF3 Nikon50mm"}, {true, true, false, "HP5400 NikonF3"},
+                 {false, true, false, "NikonF3"},                  {true, false, true, "HP5400 Nikon50mm"},
                  {false, false, true, "Nikon50mm"},                {false, false, false, ""}};
     for (const auto& c : cases) {
         FilmRollMetadata record;
