@@ -2,7 +2,6 @@
 
 #include "AppContext.h"
 #include "ApertureFormat.h"
-#include "DatabaseQueue.h"
 #include "ExifEnumeration.h"
 #include "FocalLengthFormat.h"
 #include "ForegroundStyle.h"
@@ -10,7 +9,6 @@
 #include "ShutterSpeedFormat.h"
 #include "UserDefaults.h"
 #include "ViewSupport.h"
-#include "WhenFinished.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -160,41 +158,6 @@ MetadataPreview::MetadataPreview(AppContext& context, const std::optional<PhotoM
 
     refresh();
     connect(&m_context.defaults, &UserDefaults::apertureStyleChanged, this, &MetadataPreview::refresh);
-    if (photo)
-        followRollDating(*photo);
-}
-
-void MetadataPreview::followRollDating(const PhotoMetadata& photo)
-{
-    if (!photo.id || !photo.filmRoll.id)
-        return;
-    // The writer dates a roll's photos by stepping them from the roll's
-    // capture date as it writes; a photo whose stored date has not been
-    // stepped yet (added after the roll was dated) shows here what will be
-    // written, not what is stored.
-    auto dating = m_context.database.readAsync(
-        [photoID = photo.id, rollID = photo.filmRoll.id](Database& database) -> std::optional<PhotoMetadata> {
-            const QList<PhotoMetadata> dated =
-                PhotoMetadata::advanceDates(PhotoMetadata::filterFilmRoll(database, rollID), rollID, database);
-            for (const PhotoMetadata& candidate : dated) {
-                if (candidate.id == photoID)
-                    return candidate;
-            }
-            return std::nullopt;
-        });
-    whenFinished(this, dating, [this](QFuture<std::optional<PhotoMetadata>> future) {
-        std::optional<PhotoMetadata> dated;
-        try {
-            dated = future.result();
-        } catch (const std::exception&) {
-            // The stored date stays shown; the write reports its own failure.
-            return;
-        }
-        if (!dated || !m_metadata || dated->captureDate == m_metadata->captureDate.wrappedValue())
-            return;
-        m_metadata->captureDate.setWrappedValue(dated->captureDate);
-        refresh();
-    });
 }
 
 void MetadataPreview::addSection(const QString& title, const std::vector<std::pair<QString, Value>>& rows)

@@ -41,7 +41,6 @@ private:
         QLabel* cell;
     };
 
-    void followRollDating(const PhotoMetadata& photo);
     void addSection(const QString& title, const std::vector<std::pair<QString, Value>>& rows);
     void refresh();
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int waitLimit = 10000;
 const QString dash = QStringLiteral("\u2014");
 
 const QStringList cameraRows{QStringLiteral("Make:"), QStringLiteral("Model:"), QStringLiteral("Unique Model:"),
@@ -178,15 +177,22 @@ private Q_SLOTS:
         QCOMPARE(cell(preview, lensSection, QStringLiteral("Lens Info:")), QStringLiteral("50mm 1\u22361.8\u201316"));
     }
 
-    // A roll dated after its photos were added: the stored dates are not
-    // stepped yet, but a write steps them; the preview shows what is written.
+    // The photos' stored dates are not what stepping from the roll's date
+    // would give (set by hand, or the photos came after the roll was dated):
+    // the writer writes the stored dates, and so the preview shows them.
     void previewAgreesWithTheWriter()
     {
         const QString folder = m_app->makeScanFolder(QStringLiteral("roll"), 3);
         FilmRoll roll = m_app->rollManager->addRoll(folder, FileSource::filmScanner).result();
+        const QDateTime rollDate(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC);
+        const QDateTime ownDate(QDate(2023, 2, 3), QTime(14, 5, 6), Qt::UTC);
         m_app->queue().write([&](Database& database) {
             database.execute(QStringLiteral("UPDATE filmRoll SET captureDate = ?, dateAdvance = 60 WHERE id = ?"),
-                             {QDateTime(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC), *roll.id});
+                             {rollDate, *roll.id});
+            database.execute(QStringLiteral("UPDATE filmPhoto SET captureDate = ? WHERE filename = 'frame_01'"),
+                             {ownDate});
+            database.execute(QStringLiteral("UPDATE filmPhoto SET captureDate = ? WHERE filename = 'frame_03'"),
+                             {rollDate.addSecs(-3600)});
         });
         const QList<PhotoMetadata> photos = m_app->queue().read(
             [&](Database& database) { return PhotoMetadata::filterFilmRoll(database, roll.id); });
@@ -199,16 +205,22 @@ private Q_SLOTS:
 
         for (const PhotoMetadata& shown : photos) {
             MetadataPreview preview(m_app->context, shown);
+            // Whatever the preview might have asked of the catalogue has been
+            // answered and delivered once a read queued after it is done.
+            const QFuture<void> drained = m_app->queue().readAsync([](Database&) {});
+            QTRY_VERIFY(drained.isFinished());
+            QCoreApplication::processEvents();
             const auto match = std::find_if(written.cbegin(), written.cend(), [&](const CameraMetadata& record) {
                 return record.sourceURL() == shown.url;
             });
             QVERIFY(match != written.cend());
-            QTRY_VERIFY_WITH_TIMEOUT(preview.metadata()->captureDate.wrappedValue() == match->captureDate.wrappedValue(),
-                                     waitLimit);
             QVERIFY(*preview.metadata() == *match);
+            QCOMPARE(match->captureDate.wrappedValue(), shown.captureDate);
             QCOMPARE(cell(preview, basic, QStringLiteral("Capture Date:")),
-                     QLocale().toString(match->captureDate.wrappedValue()->toLocalTime(), QLocale::ShortFormat));
+                     shown.captureDate ? QLocale().toString(shown.captureDate->toLocalTime(), QLocale::ShortFormat)
+                                       : dash);
         }
+        QCOMPARE(photos.first().captureDate, std::optional<QDateTime>(ownDate));
     }
 };
 
