@@ -1,3 +1,4 @@
+#include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 
 #include "ActivityManager.h"
@@ -32,12 +33,12 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -295,6 +296,33 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(activity.selectedRollID() != last.id, 5000);
 
+        // From every control of the window that takes the keyboard: none may
+        // keep Ctrl+Tab for itself.
+        QList<QPointer<QWidget>> controls;
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+                controls.append(widget);
+        }
+        QVERIFY(controls.size() > 3);
+        for (const QPointer<QWidget>& control : controls) {
+            if (!control || !control->isVisible() || !control->isEnabled())
+                continue;
+            control->setFocus(Qt::TabFocusReason);
+            const QPointer<QWidget> focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            const QByteArray name = QByteArray(focused->metaObject()->className()) + ' '
+                + focused->objectName().toUtf8();
+            for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                          Qt::ControlModifier | Qt::ShiftModifier}) {
+                const std::optional<qint64> before = activity.selectedRollID();
+                QTest::keyClick(focused, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+                QTRY_VERIFY2_WITH_TIMEOUT(activity.selectedRollID() != before, name.constData(), 5000);
+                // A control the new selection replaced is done.
+                if (!focused || QApplication::focusWidget() != focused)
+                    break;
+            }
+        }
+
         // Without the main window: from the settings window.
         window->close();
         activity.selectRollID(last.id);
@@ -492,15 +520,8 @@ private:
         }
     }
 
-    FilmRoll storeRoll(const QString& name) { return storeRoll(FilmRoll::collection(name, FileSource::filmScanner)); }
-
-    FilmRoll storeRoll(const FilmRoll& roll)
-    {
-        return m_app->rollManager().dbQueue().write([&](Database& database) {
-            roll.insert(database);
-            return *FilmRoll::fetchOne(database, database.lastInsertRowId());
-        });
-    }
+    FilmRoll storeRoll(const QString& name) { return AppTestCatalogue::storeRoll(queue(), name); }
+    FilmRoll storeRoll(const FilmRoll& roll) { return AppTestCatalogue::storeRoll(queue(), roll); }
 
     FilmRoll storeFolderRoll(const QString& name)
     {
@@ -511,16 +532,10 @@ private:
 
     FilmPhoto storePhoto(const FilmRoll& roll, const QString& fileName)
     {
-        const QString folder = roll.directoryURL.value_or(m_data->path());
-        const QString path = folder + u'/' + fileName;
-        QImage image(64, 48, QImage::Format_RGB888);
-        image.fill(Qt::darkGray);
-        image.save(path, "JPEG");
-        return m_app->rollManager().dbQueue().write([&](Database& database) {
-            FilmPhoto::fromFilePath(path, roll.id).insert(database);
-            return *FilmPhoto::fetchOne(database, database.lastInsertRowId());
-        });
+        return AppTestCatalogue::storeScan(queue(), roll, roll.directoryURL.value_or(m_data->path()) + u'/' + fileName);
     }
+
+    DatabaseQueue& queue() const { return m_app->rollManager().dbQueue(); }
 
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<RollkeepApp> m_app;

@@ -1,3 +1,4 @@
+#include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 
 #include "ActivityManager.h"
@@ -15,7 +16,6 @@
 #include "UserDefaults.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -130,22 +130,12 @@ private Q_SLOTS:
 private:
     FilmRoll storeRoll(const QString& name)
     {
-        return m_app->rollManager().dbQueue().write([&](Database& database) {
-            FilmRoll::collection(name, FileSource::filmScanner).insert(database);
-            return *FilmRoll::fetchOne(database, database.lastInsertRowId());
-        });
+        return AppTestCatalogue::storeRoll(m_app->rollManager().dbQueue(), name);
     }
 
     FilmPhoto storePhoto(const FilmRoll& roll, const QString& fileName)
     {
-        const QString path = m_data->filePath(fileName);
-        QImage image(64, 48, QImage::Format_RGB888);
-        image.fill(Qt::darkGray);
-        image.save(path, "JPEG");
-        return m_app->rollManager().dbQueue().write([&](Database& database) {
-            FilmPhoto::fromFilePath(path, roll.id).insert(database);
-            return *FilmPhoto::fetchOne(database, database.lastInsertRowId());
-        });
+        return AppTestCatalogue::storeScan(m_app->rollManager().dbQueue(), roll, m_data->filePath(fileName));
     }
 
     std::unique_ptr<QTemporaryDir> m_data;
