@@ -114,8 +114,22 @@ void FilmPhoto::advanceDates(QList<FilmPhoto>& photos, const QDateTime& start, d
     const QList<FilmPhoto*> ordered = DateAdvancing::inFileNameOrder(stepped);
     DateAdvancing::apply(ordered, start, stepSeconds);
     Savepoint savepoint(database);
-    for (const FilmPhoto* photo : ordered)
-        photo->save(database);
+    // Stepping changes the dates alone, so a stored photo gets a one-column
+    // update; a full-row save would rewrite every index and foreign key of
+    // the photo for each of a roll's frames.
+    SqlStatement dateUpdate =
+        database.prepare(QStringLiteral("UPDATE \"filmPhoto\" SET \"captureDate\" = ? WHERE \"id\" = ?"));
+    for (const FilmPhoto* photo : ordered) {
+        if (!photo->id) {
+            photo->save(database);
+            continue;
+        }
+        dateUpdate.reset();
+        dateUpdate.bind({TableRecord::sqlValue(photo->captureDate), *photo->id});
+        dateUpdate.run();
+        if (database.changes() == 0)
+            photo->save(database);
+    }
     savepoint.release();
     photos = stepped;
 }
