@@ -1,5 +1,7 @@
 #include "IncludeBetas.h"
 
+#include "StoredFlag.h"
+
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -21,20 +23,6 @@ Registry& registry()
     return shared;
 }
 
-std::optional<bool> storedValue()
-{
-    const QVariant value = QSettings().value(IncludeBetas::includeBetaReleasesKey);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == u"true")
-            return true;
-        if (value.toString() == u"false")
-            return false;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 IncludeBetas::IncludeBetas(QObject* parent)
@@ -52,7 +40,7 @@ IncludeBetas::~IncludeBetas()
 
 bool IncludeBetas::includeBetaReleases()
 {
-    if (const std::optional<bool> stored = storedValue())
+    if (const std::optional<bool> stored = storedFlag(includeBetaReleasesKey))
         return *stored;
     return registeredDefault().value_or(false);
 }

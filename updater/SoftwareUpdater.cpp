@@ -2,6 +2,7 @@
 
 #include "Appcast.h"
 #include "SoftwareUpdaterDelegate.h"
+#include "StoredFlag.h"
 #include "UpdateDownload.h"
 #include "UpdateUrlPolicy.h"
 #include "UpdaterLog.h"
@@ -24,20 +25,6 @@ constexpr int transferTimeoutMs = 60'000;
 // A feed is a short document; anything larger is not one.
 constexpr qint64 maximumFeedSize = 4 * 1024 * 1024;
 constexpr double defaultCheckInterval = 86400;
-
-std::optional<bool> storedBool(const QString& key)
-{
-    const QVariant value = QSettings().value(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == u"true")
-            return true;
-        if (value.toString() == u"false")
-            return false;
-    }
-    return std::nullopt;
-}
 
 std::optional<double> storedInterval()
 {
@@ -84,7 +71,7 @@ void SoftwareUpdater::start()
 
 bool SoftwareUpdater::automaticallyChecksForUpdates() const
 {
-    return storedBool(automaticallyChecksKey).value_or(true);
+    return storedFlag(automaticallyChecksKey).value_or(true);
 }
 
 void SoftwareUpdater::setAutomaticallyChecksForUpdates(bool check)
@@ -116,7 +103,7 @@ void SoftwareUpdater::setUpdateCheckInterval(double seconds)
 
 bool SoftwareUpdater::automaticallyDownloadsUpdates() const
 {
-    return storedBool(automaticallyDownloadsKey).value_or(false);
+    return storedFlag(automaticallyDownloadsKey).value_or(false);
 }
 
 void SoftwareUpdater::setAutomaticallyDownloadsUpdates(bool download)
@@ -129,7 +116,7 @@ void SoftwareUpdater::setAutomaticallyDownloadsUpdates(bool download)
 
 bool SoftwareUpdater::sendsSystemProfile() const
 {
-    return storedBool(sendsSystemProfileKey).value_or(false);
+    return storedFlag(sendsSystemProfileKey).value_or(false);
 }
 
 void SoftwareUpdater::setSendsSystemProfile(bool send)
