@@ -231,6 +231,14 @@ void CollectionSidebar::tablesChanged(const QSet<QString>& tables)
 
 void CollectionSidebar::keyPressEvent(QKeyEvent* event)
 {
+    // Delete in a list asks, as the delete button does, while there is
+    // something to delete.
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier
+        && !currentSelection().isEmpty()) {
+        confirmDelete(SidebarSelection::Delete::ofSelection());
+        event->accept();
+        return;
+    }
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;

@@ -26,7 +26,8 @@ struct AppContext;
 //
 // The shown tab is the "tabSelection" setting, so the Library menu and the
 // strip switch it alike. Each list keeps its selection while other tabs
-// show; the Film Rolls tab's selection is the selected roll.
+// show; the Film Rolls tab's selection is the selected roll. Escape
+// empties the shown selection; Delete asks as the delete button does.
 class CollectionSidebar : public QWidget
 {
     Q_OBJECT

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -58,20 +59,31 @@ bool runUntil(const std::function<bool()>& done)
     return true;
 }
 
-// Counts the paints of one widget.
-class PaintCounter : public QObject
+// Notes when one widget is painted while `ready` holds: the paint that
+// draws what `ready` waits for.
+class PaintWatch : public QObject
 {
 public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    PaintWatch(QWidget* widget, std::function<bool()> ready)
+        : m_ready(std::move(ready))
+    {
+        widget->installEventFilter(this);
+    }
+    bool drawn = false;
     int paints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            drawn = drawn || m_ready();
+        }
         return false;
     }
+
+private:
+    std::function<bool()> m_ready;
 };
 
 // The longest gap between two turns of the event loop while it runs: how
@@ -175,18 +187,14 @@ int main(int argc, char* argv[])
         ContentView view(context);
         view.resize(1400, 860);
         FilmRollSidebar* list = view.sidebar()->filmRollList();
-        PaintCounter paints(list->view()->viewport());
+        PaintWatch paints(list->view()->viewport(),
+                          [&] { return list->model()->listedOrder().size() == size.rolls; });
         QElapsedTimer clock;
         clock.start();
         view.show();
-        int paintsWhenListed = -1;
-        const bool drawn = runUntil([&] {
-            if (paintsWhenListed < 0 && list->model()->listedOrder().size() == size.rolls)
-                paintsWhenListed = paints.paints;
-            return paintsWhenListed >= 0 && paints.paints > paintsWhenListed;
-        });
-        if (!drawn) {
-            std::fprintf(stderr, "the roll list was not drawn\n");
+        if (!runUntil([&] { return paints.drawn; })) {
+            std::fprintf(stderr, "the roll list was not drawn: %lld of %d rolls listed, %d paints\n",
+                         (long long)list->model()->listedOrder().size(), size.rolls, paints.paints);
             return 1;
         }
         shownToDrawn.push_back(clock.nsecsElapsed() / 1e6);

@@ -63,11 +63,16 @@ QPushButton* button(QMessageBox* box, const QString& text)
     return nullptr;
 }
 
+bool press(QWidget* target, Qt::Key key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+    return event.isAccepted();
+}
+
 bool escape(QWidget* target)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    return press.isAccepted();
+    return press(target, Qt::Key_Escape);
 }
 
 qint64 count(BrowserTestCatalogue& catalogue, const QString& table)
@@ -298,9 +303,23 @@ private Q_SLOTS:
         const QSet<SidebarSelection> both{SidebarSelection::lens(first), SidebarSelection::lens(second)};
         QTRY_VERIFY_WITH_TIMEOUT((lenses->setSelection(both), lenses->selection() == both), waitLimit);
 
+        // Delete in the list asks as the delete button does; Cancel keeps the rows.
+        QTreeView* lensView = lenses->findChild<QTreeView*>();
+        QVERIFY(lensView);
+        QVERIFY(press(lensView, Qt::Key_Delete));
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->confirmation() && sidebar->confirmation()->isVisible(), waitLimit);
+        QCOMPARE(sidebar->confirmation()->text(), u"Are you sure you want to delete\n2 lenses?"_s);
+        button(sidebar->confirmation(), u"Cancel"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!sidebar->confirmation(), waitLimit);
+        QCOMPARE(lenses->selection(), both);
+        QCOMPARE(count(catalogue, u"lens"_s), 2);
+
         QVERIFY(escape(sidebar));
         QVERIFY(lenses->selection().isEmpty());
         QVERIFY(!escape(sidebar));
+        // With nothing to delete, Delete travels on.
+        QVERIFY(!press(lensView, Qt::Key_Delete));
+        QVERIFY(!sidebar->confirmation());
 
         // On the Film Rolls tab Escape is taken and the roll stays selected.
         catalogue.defaults->setTabSelection(3);
