@@ -1,10 +1,13 @@
 #pragma once
 
 #include "RollkeepApp.h"
+#include "UserDefaults.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // Fresh data and settings folders for the application under test: the
 // catalogue goes to <data>/Rollkeep/Rollkeep.db. Call before the
@@ -26,3 +29,14 @@ public:
     QTemporaryDir config;
     QTemporaryDir runtime;
 };
+
+// The application on a catalogue folder of its own (`data`), with the
+// settings cleared and onboarding marked done, since the first-run sheet
+// would cover the windows under test.
+inline std::unique_ptr<RollkeepApp> startFreshApplication(const QTemporaryDir& data)
+{
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QSettings().clear();
+    UserDefaults().setOnboardingComplete(true);
+    return std::make_unique<RollkeepApp>();
+}

@@ -104,10 +104,7 @@ private Q_SLOTS:
     void init()
     {
         m_data = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
-        QSettings().clear();
-        UserDefaults().setOnboardingComplete(true);
-        m_app = std::make_unique<RollkeepApp>();
+        m_app = startFreshApplication(*m_data);
         m_app->showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
         m_menus = m_app->menuBar();
