@@ -1,9 +1,9 @@
 #include "HelpCommands.h"
 
+#include "BundleInfo.h"
 #include "HelpLinks.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -26,7 +26,8 @@ HelpCommands::HelpCommands(QWidget* window, QObject* parent)
         QMessageBox::about(m_window, u"About Rollkeep"_s,
                            u"<h3>Rollkeep %1</h3><p>A catalogue of your cameras, lenses, film stocks and rolls, "
                            u"writing their metadata into your scans.</p><p>%2</p>"_s
-                               .arg(QCoreApplication::applicationVersion(), HelpLinks::makerName().toHtmlEscaped()));
+                               .arg(BundleInfo::main().shortVersion.value_or(QString()).toHtmlEscaped(),
+                                    HelpLinks::makerName().toHtmlEscaped()));
     });
 }
 
