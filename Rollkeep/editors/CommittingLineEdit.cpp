@@ -1,6 +1,7 @@
 #include "CommittingLineEdit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 CommittingLineEdit::CommittingLineEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -24,6 +25,19 @@ void CommittingLineEdit::returnPressedInField()
     } else {
         Q_EMIT revertRequested();
     }
+}
+
+bool CommittingLineEdit::event(QEvent* event)
+{
+    // Ctrl+E is the window's Write Metadata. A line edit would take it as
+    // "end of line" (End does the same), so after typing a value and
+    // pressing Return the command would do nothing.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E)) {
+        event->ignore();
+        return true;
+    }
+    return QLineEdit::event(event);
 }
 
 void CommittingLineEdit::focusOutEvent(QFocusEvent* event)

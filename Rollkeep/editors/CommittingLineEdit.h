@@ -27,6 +27,7 @@ Q_SIGNALS:
     void revertRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

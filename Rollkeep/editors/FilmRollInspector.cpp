@@ -99,6 +99,16 @@ bool FilmRollInspector::isRollGone() const
     return m_query->value().isRemoved();
 }
 
+FilmDatePicker* FilmRollInspector::datePicker() const
+{
+    return m_datePicker;
+}
+
+TimeIntervalPicker* FilmRollInspector::dateAdvancePicker() const
+{
+    return m_dateAdvance;
+}
+
 QString FilmRollInspector::scanFilename() const
 {
     return m_scanFilename;

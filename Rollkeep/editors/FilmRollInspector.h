@@ -42,8 +42,8 @@ public:
     // The controls of the page, by their titles ("Film Stock", "Camera",
     // "Lens"; the exposure fields and pickers by their class names).
     QWidget* control(const QString& name) const;
-    FilmDatePicker* datePicker() const { return m_datePicker; }
-    TimeIntervalPicker* dateAdvancePicker() const { return m_dateAdvance; }
+    FilmDatePicker* datePicker() const;
+    TimeIntervalPicker* dateAdvancePicker() const;
 
 Q_SIGNALS:
     void scanFilenameChanged(const QString& scanFilename);

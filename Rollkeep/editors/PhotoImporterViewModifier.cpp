@@ -306,6 +306,11 @@ void PhotoImporterViewModifier::importPaths(const QStringList& paths)
     });
 }
 
+ImageFileDialog* PhotoImporterViewModifier::fileImporter() const
+{
+    return m_dialog;
+}
+
 void PhotoImporterViewModifier::showImportError(AppContext& context, const QString& message)
 {
     context.activity.setLatestError(MetadataWriteError::fileImport(message));

@@ -39,7 +39,7 @@ public:
     bool isTargeted() const { return m_isTargeted; }
     QWidget* borderOverlay() const { return m_overlay; }
     // The panel while it is open.
-    ImageFileDialog* fileImporter() const { return m_dialog; }
+    ImageFileDialog* fileImporter() const;
 
     // Hands the paths to the roll manager as a drop or the panel does.
     void importPaths(const QStringList& paths);
