@@ -1,16 +1,19 @@
 #include "ActivityManager.h"
-#include "AppContext.h"
-#include "CommittingLineEdit.h"
 #include "ApertureField.h"
+#include "AppContext.h"
+#include "AppTestFolders.h"
+#include "CommittingLineEdit.h"
 #include "DatabaseQueue.h"
 #include "FilmDatePicker.h"
 #include "FilmRollInspector.h"
+#include "FilmRollSidebar.h"
 #include "MainWindow.h"
 #include "ModelPicker.h"
 #include "Onboarding.h"
 #include "PhotoImporterViewModifier.h"
 #include "RollkeepApp.h"
 #include "ShutterSpeedField.h"
+#include "SidebarTabSelection.h"
 #include "TimeIntervalPicker.h"
 #include "UserDefaults.h"
 
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +35,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -65,31 +72,26 @@ class FirstRollWalkthroughTests : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    std::unique_ptr<AppTestFolders> m_folders;
+    QTemporaryDir m_scans;
 
     FilmRollInspector* rollInspector(MainWindow* window)
     {
         FilmRollInspector* found = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 found = window->findChild<FilmRollInspector*>();
                 return found && found->currentRoll().has_value();
             },
             waitLimit);
-        return found;
+        return shown ? found : nullptr;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(variable));
-            QVERIFY(QDir().mkpath(folder));
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv(variable, folder.toUtf8());
-        }
-        RollkeepApp::setApplicationIdentity();
+        m_folders = std::make_unique<AppTestFolders>();
+        QVERIFY(m_scans.isValid());
     }
 
     void firstRollFromDropToExif()
@@ -98,7 +100,7 @@ private Q_SLOTS:
             QFAIL("exiftool is not installed");
 
         // Scans named out of order on purpose: dates step in file-name order.
-        const QString scans = m_home.filePath(QStringLiteral("Beach Day"));
+        const QString scans = m_scans.filePath(QStringLiteral("Beach Day"));
         QVERIFY(QDir().mkpath(scans));
         const QStringList names{QStringLiteral("frame_03.jpg"), QStringLiteral("frame_01.jpg"),
                                 QStringLiteral("frame_02.jpg")};
@@ -148,24 +150,16 @@ private Q_SLOTS:
         QVERIFY(context.defaults.onboardingComplete());
         QTRY_VERIFY_WITH_TIMEOUT(app.onboardingSheet() == nullptr || !app.onboardingSheet()->isVisible(), waitLimit);
 
-        // Drop the folder on the library's roll list.
-        PhotoImporterViewModifier* importer = nullptr;
-        for (PhotoImporterViewModifier* candidate : window->findChildren<PhotoImporterViewModifier*>()) {
-            auto* view = qobject_cast<QWidget*>(candidate->parent());
-            if (view && view->isVisible()) {
-                importer = candidate;
-                break;
-            }
-        }
-        QVERIFY2(importer, "the main window shows no drop target for scans");
-        auto* target = qobject_cast<QWidget*>(importer->parent());
-        QSignalSpy imported(importer, &PhotoImporterViewModifier::importEnded);
+        // Drop the folder on the library's roll list, on its tab.
+        context.defaults.setTabSelection(SidebarTab::rawValue(SidebarTabSelection::filmRolls));
+        FilmRollSidebar* rollList = window->findChild<FilmRollSidebar*>();
+        QVERIFY2(rollList, "the main window has no roll list");
+        QTRY_VERIFY_WITH_TIMEOUT(rollList->isVisible(), waitLimit);
+        QSignalSpy imported(rollList->importer(), &PhotoImporterViewModifier::importEnded);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(scans)});
-        const QPoint centre = target->rect().center();
-        QWidget* receiver = target;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(target))
-            receiver = area->viewport();
+        QWidget* receiver = rollList->view()->viewport();
+        const QPoint centre = receiver->rect().center();
         QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(receiver, &enter);
         QVERIFY(enter.isAccepted());
@@ -213,7 +207,14 @@ private Q_SLOTS:
             hasWriteCommand = hasWriteCommand || action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_E);
         QVERIFY2(hasWriteCommand, "the main window has no Write Metadata command on Ctrl+E");
         QSignalSpy writing(&context.activity, &ActivityManager::metadataWritingChanged);
-        window->activateWindow();
+        // The closed sheet left no window active; the photographer clicks the
+        // main window.
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // Still in the field typed last: the command is not taken as "end of line".
+        CommittingLineEdit* typedLast = inspector->dateAdvancePicker()->textField();
+        typedLast->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(typedLast->hasFocus(), waitLimit);
         QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(writing.count() >= 2 && context.activity.metadataWriting().isEmpty(), 60000);
         QVERIFY2(!context.activity.showError(),
@@ -261,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(!relaunched.presentOnboarding());
         relaunched.showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(relaunched.mainWindow()));
-        QTest::qWait(100);
+        // The sheet is presented, when due, as the window first shows.
         QVERIFY(relaunched.onboardingSheet() == nullptr);
     }
 };
