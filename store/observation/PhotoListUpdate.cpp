@@ -67,30 +67,67 @@ bool PhotoListUpdate::precedes(const PhotoMetadata& left, const PhotoMetadata& r
 std::optional<PhotoListUpdate> PhotoListUpdate::read(
     Database& database, const DatabaseChange& change, std::optional<qint64> filmRoll)
 {
-    for (const QString& table : { QStringLiteral("camera"), QStringLiteral("lens"),
-             QStringLiteral("filmStock"), QStringLiteral("filmProcess") }) {
-        if (change.touches(table))
-            return std::nullopt;
-    }
     const std::optional<QSet<qint64>> photos = change.rows(QStringLiteral("filmPhoto"));
     const std::optional<QSet<qint64>> rolls = change.rows(QStringLiteral("filmRoll"));
     if (!photos || !rolls)
         return std::nullopt;
-
     PhotoListUpdate update { *photos, *rolls, {} };
     if (filmRoll && !update.filmRollIDs.contains(*filmRoll))
         update.filmRollIDs.clear();
-    if (update.photoIDs.isEmpty() && update.filmRollIDs.isEmpty())
+
+    QStringList conditions;
+    QVariantList values;
+    if (!update.photoIDs.isEmpty()) {
+        conditions << QStringLiteral("\"m\".\"id\" IN (SELECT value FROM json_each(?))");
+        values << TableRecord::idList(idList(update.photoIDs));
+    }
+    if (!update.filmRollIDs.isEmpty()) {
+        conditions << QStringLiteral("\"m\".\"filmRollId\" IN (SELECT value FROM json_each(?))");
+        values << TableRecord::idList(idList(update.filmRollIDs));
+    }
+    // A changed model alters the photos that name it by id and, since its
+    // name may now match or no longer match, every photo that names no
+    // model of its kind. A changed process alters the photos of its film
+    // stocks, and those that find their film stock by name.
+    const auto modelChange = [&](const QString& table, const QString& column, const QString& moreCondition,
+                                 const QVariantList& moreValues) {
+        const std::optional<QSet<qint64>> rows = change.rows(table);
+        if (!rows)
+            return false;
+        if (rows->isEmpty() && moreCondition.isEmpty())
+            return true;
+        conditions << QStringLiteral("\"m\".\"%1\" IS NULL OR \"m\".\"%1\" IN (SELECT value FROM json_each(?))")
+                              .arg(column)
+            + moreCondition;
+        values << TableRecord::idList(idList(*rows)) << moreValues;
+        return true;
+    };
+    const std::optional<QSet<qint64>> processes = change.rows(QStringLiteral("filmProcess"));
+    if (!processes)
+        return std::nullopt;
+    QString stocksOfProcesses;
+    QVariantList processIDs;
+    if (!processes->isEmpty()) {
+        stocksOfProcesses = QStringLiteral(" OR \"m\".\"filmStockId\" IN (SELECT \"id\" FROM \"filmStock\""
+                                           " WHERE \"filmProcessID\" IN (SELECT value FROM json_each(?)))");
+        processIDs << TableRecord::idList(idList(*processes));
+    }
+    if (!modelChange(QStringLiteral("camera"), QStringLiteral("cameraId"), {}, {})
+        || !modelChange(QStringLiteral("lens"), QStringLiteral("lensId"), {}, {})
+        || !modelChange(QStringLiteral("filmStock"), QStringLiteral("filmStockId"), stocksOfProcesses, processIDs))
+        return std::nullopt;
+    if (conditions.isEmpty())
         return update;
-    QString clauses = QStringLiteral("WHERE (\"m\".\"id\" IN (SELECT value FROM json_each(?))"
-                                     " OR \"m\".\"filmRollId\" IN (SELECT value FROM json_each(?)))");
-    QVariantList values { TableRecord::idList(idList(update.photoIDs)),
-        TableRecord::idList(idList(update.filmRollIDs)) };
+
+    QString clauses = QStringLiteral("WHERE ((") + conditions.join(QStringLiteral(") OR (")) + QStringLiteral("))");
     if (filmRoll) {
         clauses += QStringLiteral(" AND \"m\".\"filmRollId\" = ?");
         values.append(*filmRoll);
     }
     update.rows = sorted(PhotoMetadata::fetchAll(database, clauses, values));
+    // Photos read again for a model are replaced like written ones.
+    for (const PhotoMetadata& row : std::as_const(update.rows))
+        update.photoIDs.insert(*row.id);
     return update;
 }
 

@@ -136,6 +136,28 @@ TEST_F(PhotoListUpdateTest, listsFollowRandomEditsAsAWholeFetchWouldShowThem)
             return edit(s("UPDATE filmPhoto SET lensId = ? WHERE filmRollId = ?"), { orNull(1), anyRoll() });
         },
         [&] {
+            return edit(s("UPDATE lens SET customName = ? WHERE id = ?"),
+                { random.bounded(2) ? QVariant(name().left(4)) : QVariant(), 1 });
+        },
+        [&] {
+            return edit(s("UPDATE filmStock SET speed = ?, filmProcessID = ? WHERE id = ?"),
+                { random.bounded(2) ? 400 : 50, 1 + random.bounded(4), 1 });
+        },
+        [&] {
+            return edit(s("UPDATE filmProcess SET processName = ? WHERE id = ?"),
+                { name(), 1 + random.bounded(4) });
+        },
+        [&] {
+            return edit(s("UPDATE filmPhoto SET filmStockId = ? WHERE id = ?"), { orNull(1), anyPhoto() });
+        },
+        [&] {
+            // A model that may match some names comes, or one goes with
+            // the ids that named it.
+            if (random.bounded(2))
+                return edit(s("INSERT INTO camera (make, model) VALUES (?, '')"), { name().left(3) });
+            return edit(s("DELETE FROM camera WHERE id = (SELECT max(id) FROM camera) AND id > 2"));
+        },
+        [&] {
             // A roll goes with its photos, and a new one comes.
             const qint64 gone = rolls.takeAt(random.bounded(int(rolls.size())));
             edit(s("DELETE FROM filmRoll WHERE id = ?"), { gone });
