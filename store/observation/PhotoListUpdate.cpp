@@ -75,31 +75,41 @@ std::optional<PhotoListUpdate> PhotoListUpdate::read(
     if (filmRoll && !update.filmRollIDs.contains(*filmRoll))
         update.filmRollIDs.clear();
 
-    QStringList conditions;
+    // The photos to read again, as one list of ids from indexed lookups
+    // (a condition on the list's own columns would scan every photo).
+    QStringList photoSets;
     QVariantList values;
+    const QString jsonIDs = QStringLiteral("SELECT value FROM json_each(?)");
     if (!update.photoIDs.isEmpty()) {
-        conditions << QStringLiteral("\"m\".\"id\" IN (SELECT value FROM json_each(?))");
+        photoSets << jsonIDs;
         values << TableRecord::idList(idList(update.photoIDs));
     }
     if (!update.filmRollIDs.isEmpty()) {
-        conditions << QStringLiteral("\"m\".\"filmRollId\" IN (SELECT value FROM json_each(?))");
+        photoSets << QStringLiteral("SELECT \"id\" FROM \"filmPhoto\" WHERE \"filmRollId\" IN (%1)").arg(jsonIDs);
         values << TableRecord::idList(idList(update.filmRollIDs));
     }
-    // A changed model alters the photos that name it by id and, since its
-    // name may now match or no longer match, every photo that names no
-    // model of its kind. A changed process alters the photos of its film
-    // stocks, and those that find their film stock by name.
-    const auto modelChange = [&](const QString& table, const QString& column, const QString& moreCondition,
+    // A changed model alters the photos that name it by id, the photo or
+    // else its roll, and, since its name may now match or no longer match,
+    // every photo that names no model of its kind. A changed process alters
+    // the photos of its film stocks.
+    const auto modelChange = [&](const QString& table, const QString& column, const QString& moreModels,
                                  const QVariantList& moreValues) {
         const std::optional<QSet<qint64>> rows = change.rows(table);
         if (!rows)
             return false;
-        if (rows->isEmpty() && moreCondition.isEmpty())
+        if (rows->isEmpty() && moreModels.isEmpty())
             return true;
-        conditions << QStringLiteral("\"m\".\"%1\" IS NULL OR \"m\".\"%1\" IN (SELECT value FROM json_each(?))")
-                              .arg(column)
-            + moreCondition;
-        values << TableRecord::idList(idList(*rows)) << moreValues;
+        const QString models = jsonIDs + moreModels;
+        const QVariantList modelValues = QVariantList { TableRecord::idList(idList(*rows)) } + moreValues;
+        // The roll first, and the photo's column kept from the index (+),
+        // so that only the photos of the rolls found are looked at.
+        const QString ofRolls = QStringLiteral("SELECT \"f\".\"id\" FROM \"filmRoll\" AS \"o\" CROSS JOIN \"filmPhoto\" AS \"f\""
+                                               " ON \"f\".\"filmRollId\" = \"o\".\"id\" WHERE +\"f\".\"%1\" IS NULL AND ")
+                                    .arg(column);
+        photoSets << QStringLiteral("SELECT \"id\" FROM \"filmPhoto\" WHERE \"%1\" IN (%2)").arg(column, models)
+                  << ofRolls + QStringLiteral("\"o\".\"%1\" IN (%2)").arg(column, models)
+                  << ofRolls + QStringLiteral("\"o\".\"%1\" IS NULL").arg(column);
+        values << modelValues << modelValues;
         return true;
     };
     const std::optional<QSet<qint64>> processes = change.rows(QStringLiteral("filmProcess"));
@@ -108,18 +118,17 @@ std::optional<PhotoListUpdate> PhotoListUpdate::read(
     QString stocksOfProcesses;
     QVariantList processIDs;
     if (!processes->isEmpty()) {
-        stocksOfProcesses = QStringLiteral(" OR \"m\".\"filmStockId\" IN (SELECT \"id\" FROM \"filmStock\""
-                                           " WHERE \"filmProcessID\" IN (SELECT value FROM json_each(?)))");
+        stocksOfProcesses = QStringLiteral(" UNION SELECT \"id\" FROM \"filmStock\" WHERE \"filmProcessID\" IN (%1)").arg(jsonIDs);
         processIDs << TableRecord::idList(idList(*processes));
     }
     if (!modelChange(QStringLiteral("camera"), QStringLiteral("cameraId"), {}, {})
         || !modelChange(QStringLiteral("lens"), QStringLiteral("lensId"), {}, {})
         || !modelChange(QStringLiteral("filmStock"), QStringLiteral("filmStockId"), stocksOfProcesses, processIDs))
         return std::nullopt;
-    if (conditions.isEmpty())
+    if (photoSets.isEmpty())
         return update;
 
-    QString clauses = QStringLiteral("WHERE ((") + conditions.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+    QString clauses = QStringLiteral("WHERE \"m\".\"id\" IN (") + photoSets.join(QStringLiteral(" UNION ")) + u')';
     if (filmRoll) {
         clauses += QStringLiteral(" AND \"m\".\"filmRollId\" = ?");
         values.append(*filmRoll);

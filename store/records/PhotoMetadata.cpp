@@ -117,24 +117,21 @@ QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& 
         auto roll = rolls.constFind(rollID);
         if (roll == rolls.cend())
             roll = rolls.insert(rollID, FilmRoll::fromRow(row, photoColumnCount));
-        const QString filename = row.requiredText(2);
-        std::optional<RKFilmStock> filmStock = models.filmStock(row.int64(10), filename);
-        std::optional<FilmProcess> filmProcess = models.filmProcess(filmStock);
-        records.append(PhotoMetadata{
-            .id = row.int64(0),
-            .url = StoredPath::decodeStored(row.requiredText(1)),
-            .filename = filename,
-            .filmRoll = *roll,
-            .filmStock = std::move(filmStock),
-            .camera = models.camera(row.int64(8), filename),
-            .lens = models.lens(row.int64(9), filename),
-            .filmProcess = std::move(filmProcess),
-            .captureDate = row.date(3),
-            .datePinned = row.requiredBoolean(4),
-            .focalLength = row.real(5),
-            .aperture = row.real(6),
-            .shutterSpeed = row.real(7),
-        });
+        // Built in place: a record is large, and a copy costs.
+        PhotoMetadata& record = records.emplaceBack();
+        record.id = row.int64(0);
+        record.url = StoredPath::decodeStored(row.requiredText(1));
+        record.filename = row.requiredText(2);
+        record.filmRoll = *roll;
+        record.filmStock = models.filmStock(row.int64(10), record.filename);
+        record.camera = models.camera(row.int64(8), record.filename);
+        record.lens = models.lens(row.int64(9), record.filename);
+        record.filmProcess = models.filmProcess(record.filmStock);
+        record.captureDate = row.date(3);
+        record.datePinned = row.requiredBoolean(4);
+        record.focalLength = row.real(5);
+        record.aperture = row.real(6);
+        record.shutterSpeed = row.real(7);
     });
     return records;
 }

@@ -94,3 +94,7 @@ struct PhotoMetadata {
 
     friend bool operator==(const PhotoMetadata&, const PhotoMetadata&) = default;
 };
+
+// Its fields hold no pointers into the record itself, so a list of records
+// grows by moving its memory rather than each record.
+Q_DECLARE_TYPEINFO(PhotoMetadata, Q_RELOCATABLE_TYPE);
