@@ -128,12 +128,19 @@ std::optional<PhotoListUpdate> PhotoListUpdate::read(
     if (photoSets.isEmpty())
         return update;
 
-    QString clauses = QStringLiteral("WHERE \"m\".\"id\" IN (") + photoSets.join(QStringLiteral(" UNION ")) + u')';
+    // The common edit of a roll's values reads its photos straight from
+    // the index.
+    QString clauses = photoSets.size() == 1 && !update.filmRollIDs.isEmpty()
+        ? QStringLiteral("WHERE \"m\".\"filmRollId\" IN (%1)").arg(jsonIDs)
+        : QStringLiteral("WHERE \"m\".\"id\" IN (") + photoSets.join(QStringLiteral(" UNION ")) + u')';
     if (filmRoll) {
         clauses += QStringLiteral(" AND \"m\".\"filmRollId\" = ?");
         values.append(*filmRoll);
     }
-    update.rows = sorted(PhotoMetadata::fetchAll(database, clauses, values));
+    // SQLite's BINARY order of the names is the list's order. Its sorter
+    // suits the few rows an edit reads again; moving records costs more.
+    clauses += QStringLiteral(" ORDER BY \"m\".\"filename\", \"m\".\"id\"");
+    update.rows = PhotoMetadata::fetchAll(database, clauses, values);
     // Photos read again for a model are replaced like written ones.
     for (const PhotoMetadata& row : std::as_const(update.rows))
         update.photoIDs.insert(*row.id);
