@@ -147,7 +147,7 @@ std::optional<PhotoListUpdate> PhotoListUpdate::read(
     return update;
 }
 
-void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) const
+void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) &&
 {
     if (photoIDs.isEmpty() && filmRollIDs.isEmpty())
         return;
@@ -170,7 +170,7 @@ void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) const
     }
     if (inPlace) {
         for (qsizetype i = 0; i < places.size(); ++i)
-            list[places.at(i)] = rows.at(i);
+            list[places.at(i)] = std::move(rows[i]);
         return;
     }
 
@@ -180,24 +180,24 @@ void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) const
     if (places.size() + rows.size() <= fewRows) {
         for (auto place = places.crbegin(); place != places.crend(); ++place)
             list.removeAt(*place);
-        for (const PhotoMetadata& row : rows) {
+        for (PhotoMetadata& row : rows) {
             const auto at = std::lower_bound(list.cbegin(), list.cend(), row, &PhotoListUpdate::precedes);
-            list.insert(at - list.cbegin(), row);
+            list.insert(at - list.cbegin(), std::move(row));
         }
         return;
     }
 
     QList<PhotoMetadata> merged;
     merged.reserve(list.size() - places.size() + rows.size());
-    auto row = rows.cbegin();
-    for (const PhotoMetadata& photo : std::as_const(list)) {
+    auto row = rows.begin();
+    for (PhotoMetadata& photo : list) {
         if (written(photo))
             continue;
-        for (; row != rows.cend() && precedes(*row, photo); ++row)
-            merged.append(*row);
-        merged.append(photo);
+        for (; row != rows.end() && precedes(*row, photo); ++row)
+            merged.append(std::move(*row));
+        merged.append(std::move(photo));
     }
-    for (; row != rows.cend(); ++row)
-        merged.append(*row);
+    for (; row != rows.end(); ++row)
+        merged.append(std::move(*row));
     list = std::move(merged);
 }

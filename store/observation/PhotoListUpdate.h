@@ -40,5 +40,6 @@ struct PhotoListUpdate
     // list is limited to, if any.
     static std::optional<PhotoListUpdate> read(
         Database& database, const DatabaseChange& change, std::optional<qint64> filmRoll);
-    void applyTo(QList<PhotoMetadata>& list) const;
+    // Moves the rows read into the list.
+    void applyTo(QList<PhotoMetadata>& list) &&;
 };

@@ -122,7 +122,7 @@ private:
         }
         if constexpr (isUpdatable) {
             if (outcome.update) {
-                Q::apply(m_value, *outcome.update);
+                Q::apply(m_value, std::move(*outcome.update));
                 fetchSucceeded(generation, outcome.tablesRead, true);
                 return;
             }
