@@ -112,7 +112,8 @@ private:
             return;
         Outcome outcome;
         try {
-            outcome = future.result();
+            // Moved out: a long list costs to copy on the GUI thread.
+            outcome = future.takeResult();
         } catch (const RollkeepError& error) {
             fetchFailedWith(generation, error.description());
             return;
