@@ -88,6 +88,7 @@ std::optional<PhotoListUpdate> PhotoListUpdate::read(
         photoSets << QStringLiteral("SELECT \"id\" FROM \"filmPhoto\" WHERE \"filmRollId\" IN (%1)").arg(jsonIDs);
         values << TableRecord::idList(idList(update.filmRollIDs));
     }
+    const qsizetype writtenSets = photoSets.size();
     // A changed model alters the photos that name it by id, the photo or
     // else its roll, and, since its name may now match or no longer match,
     // every photo that names no model of its kind. A changed process alters
@@ -142,8 +143,10 @@ std::optional<PhotoListUpdate> PhotoListUpdate::read(
     clauses += QStringLiteral(" ORDER BY \"m\".\"filename\", \"m\".\"id\"");
     update.rows = PhotoMetadata::fetchAll(database, clauses, values);
     // Photos read again for a model are replaced like written ones.
-    for (const PhotoMetadata& row : std::as_const(update.rows))
-        update.photoIDs.insert(*row.id);
+    if (photoSets.size() > writtenSets) {
+        for (const PhotoMetadata& row : std::as_const(update.rows))
+            update.photoIDs.insert(*row.id);
+    }
     return update;
 }
 
