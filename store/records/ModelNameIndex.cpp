@@ -30,7 +30,6 @@ void keepLowest(std::optional<qint64>& best, qint64 id)
 
 void ModelNameIndex::add(qint64 id, const std::optional<QString>& term)
 {
-    m_answers.clear();
     if (!term)
         return;
     if (term->contains(u'%') || term->contains(u'_')) {
@@ -43,6 +42,7 @@ void ModelNameIndex::add(qint64 id, const std::optional<QString>& term)
         m_plainTerms.insert(key, id);
         if (!m_termLengths.contains(key.size()))
             m_termLengths.append(key.size());
+        m_shortestTerm = *std::min_element(m_termLengths.cbegin(), m_termLengths.cend());
     } else if (id < found.value()) {
         found.value() = id;
     }
@@ -50,16 +50,9 @@ void ModelNameIndex::add(qint64 id, const std::optional<QString>& term)
 
 std::optional<qint64> ModelNameIndex::lowestMatch(const QString& filename) const
 {
-    const auto known = m_answers.constFind(filename);
-    if (known != m_answers.cend())
-        return known.value();
-    const std::optional<qint64> answer = search(filename);
-    m_answers.insert(filename, answer);
-    return answer;
-}
-
-std::optional<qint64> ModelNameIndex::search(const QString& filename) const
-{
+    // Most names are shorter than every model's name.
+    if (m_patterns.isEmpty() && (m_plainTerms.isEmpty() || filename.size() < m_shortestTerm))
+        return std::nullopt;
     std::optional<qint64> best;
     const QString name = foldedText(filename);
     for (const qsizetype length : m_termLengths) {

@@ -15,8 +15,7 @@
 //
 // Terms without wildcards are looked up by every piece of the name of a
 // length some term has, so a name costs the same however many models there
-// are; the few terms with wildcards are matched one by one. Answers are kept
-// per name, since many photos share one.
+// are; the few terms with wildcards are matched one by one.
 class ModelNameIndex
 {
 public:
@@ -27,16 +26,14 @@ public:
     static bool like(const QString& text, const QString& pattern);
 
 private:
-    std::optional<qint64> search(const QString& filename) const;
-
     // Folded term -> the lowest id with it.
     QHash<QString, qint64> m_plainTerms;
     QList<qsizetype> m_termLengths;
+    qsizetype m_shortestTerm = 0;
     struct Pattern
     {
         qint64 id;
         QString pattern; // the term between "%" and "%"
     };
     QList<Pattern> m_patterns;
-    mutable QHash<QString, std::optional<qint64>> m_answers;
 };
