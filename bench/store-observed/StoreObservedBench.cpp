@@ -194,14 +194,14 @@ int main(int argc, char** argv)
             db.execute(QStringLiteral("UPDATE filmRoll SET aperture = ? WHERE id = ?"), { 2.0 + i, unmatchedRoll });
         });
     };
-    editToDelivery(queue, unmatchedRoll, "roll edit -> delivery, 1,000 photos without models", editRoll);
-    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue", editRoll);
+    editToDelivery(queue, unmatchedRoll, "roll edit -> delivery, 1,000 photos without models (goal 10 ms)", editRoll);
+    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue (goal 100 ms)", editRoll);
     const auto renameCamera = [](DatabaseQueue& target, const QList<PhotoMetadata>&, int i) {
         target.write([&](Database& db) {
             db.execute(QStringLiteral("UPDATE camera SET customName = ? WHERE id = 20"), { QStringLiteral("C%1").arg(i) });
         });
     };
-    editToDelivery(queue, std::nullopt, "camera edit (a whole fetch), every photo", renameCamera);
+    editToDelivery(queue, std::nullopt, "camera edit -> delivery, every photo (goal 100 ms)", renameCamera);
     burst(queue, 500);
     return 0;
 }

@@ -74,7 +74,7 @@ struct PhotoMetadata::Query
     // the same file name by id.
     Value fetch(Database& database) const;
     std::optional<Update> fetchUpdate(Database& database, const DatabaseChange& change) const;
-    static void apply(Value& value, const Update& update) { update.applyTo(value); }
+    static void apply(Value& value, Update&& update) { std::move(update).applyTo(value); }
     friend bool operator==(const Query&, const Query&) = default;
 };
 

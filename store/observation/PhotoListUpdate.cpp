@@ -67,34 +67,90 @@ bool PhotoListUpdate::precedes(const PhotoMetadata& left, const PhotoMetadata& r
 std::optional<PhotoListUpdate> PhotoListUpdate::read(
     Database& database, const DatabaseChange& change, std::optional<qint64> filmRoll)
 {
-    for (const QString& table : { QStringLiteral("camera"), QStringLiteral("lens"),
-             QStringLiteral("filmStock"), QStringLiteral("filmProcess") }) {
-        if (change.touches(table))
-            return std::nullopt;
-    }
     const std::optional<QSet<qint64>> photos = change.rows(QStringLiteral("filmPhoto"));
     const std::optional<QSet<qint64>> rolls = change.rows(QStringLiteral("filmRoll"));
     if (!photos || !rolls)
         return std::nullopt;
-
     PhotoListUpdate update { *photos, *rolls, {} };
     if (filmRoll && !update.filmRollIDs.contains(*filmRoll))
         update.filmRollIDs.clear();
-    if (update.photoIDs.isEmpty() && update.filmRollIDs.isEmpty())
+
+    // The photos to read again, as one list of ids from indexed lookups
+    // (a condition on the list's own columns would scan every photo).
+    QStringList photoSets;
+    QVariantList values;
+    const QString jsonIDs = QStringLiteral("SELECT value FROM json_each(?)");
+    if (!update.photoIDs.isEmpty()) {
+        photoSets << jsonIDs;
+        values << TableRecord::idList(idList(update.photoIDs));
+    }
+    if (!update.filmRollIDs.isEmpty()) {
+        photoSets << QStringLiteral("SELECT \"id\" FROM \"filmPhoto\" WHERE \"filmRollId\" IN (%1)").arg(jsonIDs);
+        values << TableRecord::idList(idList(update.filmRollIDs));
+    }
+    const qsizetype writtenSets = photoSets.size();
+    // A changed model alters the photos that name it by id, the photo or
+    // else its roll, and, since its name may now match or no longer match,
+    // every photo that names no model of its kind. A changed process alters
+    // the photos of its film stocks.
+    const auto modelChange = [&](const QString& table, const QString& column, const QString& moreModels,
+                                 const QVariantList& moreValues) {
+        const std::optional<QSet<qint64>> rows = change.rows(table);
+        if (!rows)
+            return false;
+        if (rows->isEmpty() && moreModels.isEmpty())
+            return true;
+        const QString models = jsonIDs + moreModels;
+        const QVariantList modelValues = QVariantList { TableRecord::idList(idList(*rows)) } + moreValues;
+        // The roll first, and the photo's column kept from the index (+),
+        // so that only the photos of the rolls found are looked at.
+        const QString ofRolls = QStringLiteral("SELECT \"f\".\"id\" FROM \"filmRoll\" AS \"o\" CROSS JOIN \"filmPhoto\" AS \"f\""
+                                               " ON \"f\".\"filmRollId\" = \"o\".\"id\" WHERE +\"f\".\"%1\" IS NULL AND ")
+                                    .arg(column);
+        photoSets << QStringLiteral("SELECT \"id\" FROM \"filmPhoto\" WHERE \"%1\" IN (%2)").arg(column, models)
+                  << ofRolls + QStringLiteral("\"o\".\"%1\" IN (%2)").arg(column, models)
+                  << ofRolls + QStringLiteral("\"o\".\"%1\" IS NULL").arg(column);
+        values << modelValues << modelValues;
+        return true;
+    };
+    const std::optional<QSet<qint64>> processes = change.rows(QStringLiteral("filmProcess"));
+    if (!processes)
+        return std::nullopt;
+    QString stocksOfProcesses;
+    QVariantList processIDs;
+    if (!processes->isEmpty()) {
+        stocksOfProcesses = QStringLiteral(" UNION SELECT \"id\" FROM \"filmStock\" WHERE \"filmProcessID\" IN (%1)").arg(jsonIDs);
+        processIDs << TableRecord::idList(idList(*processes));
+    }
+    if (!modelChange(QStringLiteral("camera"), QStringLiteral("cameraId"), {}, {})
+        || !modelChange(QStringLiteral("lens"), QStringLiteral("lensId"), {}, {})
+        || !modelChange(QStringLiteral("filmStock"), QStringLiteral("filmStockId"), stocksOfProcesses, processIDs))
+        return std::nullopt;
+    if (photoSets.isEmpty())
         return update;
-    QString clauses = QStringLiteral("WHERE (\"m\".\"id\" IN (SELECT value FROM json_each(?))"
-                                     " OR \"m\".\"filmRollId\" IN (SELECT value FROM json_each(?)))");
-    QVariantList values { TableRecord::idList(idList(update.photoIDs)),
-        TableRecord::idList(idList(update.filmRollIDs)) };
+
+    // The common edit of a roll's values reads its photos straight from
+    // the index.
+    QString clauses = photoSets.size() == 1 && !update.filmRollIDs.isEmpty()
+        ? QStringLiteral("WHERE \"m\".\"filmRollId\" IN (%1)").arg(jsonIDs)
+        : QStringLiteral("WHERE \"m\".\"id\" IN (") + photoSets.join(QStringLiteral(" UNION ")) + u')';
     if (filmRoll) {
         clauses += QStringLiteral(" AND \"m\".\"filmRollId\" = ?");
         values.append(*filmRoll);
     }
-    update.rows = sorted(PhotoMetadata::fetchAll(database, clauses, values));
+    // SQLite's BINARY order of the names is the list's order. Its sorter
+    // suits the few rows an edit reads again; moving records costs more.
+    clauses += QStringLiteral(" ORDER BY \"m\".\"filename\", \"m\".\"id\"");
+    update.rows = PhotoMetadata::fetchAll(database, clauses, values);
+    // Photos read again for a model are replaced like written ones.
+    if (photoSets.size() > writtenSets) {
+        for (const PhotoMetadata& row : std::as_const(update.rows))
+            update.photoIDs.insert(*row.id);
+    }
     return update;
 }
 
-void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) const
+void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) &&
 {
     if (photoIDs.isEmpty() && filmRollIDs.isEmpty())
         return;
@@ -117,7 +173,7 @@ void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) const
     }
     if (inPlace) {
         for (qsizetype i = 0; i < places.size(); ++i)
-            list[places.at(i)] = rows.at(i);
+            list[places.at(i)] = std::move(rows[i]);
         return;
     }
 
@@ -127,24 +183,24 @@ void PhotoListUpdate::applyTo(QList<PhotoMetadata>& list) const
     if (places.size() + rows.size() <= fewRows) {
         for (auto place = places.crbegin(); place != places.crend(); ++place)
             list.removeAt(*place);
-        for (const PhotoMetadata& row : rows) {
+        for (PhotoMetadata& row : rows) {
             const auto at = std::lower_bound(list.cbegin(), list.cend(), row, &PhotoListUpdate::precedes);
-            list.insert(at - list.cbegin(), row);
+            list.insert(at - list.cbegin(), std::move(row));
         }
         return;
     }
 
     QList<PhotoMetadata> merged;
     merged.reserve(list.size() - places.size() + rows.size());
-    auto row = rows.cbegin();
-    for (const PhotoMetadata& photo : std::as_const(list)) {
+    auto row = rows.begin();
+    for (PhotoMetadata& photo : list) {
         if (written(photo))
             continue;
-        for (; row != rows.cend() && precedes(*row, photo); ++row)
-            merged.append(*row);
-        merged.append(photo);
+        for (; row != rows.end() && precedes(*row, photo); ++row)
+            merged.append(std::move(*row));
+        merged.append(std::move(photo));
     }
-    for (; row != rows.cend(); ++row)
-        merged.append(*row);
+    for (; row != rows.end(); ++row)
+        merged.append(std::move(*row));
     list = std::move(merged);
 }

@@ -11,18 +11,19 @@ class Database;
 class DatabaseChange;
 
 // An observed photo list brought up to date by reading again only what a
-// change can have altered: a photo's record depends on its own row and its
-// roll's row alone, and on the model and process tables as a whole (any
-// model may match any file name). Written photos and the photos of written
-// rolls are read again; a change to the model or process tables, or too
-// large to list its rows, asks for a whole fetch.
+// change can have altered: a photo's record depends on its own row, its
+// roll's row, the models it or its roll names by id and, where they name
+// none, every model of that kind (any may match its file name). Written
+// photos, the photos of written rolls and the photos a written model or
+// process can alter are read again; a change too large to list its rows
+// asks for a whole fetch.
 //
 // The list is kept in the order of a whole fetch: by file name as SQLite's
 // plain text comparison orders it (code points), then by id, so that an
 // update gives the very list a whole fetch would.
 struct PhotoListUpdate
 {
-    // The written photos and rolls: every photo of the list with one of
+    // The photos and rolls read again: every photo of the list with one of
     // these ids or rolls is replaced by what `rows` holds for it, if any.
     QSet<qint64> photoIDs;
     QSet<qint64> filmRollIDs;
@@ -39,5 +40,6 @@ struct PhotoListUpdate
     // list is limited to, if any.
     static std::optional<PhotoListUpdate> read(
         Database& database, const DatabaseChange& change, std::optional<qint64> filmRoll);
-    void applyTo(QList<PhotoMetadata>& list) const;
+    // Moves the rows read into the list.
+    void applyTo(QList<PhotoMetadata>& list) &&;
 };

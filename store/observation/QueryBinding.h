@@ -112,7 +112,8 @@ private:
             return;
         Outcome outcome;
         try {
-            outcome = future.result();
+            // Moved out: a long list costs to copy on the GUI thread.
+            outcome = future.takeResult();
         } catch (const RollkeepError& error) {
             fetchFailedWith(generation, error.description());
             return;
@@ -122,7 +123,7 @@ private:
         }
         if constexpr (isUpdatable) {
             if (outcome.update) {
-                Q::apply(m_value, *outcome.update);
+                Q::apply(m_value, std::move(*outcome.update));
                 fetchSucceeded(generation, outcome.tablesRead, true);
                 return;
             }

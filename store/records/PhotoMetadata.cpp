@@ -3,6 +3,7 @@
 #include "CameraSpecification.h"
 #include "DateAdvancing.h"
 #include "KeyedDocument.h"
+#include "PhotoModels.h"
 #include "StoredPath.h"
 #include "TableRecord.h"
 
@@ -70,22 +71,16 @@ QDateTime PhotoMetadata::dateValue() const
 
 namespace {
 
-// One row per photo, with the columns of the view "metadataSelection" (less
-// filmProcessID) and the same values: the photo's own values where it has
-// them, else its roll's; a model named by id by the photo, else by its roll;
-// else, among the models whose search term occurs in the file name (LIKE, as
-// the view matches), the one with the lowest id. The view itself lists a
-// photo once per such model, in an order that depends on SQLite's plan, and
-// its OR joins make SQLite scan every model table for every photo; scalar
-// subqueries run only for the photos that need a search.
+// One row per photo, with the columns of the view "metadataSelection" and
+// the same values (the photo's own values where it has them, else its
+// roll's), except that a model is the one the photo, else its roll, names by
+// id ("cameraId", "lensId", "filmStockId"), absent where the view looks for
+// it by name; PhotoModels does that search.
 const QString photoSelection = QStringLiteral(
     "SELECT \"f\".\"id\", \"f\".\"filmRollId\", \"f\".\"url\", \"f\".\"filename\", \"f\".\"datePinned\", "
-    "coalesce(\"f\".\"cameraId\", \"o\".\"cameraId\", (SELECT min(\"id\") FROM \"camera\""
-    " WHERE \"f\".\"filename\" LIKE '%' || coalesce(\"customName\", \"make\" || \"model\") || '%')) AS \"selectedCamera\", "
-    "coalesce(\"f\".\"lensId\", \"o\".\"lensId\", (SELECT min(\"id\") FROM \"lens\""
-    " WHERE \"f\".\"filename\" LIKE '%' || coalesce(\"customName\", \"make\" || \"model\") || '%')) AS \"selectedLens\", "
-    "coalesce(\"f\".\"filmStockId\", \"o\".\"filmStockId\", (SELECT min(\"id\") FROM \"filmStock\""
-    " WHERE \"f\".\"filename\" LIKE '%' || coalesce(\"customName\", \"name\" || \"speed\") || '%')) AS \"selectedFilmStock\", "
+    "coalesce(\"f\".\"cameraId\", \"o\".\"cameraId\") AS \"cameraId\", "
+    "coalesce(\"f\".\"lensId\", \"o\".\"lensId\") AS \"lensId\", "
+    "coalesce(\"f\".\"filmStockId\", \"o\".\"filmStockId\") AS \"filmStockId\", "
     "coalesce(\"f\".\"shutterSpeed\", \"o\".\"shutterSpeed\") AS \"shutterSpeed\", "
     "coalesce(\"f\".\"aperture\", \"o\".\"aperture\") AS \"aperture\", "
     "coalesce(\"f\".\"focalLength\", \"o\".\"focalLength\") AS \"focalLength\", "
@@ -95,85 +90,48 @@ const QString photoSelection = QStringLiteral(
 // The photo's own columns, in the order fetchAll reads them.
 const QString photoColumns = QStringLiteral(
     "\"m\".\"id\", \"m\".\"url\", \"m\".\"filename\", \"m\".\"captureDate\", \"m\".\"datePinned\", "
-    "\"m\".\"focalLength\", \"m\".\"aperture\", \"m\".\"shutterSpeed\"");
-constexpr int photoColumnCount = 8;
-
-// Many photos share a roll and models: each is decoded once per read and
-// then copied, which shares its texts.
-template <typename R>
-class DecodedRecords
-{
-public:
-    explicit DecodedRecords(int first)
-        : m_first(first)
-    {
-    }
-
-    std::optional<R> at(const SqlStatement& row)
-    {
-        const std::optional<qint64> id = row.int64(m_first);
-        if (!id)
-            return std::nullopt;
-        auto found = m_records.constFind(*id);
-        if (found == m_records.cend())
-            found = m_records.insert(*id, R::fromRow(row, m_first));
-        return *found;
-    }
-
-private:
-    int m_first;
-    QHash<qint64, R> m_records;
-};
+    "\"m\".\"focalLength\", \"m\".\"aperture\", \"m\".\"shutterSpeed\", "
+    "\"m\".\"cameraId\", \"m\".\"lensId\", \"m\".\"filmStockId\"");
+constexpr int photoColumnCount = 11;
 
 } // namespace
 
 QString PhotoMetadata::selectionSql(const QString& clauses)
 {
     static const QString prefix =
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM (%7) AS \"m\"")
-            .arg(photoColumns, TableRecord::selection<FilmRoll>(QStringLiteral("r")),
-                 TableRecord::selection<RKCamera>(QStringLiteral("c")),
-                 TableRecord::selection<RKLens>(QStringLiteral("l")),
-                 TableRecord::selection<RKFilmStock>(QStringLiteral("s")),
-                 TableRecord::selection<FilmProcess>(QStringLiteral("p")), photoSelection) +
-        QStringLiteral(" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"m\".\"filmRollId\""
-                       " LEFT JOIN \"camera\" AS \"c\" ON \"c\".\"id\" = \"m\".\"selectedCamera\""
-                       " LEFT JOIN \"lens\" AS \"l\" ON \"l\".\"id\" = \"m\".\"selectedLens\""
-                       " LEFT JOIN \"filmStock\" AS \"s\" ON \"s\".\"id\" = \"m\".\"selectedFilmStock\""
-                       " LEFT JOIN \"filmProcess\" AS \"p\" ON \"p\".\"id\" = \"s\".\"filmProcessID\" ");
+        QStringLiteral("SELECT %1, %2 FROM (%3) AS \"m\"")
+            .arg(photoColumns, TableRecord::selection<FilmRoll>(QStringLiteral("r")), photoSelection) +
+        QStringLiteral(" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"m\".\"filmRollId\" ");
     return prefix + clauses;
 }
 
 QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& clauses, const QVariantList& values)
 {
-    const int rollAt = photoColumnCount;
-    const int cameraAt = rollAt + int(FilmRoll::columnNames().size());
-    const int lensAt = cameraAt + int(RKCamera::columnNames().size());
-    const int stockAt = lensAt + int(RKLens::columnNames().size());
-    const int processAt = stockAt + int(RKFilmStock::columnNames().size());
-    DecodedRecords<FilmRoll> rolls(rollAt);
-    DecodedRecords<RKCamera> cameras(cameraAt);
-    DecodedRecords<RKLens> lenses(lensAt);
-    DecodedRecords<RKFilmStock> stocks(stockAt);
-    DecodedRecords<FilmProcess> processes(processAt);
-
+    const PhotoModels models = PhotoModels::load(database);
+    // Many photos share a roll: each roll is decoded once per read, and its
+    // copies share its texts.
+    QHash<qint64, FilmRoll> rolls;
     QList<PhotoMetadata> records;
     database.forEachRow(selectionSql(clauses), values, [&](const SqlStatement& row) {
-        records.append(PhotoMetadata{
-            .id = row.int64(0),
-            .url = StoredPath::decodeStored(row.requiredText(1)),
-            .filename = row.requiredText(2),
-            .filmRoll = rolls.at(row).value(),
-            .filmStock = stocks.at(row),
-            .camera = cameras.at(row),
-            .lens = lenses.at(row),
-            .filmProcess = processes.at(row),
-            .captureDate = row.date(3),
-            .datePinned = row.requiredBoolean(4),
-            .focalLength = row.real(5),
-            .aperture = row.real(6),
-            .shutterSpeed = row.real(7),
-        });
+        const qint64 rollID = row.requiredInt64(photoColumnCount);
+        auto roll = rolls.constFind(rollID);
+        if (roll == rolls.cend())
+            roll = rolls.insert(rollID, FilmRoll::fromRow(row, photoColumnCount));
+        // Built in place: a record is large, and a copy costs.
+        PhotoMetadata& record = records.emplaceBack();
+        record.id = row.int64(0);
+        record.url = StoredPath::decodeStored(row.requiredText(1));
+        record.filename = row.requiredText(2);
+        record.filmRoll = *roll;
+        record.filmStock = models.filmStock(row.int64(10), record.filename);
+        record.camera = models.camera(row.int64(8), record.filename);
+        record.lens = models.lens(row.int64(9), record.filename);
+        record.filmProcess = models.filmProcess(record.filmStock);
+        record.captureDate = row.date(3);
+        record.datePinned = row.requiredBoolean(4);
+        record.focalLength = row.real(5);
+        record.aperture = row.real(6);
+        record.shutterSpeed = row.real(7);
     });
     return records;
 }

@@ -20,10 +20,13 @@
 // FilmPhoto and FilmRoll.
 //
 // Reads take SQL clauses under the alias "m", whose columns are those of the
-// view (for example "WHERE m.filmRollId = ? ORDER BY m.filename"). They do
-// not read the view itself but a selection that gives the same values, one
-// row per photo: where several models match a photo by name (the view then
-// lists the photo once per match), the model with the lowest id stands.
+// view (for example "WHERE m.filmRollId = ? ORDER BY m.filename"), except
+// that "cameraId", "lensId" and "filmStockId" stand for "selectedCamera",
+// "selectedLens" and "selectedFilmStock" and hold only the ids the photo or
+// its roll names: absent, the model is found by the photo's file name. They
+// do not read the view itself but give the same values, one record per
+// photo: where several models match a photo by name (the view then lists the
+// photo once per match), the model with the lowest id stands.
 struct PhotoMetadata {
     std::optional<qint64> id;
     QString url;
@@ -65,10 +68,10 @@ struct PhotoMetadata {
     // The capture date, or now when there is none.
     QDateTime dateValue() const;
 
-    // The SQL of fetchAll(): the photos under the alias "m" with their five
-    // associations joined, followed by `clauses`.
+    // The SQL of fetchAll(): the photos under the alias "m" with their roll
+    // joined, followed by `clauses`.
     static QString selectionSql(const QString& clauses);
-    // Reads the photos with their five associations joined.
+    // Reads the photos with their roll and models.
     static QList<PhotoMetadata> fetchAll(Database& database, const QString& clauses = {},
                                          const QVariantList& values = {});
     // The photos of a roll (none for an absent id).
@@ -91,3 +94,7 @@ struct PhotoMetadata {
 
     friend bool operator==(const PhotoMetadata&, const PhotoMetadata&) = default;
 };
+
+// Its fields hold no pointers into the record itself, so a list of records
+// grows by moving its memory rather than each record.
+Q_DECLARE_TYPEINFO(PhotoMetadata, Q_RELOCATABLE_TYPE);

@@ -136,6 +136,31 @@ TEST_F(PhotoListUpdateTest, listsFollowRandomEditsAsAWholeFetchWouldShowThem)
             return edit(s("UPDATE filmPhoto SET lensId = ? WHERE filmRollId = ?"), { orNull(1), anyRoll() });
         },
         [&] {
+            return edit(s("UPDATE lens SET customName = ? WHERE id = ?"),
+                { random.bounded(2) ? QVariant(name().left(4)) : QVariant(), 1 });
+        },
+        [&] {
+            return edit(s("UPDATE filmStock SET speed = ?, filmProcessID = ? WHERE id = ?"),
+                { random.bounded(2) ? 400 : 50, 1 + random.bounded(4), 1 });
+        },
+        [&] {
+            return edit(s("UPDATE filmProcess SET processName = ? WHERE id = ?"),
+                { name(), 1 + random.bounded(4) });
+        },
+        [&] {
+            return edit(s("UPDATE filmPhoto SET filmStockId = ? WHERE id = ?"), { orNull(1), anyPhoto() });
+        },
+        [&] {
+            // A model that may match some names comes and is named by a
+            // photo, or one goes with the ids that named it.
+            if (random.bounded(3) == 0)
+                return edit(s("UPDATE filmPhoto SET cameraId = (SELECT max(id) FROM camera) WHERE id = ?"),
+                    { anyPhoto() });
+            if (random.bounded(2))
+                return edit(s("INSERT INTO camera (make, model) VALUES (?, '')"), { name().left(3) });
+            return edit(s("DELETE FROM camera WHERE id = (SELECT max(id) FROM camera) AND id > 2"));
+        },
+        [&] {
             // A roll goes with its photos, and a new one comes.
             const qint64 gone = rolls.takeAt(random.bounded(int(rolls.size())));
             edit(s("DELETE FROM filmRoll WHERE id = ?"), { gone });
@@ -164,6 +189,37 @@ TEST_F(PhotoListUpdateTest, listsFollowRandomEditsAsAWholeFetchWouldShowThem)
     ASSERT_TRUE(delivered.count() > 0 || delivered.wait(waitLimit));
     expectCurrent(everyPhoto);
     expectCurrent(oneRoll);
+}
+
+// A model that goes takes the ids that named it along (set to none by the
+// catalogue's rules): a photo that named it shows its roll's model again,
+// and one that found it by name finds another.
+TEST_F(PhotoListUpdateTest, aDeletedModelLeavesThePhotosThatNamedOrMatchedIt)
+{
+    const qint64 rollCamera = addCamera(s("Leica"), s("M6"));
+    const qint64 photoCamera = addCamera(s("Nikon"), s("F3"));
+    const qint64 named = addCamera(s("Canon"), s("AE1"));
+    const qint64 roll = addRoll(s("Roll"));
+    const qint64 rollWithout = addRoll(s("Other"));
+    edit(s("UPDATE filmRoll SET cameraId = ? WHERE id = ?"), { rollCamera, roll });
+    const qint64 naming = addPhoto(roll, s("a.jpg"));
+    addPhoto(rollWithout, s("CanonAE1 b.jpg"));
+    addPhoto(rollWithout, s("NikonF3 c.jpg"));
+    edit(s("UPDATE filmPhoto SET cameraId = ? WHERE id = ?"), { photoCamera, naming });
+
+    QueryBinding<PhotoMetadata::Query> everyPhoto(*queue, { std::nullopt });
+    expectCurrent(everyPhoto);
+    for (const qint64 gone : { photoCamera, named }) {
+        QSignalSpy delivered(&everyPhoto, &QueryBindingBase::resultDelivered);
+        ASSERT_TRUE(edit(s("DELETE FROM camera WHERE id = ?"), { gone }));
+        ASSERT_TRUE(delivered.count() > 0 || delivered.wait(waitLimit));
+        expectCurrent(everyPhoto);
+    }
+    QStringList cameras;
+    for (const PhotoMetadata& photo : everyPhoto.value())
+        cameras << (photo.camera ? photo.camera->model : s("none"));
+    // In file-name order: "CanonAE1 b", "NikonF3 c", "a".
+    EXPECT_EQ(cameras, (QStringList { s("none"), s("none"), s("M6") }));
 }
 
 } // namespace

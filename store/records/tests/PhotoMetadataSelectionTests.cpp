@@ -1,5 +1,9 @@
 #include "CatalogueFixture.h"
+#include "ModelNameIndex.h"
 #include "PhotoMetadata.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <QRandomGenerator>
 
@@ -97,7 +101,7 @@ TEST_F(PhotoMetadataSelection, recordsCarryTheStoredViewsValuesWithItsLowestMode
 {
     QRandomGenerator random(17);
     const QStringList pieces { s("Nikon"), s("F3"), s("nikonf3"), s("Leica"), s("M6"), s("50"), s("%"),
-        s("_"), s("a_c"), s("abc"), s("\u00dc"), s("\u00fc"), s("Portra"), s("400"), s("x") };
+        s("_"), s("a_c"), s("abc"), s("\u00dc"), s("\u00fc"), s("Portra"), s("400"), s("x"), s("\U0001D49C") };
     const auto piece = [&] { return pieces.at(random.bounded(int(pieces.size()))); };
     const auto sometimes = [&](const QVariant& value) { return random.bounded(3) == 0 ? value : QVariant(); };
     const auto someId = [&](int count) { return sometimes(qint64(1 + random.bounded(count))); };
@@ -168,6 +172,49 @@ TEST_F(PhotoMetadataSelection, recordsCarryTheStoredViewsValuesWithItsLowestMode
         // The catalogue does what it is for: many photos match several models.
         EXPECT_GT(matchedByName, 10);
     });
+}
+
+// Models are found by name as SQLite's LIKE finds them: the index asked
+// against SQLite itself, on names and terms made of letters in both cases
+// (ASCII and not), a letter beyond U+FFFF, both wildcards and spaces, among
+// them empty and absent terms.
+TEST_F(PhotoMetadataSelection, theNameIndexFindsTheLowestModelAsSqliteLikeDoes)
+{
+    QRandomGenerator random(4107);
+    const QStringList letters { s("a"), s("A"), s("b"), s("%"), s("_"), s("\u00fc"), s("\u00dc"), s("\U0001D49C"),
+        s(" ") };
+    const auto text = [&](int longest) {
+        QString result;
+        for (int n = random.bounded(longest + 1); n > 0; --n)
+            result += letters.at(random.bounded(int(letters.size())));
+        return result;
+    };
+    for (int round = 0; round < 40; ++round) {
+        ModelNameIndex index;
+        QJsonArray terms;
+        const int termCount = 1 + random.bounded(12);
+        for (int id = 1; id <= termCount; ++id) {
+            const std::optional<QString> term
+                = random.bounded(8) == 0 ? std::nullopt : std::optional<QString>(text(4));
+            index.add(id, term);
+            terms.append(term ? QJsonValue(*term) : QJsonValue());
+        }
+        const QString termList = QString::fromUtf8(QJsonDocument(terms).toJson(QJsonDocument::Compact));
+        for (int n = 0; n < 25; ++n) {
+            const QString name = text(8);
+            const QString term = text(4);
+            const QVariantList expected = read([&](Database& db) {
+                return QVariantList { db.scalar(s("SELECT min(key + 1) FROM json_each(?) WHERE ? LIKE '%' || value || '%'"),
+                                          { termList, name }),
+                    db.scalar(s("SELECT ? LIKE ?"), { name, term }) };
+            });
+            SCOPED_TRACE((name + s(" / ") + termList + s(" / ") + term).toStdString());
+            const std::optional<qint64> found = index.lowestMatch(name);
+            const QVariant lowest = expected.at(0);
+            EXPECT_EQ(found, lowest.isNull() ? std::nullopt : std::optional<qint64>(lowest.toLongLong()));
+            EXPECT_EQ(ModelNameIndex::like(name, term), expected.at(1).toBool());
+        }
+    }
 }
 
 } // namespace
