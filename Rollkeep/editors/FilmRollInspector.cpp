@@ -247,10 +247,18 @@ void FilmRollInspector::buildDate(QVBoxLayout* layout)
     const Binding<std::optional<double>> dateAdvance = roll
         ? DatingWrites::rollDateAdvance(*roll, m_context.database)
         : Binding<std::optional<double>>::constant(std::nullopt);
-    if (!m_dateAdvance)
+    // The number and unit are the picker's own from the stored interval of
+    // the roll it was made for: the first roll delivered gets a fresh one
+    // instead of the one made while nothing was read yet.
+    const std::optional<qint64> identity = roll ? roll->id() : std::nullopt;
+    if (m_dateAdvance && m_dateAdvanceIdentity != identity)
+        delete m_dateAdvance.data();
+    if (!m_dateAdvance) {
         m_dateAdvance = new TimeIntervalPicker(dateAdvance, m_form);
-    else
+        m_dateAdvanceIdentity = identity;
+    } else {
         m_dateAdvance->setDateAdvance(dateAdvance);
+    }
     m_dateAdvance->setObjectName(QStringLiteral("TimeIntervalPicker"));
     // Advancing needs a date to start from.
     m_dateAdvance->setEnabled(roll && roll->filmRoll.captureDate.has_value());
