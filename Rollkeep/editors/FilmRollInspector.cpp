@@ -10,7 +10,7 @@
 #include "FilmDatePicker.h"
 #include "FilmStockPicker.h"
 #include "FocalLengthField.h"
-#include "ForegroundStyle.h"
+#include "InspectorPage.h"
 #include "LabelledView.h"
 #include "LensPicker.h"
 #include "ObservedQueries.h"
@@ -20,42 +20,14 @@
 #include "TimeIntervalPicker.h"
 #include "ViewSupport.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
+using namespace InspectorPage;
+
 namespace {
-
-QLabel* sectionHeader(const QString& title, QWidget* parent)
-{
-    auto* header = new QLabel(title, parent);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
-    QPalette dimmed = header->palette();
-    applyForegroundLevel(dimmed, ForegroundLevel::secondary);
-    header->setPalette(dimmed);
-    return header;
-}
-
-QWidget* labelledRow(QWidget* control, const QString& title, QWidget* parent)
-{
-    control->setObjectName(title);
-    return new LabelledView(control, title, Qt::AlignHCenter, false, parent);
-}
-
-// The name of the control of `page` that holds the keyboard focus, so that
-// the same control takes it again once the page is rebuilt.
-QString focusedControl(QWidget* page)
-{
-    for (QWidget* widget = QApplication::focusWidget(); widget && widget != page; widget = widget->parentWidget()) {
-        if (!widget->objectName().isEmpty() && page->isAncestorOf(widget))
-            return widget->objectName();
-    }
-    return {};
-}
 
 bool sameRoll(const std::optional<FilmRollMetadata>& left, const std::optional<FilmRollMetadata>& right)
 {
