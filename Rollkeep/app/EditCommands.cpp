@@ -46,16 +46,20 @@ QAction* EditCommands::standardAction(const QString& title, QKeySequence::Standa
     action->setShortcuts(key);
     // The focused control does the work: it receives the key as if typed, so
     // text fields and tables keep their own behaviour for it.
-    connect(action, &QAction::triggered, this, [key] {
+    connect(action, &QAction::triggered, this, [action, key] {
         QWidget* focus = QApplication::focusWidget();
         const QList<QKeySequence> sequences = QKeySequence::keyBindings(key);
         if (!focus || sequences.isEmpty())
             return;
         const QKeyCombination combination = sequences.first()[0];
+        // A key sent to a control is offered to the shortcuts first, and this
+        // entry's own would take it again, without end: it is off meanwhile.
+        action->setEnabled(false);
         QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
         QCoreApplication::sendEvent(focus, &press);
         QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
         QCoreApplication::sendEvent(focus, &release);
+        action->setEnabled(true);
     });
     return action;
 }

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -93,12 +95,19 @@ void PhotoThumbnailDelegate::request(
     const Pending pending { std::make_shared<std::atomic<bool>>(false), QPersistentModelIndex(index) };
     m_pending.insert(path, pending);
     // paint() is const, but the answer changes what this delegate waits for.
-    QPointer<PhotoThumbnailDelegate> self(const_cast<PhotoThumbnailDelegate*>(this));
-    m_cache.image(path, id, maxSize, pending.cancel)
-        .then(&m_cache, [self, path, cancel = pending.cancel](const QImage& image) {
-            if (self)
-                self->arrived(path, cancel, image);
+    auto* self = const_cast<PhotoThumbnailDelegate*>(this);
+    // Started once the frame is drawn: waking a decoding thread in the middle
+    // of a paint hands it the processor and leaves the frame half drawn. A
+    // row scrolled out of sight before then is never decoded.
+    QTimer::singleShot(0, self, [self, path, id, cancel = pending.cancel] {
+        if (cancel->load())
+            return;
+        QPointer<PhotoThumbnailDelegate> alive(self);
+        self->m_cache.image(path, id, maxSize, cancel).then(&self->m_cache, [alive, path, cancel](const QImage& image) {
+            if (alive)
+                alive->arrived(path, cancel, image);
         });
+    });
 }
 
 void PhotoThumbnailDelegate::arrived(const QString& path, const CancelFlag& cancel, const QImage& image)

@@ -10,7 +10,7 @@
 #include "FilmDatePicker.h"
 #include "FilmStockPicker.h"
 #include "FocalLengthField.h"
-#include "ForegroundStyle.h"
+#include "InspectorPage.h"
 #include "LabelledView.h"
 #include "LensPicker.h"
 #include "ObservedQueries.h"
@@ -20,42 +20,14 @@
 #include "TimeIntervalPicker.h"
 #include "ViewSupport.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
+using namespace InspectorPage;
+
 namespace {
-
-QLabel* sectionHeader(const QString& title, QWidget* parent)
-{
-    auto* header = new QLabel(title, parent);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
-    QPalette dimmed = header->palette();
-    applyForegroundLevel(dimmed, ForegroundLevel::secondary);
-    header->setPalette(dimmed);
-    return header;
-}
-
-QWidget* labelledRow(QWidget* control, const QString& title, QWidget* parent)
-{
-    control->setObjectName(title);
-    return new LabelledView(control, title, Qt::AlignHCenter, false, parent);
-}
-
-// The name of the control of `page` that holds the keyboard focus, so that
-// the same control takes it again once the page is rebuilt.
-QString focusedControl(QWidget* page)
-{
-    for (QWidget* widget = QApplication::focusWidget(); widget && widget != page; widget = widget->parentWidget()) {
-        if (!widget->objectName().isEmpty() && page->isAncestorOf(widget))
-            return widget->objectName();
-    }
-    return {};
-}
 
 bool sameRoll(const std::optional<FilmRollMetadata>& left, const std::optional<FilmRollMetadata>& right)
 {
@@ -247,10 +219,18 @@ void FilmRollInspector::buildDate(QVBoxLayout* layout)
     const Binding<std::optional<double>> dateAdvance = roll
         ? DatingWrites::rollDateAdvance(*roll, m_context.database)
         : Binding<std::optional<double>>::constant(std::nullopt);
-    if (!m_dateAdvance)
+    // The number and unit are the picker's own from the stored interval of
+    // the roll it was made for: the first roll delivered gets a fresh one
+    // instead of the one made while nothing was read yet.
+    const std::optional<qint64> identity = roll ? roll->id() : std::nullopt;
+    if (m_dateAdvance && m_dateAdvanceIdentity != identity)
+        delete m_dateAdvance.data();
+    if (!m_dateAdvance) {
         m_dateAdvance = new TimeIntervalPicker(dateAdvance, m_form);
-    else
+        m_dateAdvanceIdentity = identity;
+    } else {
         m_dateAdvance->setDateAdvance(dateAdvance);
+    }
     m_dateAdvance->setObjectName(QStringLiteral("TimeIntervalPicker"));
     // Advancing needs a date to start from.
     m_dateAdvance->setEnabled(roll && roll->filmRoll.captureDate.has_value());

@@ -70,4 +70,5 @@ private:
     // Kept while the page lives: the page is for one roll.
     QPointer<FilmDatePicker> m_datePicker;
     QPointer<TimeIntervalPicker> m_dateAdvance;
+    std::optional<qint64> m_dateAdvanceIdentity;
 };

@@ -4,7 +4,7 @@
 #include "ApertureFormat.h"
 #include "ExifEnumeration.h"
 #include "FocalLengthFormat.h"
-#include "ForegroundStyle.h"
+#include "InspectorPage.h"
 #include "LensSpecificationFormat.h"
 #include "ShutterSpeedFormat.h"
 #include "UserDefaults.h"
@@ -162,13 +162,7 @@ MetadataPreview::MetadataPreview(AppContext& context, const std::optional<PhotoM
 
 void MetadataPreview::addSection(const QString& title, const std::vector<std::pair<QString, Value>>& rows)
 {
-    auto* header = new QLabel(title, this);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
-    QPalette dimmed = header->palette();
-    applyForegroundLevel(dimmed, ForegroundLevel::secondary);
-    header->setPalette(dimmed);
+    QLabel* header = InspectorPage::sectionHeader(title, this);
 
     auto* grid = new QGridLayout;
     grid->setColumnStretch(0, 1);

@@ -6,46 +6,15 @@
 #include "FilmDatePicker.h"
 #include "FilmStockPicker.h"
 #include "FocalLengthField.h"
-#include "ForegroundStyle.h"
-#include "LabelledView.h"
+#include "InspectorPage.h"
 #include "LensPicker.h"
 #include "ShutterSpeedField.h"
 #include "ViewSupport.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* sectionHeader(const QString& title, QWidget* parent)
-{
-    auto* header = new QLabel(title, parent);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
-    QPalette dimmed = header->palette();
-    applyForegroundLevel(dimmed, ForegroundLevel::secondary);
-    header->setPalette(dimmed);
-    return header;
-}
-
-QWidget* labelledRow(QWidget* control, const QString& title, QWidget* parent)
-{
-    control->setObjectName(title);
-    return new LabelledView(control, title, Qt::AlignHCenter, false, parent);
-}
-
-QString focusedControl(QWidget* page)
-{
-    for (QWidget* widget = QApplication::focusWidget(); widget && widget != page; widget = widget->parentWidget()) {
-        if (!widget->objectName().isEmpty() && page->isAncestorOf(widget))
-            return widget->objectName();
-    }
-    return {};
-}
-
-} // namespace
+using namespace InspectorPage;
 
 PhotoInspector::PhotoInspector(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
     : QWidget(parent)

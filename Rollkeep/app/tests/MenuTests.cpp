@@ -19,9 +19,11 @@
 #include "MenuBar.h"
 #include "ModelsBackupTransfer.h"
 #include "NewModelCommands.h"
+#include "PhotoTable.h"
 #include "RKCamera.h"
 #include "RollManager.h"
 #include "RollTabCommands.h"
+#include "RollView.h"
 #include "RollkeepApp.h"
 #include "SettingsWindow.h"
 #include "UserDefaults.h"
@@ -42,6 +44,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -327,6 +330,83 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_app->settingsWindow()));
         QTest::keyClick(m_app->settingsWindow(), Qt::Key_Tab, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), first.id, 5000);
+    }
+
+    // Every shortcut of the menus reaches its entry from the main window: none
+    // is taken twice or kept by a control of the window.
+    void everyShortcutTriggersItsEntry()
+    {
+        const RKCamera nikon = queue().write([](Database& database) {
+            RKCamera stored = camera(u"Nikon"_s, u"F3"_s);
+            stored.insert(database);
+            stored.id = database.lastInsertRowId();
+            return stored;
+        });
+        const QString folder = m_data->filePath(u"Shortcuts"_s);
+        QVERIFY(QDir().mkpath(folder));
+        FilmRoll made = FilmRoll::forDirectory(folder, FileSource::filmScanner);
+        made.cameraID = nikon.id;
+        const FilmRoll roll = storeRoll(made);
+        storePhoto(roll, u"one.jpg"_s);
+        MainWindow* window = m_app->mainWindow();
+        UserDefaults& defaults = m_app->defaults();
+        ActivityManager& activity = m_app->activityManager();
+
+        QList<QAction*> actions;
+        const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->menu())
+                    collect(action->menu());
+                // Quitting and minimizing would end the test's window; Copy
+                // Scan Filename's key has a test of its own.
+                else if (!action->shortcut().isEmpty() && action->menuRole() != QAction::QuitRole
+                         && action != m_menus->minimizeAction()
+                         && action != m_menus->editCommands()->copyScanFilenameAction())
+                    actions.append(action);
+            }
+        };
+        for (QAction* top : window->menuBar()->actions())
+            collect(top->menu());
+        QVERIFY(actions.size() >= 24);
+
+        for (QAction* action : actions) {
+            // Each from the same state: the folder roll selected, its
+            // inspector shown, nothing else open.
+            closeDialogs();
+            defaults.setShowInspector(true);
+            defaults.setInspectorTabSelection(0);
+            activity.selectRollID(roll.id);
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            // The Edit entries' keys go to the photo table (made anew for
+            // each roll), which keeps the catalogue as it is.
+            window->contentView()->rollView()->table()->setFocus();
+            const QByteArray name = action->text().remove(u'&').toUtf8() + ' '
+                + action->shortcut().toString().toUtf8();
+            // A write started by Ctrl+E disables it and Refresh Folder until done.
+            QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name.constData(), 60000);
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keySequence(window, action->shortcut());
+            QVERIFY2(triggered.size() == 1, name.constData());
+        }
+        closeDialogs();
+        QTRY_VERIFY_WITH_TIMEOUT(activity.metadataWriting().isEmpty(), 60000);
+    }
+
+    // The Edit entries hand their key to the focused control.
+    void selectAllSelectsEveryPhotoOfTheFocusedTable()
+    {
+        const FilmRoll roll = storeRoll(u"Roll 1"_s);
+        storePhoto(roll, u"one.jpg"_s);
+        storePhoto(roll, u"two.jpg"_s);
+        m_app->activityManager().selectRollID(roll.id);
+        PhotoTable* table = m_app->mainWindow()->contentView()->rollView()->table();
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 2, 5000);
+        table->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(table->hasFocus(), 5000);
+        table->clearSelection();
+        entry(m_menus->menu(u"Edit"_s), u"Select All"_s)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(table->selectionModel()->selectedRows().size(), 2, 5000);
     }
 
     void libraryAndInspectorShortcutsWriteTheirTabs()

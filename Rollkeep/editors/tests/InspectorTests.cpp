@@ -238,6 +238,20 @@ private Q_SLOTS:
         QCOMPARE(inspector.scanFilename(), QStringLiteral("Tri-X400 CanonAE-1"));
     }
 
+    // The page is made before its roll is read; the interval it then shows
+    // is the stored one.
+    void dateAdvanceShowsTheStoredInterval()
+    {
+        const FilmRoll roll = rollWith(0, false);
+        m_app->queue().write([&](Database& database) {
+            database.execute(QStringLiteral("UPDATE filmRoll SET dateAdvance = 90 WHERE id = ?"), {*roll.id});
+        });
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        QCOMPARE(inspector.dateAdvancePicker()->textField()->text(), QLocale().toString(1.5));
+        QCOMPARE(inspector.dateAdvancePicker()->unitPicker()->currentIndex(), 1);
+    }
+
     void dateAdvanceWaitsForACaptureDate()
     {
         const FilmRoll roll = rollWith(3, false);
