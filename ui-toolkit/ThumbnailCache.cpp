@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
@@ -41,7 +40,19 @@ FileStamp FileStamp::of(const QString& path)
     return stamp;
 }
 
-ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent), m_maxBytes(defaultMaxBytes) {}
+ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent), m_maxBytes(defaultMaxBytes)
+{
+    // One processor is left to the GUI thread: with a decoder on every core,
+    // each decode it wakes takes the processor from the frame being drawn.
+    m_decoders.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+    m_decoders.setThreadPriority(QThread::LowPriority);
+}
+
+ThumbnailCache::~ThumbnailCache()
+{
+    m_closing = true;
+    m_decoders.waitForDone();
+}
 
 ThumbnailCache& ThumbnailCache::shared()
 {
@@ -84,7 +95,7 @@ QFuture<QImage> ThumbnailCache::image(const QString& path, std::optional<qint64>
     }
 
     auto decode = [this, path, size, cancelled]() -> Decoded {
-        if (cancelledAlready(cancelled))
+        if (m_closing || cancelledAlready(cancelled))
             return {QImage(), FileStamp(), true};
         ++m_decodeCount;
         // Stamp first: a file changed during the decode then reads as changed
@@ -94,7 +105,7 @@ QFuture<QImage> ThumbnailCache::image(const QString& path, std::optional<qint64>
         decoded.image = createThumbnail(path, size);
         return decoded;
     };
-    return QtConcurrent::run(QThreadPool::globalInstance(), decode)
+    return QtConcurrent::run(&m_decoders, decode)
         .then(this, [this, path, id, size](const Decoded& decoded) { return store(path, id, size, decoded); });
 }
 
@@ -163,7 +174,7 @@ void ThumbnailCache::setMaxBytes(qint64 bytes)
 
 QFuture<QImage> ThumbnailCache::loadFullImage(const QString& path, CancelFlag cancelled)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [path, cancelled] {
+    return QtConcurrent::run(&m_decoders, [path, cancelled] {
         if (cancelledAlready(cancelled))
             return QImage();
         return readFullImage(path);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <atomic>
 #include <list>
@@ -30,7 +31,8 @@ using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
 // Downscaled copies of image files, per file and requested size, shared by
 // every thumbnail view of the process. Its tables are read and written on the
-// GUI thread only; decoding runs on the shared thread pool.
+// GUI thread only; decoding runs on the cache's own threads, one fewer than
+// the processors.
 //
 // The cache is bounded by the bytes of its images and drops the least
 // recently used first. An entry remembers the file version it was made from
@@ -40,6 +42,8 @@ class ThumbnailCache : public QObject {
 
 public:
     explicit ThumbnailCache(QObject* parent = nullptr);
+    // Waits for the decodes under way; those not yet started end at once.
+    ~ThumbnailCache() override;
 
     // The process-wide cache, made on first use on the GUI thread.
     static ThumbnailCache& shared();
@@ -55,7 +59,7 @@ public:
     QFuture<QImage> image(const QString& path, std::optional<qint64> id, qint64 size,
                           CancelFlag cancelled = {});
 
-    // The full-size image of `path`, decoded on the shared thread pool and
+    // The full-size image of `path`, decoded on the cache's decoding threads and
     // turned upright by the file's orientation; never stored. A null image
     // when it cannot be decoded or was cancelled before it started.
     QFuture<QImage> loadFullImage(const QString& path, CancelFlag cancelled = {});
@@ -72,6 +76,8 @@ public:
     int entryCount() const { return int(m_entries.size()); }
     // Thumbnails this cache has asked to be decoded so far.
     qint64 decodeCount() const { return m_decodeCount.load(); }
+    // The threads that decode for this cache.
+    QThreadPool& decodingThreads() { return m_decoders; }
 
 private:
     struct Key {
@@ -107,4 +113,6 @@ private:
     qint64 m_maxBytes;
     qint64 m_usedBytes = 0;
     std::atomic<qint64> m_decodeCount = 0;
+    std::atomic<bool> m_closing = false;
+    QThreadPool m_decoders;
 };

@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     const QString outFolder = folder.filePath(QStringLiteral("out"));
     print(QStringLiteral("Thumbnails of %1 px, best of %2 runs, pool of %3 threads for ours, tools %4 at a time")
-              .arg(thumbnailSize).arg(repetitions).arg(QThreadPool::globalInstance()->maxThreadCount())
+              .arg(thumbnailSize).arg(repetitions).arg(ThumbnailCache().decodingThreads().maxThreadCount())
               .arg(toolParallelism));
 
     std::vector<double> ourRuns;

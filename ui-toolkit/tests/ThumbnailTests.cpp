@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QThreadPool>
 
@@ -217,6 +218,29 @@ private Q_SLOTS:
         QVERIFY(awaited(cache.loadFullImage(path, cancelled)).isNull());
     }
 
+    void aCacheGoneWhileDecodingLeavesNoDecodeRunning()
+    {
+        // More large images than decoding threads, so some wait their turn
+        // when the cache goes.
+        QStringList paths;
+        for (int i = 0; i < QThread::idealThreadCount() + 4; ++i)
+            paths << jpeg(QStringLiteral("large-%1.jpg").arg(i), {3000, 2000});
+        QList<QFuture<QImage>> pending;
+        {
+            ThumbnailCache cache;
+            for (const QString& path : paths)
+                pending << cache.image(path, std::nullopt, 150);
+            QVERIFY(!pending.last().isFinished());
+        }
+        // Nothing of the cache's runs on after it: every request has ended,
+        // and none of them is answered.
+        QCoreApplication::processEvents();
+        for (const QFuture<QImage>& future : pending) {
+            QVERIFY(future.isFinished());
+            QVERIFY(future.isCanceled());
+        }
+    }
+
     void viewDrawsCachedThumbnailInFirstFrame()
     {
         const QString path = jpeg(QStringLiteral("view.jpg"));
@@ -294,9 +318,9 @@ private Q_SLOTS:
 
     void decodeForDestroyedViewIsDropped()
     {
-        // Hold every pool thread so the view's request is still queued when
-        // the view goes away.
-        QThreadPool* pool = QThreadPool::globalInstance();
+        // Hold every decoding thread so the view's request is still queued
+        // when the view goes away.
+        QThreadPool* pool = &ThumbnailCache::shared().decodingThreads();
         QSemaphore release;
         const int threads = pool->maxThreadCount();
         for (int i = 0; i < threads; ++i)
