@@ -21,10 +21,10 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -528,11 +528,12 @@ protected:
         open(/*trace=*/true);
     }
 
-    // Runs the operation with standard output captured; returns the traced statements.
-    QStringList traced(QFuture<void> future)
+    // Starts the operation with standard output already captured (it runs
+    // on the queue's worker at once) and returns the traced statements.
+    QStringList traced(const std::function<QFuture<void>()>& operation)
     {
         CapturedStandardOutput capture;
-        await(std::move(future));
+        await(operation());
         return capture.lines();
     }
 
@@ -567,7 +568,7 @@ TEST_F(RollManagerDeletionTest, DeletingACameraCascadesInOneStatement)
     insert(u"INSERT INTO filmPhoto (filmRollId, cameraId, url, filename) VALUES (?, ?, '/a.jpg', 'a')"_s, {*roll.id, camera});
 
     StoreLogCapture log;
-    const QStringList statements = traced(manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(camera)}));
+    const QStringList statements = traced([&] { return manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(camera)}); });
     // The trace repeats a statement's text for each foreign-key action it
     // sets off; the links and references are the schema's work, not ours.
     QStringList deletes = statements.filter(QRegularExpression(u"^SQL: DELETE"_s));
@@ -587,8 +588,8 @@ TEST_F(RollManagerDeletionTest, EmptyAndUnsavedListsDeleteNothing)
 {
     insertCamera();
     StoreLogCapture log;
-    EXPECT_EQ(deleteStatements(traced(manager->deleteCameras(QList<RKCamera>{}))), 0);
-    traced(manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(std::nullopt), withID<RKCamera>(std::nullopt)}));
+    EXPECT_EQ(deleteStatements(traced([&] { return manager->deleteCameras(QList<RKCamera>{}); })), 0);
+    traced([&] { return manager->deleteCameras(QList<RKCamera>{withID<RKCamera>(std::nullopt), withID<RKCamera>(std::nullopt)}); });
     EXPECT_EQ(log.lines(rollManagerCategory), (QStringList{u"Deleted 0 cameras"_s, u"Deleted 0 cameras"_s}));
     EXPECT_EQ(count(u"SELECT count(*) FROM camera"_s), 1);
 }
@@ -629,7 +630,7 @@ TEST_F(RollManagerDeletionTest, TenThousandPhotosGoInOneStatement)
     const qint64 kept = insert(u"INSERT INTO filmPhoto (filmRollId, url, filename) VALUES (?, '/kept.jpg', 'kept')"_s, {roll});
 
     StoreLogCapture log;
-    const QStringList statements = traced(manager->deleteImages(ids));
+    const QStringList statements = traced([&] { return manager->deleteImages(ids); });
     EXPECT_EQ(deleteStatements(statements), 1);
     EXPECT_TRUE(log.contains(rollManagerCategory, u"Deleting 10000 images from database."_s));
     EXPECT_EQ(photoNames(roll), (QStringList{u"kept"_s}));
@@ -646,7 +647,7 @@ TEST_F(RollManagerDeletionTest, DeletingPhotosCountsTheIdsGiven)
     FilmPhoto unsaved = FilmPhoto::fromFilePath(u"/c.jpg"_s, roll);
     FilmPhoto missing = unsaved;
     missing.id = 12345;
-    EXPECT_EQ(deleteStatements(traced(manager->deleteImages(QList<FilmPhoto>{}))), 0);
+    EXPECT_EQ(deleteStatements(traced([&] { return manager->deleteImages(QList<FilmPhoto>{}); })), 0);
     await(manager->deleteImages(QList<FilmPhoto>{unsaved, missing, missing}));
     EXPECT_EQ(log.lines(rollManagerCategory),
               (QStringList{u"Deleting 2 images from database."_s, u"Deleting 0 images from database."_s,
