@@ -3,6 +3,7 @@
 #include "ExiftoolArgumentError.h"
 #include "ExiftoolError.h"
 #include "ExiftoolTestSupport.h"
+#include "ProcessEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,17 +111,6 @@ pid_t waitForPid(const QString& pidFile)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.readAll().trimmed().toInt();
-}
-
-bool processIsGone(pid_t pid)
-{
-    // An orphan that nobody has reaped yet is a zombie: ended all the same.
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.mid(close + 2, 1) == "Z";
 }
 
 bool setImmutable(const QString& file, bool immutable)
@@ -571,10 +561,7 @@ TEST_F(AsyncExiftoolTest, ToolEndsWhenTheApplicationIsKilled)
 
     helper.kill();
     ASSERT_TRUE(helper.waitForFinished(30000));
-    QDeadlineTimer ended(10000);
-    while (!processIsGone(tool) && !ended.hasExpired())
-        QThread::msleep(10);
-    EXPECT_TRUE(processIsGone(tool)) << "the tool outlived the killed application";
+    EXPECT_TRUE(waitUntilGone(tool, 10000)) << "the tool outlived the killed application";
     EXPECT_EQ(endingSignal(pidFile), u"INT"_s);
     if (!processIsGone(tool))
         ::kill(tool, SIGKILL);

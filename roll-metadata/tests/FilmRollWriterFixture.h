@@ -6,6 +6,7 @@
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
 #include "FilmRollWriter.h"
+#include "ProcessEnd.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -44,25 +45,6 @@ inline QList<pid_t> childrenOf(pid_t pid)
         }
     }
     return children;
-}
-
-inline bool processIsGone(pid_t pid)
-{
-    // An orphan nobody has reaped yet is a zombie: ended all the same.
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.mid(close + 2, 1) == "Z";
-}
-
-inline bool waitUntilGone(pid_t pid)
-{
-    QDeadlineTimer deadline(30000);
-    while (!processIsGone(pid) && !deadline.hasExpired())
-        QThread::msleep(10);
-    return processIsGone(pid);
 }
 
 // Stops (SIGSTOP) the one exiftool that `parent` runs at a moment when it
