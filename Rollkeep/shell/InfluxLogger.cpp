@@ -50,10 +50,8 @@ void logFailure(const std::exception& error)
 InfluxLogger::InfluxLogger(std::optional<InfluxClientOptions> server, QObject* parent)
     : QObject(parent)
 {
-    if (!server) {
-        qCInfo(lcInfluxLogger, "No metrics server is set; usage metrics are not sent.");
+    if (!server)
         return;
-    }
     server->bucket = u"Rollkeep"_s;
     server->precision = u"s"_s;
     m_client = new InfluxClient(std::move(*server), this);
@@ -63,8 +61,10 @@ std::optional<InfluxClientOptions> InfluxLogger::optionsFromSettings()
 {
     const UserDefaults defaults;
     const QString address = defaults.influxServerURL();
-    if (address.isEmpty())
+    if (address.isEmpty()) {
+        qCInfo(lcInfluxLogger, "No metrics server is set; usage metrics are not sent.");
         return std::nullopt;
+    }
     const QUrl url(address, QUrl::StrictMode);
     if (!InfluxClient::isSafeAddress(url)) {
         qCWarning(lcInfluxLogger,

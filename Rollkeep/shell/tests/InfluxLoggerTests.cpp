@@ -258,41 +258,49 @@ private Q_SLOTS:
             QStringList { u"Failed to log metrics: The metrics server answered 401: unauthorized access"_s });
     }
 
-    void withoutAServerNothingIsSentAndOneLineSaysSo()
+    void withoutAServerNothingIsSent()
     {
-        StoreLogCapture log;
         InfluxLogger logger(std::nullopt);
         QVERIFY(!logger.isSending());
-        QCOMPARE(
-            log.lines(influxLog), QStringList { u"No metrics server is set; usage metrics are not sent."_s });
+        StoreLogCapture log;
         const qsizetype before = m_server->requests().size();
         QFuture<void> sent = logger.logDatabase(m_catalogue->activity());
         QVERIFY(sent.isFinished());
         QCOMPARE(m_server->requests().size(), before);
-        QCOMPARE(log.lines(influxLog).size(), 1);
+        QVERIFY(log.lines(influxLog).isEmpty());
     }
 
     void theTokenGoesOnlyToSafeAddresses_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("sends");
-        QTest::newRow("https") << u"https://metrics.example.org"_s << true;
-        QTest::newRow("http to this computer") << u"http://127.0.0.1:8086"_s << true;
-        QTest::newRow("http by name to this computer") << u"http://localhost:8086"_s << true;
-        QTest::newRow("http elsewhere") << u"http://metrics.example.org:8086"_s << false;
-        QTest::newRow("not an address") << u"metrics"_s << false;
-        QTest::newRow("none") << QString() << false;
+        QTest::addColumn<QStringList>("says");
+        const QStringList unsafe {
+            u"The metrics server address is neither https nor on this computer; usage metrics are not sent."_s
+        };
+        QTest::newRow("https") << u"https://metrics.example.org"_s << true << QStringList();
+        QTest::newRow("http to this computer") << u"http://127.0.0.1:8086"_s << true << QStringList();
+        QTest::newRow("http by name to this computer") << u"http://localhost:8086"_s << true << QStringList();
+        QTest::newRow("http elsewhere") << u"http://metrics.example.org:8086"_s << false << unsafe;
+        QTest::newRow("not an address") << u"metrics"_s << false << unsafe;
+        QTest::newRow("none") << QString() << false
+                              << QStringList { u"No metrics server is set; usage metrics are not sent."_s };
     }
 
     void theTokenGoesOnlyToSafeAddresses()
     {
         QFETCH(QString, address);
         QFETCH(bool, sends);
+        QFETCH(QStringList, says);
         const QByteArray saved = qgetenv("ROLLKEEP_INFLUX_URL");
         qputenv("ROLLKEEP_INFLUX_URL", address.toUtf8());
+        StoreLogCapture log;
         const std::optional<InfluxClientOptions> options = InfluxLogger::optionsFromSettings();
+        const InfluxLogger logger(options);
         qputenv("ROLLKEEP_INFLUX_URL", saved);
         QCOMPARE(options.has_value(), sends);
+        QCOMPARE(logger.isSending(), sends);
+        QCOMPARE(log.lines(influxLog), says);
         if (sends) {
             QCOMPARE(options->token, token);
             QCOMPARE(options->organization, u"Film Lab & Co"_s);
