@@ -2,6 +2,7 @@
 
 #include "ActivityManager.h"
 #include "AppContext.h"
+#include "KeyboardHeaderView.h"
 #include "PhotoDateDelegate.h"
 #include "PhotoSortProxy.h"
 #include "PhotoTableMenu.h"
@@ -52,7 +53,11 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     , m_dates(new PhotoDateDelegate(this))
     , m_query(new QueryBinding<PhotoMetadata::Query>(context.database, PhotoMetadata::Query { rollID }, this))
 {
+    setHorizontalHeader(new KeyboardHeaderView(Qt::Horizontal, this));
     setModel(m_proxy);
+    // Whole rows are selected, so Tab leaves the table (for its header)
+    // instead of walking its cells.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

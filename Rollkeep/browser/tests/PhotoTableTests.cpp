@@ -1,6 +1,7 @@
 #include "BrowserTestCatalogue.h"
 #include "FileManagerReveal.h"
 #include "ImageDropGate.h"
+#include "KeyboardHeaderView.h"
 #include "PhotoMetadataMenu.h"
 #include "PhotoSortProxy.h"
 #include "PhotoTable.h"
@@ -137,6 +138,7 @@ private Q_SLOTS:
     void headerClicksSortByEachKey_data();
     void headerClicksSortByEachKey();
     void thumbnailHeaderDoesNotSort();
+    void keyboardReachesTheHeaderAndSorts();
     void rightClickLeavesSelectionAndChoosesItems();
     void escapeEmptiesOnlyANonEmptySelection();
     void selectionFollowsActivityBothWays();
@@ -313,6 +315,45 @@ void PhotoTableTests::thumbnailHeaderDoesNotSort()
         QPoint(header->sectionViewportPosition(PhotoTableModel::thumbnail) + 10, header->height() / 2));
     QCOMPARE(table->sortOrder(), PhotoSortOrder::initial());
     QCOMPARE(header->sortIndicatorSection(), int(PhotoTableModel::filename));
+}
+
+void PhotoTableTests::keyboardReachesTheHeaderAndSorts()
+{
+    SortCatalogue catalogue(*m_catalogue);
+    PhotoTable* table = shownTable(catalogue.roll.id);
+    auto* header = qobject_cast<KeyboardHeaderView*>(table->horizontalHeader());
+    QVERIFY(header);
+    table->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(table));
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    QTRY_VERIFY(header->hasFocus());
+    QCOMPARE(header->focusedSection(), header->logicalIndex(0));
+    QTest::keyClick(header, Qt::Key_Left);
+    QCOMPARE(header->focusedSection(), header->logicalIndex(0));
+    while (header->focusedSection() != PhotoTableModel::camera) {
+        const int before = header->focusedSection();
+        QTest::keyClick(header, Qt::Key_Right);
+        QVERIFY(header->focusedSection() != before);
+    }
+
+    QTest::keyClick(header, Qt::Key_Space);
+    QCOMPARE(shownNames(*table), (QStringList { u"frame9"_s, u"Frame11"_s, u"frame10"_s }));
+    QCOMPARE(header->sortIndicatorSection(), int(PhotoTableModel::camera));
+    QTest::keyClick(header, Qt::Key_Return);
+    QCOMPARE(shownNames(*table), (QStringList { u"frame10"_s, u"Frame11"_s, u"frame9"_s }));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    QTest::keyClick(header, Qt::Key_Home);
+    QTest::keyClick(header, Qt::Key_Space);
+    QCOMPARE(header->sortIndicatorSection(), int(PhotoTableModel::camera));
+    QTest::keyClick(header, Qt::Key_End);
+    QCOMPARE(header->focusedSection(), header->logicalIndex(header->count() - 1));
+
+    QTest::keyClick(header, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(table->hasFocus());
 }
 
 void PhotoTableTests::rightClickLeavesSelectionAndChoosesItems()
