@@ -79,7 +79,9 @@ void ThumbnailImage::startLoading()
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     QPointer<ThumbnailImage> self(this);
 
-    m_cache.image(m_path, m_id, m_maxSize, m_cancel).then(&m_cache, [self](const QImage& thumbnail) {
+    // Finished on this thread by the cache: no context, so a cache gone first
+    // cancels the answer quietly.
+    m_cache.image(m_path, m_id, m_maxSize, m_cancel).then([self](const QImage& thumbnail) {
         // Dropped when the view is gone, or when the full-size image came first.
         if (!self || thumbnail.isNull() || self->m_fullShown)
             return;

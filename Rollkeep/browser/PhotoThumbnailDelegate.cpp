@@ -103,7 +103,9 @@ void PhotoThumbnailDelegate::request(
         if (cancel->load())
             return;
         QPointer<PhotoThumbnailDelegate> alive(self);
-        self->m_cache.image(path, id, maxSize, cancel).then(&self->m_cache, [alive, path, cancel](const QImage& image) {
+        // The cache finishes the future on this thread, so the answer needs
+        // no context; none also means a cache gone first cancels it quietly.
+        self->m_cache.image(path, id, maxSize, cancel).then([alive, path, cancel](const QImage& image) {
             if (alive)
                 alive->arrived(path, cancel, image);
         });

@@ -226,10 +226,15 @@ private Q_SLOTS:
         for (int i = 0; i < QThread::idealThreadCount() + 4; ++i)
             paths << jpeg(QStringLiteral("large-%1.jpg").arg(i), {3000, 2000});
         QList<QFuture<QImage>> pending;
+        QList<QFuture<void>> chained;
+        int answered = 0;
         {
             ThumbnailCache cache;
-            for (const QString& path : paths)
+            for (const QString& path : paths) {
                 pending << cache.image(path, std::nullopt, 150);
+                // As the views chain on: the answer comes on this thread.
+                chained << pending.last().then([&answered](const QImage&) { ++answered; });
+            }
             QVERIFY(!pending.last().isFinished());
         }
         // Nothing of the cache's runs on after it: every request has ended,
@@ -239,6 +244,9 @@ private Q_SLOTS:
             QVERIFY(future.isFinished());
             QVERIFY(future.isCanceled());
         }
+        for (const QFuture<void>& future : chained)
+            QVERIFY(future.isCanceled());
+        QCOMPARE(answered, 0);
     }
 
     void viewDrawsCachedThumbnailInFirstFrame()
