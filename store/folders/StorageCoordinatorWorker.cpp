@@ -308,6 +308,13 @@ void StorageCoordinatorWorker::addFile(const QString& url)
         qCInfo(lcStorageCoordinator, "Adding file at %s to shotlist", qUtf8Printable(name));
         writeChange([&](Database& db) { insertPhoto(db, m_filmRoll, url); });
     } catch (const std::exception& error) {
+        // A file that went again before it was read (a short-lived file, or
+        // one whose folder moved on) is no failure: its own event follows.
+        bool isDirectory = false;
+        if (!FileUtilities::fileExists(url, isDirectory)) {
+            qCInfo(lcStorageCoordinator, "Not adding to shotlist file %s, it is gone already", qUtf8Printable(name));
+            return;
+        }
         qCCritical(lcStorageCoordinator, "Failed to save file at %s to shotlist: %s", qUtf8Printable(name),
             qUtf8Printable(describe(error)));
     }

@@ -586,11 +586,12 @@ TEST_F(StorageCoordinatorTest, DecisionTableOnDirectEvents)
     EXPECT_EQ(photosOf(image).size(), 1);
     EXPECT_TRUE(log.contains(coordinatorLog, u"Event URL is a modified file, updating metadata"_s));
 
-    // Created and gone again before its event is handled.
+    // Created and gone again before its event is handled: no failure.
     const QString ghost = inFolder(u"ghost.jpg"_s);
     coordinator->handle(FSEvent(ghost, file | StreamEventFlag::itemCreated, 7));
     EXPECT_TRUE(photosOf(ghost).isEmpty());
-    EXPECT_TRUE(log.mentions(coordinatorLog, u"Failed to save file at ghost.jpg to shotlist: "_s));
+    EXPECT_TRUE(log.contains(coordinatorLog, u"Not adding to shotlist file ghost.jpg, it is gone already"_s));
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
     coordinator->handle(FSEvent(ghost, file | StreamEventFlag::itemRemoved, 8));
     EXPECT_TRUE(log.contains(coordinatorLog, u"Event Path: '/ghost.jpg', ItemIsFile|ItemRemoved"_s));
 }
