@@ -1,23 +1,11 @@
 #include "PhotoColumnEdit.h"
 
 #include "DatabaseQueue.h"
+#include "RowUpdates.h"
 #include "StoredPath.h"
 #include "TableRecord.h"
 
 namespace {
-
-// The column name comes from the record's own list, never from outside; the
-// selection is one bound JSON list.
-QFuture<void> update(FilmPhoto::Columns column, const QString& selector, const QString& list,
-    const QVariant& value, DatabaseQueue& queue)
-{
-    const QString sql = QStringLiteral(
-        "UPDATE \"filmPhoto\" SET \"%1\" = ? WHERE \"%2\" IN (SELECT value FROM json_each(?))")
-                            .arg(FilmPhoto::columnName(column), selector);
-    return queue.writeAsync([sql, list, value](Database& database) {
-        database.execute(sql, { value, list });
-    });
-}
 
 QString storedLocations(const QStringList& files)
 {
@@ -33,7 +21,9 @@ QString storedLocations(const QStringList& files)
 QFuture<void> PhotoColumnEdit::setValue(FilmPhoto::Columns column,
     const QList<std::optional<qint64>>& photoIDs, const QVariant& value, DatabaseQueue& queue)
 {
-    return update(column, QStringLiteral("id"), TableRecord::idList(photoIDs), value, queue);
+    return queue.writeAsync([column, photoIDs, value](Database& database) {
+        RowUpdates::updatePhotos(database, photoIDs, { column }, { value });
+    });
 }
 
 QFuture<void> PhotoColumnEdit::resetValue(
@@ -45,7 +35,9 @@ QFuture<void> PhotoColumnEdit::resetValue(
 QFuture<void> PhotoColumnEdit::setValue(
     FilmPhoto::Columns column, const QStringList& files, const QVariant& value, DatabaseQueue& queue)
 {
-    return update(column, QStringLiteral("url"), storedLocations(files), value, queue);
+    return queue.writeAsync([column, list = storedLocations(files), value](Database& database) {
+        RowUpdates::updatePhotosAt(database, list, { column }, { value });
+    });
 }
 
 QFuture<void> PhotoColumnEdit::resetValue(

@@ -16,6 +16,18 @@ QString assignments(const QList<Column>& columns, QString (*name)(Column))
     return parts.join(u", ");
 }
 
+// The selection is one bound JSON list of the selector column's values.
+void updatePhotosWhere(Database& database, const QString& selector, const QString& list,
+    const QList<FilmPhoto::Columns>& columns, const QVariantList& values)
+{
+    QVariantList bound = values;
+    bound << list;
+    database.execute(
+        QStringLiteral("UPDATE \"filmPhoto\" SET %1 WHERE \"%2\" IN (SELECT value FROM json_each(?))")
+            .arg(assignments(columns, &FilmPhoto::columnName), selector),
+        bound);
+}
+
 } // namespace
 
 bool RowUpdates::updateRoll(Database& database, std::optional<qint64> rollID,
@@ -34,10 +46,11 @@ bool RowUpdates::updateRoll(Database& database, std::optional<qint64> rollID,
 void RowUpdates::updatePhotos(Database& database, const QList<std::optional<qint64>>& photoIDs,
     const QList<FilmPhoto::Columns>& columns, const QVariantList& values)
 {
-    QVariantList bound = values;
-    bound << TableRecord::idList(photoIDs);
-    database.execute(
-        QStringLiteral("UPDATE \"filmPhoto\" SET %1 WHERE \"id\" IN (SELECT value FROM json_each(?))")
-            .arg(assignments(columns, &FilmPhoto::columnName)),
-        bound);
+    updatePhotosWhere(database, QStringLiteral("id"), TableRecord::idList(photoIDs), columns, values);
+}
+
+void RowUpdates::updatePhotosAt(Database& database, const QString& storedLocations,
+    const QList<FilmPhoto::Columns>& columns, const QVariantList& values)
+{
+    updatePhotosWhere(database, QStringLiteral("url"), storedLocations, columns, values);
 }
