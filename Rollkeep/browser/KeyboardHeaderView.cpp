@@ -78,6 +78,7 @@ void KeyboardHeaderView::focusVisualIndex(int visualIndex, int step)
             continue;
         m_focused = section;
         viewport()->update();
+        Q_EMIT sectionFocused(section);
         return;
     }
 }

@@ -15,6 +15,11 @@ public:
     // The logical index of the section the keyboard is on, or -1 before any.
     int focusedSection() const { return m_focused; }
 
+Q_SIGNALS:
+    // The keyboard moved to another section, which the view should bring
+    // into sight.
+    void sectionFocused(int logicalIndex);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

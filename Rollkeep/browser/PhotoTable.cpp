@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace {
 
@@ -53,7 +54,9 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     , m_dates(new PhotoDateDelegate(this))
     , m_query(new QueryBinding<PhotoMetadata::Query>(context.database, PhotoMetadata::Query { rollID }, this))
 {
-    setHorizontalHeader(new KeyboardHeaderView(Qt::Horizontal, this));
+    auto* header = new KeyboardHeaderView(Qt::Horizontal, this);
+    setHorizontalHeader(header);
+    connect(header, &KeyboardHeaderView::sectionFocused, this, &PhotoTable::scrollToColumn);
     setModel(m_proxy);
     // Whole rows are selected, so Tab leaves the table (for its header)
     // instead of walking its cells.
@@ -117,6 +120,18 @@ void PhotoTable::configureColumns()
     });
     connect(columns, &QHeaderView::sectionResized, this,
         [this](int column, int, int width) { keepMinimumWidth(column, width); });
+}
+
+void PhotoTable::scrollToColumn(int column)
+{
+    // Scrolled by pixels: the column's edges against the visible stretch.
+    const int left = horizontalHeader()->sectionPosition(column);
+    const int right = left + horizontalHeader()->sectionSize(column);
+    QScrollBar* bar = horizontalScrollBar();
+    if (left < bar->value())
+        bar->setValue(left);
+    else if (right > bar->value() + viewport()->width())
+        bar->setValue(qMin(left, right - viewport()->width()));
 }
 
 void PhotoTable::keepMinimumWidth(int column, int width)

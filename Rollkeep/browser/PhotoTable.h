@@ -74,6 +74,8 @@ private:
     void showPhotoSelection();
     QSet<qint64> selectedPhotoIDs() const;
     QList<qint64> selectedInDisplayOrder() const;
+    // Brings the column the header's keyboard focus is on into sight.
+    void scrollToColumn(int column);
     void keepMinimumWidth(int column, int width);
 
     AppContext& m_context;

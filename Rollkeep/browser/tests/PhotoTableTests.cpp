@@ -349,8 +349,17 @@ void PhotoTableTests::keyboardReachesTheHeaderAndSorts()
     QTest::keyClick(header, Qt::Key_Home);
     QTest::keyClick(header, Qt::Key_Space);
     QCOMPARE(header->sortIndicatorSection(), int(PhotoTableModel::camera));
+    // In a narrow table the focused section is scrolled into sight.
+    table->resize(400, 500);
+    const auto inSight = [&] {
+        const int left = header->sectionViewportPosition(header->focusedSection());
+        return left >= 0 && left + header->sectionSize(header->focusedSection()) <= header->viewport()->width();
+    };
     QTest::keyClick(header, Qt::Key_End);
     QCOMPARE(header->focusedSection(), header->logicalIndex(header->count() - 1));
+    QTRY_VERIFY(inSight());
+    QTest::keyClick(header, Qt::Key_Home);
+    QTRY_VERIFY(inSight());
 
     QTest::keyClick(header, Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_VERIFY(table->hasFocus());
