@@ -106,10 +106,11 @@ void OnboardingManager::previous()
 
 OnboardingManager::Saved OnboardingManager::save(Database& database) const
 {
-    if (m_includeDefaultModels) {
-        const CustomsManager::ImportList everything(true);
-        m_importer.importModels(database, everything);
-    }
+    // The sheet can come back over a full catalogue (its flag lives with
+    // the settings, the catalogue with the data): the default models then
+    // only fill in what is missing and change none of the user's rows.
+    if (m_includeDefaultModels)
+        m_importer.addMissingModels(database);
 
     Saved saved;
     if (m_newCamera.isValid()) {

@@ -60,8 +60,9 @@ private:
         std::optional<RKLens> lens;
     };
 
-    // Inside the write transaction of next(): the default models when kept,
-    // then every new record that is valid, then the new camera's link to
+    // Inside the write transaction of next(): the default models when kept
+    // (those of an identity the catalogue lacks), then every new record
+    // that is valid, then the new camera's link to
     // the new lens. Throws the first error.
     Saved save(Database& database) const;
 

@@ -65,15 +65,17 @@ struct CustomsManager {
 
     // Saves the backup's models into the catalogue inside the caller's write
     // transaction, leaving out those the list maps to false, then the
-    // pairings. A record whose identifier is free, or names a row of the
-    // same model (cameras and lenses: make and model; film stocks:
-    // manufacturer, name and speed), is stored under that identifier; one
-    // whose identifier names another model is inserted anew, so a record the
-    // user made is never overwritten, and the pairings and loaded films of
-    // the backup follow the new identifiers. Film stocks go first so that a
-    // camera's loaded film exists when the camera is saved. The first
-    // database error is thrown; the caller's transaction undoes the rest.
+    // pairings (ModelImport.h): a record that is a catalogue row (the row's
+    // identifier and identity, nothing contradicting) updates that row, one
+    // equal to a row in every stored field is that row, and every other one
+    // is inserted as new, so the user's own same-model records stay as they
+    // are. Importing the same backup twice adds nothing the second time. The
+    // first database error is thrown; the caller's transaction undoes the
+    // rest.
     void importModels(Database& database, const ImportList& importList) const;
+    // The onboarding's import: only models of an identity the catalogue does
+    // not hold yet are inserted, and no existing row changes.
+    void addMissingModels(Database& database) const;
 
     friend bool operator==(const CustomsManager&, const CustomsManager&) = default;
 };

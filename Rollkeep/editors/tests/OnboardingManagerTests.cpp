@@ -191,10 +191,13 @@ private Q_SLOTS:
 
     void failedFinishChangesNothingAndCanBeRepeated()
     {
-        CustomsManager broken = defaultModels();
-        // A link to a lens that exists nowhere fails the write at its end.
-        broken.cameraLenses.append(CameraLens{1, 99});
-        auto onboarding = manager(broken);
+        // The new camera, saved after the default models, fails the write.
+        m_app->queue().write([](Database& database) {
+            database.execute(QStringLiteral("CREATE TRIGGER refuseCamera BEFORE INSERT ON camera WHEN new.model = 'AE-1' "
+                                            "AND (SELECT COUNT(*) FROM filmStock) > 0 "
+                                            "BEGIN SELECT RAISE(ABORT, 'camera refused'); END"));
+        });
+        auto onboarding = manager(defaultModels());
         onboarding->setNewCamera(camera(std::nullopt, QStringLiteral("Canon"), QStringLiteral("AE-1")));
 
         QVERIFY(!onboarding->next());
@@ -214,8 +217,10 @@ private Q_SLOTS:
         m_app->queue().write([](Database& database) {
             camera(1, QStringLiteral("Pentax"), QStringLiteral("K1000")).insert(database);
             film(2, QStringLiteral("Kodak"), QStringLiteral("Ektar"), 100).insert(database);
-            // Same model, same identifier: the default record updates it.
-            lens(1, QStringLiteral("Nikon"), QStringLiteral("Nikkor 50mm f/1.8")).insert(database);
+            // Same model, same identifier: still the user's, left as it is.
+            RKLens usersLens = lens(1, QStringLiteral("Nikon"), QStringLiteral("Nikkor 50mm f/1.8"));
+            usersLens.minAperture = 16;
+            usersLens.insert(database);
         });
         auto onboarding = manager(defaultModels());
         QVERIFY(onboarding->next());
@@ -233,13 +238,61 @@ private Q_SLOTS:
             const QList<RKLens> lenses = fm2.first().lenses(database);
             QCOMPARE(lenses.size(), 1);
             QCOMPARE(lenses.first().id, std::optional<qint64>(1));
+            QCOMPARE(lenses.first().minAperture, std::optional<double>(16));
             QVERIFY(RKCamera::fetchOne(database, 1)->lenses(database).isEmpty());
         });
     }
 
+    // The models the application ships over a catalogue that already holds
+    // three of them as the user's own, under the same identifiers, with the
+    // user's own fields. The sheet can come back over a full catalogue (the
+    // settings reset, the catalogue kept): that Finish changes nothing.
+    void defaultModelsKeepTheUsersSameModels()
+    {
+        const CustomsManager& shipped = CustomsManager::defaultModels();
+        m_app->queue().write([](Database& database) {
+            RKFilmStock portra = film(std::nullopt, QStringLiteral("Kodak"), QStringLiteral("Portra"), 400);
+            portra.colorBalance = RKFilmStock::ColorBalance::tungsten;
+            portra.customName = QStringLiteral("Portra pushed");
+            portra.insert(database);
+            RKCamera f3 = camera(std::nullopt, QStringLiteral("Nikon"), QStringLiteral("F3"));
+            f3.serialNumber = QStringLiteral("F3-1979");
+            f3.format = QStringLiteral("half-frame");
+            f3.customName = QStringLiteral("Dad's F3");
+            f3.loadedFilmID = 1;
+            f3.insert(database);
+            RKLens nikkor = lens(std::nullopt, QStringLiteral("Nikon"), QStringLiteral("Nikkor 50mm f/1.8 AI-S"));
+            nikkor.minAperture = 16;
+            nikkor.maxAperture = 1.8;
+            nikkor.customName = QStringLiteral("Fifty");
+            nikkor.insert(database);
+        });
+        const CustomsManager before = CustomsManager::read(m_app->queue());
+        QCOMPARE(before.cameras.first().id, std::optional<qint64>(1));
+
+        QVERIFY(manager(shipped)->next());
+        const CustomsManager after = CustomsManager::read(m_app->queue());
+        for (const RKCamera& own : before.cameras)
+            QVERIFY(after.cameras.contains(own));
+        for (const RKLens& own : before.lenses)
+            QVERIFY(after.lenses.contains(own));
+        for (const RKFilmStock& own : before.filmStocks)
+            QVERIFY(after.filmStocks.contains(own));
+        // Every other default model came in once; the user's F3 got no lens.
+        QCOMPARE(after.cameras.size(), shipped.cameras.size());
+        QCOMPARE(after.lenses.size(), shipped.lenses.size());
+        QCOMPARE(after.filmStocks.size(), shipped.filmStocks.size());
+        for (const CameraLens& link : after.cameraLenses)
+            QVERIFY(link.cameraID != 1);
+        QCOMPARE(after.cameraLenses.size(), shipped.cameraLenses.size() - 2);
+
+        QVERIFY(manager(shipped)->next());
+        QVERIFY(CustomsManager::read(m_app->queue()).toJson() == after.toJson());
+    }
+
     // The models the application ships, as start-up hands them over: a fresh
     // catalogue takes them whole, and a second Finish (the sheet shown again
-    // after a failed launch) updates the same rows instead of doubling them.
+    // after a failed launch) leaves the same rows instead of doubling them.
     void shippedDefaultModelsImportOnce()
     {
         const CustomsManager& shipped = CustomsManager::defaultModels();

@@ -4,10 +4,12 @@
 #include "CameraLens.h"
 #include "CustomsManager.h"
 #include "CustomsManagerBox.h"
+#include "FilmProcess.h"
 #include "ModelsBackupError.h"
 #include "RKCamera.h"
 #include "RKFilmStock.h"
 #include "RKLens.h"
+#include "SqlStatement.h"
 
 #include <QFile>
 #include <QTest>
@@ -151,6 +153,47 @@ QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteA
     return path;
 }
 
+// Two bodies of one camera model and two copies of one lens, each body with
+// its own lens, as another catalogue exports them.
+CustomsManager twoBodiesBackup()
+{
+    RKFilmStock portra400 = filmStock(1, u"Kodak"_s, u"Portra"_s, 400, 2);
+    RKCamera first = camera(1, u"Filmco"_s, u"Alpha"_s);
+    first.serialNumber = u"S-1"_s;
+    first.format = u"35mm"_s;
+    first.customName = u"Alpha one"_s;
+    first.loadedFilmID = 1;
+    RKCamera second = camera(2, u"Filmco"_s, u"Alpha"_s);
+    second.serialNumber = u"S-2"_s;
+    second.format = u"35mm"_s;
+    RKLens firstLens = lens(1, u"Filmco"_s, u"Lumen 50"_s, 2, 50);
+    firstLens.serialNumber = u"L-1"_s;
+    RKLens secondLens = lens(2, u"Filmco"_s, u"Lumen 50"_s, 2, 50);
+    secondLens.serialNumber = u"L-2"_s;
+    return backupOf({first, second}, {firstLens, secondLens}, {portra400}, {CameraLens{1, 1}, CameraLens{2, 2}});
+}
+
+// The pairings as (camera serial number, lens serial number).
+QList<std::pair<QString, QString>> pairedSerials(DatabaseQueue& queue)
+{
+    return queue.read([](Database& database) {
+        QList<std::pair<QString, QString>> result;
+        database.forEachRow(u"SELECT c.serialNumber, l.serialNumber FROM cameraLens AS p JOIN camera AS c ON "
+                            "c.id = p.cameraId JOIN lens AS l ON l.id = p.lensId"_s,
+                            {}, [&](const SqlStatement& row) {
+            result.append({row.value(0).toString(), row.value(1).toString()});
+        });
+        std::sort(result.begin(), result.end());
+        return result;
+    });
+}
+
+template <typename Record>
+bool containsAll(const QList<Record>& after, const QList<Record>& before)
+{
+    return std::all_of(before.begin(), before.end(), [&](const Record& row) { return after.contains(row); });
+}
+
 } // namespace
 
 class CustomsManagerTests : public QObject {
@@ -292,6 +335,104 @@ private Q_SLOTS:
         importInto(catalogue.queue(), backup);
         const CustomsManager again = CustomsManager::read(catalogue.queue());
         QVERIFY(sameBackup(again, after));
+    }
+
+    void sameModelBodiesStayApart_data()
+    {
+        QTest::addColumn<bool>("usersOwnBody");
+        QTest::newRow("into a catalogue onboarding filled") << false;
+        QTest::newRow("beside the user's own body of that model") << true;
+    }
+
+    void sameModelBodiesStayApart()
+    {
+        QFETCH(bool, usersOwnBody);
+        ShellTestCatalogue catalogue;
+        if (usersOwnBody) {
+            // Under the identifiers the backup uses, of the same models.
+            RKCamera mine = camera(std::nullopt, u"Filmco"_s, u"Alpha"_s);
+            mine.serialNumber = u"MINE-9"_s;
+            mine.format = u"6x6"_s;
+            mine.customName = u"Mine"_s;
+            QCOMPARE(catalogue.store(mine).id, std::optional<qint64>(1));
+            RKLens myLens = lens(std::nullopt, u"Filmco"_s, u"Lumen 50"_s, 2, 50);
+            myLens.serialNumber = u"MINE-L"_s;
+            QCOMPARE(catalogue.store(myLens).id, std::optional<qint64>(1));
+        } else {
+            catalogue.queue().write(
+                [](Database& database) { CustomsManager::defaultModels().addMissingModels(database); });
+        }
+        const CustomsManager before = CustomsManager::read(catalogue.queue());
+        QTemporaryDir folder;
+        const QString path = writeFile(folder, u"Other Catalogue.json"_s, twoBodiesBackup().jsonData());
+        importInto(catalogue.queue(), CustomsManager::fromFile(path, BackupContentType::json));
+
+        const CustomsManager after = CustomsManager::read(catalogue.queue());
+        QVERIFY(containsAll(after.cameras, before.cameras));
+        QVERIFY(containsAll(after.lenses, before.lenses));
+        QVERIFY(containsAll(after.filmStocks, before.filmStocks));
+        QCOMPARE(after.cameras.size(), before.cameras.size() + 2);
+        QCOMPARE(after.lenses.size(), before.lenses.size() + 2);
+        const auto body = [&](const QString& serial) {
+            return *std::find_if(after.cameras.begin(), after.cameras.end(),
+                                 [&](const RKCamera& c) { return c.serialNumber == serial; });
+        };
+        QCOMPARE(body(u"S-1"_s).customName, std::optional<QString>(u"Alpha one"_s));
+        QCOMPARE(body(u"S-1"_s).format, std::optional<QString>(u"35mm"_s));
+        QCOMPARE(body(u"S-2"_s).customName, std::nullopt);
+        // The first body is loaded with the backup's Portra 400, whichever row that is.
+        const auto portra = std::find_if(after.filmStocks.begin(), after.filmStocks.end(), [](const RKFilmStock& f) {
+            return f.name == u"Portra"_s && f.speed == 400;
+        });
+        QVERIFY(portra != after.filmStocks.end());
+        QCOMPARE(body(u"S-1"_s).loadedFilmID, portra->id);
+        const QList<std::pair<QString, QString>> expectedPairs = {{u"S-1"_s, u"L-1"_s}, {u"S-2"_s, u"L-2"_s}};
+        if (usersOwnBody)
+            QCOMPARE(pairedSerials(catalogue.queue()), expectedPairs);
+        else
+            QVERIFY(containsAll(pairedSerials(catalogue.queue()), expectedPairs));
+
+        // Imported again, everything is recognised: nothing changes.
+        importInto(catalogue.queue(), CustomsManager::fromFile(path, BackupContentType::json));
+        QVERIFY(sameBackup(CustomsManager::read(catalogue.queue()), after));
+    }
+
+    // References the backup cannot resolve, under identifiers that name the
+    // user's own records here.
+    void unresolvedReferencesAttachToNothing()
+    {
+        ShellTestCatalogue catalogue;
+        const RKFilmStock usersFilm = catalogue.store(filmStock(std::nullopt, u"Ilford"_s, u"HP5 Plus"_s, 400, 1));
+        const RKLens usersLens = catalogue.store(lens(std::nullopt, u"Leica"_s, u"Summicron"_s, 2, 35));
+        FilmProcess caffenol;
+        caffenol.process = u"Caffenol"_s;
+        const FilmProcess usersProcess = catalogue.store(caffenol);
+        QCOMPARE(usersFilm.id, std::optional<qint64>(1));
+        QCOMPARE(usersLens.id, std::optional<qint64>(1));
+        QCOMPARE(usersProcess.id, std::optional<qint64>(5));
+
+        RKCamera beta = camera(3, u"Filmco"_s, u"Beta"_s);
+        beta.loadedFilmID = 1;
+        const CustomsManager backup = backupOf({beta}, {}, {filmStock(4, u"Filmco"_s, u"Mono"_s, 100, 5)},
+                                               {CameraLens{3, 1}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Film stock Filmco Mono 100 names film process 5, "
+                                                              "which is not a built-in process"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Camera Filmco Beta is loaded with film stock 1, "
+                                                              "which is not among the imported film stocks"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^The pairing of camera 3 with lens 1 names a model "
+                                                              "the backup does not hold"_s));
+        importInto(catalogue.queue(), backup);
+
+        const CustomsManager after = CustomsManager::read(catalogue.queue());
+        QVERIFY(after.filmStocks.contains(usersFilm));
+        QVERIFY(after.lenses == QList<RKLens>{usersLens});
+        QVERIFY(after.cameraLenses.isEmpty());
+        QCOMPARE(after.cameras.size(), 1);
+        QCOMPARE(after.cameras.first().loadedFilmID, std::nullopt);
+        const auto mono = std::find_if(after.filmStocks.begin(), after.filmStocks.end(),
+                                       [](const RKFilmStock& f) { return f.name == u"Mono"_s; });
+        QVERIFY(mono != after.filmStocks.end());
+        QCOMPARE(mono->filmProcessID, FilmProcess::blackWhite().id.value());
     }
 
     void badDocumentsAreRefusedWithAReason_data()
