@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString tableOf(SidebarTabSelection tab)
@@ -83,6 +85,8 @@ CollectionSidebar::CollectionSidebar(AppContext& context, QWidget* parent)
 
     connect(&m_context.defaults, &UserDefaults::tabSelectionChanged, this, &CollectionSidebar::showTab);
     connect(&m_context.database, &DatabaseQueue::databaseChanged, this, &CollectionSidebar::tablesChanged);
+    connect(&m_context.activity, &ActivityManager::selectedRollIDChanged, this, &CollectionSidebar::refreshBar);
+    connect(&m_context.activity, &ActivityManager::metadataWritingChanged, this, &CollectionSidebar::refreshBar);
     showTab();
 }
 
@@ -220,7 +224,11 @@ void CollectionSidebar::showTab()
 void CollectionSidebar::refreshBar()
 {
     m_hintRow->setVisible(currentListIsEmpty());
-    m_deleteButton->setEnabled(!currentSelection().isEmpty());
+    const QSet<SidebarSelection> selection = currentSelection();
+    const bool beingWritten = std::any_of(selection.cbegin(), selection.cend(), [this](const SidebarSelection& item) {
+        return SidebarDeletion::refusal(m_context.activity, item).has_value();
+    });
+    m_deleteButton->setEnabled(!selection.isEmpty() && !beingWritten);
 }
 
 void CollectionSidebar::tablesChanged(const QSet<QString>& tables)
@@ -256,20 +264,29 @@ void CollectionSidebar::confirmDelete(const SidebarSelection::Delete& request)
 {
     if (m_confirmation)
         return;
-    m_selectedDelete = request;
+    // What Delete removes is fixed now: a selection that changes while the
+    // alert is open (an import or a new roll finishing, another window
+    // choosing a roll, the tab switched) must not change what goes.
     const SidebarTabSelection tab = tabSelection();
+    const QSet<SidebarSelection> items
+        = request.kind == SidebarSelection::Delete::Kind::items ? request.items : currentSelection();
+    for (const SidebarSelection& item : items) {
+        if (const std::optional<QString> reason = SidebarDeletion::refusal(m_context.activity, item)) {
+            showReport(QStringLiteral("This roll can't be deleted while it is being written."), *reason);
+            return;
+        }
+    }
     QString title;
     QString message = QStringLiteral("You can't undo this action.");
     if (tab == SidebarTabSelection::filmRolls) {
+        const std::optional<qint64> rollID = items.isEmpty() ? std::nullopt : items.begin()->rollID();
         std::optional<FilmRoll> roll;
         try {
-            roll = m_context.database.read([&](Database& database) { return m_context.activity.selectedRoll(database); });
+            roll = m_context.database.read([&](Database& database) { return FilmRoll::fetchOne(database, rollID); });
         } catch (const std::exception&) {
         }
         title = DeleteConfirmation::rollTitle(roll);
     } else {
-        const QSet<SidebarSelection> items
-            = request.kind == SidebarSelection::Delete::Kind::items ? request.items : currentSelection();
         title = DeleteConfirmation::title(items);
         message = DeleteConfirmation::message(items);
     }
@@ -282,16 +299,14 @@ void CollectionSidebar::confirmDelete(const SidebarSelection::Delete& request)
     QPushButton* remove = m_confirmation->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
-    connect(remove, &QAbstractButton::clicked, this, [this, request, tab] { runDeletion(request, tab); });
+    connect(remove, &QAbstractButton::clicked, this, [this, items, tab] { runDeletion(items, tab); });
     // Closed is done with, even before it is deleted.
     connect(m_confirmation, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
     m_confirmation->open();
 }
 
-void CollectionSidebar::runDeletion(const SidebarSelection::Delete& request, SidebarTabSelection tab)
+void CollectionSidebar::runDeletion(const QSet<SidebarSelection>& items, SidebarTabSelection tab)
 {
-    const QSet<SidebarSelection> items
-        = request.kind == SidebarSelection::Delete::Kind::items ? request.items : currentSelection();
     qCInfo(lcCollectionSidebar, "Deleting %lld item(s)", qlonglong(items.size()));
     auto* deletion = new SidebarDeletion(m_context, items.values(), [this] { return m_filmRolls->model()->listedOrder(); },
                                          this);
@@ -309,11 +324,16 @@ void CollectionSidebar::reportFailure(const QStringList& deleted, const QStringL
     if (!deleted.isEmpty())
         details += QStringLiteral("\n\nDeleted: %1.").arg(deleted.join(QStringLiteral(", ")));
     details += QStringLiteral("\n\nNot deleted: %1.").arg(notDeleted.join(QStringLiteral(", ")));
-    const QString title = QStringLiteral("Could not delete the %1.").arg(notDeleted.first());
+    showReport(QStringLiteral("Could not delete the %1.").arg(notDeleted.first()), details);
+    Q_EMIT deletionEnded();
+}
+
+void CollectionSidebar::showReport(const QString& title, const QString& details)
+{
+    delete m_failureReport.data();
     m_failureReport = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, window());
     m_failureReport->setWindowModality(Qt::WindowModal);
     m_failureReport->setAttribute(Qt::WA_DeleteOnClose);
     m_failureReport->setInformativeText(details);
     m_failureReport->open();
-    Q_EMIT deletionEnded();
 }

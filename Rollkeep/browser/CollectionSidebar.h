@@ -45,11 +45,15 @@ public:
     // read; false when it fails).
     bool currentListIsEmpty() const;
 
-    // Asks to delete: the shown tab's selection, or exactly the given rows.
+    // Asks to delete: the shown tab's selection, or exactly the given rows,
+    // taken as they are now; Delete in the alert removes those, whatever is
+    // selected by then. A roll being written is refused with a report
+    // instead (the delete button is disabled while it is selected).
     void confirmDelete(const SidebarSelection::Delete& request);
     // The confirmation on show, if any.
     QMessageBox* confirmation() const { return m_confirmation; }
-    // The report of a deletion that stopped part-way, if on show.
+    // The report of a deletion that stopped part-way, or of one refused
+    // (a roll being written), if on show.
     QMessageBox* failureReport() const { return m_failureReport; }
 
     NavigationTabGroup* tabGroup() const { return m_tabGroup; }
@@ -74,8 +78,9 @@ private:
     void showTab();
     void refreshBar();
     void tablesChanged(const QSet<QString>& tables);
-    void runDeletion(const SidebarSelection::Delete& request, SidebarTabSelection tab);
+    void runDeletion(const QSet<SidebarSelection>& items, SidebarTabSelection tab);
     void reportFailure(const QStringList& deleted, const QStringList& notDeleted, const QString& reason);
+    void showReport(const QString& title, const QString& details);
 
     AppContext& m_context;
     FilmRollSidebar* m_filmRolls;
@@ -87,7 +92,6 @@ private:
     QToolButton* m_addButton = nullptr;
     QMenu* m_addMenu = nullptr;
     SidebarButton* m_deleteButton = nullptr;
-    SidebarSelection::Delete m_selectedDelete;
     QPointer<QMessageBox> m_confirmation;
     QPointer<QMessageBox> m_failureReport;
 };

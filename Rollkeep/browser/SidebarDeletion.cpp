@@ -37,6 +37,14 @@ std::optional<qint64> SidebarDeletion::neighbour(const QList<qint64>& listed, qi
     return position == 0 ? listed[1] : listed[position - 1];
 }
 
+std::optional<QString> SidebarDeletion::refusal(const ActivityManager& activity, const SidebarSelection& item)
+{
+    if (item.kind() != SidebarSelection::Kind::filmRoll || !activity.isWriting(item.rollID()))
+        return std::nullopt;
+    return QStringLiteral("Its metadata is being written into its scans. Wait until the write has finished, "
+                          "then delete it.");
+}
+
 QFuture<void> SidebarDeletion::remove(const SidebarSelection& item)
 {
     RollManager& rolls = m_context.rollManager;
@@ -65,6 +73,10 @@ void SidebarDeletion::next()
     if (m_done == m_items.size()) {
         Q_EMIT finished();
         deleteLater();
+        return;
+    }
+    if (const std::optional<QString> reason = refusal(m_context.activity, m_items[m_done])) {
+        stop(*reason);
         return;
     }
     auto* watcher = new QFutureWatcher<void>(this);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class ActivityManager;
 struct AppContext;
 
 // One confirmed deletion of the library sidebar: the items one after the
@@ -19,6 +20,9 @@ struct AppContext;
 // goes, the roll selection moves to its neighbour in the order the roll list
 // shows (the next roll when it is the first listed, else the previous one;
 // none when it is the only roll); when that fails, the roll stays.
+//
+// A roll whose metadata is being written is never deleted: reaching it
+// stops the deletion as a failure would.
 //
 // The first failure stops the deletion: the items already deleted stay
 // deleted, the others stay, and `failed` names both.
@@ -40,6 +44,10 @@ public:
     // The roll to select instead of `rollID` before it is deleted; none
     // when it is the only roll or not listed.
     static std::optional<qint64> neighbour(const QList<qint64>& listed, qint64 rollID);
+
+    // Why the item cannot be deleted now, if it cannot: a roll in the
+    // activity manager's writing set.
+    static std::optional<QString> refusal(const ActivityManager& activity, const SidebarSelection& item);
 
 Q_SIGNALS:
     void finished();

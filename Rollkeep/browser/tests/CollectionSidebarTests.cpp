@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -394,6 +396,122 @@ private Q_SLOTS:
         button(sidebar->confirmation(), u"Delete"_s)->click();
         QVERIFY(ended.wait(waitLimit));
         QCOMPARE(count(catalogue, u"filmRoll"_s), 1);
+    }
+
+    // What the alert named is what goes, whatever is selected by the time
+    // Delete is clicked.
+    void theConfirmationDeletesWhatItNamed()
+    {
+        BrowserTestCatalogue catalogue;
+        const FilmRoll named = catalogue.collection(u"Named"_s);
+        const FilmRoll other = catalogue.collection(u"Other"_s);
+        const RKCamera f3 = catalogue.camera(u"Nikon"_s, u"F3"_s);
+        const RKCamera fm2 = catalogue.camera(u"Nikon"_s, u"FM2"_s);
+        catalogue.defaults->setTabSelection(3);
+        catalogue.activity->setSelectedRollID(named.id);
+        ShownSidebar shown(catalogue);
+        QVERIFY(shown.ready());
+        CollectionSidebar* sidebar = shown.sidebar;
+        QSignalSpy ended(sidebar, &CollectionSidebar::deletionEnded);
+        const auto rollIDs = [&] {
+            return catalogue.queue().read([](Database& database) {
+                QList<qint64> ids;
+                database.forEachRow(u"SELECT id FROM filmRoll ORDER BY id"_s, {},
+                                    [&](const SqlStatement& row) { ids << row.value(0).toLongLong(); });
+                return ids;
+            });
+        };
+
+        // A new collection made and selected while the alert is open, then
+        // another roll chosen elsewhere (Ctrl+Tab in another window).
+        QTest::mouseClick(sidebar->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->confirmation() && sidebar->confirmation()->isVisible(), waitLimit);
+        sidebar->addMenu()->actions().first()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(catalogue.activity->selectedRollID() != named.id, waitLimit);
+        const std::optional<qint64> made = catalogue.activity->selectedRollID();
+        QVERIFY(made.has_value());
+        catalogue.activity->selectRollID(other.id);
+        button(sidebar->confirmation(), u"Delete"_s)->click();
+        QVERIFY(ended.wait(waitLimit));
+        QCOMPARE(rollIDs(), (QList<qint64>{*other.id, *made}));
+        QCOMPARE(catalogue.activity->selectedRollID(), other.id);
+
+        // A camera asked for, then another chosen and the tab switched.
+        catalogue.defaults->setTabSelection(0);
+        LibraryList* cameras = sidebar->libraryList(SidebarTabSelection::cameras);
+        const QSet<SidebarSelection> asked{SidebarSelection::camera(f3)};
+        QTRY_VERIFY_WITH_TIMEOUT((cameras->setSelection(asked), cameras->selection() == asked), waitLimit);
+        sidebar->confirmDelete(SidebarSelection::Delete::ofSelection());
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->confirmation() && sidebar->confirmation()->isVisible(), waitLimit);
+        cameras->setSelection({SidebarSelection::camera(fm2)});
+        catalogue.defaults->setTabSelection(3);
+        button(sidebar->confirmation(), u"Delete"_s)->click();
+        QVERIFY(ended.wait(waitLimit));
+        const QList<RKCamera> left
+            = catalogue.queue().read([](Database& database) { return RKCamera::fetchAll(database); });
+        QCOMPARE(left, QList<RKCamera>{fm2});
+        QCOMPARE(rollIDs(), (QList<qint64>{*other.id, *made}));
+    }
+
+    // A roll whose scans exiftool is writing: the button is off, and Delete
+    // reached from an alert opened before the write, or from the keyboard,
+    // is refused with the reason; once the write is done it can go.
+    void aRollBeingWrittenIsNotDeleted()
+    {
+        const QString exiftool = QStandardPaths::findExecutable(u"exiftool"_s);
+        if (exiftool.isEmpty())
+            QFAIL("exiftool is not installed (Debian package libimage-exiftool-perl)");
+        BrowserTestCatalogue catalogue;
+        qputenv("XDG_RUNTIME_DIR", catalogue.folder.filePath(u"runtime"_s).toUtf8());
+        const RKCamera f3 = catalogue.camera(u"Nikon"_s, u"F3"_s);
+        FilmRoll roll = FilmRoll::collection(u"Written"_s, FileSource::filmScanner);
+        roll.cameraID = f3.id;
+        roll = catalogue.store(roll);
+        QStringList scans;
+        for (int frame = 1; frame <= 3; ++frame)
+            scans << catalogue.photo(roll, u"scans/frame-%1.jpg"_s.arg(frame)).url;
+        catalogue.defaults->setTabSelection(3);
+        catalogue.activity->setSelectedRollID(roll.id);
+        ShownSidebar shown(catalogue);
+        QVERIFY(shown.ready());
+        CollectionSidebar* sidebar = shown.sidebar;
+        QVERIFY(sidebar->deleteButton()->isEnabled());
+        QTest::mouseClick(sidebar->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->confirmation() && sidebar->confirmation()->isVisible(), waitLimit);
+
+        // The roll is in the writing set from here until the event loop
+        // hands the end of the write back; nothing below runs the loop.
+        catalogue.activity->writeMetadata(*roll.id);
+        QVERIFY(catalogue.activity->isWriting(roll.id));
+        QVERIFY(!sidebar->deleteButton()->isEnabled());
+        button(sidebar->confirmation(), u"Delete"_s)->click();
+        QVERIFY(sidebar->failureReport());
+        QVERIFY2(sidebar->failureReport()->informativeText().contains(u"is being written"_s),
+                 qPrintable(sidebar->failureReport()->informativeText()));
+        sidebar->failureReport()->close();
+        QVERIFY(press(sidebar->filmRollList()->view(), Qt::Key_Delete));
+        QVERIFY(!sidebar->confirmation());
+        QVERIFY(sidebar->failureReport());
+        QCOMPARE(sidebar->failureReport()->text(), u"This roll can't be deleted while it is being written."_s);
+        QCOMPARE(count(catalogue, u"filmRoll"_s), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!catalogue.activity->isWriting(roll.id), 60000);
+        QCOMPARE(count(catalogue, u"filmRoll"_s), 1);
+        QCOMPARE(count(catalogue, u"filmPhoto"_s), 3);
+        QVERIFY(!catalogue.activity->showError());
+        for (const QString& scan : scans) {
+            QProcess reader;
+            reader.start(exiftool, {u"-s3"_s, u"-Model"_s, scan});
+            QVERIFY(reader.waitForFinished(30000));
+            QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), u"F3"_s);
+        }
+        QVERIFY(sidebar->deleteButton()->isEnabled());
+        QSignalSpy ended(sidebar, &CollectionSidebar::deletionEnded);
+        QTest::mouseClick(sidebar->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->confirmation() && sidebar->confirmation()->isVisible(), waitLimit);
+        button(sidebar->confirmation(), u"Delete"_s)->click();
+        QVERIFY(ended.wait(waitLimit));
+        QCOMPARE(count(catalogue, u"filmRoll"_s), 0);
     }
 
     void partlyFailedDeletionSaysWhatIsGone()
