@@ -72,7 +72,8 @@ std::optional<qint64> mapped(const IdentifierMap& identifiers, std::optional<qin
 }
 
 // The catalogue's rows of one table as this import goes along: those it
-// found, and those it inserted.
+// found, those it inserted, and which of them a record of the backup has
+// become. Two records of one backup never become one row.
 template <typename Record> class Rows {
 public:
     explicit Rows(Database& database)
@@ -82,12 +83,22 @@ public:
 
     bool inserted(qint64 id) const { return m_inserted.contains(id); }
 
-    // The row that was there before the import under this identifier.
-    const Record* ownRow(qint64 id) const
+    // The row under this identifier, unless a record already became it.
+    const Record* unclaimedRow(qint64 id) const
     {
-        if (m_inserted.contains(id))
-            return nullptr;
-        return find([id](const Record& row) { return row.id == id; });
+        return find([&](const Record& row) { return row.id == id && !m_claimed.contains(*row.id); });
+    }
+
+    // An unclaimed row equal to the record in every stored field.
+    const Record* unclaimedEqual(const Record& record) const
+    {
+        return find([&](const Record& row) { return !m_claimed.contains(*row.id) && sameFields(row, record); });
+    }
+
+    qint64 claim(qint64 id)
+    {
+        m_claimed.insert(id);
+        return id;
     }
 
     bool taken(qint64 id) const
@@ -112,11 +123,13 @@ public:
     {
         m_rows.append(record);
         m_inserted.insert(*record.id);
+        m_claimed.insert(*record.id);
     }
 
 private:
     QList<Record> m_rows;
     QSet<qint64> m_inserted;
+    QSet<qint64> m_claimed;
 };
 
 // Places one record (see the header) and gives the identifier of its row.
@@ -130,18 +143,18 @@ qint64 place(Database& database, Rows<Record>& rows, Record record, ExistingMode
         if (const Record* row = rows.find([&](const Record& r) { return sameIdentity(r, record); }))
             return *row->id;
     } else if (original) {
-        const Record* row = rows.ownRow(*original);
+        const Record* row = rows.unclaimedRow(*original);
         if (row && sameIdentity(*row, record) && !contradict(*row, record)) {
             resolve(record, row);
             record.save(database);
             rows.replace(record);
-            return *original;
+            return rows.claim(*original);
         }
     }
     resolve(record, static_cast<const Record*>(nullptr));
     if (existing == ExistingModels::update) {
-        if (const Record* row = rows.find([&](const Record& r) { return sameFields(r, record); }))
-            return *row->id;
+        if (const Record* row = rows.unclaimedEqual(record))
+            return rows.claim(*row->id);
     }
     if (original && rows.taken(*original))
         record.id.reset();

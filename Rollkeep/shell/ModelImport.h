@@ -17,6 +17,8 @@ class Database;
 //   record's and stays exactly as it is.
 // - Under `update`, a row equal to the record in every stored field is the
 //   record's; nothing is added.
+// Under `update` no two records of the backup become one row: two bodies of
+// one camera that nothing tells apart stay two.
 // - Otherwise the record is inserted as a new row (under its identifier
 //   when that is free), never merged into a row by make and model alone.
 //

@@ -559,11 +559,15 @@ private Q_SLOTS:
         QCOMPARE(backup->alert()->text(), u"The models could not be exported."_s);
 
         const CustomsManager before = CustomsManager::read(m_app->rollManager().dbQueue());
-        // A camera loaded with a film stock that does not exist fails the
-        // import after the film stock before it was saved.
+        // The catalogue refuses the camera, after the film stock before it
+        // was saved.
+        m_app->rollManager().dbQueue().write([](Database& database) {
+            database.execute(u"CREATE TRIGGER refuseCamera BEFORE INSERT ON camera WHEN new.model = 'M6' "
+                             "BEGIN SELECT RAISE(ABORT, 'camera refused'); END"_s);
+        });
         QFile bad(folder.filePath(u"bad.json"_s));
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(R"({"cameras": [{"id": 7, "make": "Leica", "model": "M6", "loadedFilmID": 999}], "lenses": [],
+        bad.write(R"({"cameras": [{"id": 7, "make": "Leica", "model": "M6"}], "lenses": [],
                       "filmStocks": [{"manufacturer": "Kodak", "name": "Gold", "speed": 200,
                                       "colorBalance": "daylight", "isReversal": false, "filmProcessID": 2}],
                       "cameraLenses": []})");
@@ -571,6 +575,7 @@ private Q_SLOTS:
         const std::optional<QString> importFailure = backup->importBackup(bad.fileName());
         QVERIFY(importFailure);
         QCOMPARE(backup->alert()->text(), u"The models could not be imported."_s);
+        QVERIFY(importFailure->contains(u"camera refused"_s));
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
 
         QFile notBackup(folder.filePath(u"notes.plist"_s));

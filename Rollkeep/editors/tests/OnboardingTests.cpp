@@ -175,7 +175,8 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->continueButton(), Qt::LeftButton);
         QCOMPARE(finished.count(), 1);
         QVERIFY(m_app->defaults->onboardingComplete());
-        QCOMPARE(count("filmStock"), 3);
+        // The two Tri-X entries are one model, added once.
+        QCOMPARE(count("filmStock"), 2);
         QCOMPARE(count("camera"), 2);
         QCOMPARE(count("lens"), 1);
         QCOMPARE(count("cameraLens"), 1);
@@ -183,9 +184,12 @@ private Q_SLOTS:
 
     void failedFinishShowsWhyAndStays()
     {
-        CustomsManager broken = defaultModels();
-        broken.cameraLenses = {CameraLens{1, 42}};
-        Onboarding* sheet = present(broken);
+        // The catalogue refuses the default camera.
+        m_app->queue().write([](Database& database) {
+            database.execute(QStringLiteral("CREATE TRIGGER refuseCamera BEFORE INSERT ON camera WHEN new.model = "
+                                            "'FM2' BEGIN SELECT RAISE(ABORT, 'camera refused'); END"));
+        });
+        Onboarding* sheet = present();
         sheet->manager().setSelection(OnboardingStep::folder);
 
         QTest::mouseClick(sheet->continueButton(), Qt::LeftButton);
@@ -195,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(!m_app->defaults->onboardingComplete());
         QCOMPARE(count("filmStock"), 0);
 
-        // Without the broken models the same Finish goes through.
+        // Without the default models the same Finish goes through.
         QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
         sheet->manager().setIncludeDefaultModels(false);
         sheet->manager().setSelection(OnboardingStep::folder);

@@ -397,6 +397,24 @@ private Q_SLOTS:
         QVERIFY(sameBackup(CustomsManager::read(catalogue.queue()), after));
     }
 
+    // Two bodies nothing tells apart are still two bodies, each paired
+    // with its own lens.
+    void identicalBodiesStayTwo()
+    {
+        ShellTestCatalogue catalogue;
+        catalogue.store(camera(std::nullopt, u"Leica"_s, u"M6"_s));
+        catalogue.store(camera(std::nullopt, u"Leica"_s, u"M3"_s));
+        const CustomsManager backup = backupOf({pentax(1), pentax(2)}, {nikkor(1), zoom(2)}, {},
+                                               {CameraLens{1, 1}, CameraLens{2, 2}});
+        importInto(catalogue.queue(), backup);
+        const CustomsManager after = CustomsManager::read(catalogue.queue());
+        QCOMPARE(after.cameras.size(), 4);
+        QCOMPARE(pairs(after.cameraLenses), (QList<std::pair<qint64, qint64>>{{3, 1}, {4, 2}}));
+
+        importInto(catalogue.queue(), backup);
+        QVERIFY(sameBackup(CustomsManager::read(catalogue.queue()), after));
+    }
+
     // References the backup cannot resolve, under identifiers that name the
     // user's own records here.
     void unresolvedReferencesAttachToNothing()
