@@ -6,7 +6,6 @@
 #include "FilmStockForm.h"
 #include "LensForm.h"
 #include "ObservedQueries.h"
-#include "OnboardingFeatureList.h"
 #include "OnboardingHeader.h"
 #include "OnboardingIntroPage.h"
 #include "OnboardingManager.h"
@@ -37,7 +36,7 @@ namespace {
 constexpr QSize pageSize(420, 375);
 
 // Page changes move like a critically damped spring that settles in about
-// half a second: fast at first, then easing in without overshoot.
+// half a second: fast at first, then slowing to rest without overshoot.
 constexpr int pageChangeMilliseconds = 500;
 const QEasingCurve pageChangeCurve(QEasingCurve::OutCubic);
 

@@ -61,22 +61,29 @@ OnboardingProgress::OnboardingProgress(OnboardingManager& manager, qreal size, Q
 
 void OnboardingProgress::selectionChanged()
 {
-    QList<qreal> from;
-    for (qsizetype mark = 0; mark < m_reachedTo.size(); ++mark)
-        from.append(reached(mark));
-    m_reachedFrom = from;
-    m_step = m_manager.selection();
-    m_reachedTo = reachedMarks(m_step);
+    const OnboardingStep step = m_manager.selection();
     const float target = progress();
-    m_animation->stop();
-    // The marks and the line move when the progress does; the marks'
-    // colours otherwise change at once (leaving the features page for the
-    // first counted step, with the marks not yet shown).
+    // The marks and the line move when the progress does. Otherwise (the
+    // features page and the first counted step, whose marks are not both
+    // shown) what still moves ends where it was going and the marks change
+    // at once.
     if (target == m_progress) {
+        if (m_animation->state() == QAbstractAnimation::Running)
+            m_animation->setCurrentTime(m_animation->totalDuration());
+        m_step = step;
+        m_reachedFrom = m_reachedTo = reachedMarks(step);
         m_markBlend = 1;
         update();
         return;
     }
+    // A change under way goes on from where it has got to.
+    QList<qreal> from;
+    for (qsizetype mark = 0; mark < m_reachedTo.size(); ++mark)
+        from.append(reached(mark));
+    m_animation->stop();
+    m_step = step;
+    m_reachedFrom = from;
+    m_reachedTo = reachedMarks(step);
     m_progress = target;
     m_markBlend = 0;
     m_lineAnimation->setStartValue(m_lineProgress);

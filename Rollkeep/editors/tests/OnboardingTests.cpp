@@ -274,6 +274,15 @@ private Q_SLOTS:
         const QColor changing = progress->markColor(OnboardingStep::camera);
         QVERIFY(distance(changing, secondary) < distance(changing, accent));
         QVERIFY(changing.rgba() != secondary.rgba());
+        // Another step while it moves: the line and the marks go on from
+        // where they are.
+        const qreal midway = progress->accentLineRect().width();
+        QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::lens).center().toPoint());
+        QCOMPARE(progress->accentLineRect().width(), midway);
+        QCOMPARE(progress->markColor(OnboardingStep::camera).rgba(), changing.rgba());
+        runToEnd(progress->animation());
+        QCOMPARE(progress->accentLineRect().width(), 117.0);
+        QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::camera).center().toPoint());
         runToEnd(progress->animation());
         QCOMPARE(progress->accentLineRect().width(), 78.0);
         for (OnboardingStep step : {OnboardingStep::defaultModels, OnboardingStep::film, OnboardingStep::camera})
