@@ -93,6 +93,12 @@ void AsyncExiftool::terminate()
     QMetaObject::invokeMethod(session, [session] { session->terminate(); }, Qt::QueuedConnection);
 }
 
+void AsyncExiftool::endWhenIdle(std::chrono::milliseconds idleTime)
+{
+    ExiftoolSession* session = m_session;
+    QMetaObject::invokeMethod(session, [session, idleTime] { session->setIdleTime(idleTime); }, Qt::QueuedConnection);
+}
+
 QFuture<QByteArray> AsyncExiftool::sendCommand(const ExiftoolCommand& command, bool includeLines,
                                                std::shared_ptr<ExiftoolProgress> progress)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,10 @@ public:
     QFuture<void> stopExiftool();
     // Ends the process at once; a command in flight fails.
     void terminate();
+    // Ends the process (with SIGINT, as terminate()) once it has had no
+    // command for `idleTime`, so an unused bridge holds no process; the
+    // next command starts a new one. Without this call the process stays.
+    void endWhenIdle(std::chrono::milliseconds idleTime);
 
     // Runs one command. Kept reply lines come back trimmed, each followed by
     // a line feed when `includeLines` is true, run together when false.

@@ -7,6 +7,7 @@
 #include "ExiftoolLocator.h"
 
 #include <QProcess>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +25,11 @@ ExiftoolSession::ExiftoolSession(QString exiftoolLocation, QString searched,
                                  std::optional<QString> configLocation)
     : m_exiftoolLocation(std::move(exiftoolLocation)),
       m_searched(std::move(searched)),
-      m_configLocation(std::move(configLocation))
+      m_configLocation(std::move(configLocation)),
+      m_idleTimer(new QTimer(this))
 {
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, &ExiftoolSession::endIdleProcess);
 }
 
 ExiftoolSession::~ExiftoolSession()
@@ -59,6 +63,27 @@ void ExiftoolSession::runNext()
         }
         send(std::move(pending));
     }
+    // Counted from the end of the last command, or from the start.
+    if (m_running || !m_process)
+        m_idleTimer->stop();
+    else if (m_idleTimer->interval() > 0)
+        m_idleTimer->start();
+}
+
+void ExiftoolSession::setIdleTime(std::chrono::milliseconds idleTime)
+{
+    m_idleTimer->setInterval(idleTime);
+    runNext();
+}
+
+void ExiftoolSession::endIdleProcess()
+{
+    if (m_running || !m_queue.empty() || !m_process)
+        return;
+    qCInfo(lcAsyncExiftool, "Ending exiftool after %lld s without a command",
+           static_cast<long long>(m_idleTimer->interval() / 1000));
+    // As on exit: SIGINT, and the wait delivers `finished` here.
+    ExiftoolChildProcess::interrupt(*m_process);
 }
 
 void ExiftoolSession::startProcess()

@@ -9,11 +9,13 @@
 #include <QPromise>
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
 
 class QProcess;
+class QTimer;
 
 // The working half of AsyncExiftool: lives on the bridge's thread, owns the
 // stay-open process and runs the queued commands one at a time. Every
@@ -39,6 +41,9 @@ public:
     ~ExiftoolSession() override;
 
     void enqueue(Pending pending);
+    // A process that has had no command for `idleTime` is ended with SIGINT;
+    // the next command starts a new one. Never by default.
+    void setIdleTime(std::chrono::milliseconds idleTime);
     void terminate();
     // Ends the process and fails every command not yet answered.
     void shutdown();
@@ -57,6 +62,7 @@ private:
     void handleLine(QByteArray line);
     void processFinished();
     void complete(bool endedEarly);
+    void endIdleProcess();
 
     QString m_exiftoolLocation;
     QString m_searched;
@@ -64,6 +70,7 @@ private:
     QProcess* m_process = nullptr;
     std::deque<Pending> m_queue;
     std::optional<Running> m_running;
+    QTimer* m_idleTimer;
     qint64 m_commandCounter = 0;
     bool m_draining = false;
 };

@@ -74,13 +74,15 @@ QStringList sourcePaths(const QList<CameraMetadata>& records)
 
 } // namespace
 
-FilmRollWriter::FilmRollWriter(std::optional<qint64> filmRoll, std::optional<QString> exiftoolLocation)
+FilmRollWriter::FilmRollWriter(std::optional<qint64> filmRoll, std::optional<QString> exiftoolLocation,
+                               std::chrono::milliseconds idleTime)
     : m_filmRoll(filmRoll)
     , m_exiftoolLocation(exiftoolLocation)
     , m_exiftool(std::nullopt, true, std::move(exiftoolLocation))
     , m_progress(std::make_shared<ExiftoolProgress>())
     , m_executor(u"FilmRollWriter"_s)
 {
+    m_exiftool.exiftool().endWhenIdle(idleTime);
 }
 
 FilmRollWriter::FilmRollWriter(const FilmRoll& filmRoll)

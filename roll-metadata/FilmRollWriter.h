@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -28,12 +29,19 @@ class PrivateWorkingFolder;
 // beside the scans is removed (WriteLeftovers). A scan whose name cannot be
 // handed to exiftool, or that is a folder, is not written; every other scan
 // is, and the error then names each file that was not written and why.
+//
+// The writer's exiftool process ends once the writer has been idle for
+// `idleTime`, so that a long session with many rolls written does not keep
+// one process per roll; the next write starts a new one.
 class FilmRollWriter {
 public:
+    static constexpr std::chrono::milliseconds defaultIdleTime = std::chrono::minutes(3);
+
     // `exiftoolLocation` names the program for callers that have one (a
     // setting, a test); absent: the resources folder, then PATH.
     explicit FilmRollWriter(std::optional<qint64> filmRoll,
-                            std::optional<QString> exiftoolLocation = std::nullopt);
+                            std::optional<QString> exiftoolLocation = std::nullopt,
+                            std::chrono::milliseconds idleTime = defaultIdleTime);
     explicit FilmRollWriter(const FilmRoll& filmRoll);
     ~FilmRollWriter();
 

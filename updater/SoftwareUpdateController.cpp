@@ -31,9 +31,15 @@ void SoftwareUpdateController::present(const UpdateCheckResult& result)
     const QString currentVersion = m_updater->bundle().shortVersion.value_or(u"?"_s);
     switch (result.outcome) {
     case UpdateCheckResult::Outcome::updateAvailable: {
+        const QString version = result.update->version;
+        if (!result.userInitiated
+            && (m_dismissedVersions.contains(version)
+                || (m_updateDialog && m_updateDialog->update().version == version)))
+            return;
         delete m_updateDialog.data();
         m_updateDialog = new UpdateAvailableDialog(result, currentVersion);
         m_updateDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_updateDialog, &QDialog::finished, this, [this, version] { m_dismissedVersions.insert(version); });
         m_updateDialog->show();
         m_updateDialog->raise();
         m_updateDialog->activateWindow();

@@ -7,11 +7,14 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 // The application's updater together with what it shows: a newer release
 // opens the update dialog; a check the user asked for that finds nothing
 // new, or fails, says so in a message box. Starts the updater's automatic
-// checks when made.
+// checks when made. A scheduled check does not open the dialog again for a
+// version whose dialog is open or was closed since the application started;
+// a check the user asks for always shows it.
 class SoftwareUpdateController : public QObject
 {
     Q_OBJECT
@@ -38,4 +41,5 @@ private:
     SoftwareUpdater* m_updater;
     QPointer<UpdateAvailableDialog> m_updateDialog;
     QPointer<QMessageBox> m_message;
+    QSet<QString> m_dismissedVersions;
 };

@@ -164,7 +164,10 @@ void SoftwareUpdater::schedule()
     const double interval = qMax(updateCheckInterval(), m_options.minimumCheckInterval);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QDateTime due = now;
-    if (const std::optional<QDateTime> last = lastUpdateCheckDate())
+    std::optional<QDateTime> last = lastUpdateCheckDate();
+    if (m_lastFailedCheck.isValid() && (!last || *last < m_lastFailedCheck))
+        last = m_lastFailedCheck;
+    if (last)
         due = last->addMSecs(qint64(interval * 1000));
     due = qMax(due, m_earliestAutomaticCheck);
     const qint64 delay = qBound(qint64(0), now.msecsTo(due), qint64(std::numeric_limits<int>::max()));
@@ -249,11 +252,9 @@ void SoftwareUpdater::check(bool userInitiated)
         }
         if (reply->error() != QNetworkReply::NoError) {
             result.error = UpdaterError(UpdaterError::Code::network, reply->errorString());
-            setLastUpdateCheckDate(QDateTime::currentDateTimeUtc());
             finish(std::move(result));
             return;
         }
-        setLastUpdateCheckDate(QDateTime::currentDateTimeUtc());
         QList<AppcastItem> items;
         try {
             items = Appcast::parse(reply->readAll());
@@ -262,6 +263,8 @@ void SoftwareUpdater::check(bool userInitiated)
             finish(std::move(result));
             return;
         }
+        // Only a check that read the feed counts as one.
+        setLastUpdateCheckDate(QDateTime::currentDateTimeUtc());
         result.update = Appcast::newestUpdate(items, m_bundle.version.value_or(u"0"_s));
         if (!result.update) {
             result.outcome = UpdateCheckResult::Outcome::upToDate;
@@ -302,6 +305,7 @@ void SoftwareUpdater::finish(UpdateCheckResult result)
         qCInfo(lcSoftwareUpdater, "No newer version is available");
         break;
     case UpdateCheckResult::Outcome::failed:
+        m_lastFailedCheck = QDateTime::currentDateTimeUtc();
         qCWarning(lcSoftwareUpdater, "Update check failed: %s", qUtf8Printable(result.error->description()));
         break;
     }

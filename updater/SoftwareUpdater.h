@@ -36,7 +36,9 @@ struct UpdaterOptions
 // program never runs or installs anything it downloaded.
 //
 // Checks run when asked (checkForUpdates) and, while automatic checks are
-// on, once per check interval, counted from the last check. Its settings are
+// on, once per check interval, counted from the last check. Only a check
+// that read the feed records its date; after a failed one the next automatic
+// check still waits an interval. Its settings are
 // kept in the user's settings, each with a change signal. It sends nothing
 // about the computer: the system-profile setting is only stored.
 //
@@ -85,7 +87,8 @@ public:
     // Off by default; stored only.
     bool sendsSystemProfile() const;
     void setSendsSystemProfile(bool send);
-    // When the last check read the feed; none before the first.
+    // When a check last read the feed; none before the first. A check that
+    // failed leaves it as it was.
     std::optional<QDateTime> lastUpdateCheckDate() const;
 
     // The feed address the next check reads: the delegate's, else the bundle's.
@@ -126,6 +129,9 @@ private:
     QTimer* m_timer;
     bool m_started = false;
     QDateTime m_earliestAutomaticCheck;
+    // A failed check records no check date, yet the schedule waits an
+    // interval from it before trying again.
+    QDateTime m_lastFailedCheck;
     bool m_checking = false;
     bool m_userInitiated = false;
 };

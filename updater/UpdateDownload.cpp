@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QPromise>
 #include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -45,23 +46,31 @@ QFuture<QString> failed(UpdaterError error)
     return future;
 }
 
-} // namespace
-
-namespace UpdateDownload {
-
-QString fileName(const AppcastItem& item)
+QFuture<QString> ready(const QString& path)
 {
-    const QString name = QFileInfo(item.downloadURL.path()).fileName();
-    if (name.isEmpty() || name.startsWith(u'.'))
-        return u"Rollkeep update"_s;
-    return name;
+    QPromise<QString> promise;
+    QFuture<QString> future = promise.future();
+    promise.start();
+    promise.addResult(path);
+    promise.finish();
+    return future;
 }
 
-QFuture<QString> download(
-    QNetworkAccessManager& network, const AppcastItem& item, const QString& folder, bool allowLoopbackHttp)
+// Whether `path` is a download of `item` as the feed describes it: exactly
+// its length and its SHA-256.
+bool matches(const QString& path, const AppcastItem& item)
 {
-    if (!UpdateUrlPolicy::isAllowed(item.downloadURL, allowLoopbackHttp))
-        return failed(UpdaterError(UpdaterError::Code::insecureAddress, item.downloadURL.toDisplayString()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != item.length)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&file) && hash.result() == item.sha256;
+}
+
+// Downloads `item` into `folder`, keeping it at `kept` when it matches.
+QFuture<QString> fetch(QNetworkAccessManager& network, const AppcastItem& item, const QString& folder,
+    const QString& kept, bool allowLoopbackHttp)
+{
     if (!QDir().mkpath(folder))
         return failed(
             UpdaterError(UpdaterError::Code::download, u"the folder %1 cannot be made"_s.arg(folder)));
@@ -107,7 +116,7 @@ QFuture<QString> download(
         }
         transfer->hash.addData(chunk);
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, transfer, promise, item, folder] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, transfer, promise, item, kept] {
         reply->deleteLater();
         if (!transfer->failure && reply->error() != QNetworkReply::NoError)
             transfer->failure = UpdaterError(UpdaterError::Code::download, reply->errorString());
@@ -117,7 +126,6 @@ QFuture<QString> download(
             && (transfer->received != item.length || transfer->hash.result() != item.sha256))
             transfer->failure = UpdaterError(UpdaterError::Code::checksumMismatch);
         if (!transfer->failure) {
-            const QString kept = QDir(folder).filePath(fileName(item));
             QFile::remove(kept);
             if (transfer->file.rename(kept)) {
                 transfer->file.setAutoRemove(false);
@@ -140,6 +148,36 @@ QFuture<QString> download(
         promise->finish();
     });
     return future;
+}
+
+} // namespace
+
+namespace UpdateDownload {
+
+QString fileName(const AppcastItem& item)
+{
+    const QString name = QFileInfo(item.downloadURL.path()).fileName();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        return u"Rollkeep update"_s;
+    return name;
+}
+
+QFuture<QString> download(
+    QNetworkAccessManager& network, const AppcastItem& item, const QString& folder, bool allowLoopbackHttp)
+{
+    if (!UpdateUrlPolicy::isAllowed(item.downloadURL, allowLoopbackHttp))
+        return failed(UpdaterError(UpdaterError::Code::insecureAddress, item.downloadURL.toDisplayString()));
+    const QString kept = QDir(folder).filePath(fileName(item));
+    // A release is large: it is hashed off the caller's thread.
+    return QtConcurrent::run([kept, item] { return matches(kept, item); })
+        .then(&network,
+              [&network, item, folder, allowLoopbackHttp, kept](bool alreadyKept) {
+                  if (!alreadyKept)
+                      return fetch(network, item, folder, kept, allowLoopbackHttp);
+                  qCInfo(lcSoftwareUpdater, "The download at %s is already verified", qUtf8Printable(kept));
+                  return ready(kept);
+              })
+        .unwrap();
 }
 
 } // namespace UpdateDownload

@@ -9,7 +9,9 @@ class QNetworkAccessManager;
 
 // Downloads a release into a folder, hashing it on the way. The file is kept
 // only when it is exactly as long as the feed says and its SHA-256 matches;
-// otherwise it is removed. It is never made executable, run or opened.
+// otherwise it is removed. A file kept earlier that still matches is used as
+// it is, without fetching the release again. It is never made executable,
+// run or opened.
 namespace UpdateDownload {
 
 // The future gives the kept file's path, or fails with UpdaterError

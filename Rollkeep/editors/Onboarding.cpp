@@ -6,8 +6,8 @@
 #include "FilmStockForm.h"
 #include "LensForm.h"
 #include "ObservedQueries.h"
-#include "OnboardingFeatureList.h"
 #include "OnboardingHeader.h"
+#include "OnboardingIntroPage.h"
 #include "OnboardingManager.h"
 #include "OnboardingProgress.h"
 #include "QueryBinding.h"
@@ -15,11 +15,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -31,6 +34,16 @@
 namespace {
 
 constexpr QSize pageSize(420, 375);
+
+// Page changes move like a critically damped spring that settles in about
+// half a second: fast at first, then slowing to rest without overshoot.
+constexpr int pageChangeMilliseconds = 500;
+const QEasingCurve pageChangeCurve(QEasingCurve::OutCubic);
+
+bool isIntroStep(OnboardingStep step)
+{
+    return step == OnboardingStep::welcome || step == OnboardingStep::features;
+}
 
 // Text that fades out towards its bottom edge.
 class FadingText : public QLabel {
@@ -93,16 +106,20 @@ Onboarding::Onboarding(AppContext& context, OnboardingManager* manager, QWidget*
         m_folderImporter->hide();
     }
 
+    // Before the progress marks follow the step, so that a page change
+    // still sees them as they were.
+    connect(m_manager, &OnboardingManager::selectionChanged, this, &Onboarding::showStep);
+
     auto* root = new QVBoxLayout(this);
-    auto* pageFrame = new QWidget(this);
-    pageFrame->setFixedSize(pageSize);
-    m_pageArea = new QVBoxLayout(pageFrame);
+    m_pageFrame = new QWidget(this);
+    m_pageFrame->setFixedSize(pageSize);
+    m_pageArea = new QVBoxLayout(m_pageFrame);
     m_pageArea->setContentsMargins(0, 0, 0, 0);
     // The marks stand above every page from the default models on.
-    m_progress = new OnboardingProgress(*m_manager, 12, pageFrame);
+    m_progress = new OnboardingProgress(*m_manager, 12, m_pageFrame);
     m_progress->setFixedHeight(50);
     m_pageArea->addWidget(m_progress);
-    root->addWidget(pageFrame, 0, Qt::AlignHCenter);
+    root->addWidget(m_pageFrame, 0, Qt::AlignHCenter);
 
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
@@ -129,7 +146,6 @@ Onboarding::Onboarding(AppContext& context, OnboardingManager* manager, QWidget*
     connect(m_skip, &QPushButton::clicked, this, &Onboarding::skip);
     connect(m_back, &QPushButton::clicked, m_manager, &OnboardingManager::previous);
     connect(m_continue, &QPushButton::clicked, this, &Onboarding::proceed);
-    connect(m_manager, &OnboardingManager::selectionChanged, this, &Onboarding::showStep);
     connect(m_manager, &OnboardingManager::saveFailed, this, [this](const QString& description) {
         m_error->setText(tr("The models could not be saved: %1").arg(description));
         m_error->show();
@@ -155,6 +171,24 @@ QStringList Onboarding::shuffledFilmNames() const
 void Onboarding::showStep()
 {
     const OnboardingStep step = m_manager->selection();
+    const std::optional<OnboardingStep> shown = m_shown;
+    m_shown = step;
+    // A change that is still moving ends where it was going first.
+    finishTransition();
+    const bool animated = shown && *shown != step && isIntroStep(step) && isVisible();
+    showButtons(step);
+
+    // Between the first two pages the page stays; its header changes.
+    if (m_intro && shown && isIntroStep(*shown) && isIntroStep(step)) {
+        const bool features = step == OnboardingStep::features;
+        if (animated)
+            startTransition(m_intro->animateFeatures(features, pageChangeCurve, pageChangeMilliseconds));
+        else
+            m_intro->showFeatures(features);
+        return;
+    }
+
+    const QPixmap before = animated ? m_pageFrame->grab() : QPixmap();
     // The folder drop target outlives the pages: it is lent to the last one.
     if (m_folderImporter) {
         m_folderImporter->hide();
@@ -168,20 +202,16 @@ void Onboarding::showStep()
         m_page->deleteLater();
     }
     m_content = nullptr;
+    m_intro = nullptr;
 
     m_page = new QWidget;
     auto* layout = new QVBoxLayout(m_page);
     layout->setContentsMargins(0, 0, 0, 0);
     m_progress->setVisible(OnboardingSteps::progressSteps().contains(step));
-    if (step == OnboardingStep::welcome) {
-        layout->addStretch(1);
-        layout->addWidget(m_content = new OnboardingHeader(true, m_page));
-        layout->addStretch(1);
-    } else if (step == OnboardingStep::features) {
-        layout->addWidget(m_content = new OnboardingHeader(false, m_page));
-        layout->addStretch(1);
-        layout->addWidget(new OnboardingFeatureList(m_page), 0, Qt::AlignHCenter);
-        layout->addStretch(1);
+    if (isIntroStep(step)) {
+        m_intro = new OnboardingIntroPage(step == OnboardingStep::features, m_page);
+        m_content = m_intro->header();
+        layout->addWidget(m_intro);
     } else {
         m_content = makeContent(step);
         m_content->setParent(m_page);
@@ -189,11 +219,60 @@ void Onboarding::showStep()
         m_content->show();
     }
     m_pageArea->addWidget(m_page, 1);
+    if (animated)
+        startTransition(fadeOut(before));
+}
 
+void Onboarding::showButtons(OnboardingStep step)
+{
     m_skip->setVisible(OnboardingSteps::rawValue(step) >= OnboardingSteps::rawValue(OnboardingStep::defaultModels));
     m_back->setEnabled(!isFirstCase(step));
     m_continue->setText(isLastCase(step) ? tr("Finish") : tr("Continue"));
     m_error->hide();
+}
+
+QAbstractAnimation* Onboarding::fadeOut(const QPixmap& before)
+{
+    // The old page as it looked, over the new one until it has faded.
+    auto* snapshot = new QLabel(m_pageFrame);
+    snapshot->setPixmap(before);
+    snapshot->setGeometry(m_pageFrame->rect());
+    snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* opacity = new QGraphicsOpacityEffect(snapshot);
+    snapshot->setGraphicsEffect(opacity);
+    snapshot->show();
+    snapshot->raise();
+    auto* fade = new QPropertyAnimation(opacity, "opacity");
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(pageChangeCurve);
+    fade->setDuration(pageChangeMilliseconds);
+    connect(fade, &QAbstractAnimation::finished, snapshot, [snapshot] {
+        snapshot->hide();
+        snapshot->deleteLater();
+    });
+    return fade;
+}
+
+void Onboarding::startTransition(QAbstractAnimation* animation)
+{
+    animation->setParent(this);
+    m_transition = animation;
+    connect(animation, &QAbstractAnimation::finished, this, [this, animation] {
+        if (m_transition == animation)
+            m_transition = nullptr;
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Onboarding::finishTransition()
+{
+    if (QAbstractAnimation* running = m_transition) {
+        m_transition = nullptr;
+        // Jumping to the end stops it, as if it had run its course.
+        running->setCurrentTime(running->totalDuration());
+        running->stop();
+    }
 }
 
 QWidget* Onboarding::makeContent(OnboardingStep step)

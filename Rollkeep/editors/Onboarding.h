@@ -3,13 +3,18 @@
 #include "CustomsManager.h"
 #include "OnboardingStep.h"
 
+#include <QAbstractAnimation>
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
+
 struct AppContext;
+class OnboardingIntroPage;
 class OnboardingManager;
 class OnboardingProgress;
 class QLabel;
+class QPixmap;
 class QPushButton;
 class QVBoxLayout;
 
@@ -19,6 +24,10 @@ class QVBoxLayout;
 // save succeeded; both mark the onboarding complete. Nothing is stored
 // before "Finish", except folders dropped on the last page, which become
 // rolls at once.
+//
+// Moving to the first two pages animates (between them the header changes
+// and the feature list fades; from a later page the old page fades out over
+// the new one); moving to any later page is immediate.
 class Onboarding : public QDialog {
     Q_OBJECT
 
@@ -39,6 +48,10 @@ public:
     QPushButton* continueButton() const { return m_continue; }
     // The content of the current page (below the progress marks).
     QWidget* pageContent() const { return m_content; }
+    // The fixed frame the pages and the progress marks stand in.
+    QWidget* pageArea() const { return m_pageFrame; }
+    // The page change under way; none once it has ended.
+    QAbstractAnimation* pageTransition() const { return m_transition; }
     // Why the last "Finish" failed; hidden after a successful step.
     QLabel* errorLabel() const { return m_error; }
 
@@ -54,6 +67,10 @@ protected:
 
 private:
     void showStep();
+    void showButtons(OnboardingStep step);
+    void startTransition(QAbstractAnimation* animation);
+    void finishTransition();
+    QAbstractAnimation* fadeOut(const QPixmap& before);
     QWidget* makeContent(OnboardingStep step);
     QWidget* makeDefaultModelsPage();
     void skip();
@@ -63,10 +80,14 @@ private:
     AppContext& m_context;
     OnboardingManager* m_manager;
     QPointer<QWidget> m_folderImporter;
+    QWidget* m_pageFrame;
     QVBoxLayout* m_pageArea;
     OnboardingProgress* m_progress;
     QWidget* m_page = nullptr;
     QWidget* m_content = nullptr;
+    OnboardingIntroPage* m_intro = nullptr;
+    std::optional<OnboardingStep> m_shown;
+    QPointer<QAbstractAnimation> m_transition;
     QLabel* m_error;
     QPushButton* m_skip;
     QPushButton* m_back;

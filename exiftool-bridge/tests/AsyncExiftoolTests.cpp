@@ -532,6 +532,34 @@ TEST_F(AsyncExiftoolTest, DestroyingTheBridgeEndsTheProcessAndFailsQueuedCommand
 }
 
 
+TEST_F(AsyncExiftoolTest, AnIdleToolIsEndedWithSigintAndTheNextCommandStartsAnother)
+{
+    const QString pidFile = path(u"pid"_s);
+    AsyncExiftool bridge(pidRecordingScript(m_dir.path(), pidFile), path(u"unused.config"_s));
+    bridge.endWhenIdle(std::chrono::milliseconds(100));
+
+    await(bridge.startExiftool());
+    const pid_t first = waitForPid(pidFile);
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(waitUntilGone(first)) << "the idle tool was left running";
+    EXPECT_EQ(endingSignal(pidFile), u"INT"_s);
+
+    QFile::remove(pidFile);
+    QFile::remove(pidFile + u".signal"_s);
+    // The stand-in never answers, so this command stays in flight: a tool
+    // with work is not idle.
+    const QFuture<QByteArray> inFlight = bridge.sendCommand(QStringList{u"-ver"_s});
+    const pid_t second = waitForPid(pidFile);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, first);
+    QThread::msleep(600);
+    EXPECT_FALSE(processIsGone(second)) << "a tool with a command in flight was ended";
+    bridge.terminate();
+    EXPECT_TRUE(waitUntilGone(second));
+    EXPECT_THROW(await(inFlight), ExifToolError);
+}
+
+
 // Run only as the child of the test below: holds a bridge whose tool runs
 // until this process is killed.
 TEST(AsyncExiftoolHelper, DISABLED_HoldsARunningBridge)

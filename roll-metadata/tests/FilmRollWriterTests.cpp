@@ -74,6 +74,38 @@ TEST_F(FilmRollWriterTest, WritesEveryTagOfARollAndReusesItsProcess)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+// No exiftool of ours is left within `milliseconds`.
+static bool noExiftoolRemains(int milliseconds = 30000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!childrenOf(::getpid()).isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    return childrenOf(::getpid()).isEmpty();
+}
+
+TEST_F(FilmRollWriterTest, AnIdleWriterEndsItsExiftoolAndTheNextWriteStartsAnother)
+{
+    const QString a = scan(u"a.jpg"_s);
+    const QString b = scan(u"b.jpg"_s);
+    FilmRollWriter writer(rollID, std::nullopt, std::chrono::milliseconds(200));
+    awaitFuture(writer.writeMetadata(*queue));
+    EXPECT_TRUE(noExiftoolRemains()) << "the idle writer kept its exiftool";
+
+    // The roll changes; the next write starts a new process and writes it.
+    queue->write([&](Database& db) {
+        FilmRoll roll = *FilmRoll::fetchOne(db, rollID);
+        roll.focalLength = 85;
+        roll.save(db);
+    });
+    awaitFuture(writer.writeMetadata(*queue));
+    EXPECT_EQ(writer.progress()->totalUnitCount(), 2);
+    EXPECT_EQ(writer.progress()->completedUnitCount(), 2);
+    for (const QString& path : {a, b})
+        EXPECT_DOUBLE_EQ(number(readBack(path)[u"EXIF:FocalLength"_s]), 85) << qPrintable(path);
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(noExiftoolRemains());
+}
+
 TEST_F(FilmRollWriterTest, TheDatesWrittenAreTheDatesTheCatalogueHolds)
 {
     QStringList scans;

@@ -197,6 +197,36 @@ TEST_F(SoftwareUpdaterTest, AnAutomaticDownloadIsKeptWhenItMatchesTheFeed)
     EXPECT_EQ(server.requestsTo("/files/rollkeep-1.1.tar.gz").size(), 1);
 }
 
+TEST_F(SoftwareUpdaterTest, AKeptDownloadThatStillMatchesIsNotFetchedAgain)
+{
+    const QByteArray payload = QByteArray(50000, 'y') + "end";
+    const QByteArray path = "/files/rollkeep-1.1.tar.gz";
+    publish(server, releasesFeed, { { u"101"_s, u"1.1"_s, QString::fromUtf8(path), payload } });
+    SoftwareUpdater updater(bundle(), options());
+    updater.setAutomaticallyDownloadsUpdates(true);
+
+    const UpdateCheckResult first = check(updater);
+    ASSERT_TRUE(first.downloadedFile.has_value());
+    const UpdateCheckResult again = check(updater);
+    EXPECT_EQ(again.downloadedFile, first.downloadedFile);
+    EXPECT_FALSE(again.error.has_value());
+    EXPECT_EQ(server.requestsTo(path).size(), 1);
+
+    // A kept file that no longer matches, though as long, is fetched anew.
+    {
+        QFile kept(*first.downloadedFile);
+        ASSERT_TRUE(kept.open(QIODevice::ReadWrite));
+        kept.write("z");
+    }
+    const UpdateCheckResult refetched = check(updater);
+    EXPECT_EQ(refetched.downloadedFile, first.downloadedFile);
+    EXPECT_EQ(server.requestsTo(path).size(), 2);
+    QFile kept(*first.downloadedFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), payload);
+    EXPECT_EQ(downloadedFiles(), QStringList { u"rollkeep-1.1.tar.gz"_s });
+}
+
 TEST_F(SoftwareUpdaterTest, ADownloadThatDoesNotMatchTheFeedIsDiscarded)
 {
     struct Case
@@ -290,8 +320,33 @@ TEST_F(SoftwareUpdaterTest, AServerErrorOrANonFeedFailsTheCheck)
     result = check(missing);
     EXPECT_EQ(result.outcome, UpdateCheckResult::Outcome::failed);
     EXPECT_EQ(errorCode(result), UpdaterError::Code::network);
-    // A check that reached the server counts, so the schedule does not retry at once.
-    EXPECT_TRUE(missing.lastUpdateCheckDate().has_value());
+
+    // Neither is a check the Updates page may date; the schedule still
+    // waits an interval before trying again.
+    EXPECT_FALSE(broken.lastUpdateCheckDate().has_value());
+    EXPECT_FALSE(missing.lastUpdateCheckDate().has_value());
+    const QDateTime failedAt = QDateTime::currentDateTimeUtc();
+    missing.start();
+    ASSERT_TRUE(missing.nextScheduledCheck().has_value());
+    EXPECT_NEAR(double(failedAt.msecsTo(*missing.nextScheduledCheck())), 86400.0 * 1000, 5000);
+}
+
+TEST_F(SoftwareUpdaterTest, AFailedCheckKeepsTheDateOfTheLastCheckThatReadTheFeed)
+{
+    publish(server, releasesFeed, { { u"100"_s, u"1.0"_s, u"/r.tar.gz"_s, "payload" } });
+    SoftwareUpdater updater(bundle(), options());
+    check(updater);
+    const std::optional<QDateTime> read = updater.lastUpdateCheckDate();
+    ASSERT_TRUE(read.has_value());
+    QSignalSpy dated(&updater, &SoftwareUpdater::lastUpdateCheckDateChanged);
+
+    for (const LoopbackHttpServer::Response& response :
+         { LoopbackHttpServer::Response { 503, "busy", {} }, LoopbackHttpServer::Response { 200, "not a feed", {} } }) {
+        server.respond(releasesFeed, response);
+        EXPECT_EQ(check(updater).outcome, UpdateCheckResult::Outcome::failed) << response.status;
+        EXPECT_EQ(updater.lastUpdateCheckDate(), read) << response.status;
+    }
+    EXPECT_EQ(dated.count(), 0);
 }
 
 TEST_F(SoftwareUpdaterTest, WithoutAFeedNothingIsCheckedOrScheduled)

@@ -238,6 +238,44 @@ private Q_SLOTS:
         QVERIFY(named);
     }
 
+    void aClosedUpdateDialogIsNotReopenedByTheSchedule()
+    {
+        publish(*m_server, feedPath, { { u"101"_s, u"1.1"_s, u"/rollkeep-1.1.tar.gz"_s, "payload" } });
+        SoftwareUpdateController controller(bundle(), quietOptions());
+        QSignalSpy finished(&controller.updater(), &SoftwareUpdater::checkFinished);
+        auto scheduledCheck = [&] {
+            finished.clear();
+            controller.updater().checkForUpdatesInBackground();
+            return finished.wait(15000);
+        };
+
+        QVERIFY(scheduledCheck());
+        QPointer<UpdateAvailableDialog> dialog = controller.updateDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // While it is open, the same version leaves it as it is.
+        QVERIFY(scheduledCheck());
+        QCOMPARE(controller.updateDialog(), dialog.data());
+
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
+        QVERIFY(scheduledCheck());
+        QCOMPARE(controller.updateDialog(), nullptr);
+
+        // Asked for, it is shown all the same.
+        controller.checkForUpdates();
+        QVERIFY(finished.wait(15000));
+        QVERIFY(controller.updateDialog());
+        controller.updateDialog()->close();
+        QTRY_COMPARE(controller.updateDialog(), nullptr);
+
+        // A newer version than the one closed opens it again.
+        publish(*m_server, feedPath, { { u"102"_s, u"1.2"_s, u"/rollkeep-1.2.tar.gz"_s, "payload 2" } });
+        QVERIFY(scheduledCheck());
+        QVERIFY(controller.updateDialog());
+        QCOMPARE(controller.updateDialog()->update().version, u"102"_s);
+    }
+
     void onlyAskedForChecksReportNothingNewOrAFailure()
     {
         publish(*m_server, feedPath, { { u"100"_s, u"1.0"_s, u"/r.tar.gz"_s, "payload" } });

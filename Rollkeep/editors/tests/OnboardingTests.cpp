@@ -1,8 +1,13 @@
 #include "EditorsTestApp.h"
+#include "NamedColors.h"
 #include "Onboarding.h"
+#include "OnboardingFeatureList.h"
+#include "OnboardingHeader.h"
+#include "OnboardingIntroPage.h"
 #include "OnboardingManager.h"
 #include "OnboardingProgress.h"
 
+#include <QAbstractAnimation>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +27,14 @@ RKFilmStock film(std::optional<qint64> id, const QString& manufacturer, const QS
     return stock;
 }
 
+// Default models whose film list reads the same in every order.
+CustomsManager oneFilm()
+{
+    CustomsManager models;
+    models.filmStocks = {film(1, QStringLiteral("Kodak"), QStringLiteral("Tri-X"))};
+    return models;
+}
+
 CustomsManager defaultModels()
 {
     CustomsManager models;
@@ -34,6 +47,19 @@ CustomsManager defaultModels()
     camera.model = QStringLiteral("FM2");
     models.cameras = {camera};
     return models;
+}
+
+// Runs an animation to its end at once, as if it had run its course.
+void runToEnd(QAbstractAnimation* animation)
+{
+    if (animation)
+        animation->setCurrentTime(animation->totalDuration());
+}
+
+// How far apart two colours are, summed over their channels.
+int distance(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
 }
 
 } // namespace
@@ -233,17 +259,126 @@ private Q_SLOTS:
         sheet->manager().setSelection(OnboardingStep::defaultModels);
         auto* progress = sheet->findChild<OnboardingProgress*>();
         QVERIFY(progress);
+        const QColor accent = accentColor(progress->palette());
+        const QColor secondary = accentColorSecondary(progress->palette());
         QCOMPARE(progress->progress(), 0.0f);
         QCOMPARE(progress->accentLineRect().width(), 0.0);
+        QCOMPARE(progress->markColor(OnboardingStep::defaultModels).rgba(), accent.rgba());
+        QCOMPARE(progress->markColor(OnboardingStep::film).rgba(), secondary.rgba());
 
         QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::camera).center().toPoint());
         QCOMPARE(sheet->manager().selection(), OnboardingStep::camera);
         QCOMPARE(progress->progress(), 0.5f);
+        // The line springs towards half the track, fast at first; the marks
+        // it passes change colour easing in, slowly at first.
+        QCOMPARE(progress->animation()->state(), QAbstractAnimation::Running);
+        progress->animation()->setCurrentTime(150);
+        QVERIFY2(progress->accentLineRect().width() > 39, qPrintable(QString::number(progress->accentLineRect().width())));
+        QVERIFY(progress->accentLineRect().width() < 78);
+        const QColor changing = progress->markColor(OnboardingStep::camera);
+        QVERIFY(distance(changing, secondary) < distance(changing, accent));
+        QVERIFY(changing.rgba() != secondary.rgba());
+        // Another step while it moves: the line and the marks go on from
+        // where they are.
+        const qreal midway = progress->accentLineRect().width();
+        QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::lens).center().toPoint());
+        QCOMPARE(progress->accentLineRect().width(), midway);
+        QCOMPARE(progress->markColor(OnboardingStep::camera).rgba(), changing.rgba());
+        runToEnd(progress->animation());
+        QCOMPARE(progress->accentLineRect().width(), 117.0);
+        QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::camera).center().toPoint());
+        runToEnd(progress->animation());
         QCOMPARE(progress->accentLineRect().width(), 78.0);
+        for (OnboardingStep step : {OnboardingStep::defaultModels, OnboardingStep::film, OnboardingStep::camera})
+            QCOMPARE(progress->markColor(step).rgba(), accent.rgba());
+        QCOMPARE(progress->markColor(OnboardingStep::lens).rgba(), secondary.rgba());
 
         QTest::mouseClick(progress, Qt::LeftButton, {}, progress->markRect(OnboardingStep::film).center().toPoint());
         QCOMPARE(sheet->manager().selection(), OnboardingStep::film);
+        runToEnd(progress->animation());
+        QCOMPARE(progress->accentLineRect().width(), 39.0);
+        QCOMPARE(progress->markColor(OnboardingStep::camera).rgba(), secondary.rgba());
         QCOMPARE(count("camera"), 0);
+
+        // The page itself changes at once between the counted steps.
+        QCOMPARE(sheet->pageTransition(), nullptr);
+    }
+
+    void pageChangesAnimateOnlyTowardsTheFirstTwoPages_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("welcome to features") << 0 << 1 << true;
+        QTest::newRow("features back to welcome") << 1 << 0 << true;
+        QTest::newRow("default models back to features") << 2 << 1 << true;
+        QTest::newRow("a jump from the last page to welcome") << 6 << 0 << true;
+        QTest::newRow("features to default models") << 1 << 2 << false;
+        QTest::newRow("default models to film") << 2 << 3 << false;
+        QTest::newRow("camera back to film") << 4 << 3 << false;
+        QTest::newRow("lens to folder") << 5 << 6 << false;
+    }
+
+    // The animated moves end with the page exactly as it is drawn when the
+    // sheet opens on it.
+    void pageChangesAnimateOnlyTowardsTheFirstTwoPages()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, animated);
+        const OnboardingStep target = *OnboardingSteps::fromRawValue(to);
+        Onboarding* sheet = present(oneFilm());
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        sheet->manager().setSelection(*OnboardingSteps::fromRawValue(from));
+        runToEnd(sheet->pageTransition());
+        QCoreApplication::processEvents();
+
+        const QImage before = sheet->pageArea()->grab().toImage();
+        sheet->manager().setSelection(target);
+        QAbstractAnimation* transition = sheet->pageTransition();
+        QCOMPARE(transition != nullptr, animated);
+        if (!animated)
+            return;
+        QCOMPARE(transition->state(), QAbstractAnimation::Running);
+        QCOMPARE(transition->totalDuration(), 500);
+        QCoreApplication::processEvents();
+        // It starts from the page as it was.
+        transition->setCurrentTime(0);
+        QVERIFY(sheet->pageArea()->grab().toImage() == before);
+        const QString folder = qEnvironmentVariable("ONBOARDING_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            for (int time = 0; time < transition->totalDuration(); time += 100) {
+                transition->setCurrentTime(time);
+                sheet->grab().save(QStringLiteral("%1/change-%2-%3-%4.png").arg(folder).arg(from).arg(to).arg(time));
+            }
+        }
+        runToEnd(transition);
+        QCOMPARE(sheet->pageTransition(), nullptr);
+
+        auto* intro = sheet->findChild<OnboardingIntroPage*>();
+        QVERIFY(intro);
+        const bool features = target == OnboardingStep::features;
+        QCOMPARE(intro->header()->withImage(), !features);
+        QCOMPARE(intro->header()->bandHeight(), features ? 85 : 200);
+        QCOMPARE(intro->header()->imageOpacity(), features ? 0.0 : 1.0);
+        QCOMPARE(intro->featureListOpacity(), features ? 1.0 : 0.0);
+
+        // Beside it, a sheet that opens on the same page.
+        auto* opened = new Onboarding(m_app->context,
+                                      new OnboardingManager(target, m_app->context.database, oneFilm()), nullptr,
+                                      m_window.get());
+        opened->setAttribute(Qt::WA_DeleteOnClose);
+        opened->show();
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QCoreApplication::processEvents();
+        const QImage ended = sheet->pageArea()->grab().toImage();
+        const QImage fresh = opened->pageArea()->grab().toImage();
+        if (!folder.isEmpty()) {
+            ended.save(QStringLiteral("%1/change-%2-%3-end.png").arg(folder).arg(from).arg(to));
+            fresh.save(QStringLiteral("%1/opened-%2.png").arg(folder).arg(to));
+        }
+        QVERIFY(ended == fresh);
+        delete opened;
     }
 
     // Every page draws; with ONBOARDING_SCREENSHOTS set to a folder, each
@@ -257,6 +392,7 @@ private Q_SLOTS:
                                     OnboardingStep::film, OnboardingStep::camera, OnboardingStep::lens,
                                     OnboardingStep::folder}) {
             sheet->manager().setSelection(step);
+            runToEnd(sheet->pageTransition());
             QTest::qWait(50);
             const QImage page = sheet->grab().toImage();
             QVERIFY(page.width() >= 420 && page.height() >= 375);
