@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DatingWrites.h"
 #include "LabelledView.h"
+#include "WheelGuard.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -63,6 +64,7 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     m_dateControl->setKeyboardTracking(false);
     m_dateControl->setDisplayFormat(displayFormat());
     m_dateControl->setEnabled(m_enabled);
+    WheelGuard::guard(m_dateControl);
     showDate();
 
     auto* row = new QWidget;

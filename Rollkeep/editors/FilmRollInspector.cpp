@@ -19,6 +19,7 @@
 #include "ShutterSpeedField.h"
 #include "TimeIntervalPicker.h"
 #include "ViewSupport.h"
+#include "WheelGuard.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -163,6 +164,7 @@ void FilmRollInspector::buildBase(QVBoxLayout* layout)
 
     m_fileSource = new QComboBox(m_form);
     m_fileSource->setAccessibleName(tr("File Source"));
+    WheelGuard::guard(m_fileSource);
     for (FileSource source : ExifValues::allCases<FileSource>())
         m_fileSource->addItem(ExifValues::description(source), int(ExifValues::rawValue(source)));
     const FileSource shown = roll ? roll->filmRoll.fileSource : FileSource::filmScanner;

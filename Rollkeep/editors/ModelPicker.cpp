@@ -1,5 +1,7 @@
 #include "ModelPicker.h"
 
+#include "WheelGuard.h"
+
 #include <QSignalBlocker>
 
 ModelPicker::ModelPicker(const QString& title, QWidget* parent)
@@ -9,6 +11,7 @@ ModelPicker::ModelPicker(const QString& title, QWidget* parent)
     setAccessibleName(title);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
+    WheelGuard::guard(this);
     setModelRows({}, std::nullopt);
     connect(this, &QComboBox::activated, this, &ModelPicker::rowActivated);
 }

@@ -4,6 +4,7 @@
 #include "ExifNumberFormat.h"
 #include "LabelledView.h"
 #include "LocalizedNumberText.h"
+#include "WheelGuard.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -104,6 +105,7 @@ TimeIntervalPicker::TimeIntervalPicker(Binding<std::optional<double>> dateAdvanc
     m_textField->setAccessibleName(tr("Interval"));
     m_textField->installEventFilter(this);
     m_unitPicker->setAccessibleName(tr("Interval"));
+    WheelGuard::guard(m_unitPicker);
     for (Interval interval : allIntervals())
         m_unitPicker->addItem(QString(), rawValue(interval));
 
