@@ -41,6 +41,12 @@ void ExposureValueField::reload()
     showValue();
 }
 
+void ExposureValueField::setValueBinding(Binding<std::optional<double>> value)
+{
+    m_value = std::move(value);
+    reload();
+}
+
 void ExposureValueField::setPrompt(const QString& prompt)
 {
     m_textField->setPlaceholderText(prompt);

@@ -38,6 +38,8 @@ public:
     // Takes the bound value again (the bound record changed elsewhere) and
     // shows it, unless the user is editing the text.
     void reload();
+    // Binds the field to the same value as stored again, then reloads.
+    void setValueBinding(Binding<std::optional<double>> value);
 
 protected:
     ExposureValueField(const QString& title, Binding<std::optional<double>> value, EmptyText emptyText,

@@ -21,10 +21,20 @@ void ModelPicker::setInline(bool isInline)
     if (isInline == m_inline)
         return;
     m_inline = isInline;
-    setModelRows(m_texts, selectedModel());
+    rebuildRows(m_texts, selectedModel());
 }
 
 void ModelPicker::setModelRows(const QStringList& texts, std::optional<qsizetype> selected)
+{
+    // The same rows again (a notice that changed no model) leave the list
+    // alone, open or not.
+    if (texts == m_texts && count() > 0)
+        selectModel(selected);
+    else
+        rebuildRows(texts, selected);
+}
+
+void ModelPicker::rebuildRows(const QStringList& texts, std::optional<qsizetype> selected)
 {
     const QSignalBlocker blocker(this);
     m_texts = texts;

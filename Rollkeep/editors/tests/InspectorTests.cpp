@@ -1,6 +1,7 @@
 #include "CameraPicker.h"
 #include "CommittingLineEdit.h"
 #include "EVField.h"
+#include "DatingWrites.h"
 #include "EditorsTestApp.h"
 #include "FilmDatePicker.h"
 #include "FilmRollInspector.h"
@@ -17,6 +18,7 @@
 #include <QDateTimeEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 #include <QRandomGenerator>
 #include <QLabel>
@@ -439,6 +441,91 @@ private Q_SLOTS:
         date->setFocus(Qt::TabFocusReason);
         turnWheel(date, 1);
         QTRY_VERIFY_WITH_TIMEOUT(storedRows(roll) != before, waitLimit);
+    }
+
+    // The roll is dated again in the background while the user types a
+    // shutter speed, then while the camera list is open: the page takes the
+    // new roll in place, and the typing, the focus and the list stay.
+    void aBackgroundRedatingKeepsWhatIsBeingTyped()
+    {
+        const FilmRoll roll = datedRoll();
+        auto* inspector = new FilmRollInspector(m_app->context, roll.id);
+        ScrollingPage page(inspector);
+        waitForRoll(*inspector);
+        QPointer<ShutterSpeedField> shutter =
+            qobject_cast<ShutterSpeedField*>(inspector->control(QStringLiteral("ShutterSpeedField")));
+        QVERIFY(shutter);
+        CommittingLineEdit* text = shutter->textField();
+        text->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(text->hasFocus());
+        QTest::keyClicks(text, QStringLiteral("1/60"));
+
+        QSignalSpy shown(inspector, &FilmRollInspector::rollShown);
+        DatingWrites::setRollDateAdvance(roll.id, 120.0, m_app->queue()).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), waitLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(inspector->currentRoll()->filmRoll.dateAdvance, std::optional<double>(120), waitLimit);
+        QVERIFY(shutter);
+        QCOMPARE(inspector->control(QStringLiteral("ShutterSpeedField")), shutter.data());
+        QCOMPARE(text->text(), QStringLiteral("1/60"));
+        QVERIFY(text->hasFocus());
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(storedRoll(roll.id).shutterSpeed, std::optional<double>(1.0 / 60));
+        QCOMPARE(storedRoll(roll.id).dateAdvance, std::optional<double>(120));
+
+        auto* cameras = qobject_cast<CameraPicker*>(inspector->control(QStringLiteral("Camera")));
+        QTRY_VERIFY_WITH_TIMEOUT(cameras->count() > 3, waitLimit);
+        cameras->showPopup();
+        QTRY_VERIFY(cameras->view()->isVisible());
+        shown.clear();
+        DatingWrites::setRollDateAdvance(roll.id, 60.0, m_app->queue()).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), waitLimit);
+        QCOMPARE(inspector->control(QStringLiteral("Camera")), cameras);
+        QVERIFY(cameras->view()->isVisible());
+        cameras->hidePopup();
+        QCOMPARE(storedRoll(roll.id).cameraID, m_nikon.id);
+    }
+
+    // A photo's hand-set date, unpinned by mistake, comes back when pinned
+    // again, while the photos come back from each write as the host hands
+    // them over; a shutter speed typed meanwhile stays too.
+    void anUnpinnedDateIsPinnedBackToTheDateSet()
+    {
+        const FilmRoll roll = datedRoll();
+        const QDateTime handSet = QDateTime(QDate(2024, 5, 2), QTime(12, 0), Qt::UTC);
+        const auto selection = [&] { return photosOf(roll).mid(0, 2); };
+        const auto firstPhoto = [&] { return storedPhotos(roll).first(); };
+        auto* inspector = new PhotoInspector(m_app->context, selection());
+        ScrollingPage page(inspector);
+        QPointer<FilmDatePicker> picker = inspector->datePicker();
+        QVERIFY(picker->isToggledOn());
+        QCOMPARE(picker->pickerDate(), handSet);
+
+        picker->toggle()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!firstPhoto().datePinned, waitLimit);
+        // The roll's advancing gives the photo its derived date.
+        QTRY_COMPARE_WITH_TIMEOUT(firstPhoto().captureDate, std::optional<QDateTime>(QDateTime(QDate(2024, 5, 1),
+                                                                                               QTime(10, 0), Qt::UTC)),
+                                  waitLimit);
+        auto* shutter = qobject_cast<ShutterSpeedField*>(inspector->control(QStringLiteral("ShutterSpeedField")));
+        shutter->textField()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(shutter->textField()->hasFocus());
+        QTest::keyClicks(shutter->textField(), QStringLiteral("1/250"));
+        inspector->setPhotos(selection());
+        QCOMPARE(inspector->datePicker(), picker.data());
+        QVERIFY(!picker->isToggledOn());
+        QCOMPARE(picker->pickerDate(), handSet);
+        QCOMPARE(inspector->control(QStringLiteral("ShutterSpeedField")), shutter);
+        QCOMPARE(shutter->textField()->text(), QStringLiteral("1/250"));
+        QVERIFY(shutter->textField()->hasFocus());
+
+        // A click on the toggle: the typed speed commits as the focus leaves.
+        QTest::mouseClick(picker->toggle(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(firstPhoto().datePinned, waitLimit);
+        for (const FilmPhoto& photo : storedPhotos(roll).mid(0, 2)) {
+            QVERIFY(photo.datePinned);
+            QCOMPARE(photo.captureDate, std::optional<QDateTime>(handSet));
+            QCOMPARE(photo.shutterSpeed, std::optional<double>(1.0 / 250));
+        }
     }
 
     void photoInspectorIsDisabledWithoutPhotos()
