@@ -27,7 +27,9 @@ struct AppContext;
 // The inspector page of one roll: its scan filename, how it was digitised,
 // its film stock, camera and lens, its default exposure values, its capture
 // date and the time between frames. Every control writes the roll the moment
-// it commits; the page then shows the roll as stored. Without a roll every
+// it commits; the page then shows the roll as stored, each control taking
+// the new roll in place (the text being typed in another field, an open
+// list and the keyboard focus stay). Without a roll every
 // control is there but disabled. A roll deleted while shown keeps its last
 // values, disabled: no edit can bring it back.
 class FilmRollInspector : public QWidget {

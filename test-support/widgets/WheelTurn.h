@@ -12,8 +12,9 @@
 inline void turnWheel(QWidget* target, int notches)
 {
     const QPointF local = QRectF(target->rect()).center();
-    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep),
-        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(local, target->mapToGlobal(local), QPoint(),
+        QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
     // notify(), not sendEvent(): sendEvent() takes the spontaneous mark off.
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(target, &event);

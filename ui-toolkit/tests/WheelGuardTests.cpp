@@ -113,7 +113,9 @@ private Q_SLOTS:
     void guardingTwiceInstallsOneFilter()
     {
         WheelGuard::guardValueControls(&m_form->area);
-        QCOMPARE(m_form->combo->findChildren<QObject*>(QStringLiteral("wheelGuard"), Qt::FindDirectChildrenOnly).size(),
+        QCOMPARE(
+            m_form->combo->findChildren<QObject*>(QStringLiteral("wheelGuard"), Qt::FindDirectChildrenOnly)
+                .size(),
             1);
     }
 
