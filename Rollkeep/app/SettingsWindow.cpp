@@ -5,6 +5,7 @@
 #include "FilmProcessTable.h"
 #include "GeneralPreferences.h"
 #include "UpdatesPreferencesView.h"
+#include "WheelGuard.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@ SettingsWindow::SettingsWindow(AppContext& context, SoftwareUpdater& updater, QW
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    WheelGuard::guardValueControls(this);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsWindow::fitSelectedTab);
     fitSelectedTab();

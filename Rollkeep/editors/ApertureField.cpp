@@ -37,12 +37,30 @@ ApertureField::ApertureField(AppContext& context, const QList<PhotoMetadata>& ph
 ApertureField::ApertureField(
     AppContext& context, Binding<std::optional<double>> value, std::optional<RKLens> lens, QWidget* parent)
     : ExposureValueField(QStringLiteral("Aperture"), std::move(value), EmptyText::clears, parent)
-    , m_lens(std::move(lens))
     , m_style(context.defaults.apertureStyle())
 {
-    setTextFieldEnabled(!(m_lens && !m_lens->minAperture));
+    setLens(lens);
     applyStyle(m_style);
     connect(&context.defaults, &UserDefaults::apertureStyleChanged, this, &ApertureField::applyStyle);
+}
+
+void ApertureField::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    setLens(roll.lens);
+    setValueBinding(ExposureBindings::roll(FilmRoll::Columns::aperture, roll, context.database));
+}
+
+void ApertureField::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+{
+    setLens(firstLens(photos));
+    setValueBinding(ExposureBindings::photos(FilmPhoto::Columns::aperture, photos, context.database));
+}
+
+void ApertureField::setLens(const std::optional<RKLens>& lens)
+{
+    m_lens = lens;
+    setTextFieldEnabled(!(m_lens && !m_lens->minAperture));
+    setPrompt(prompt(m_lens, m_style));
 }
 
 QString ApertureField::prompt(const std::optional<RKLens>& lens, ApertureFormat::Style style)

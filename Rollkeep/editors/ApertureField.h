@@ -32,6 +32,12 @@ public:
     ApertureField(AppContext& context, Binding<std::optional<double>> value, std::optional<RKLens> lens,
         QWidget* parent = nullptr);
 
+    // The same records as stored again (after a write, a re-dating, a change
+    // elsewhere): the value shown follows them unless the user is typing a
+    // new one, and writes go to them.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+
     const std::optional<RKLens>& lens() const { return m_lens; }
     // The lens's aperture range in a style; empty without a lens.
     static QString prompt(const std::optional<RKLens>& lens, ApertureFormat::Style style);
@@ -45,6 +51,7 @@ protected:
 
 private:
     void applyStyle(ApertureFormat::Style style);
+    void setLens(const std::optional<RKLens>& lens);
 
     std::optional<RKLens> m_lens;
     ApertureFormat::Style m_style;

@@ -4,6 +4,7 @@
 #include "FilmList.h"
 #include "UserDefaults.h"
 #include "ViewSupport.h"
+#include "WheelGuard.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -33,6 +34,7 @@ CameraForm::CameraForm(AppContext& context, Binding<RKCamera> camera, QWidget* p
         [this](const std::optional<QString>& text) { edit([&](RKCamera& c) { c.format = text; }); });
 
     m_loadedFilm->setAccessibleName(localized(QStringLiteral("Loaded Film:")));
+    WheelGuard::guard(m_loadedFilm);
     addSpacing();
     form()->addRow(localized(QStringLiteral("Loaded Film:")), m_loadedFilm);
     addSpacing();

@@ -27,6 +27,18 @@ CameraPicker::CameraPicker(AppContext& context, const QList<PhotoMetadata>& phot
     : CameraPicker(context, PhotoSelectionBindings::camera(photos, context.database), parent)
 { }
 
+void CameraPicker::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    m_selection = storedBinding(FilmRollMetadataBindings::camera(roll, context.database));
+    selectModel(selectedModel());
+}
+
+void CameraPicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+{
+    m_selection = PhotoSelectionBindings::camera(photos, context.database);
+    selectModel(selectedModel());
+}
+
 QString CameraPicker::rowText(const RKCamera& camera)
 {
     return camera.make + u' ' + camera.model;

@@ -29,6 +29,11 @@ public:
     // The first photo's camera; a choice goes to every photo.
     CameraPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
 
+    // The same records as stored again: the choice shown and written
+    // follows them; the rows, and a list the user has open, stay.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+
     const QList<RKCamera>& cameras() const { return m_cameras->value(); }
     static QString rowText(const RKCamera& camera);
 

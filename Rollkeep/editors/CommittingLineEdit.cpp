@@ -6,13 +6,14 @@
 CommittingLineEdit::CommittingLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = text() != m_shownText; });
     connect(this, &QLineEdit::returnPressed, this, &CommittingLineEdit::returnPressedInField);
 }
 
 void CommittingLineEdit::showText(const QString& text)
 {
     m_edited = false;
+    m_shownText = text;
     if (text != this->text())
         setText(text);
 }

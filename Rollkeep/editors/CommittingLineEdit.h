@@ -5,8 +5,9 @@
 // A text field that commits what the user typed: on Return, and on losing
 // the keyboard focus after the user changed its text. Gaining the focus, or
 // losing it (or pressing Return) without a change, commits nothing, so a
-// value shown but never edited is never written back. Programmatic text
-// changes do not count as edits. No validator: Return always reaches it.
+// value shown but never edited is never written back; neither is a text
+// changed and then changed back to the one shown. Programmatic text changes
+// do not count as edits. No validator: Return always reaches it.
 class CommittingLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
     bool isEdited() const { return m_edited; }
     // Shows `text` as the field's own value (not an edit).
     void showText(const QString& text);
+    // The text last shown by showText(): what the user saw before editing.
+    const QString& shownText() const { return m_shownText; }
 
 Q_SIGNALS:
     // The user committed an edit; the receiver reads text() and shows the
@@ -34,4 +37,5 @@ private:
     void returnPressedInField();
 
     bool m_edited = false;
+    QString m_shownText;
 };

@@ -35,6 +35,11 @@ EVField::EVField(Binding<double> value, QWidget* parent)
     showValue();
 }
 
+void EVField::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    setValueBinding(optionalOf(ExposureBindings::exposureCompensation(roll, context.database)));
+}
+
 std::optional<double> EVField::parse(const QString& text)
 {
     const std::optional<double> number

@@ -18,6 +18,10 @@ public:
     EVField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
     explicit EVField(Binding<double> value, QWidget* parent = nullptr);
 
+    // The same roll as stored again: the value shown follows it unless the
+    // user is typing a new one.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+
     // Reads a signed number in the user's locale or with "." as the decimal point.
     static std::optional<double> parse(const QString& text);
 

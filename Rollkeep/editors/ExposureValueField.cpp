@@ -41,6 +41,12 @@ void ExposureValueField::reload()
     showValue();
 }
 
+void ExposureValueField::setValueBinding(Binding<std::optional<double>> value)
+{
+    m_value = std::move(value);
+    reload();
+}
+
 void ExposureValueField::setPrompt(const QString& prompt)
 {
     m_textField->setPlaceholderText(prompt);
@@ -56,22 +62,32 @@ void ExposureValueField::setTextFieldEnabled(bool enabled)
     m_textField->setEnabled(enabled);
 }
 
+std::optional<std::optional<double>> ExposureValueField::valueOfText(const QString& text) const
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        if (m_emptyText == EmptyText::clears)
+            return std::optional<double>();
+        return std::nullopt;
+    }
+    if (const std::optional<double> parsed = parseText(trimmed))
+        return parsed;
+    return std::nullopt;
+}
+
 void ExposureValueField::commit()
 {
-    const QString text = m_textField->text().trimmed();
-    bool write = false;
-    if (text.isEmpty()) {
-        if (m_emptyText == EmptyText::clears) {
-            m_localValue.reset();
-            write = true;
-        }
-    } else if (const std::optional<double> parsed = parseText(text)) {
-        m_localValue = parsed;
-        write = true;
+    const std::optional<std::optional<double>> typed = valueOfText(m_textField->text());
+    // The value the field showed, typed again or changed back to, is no
+    // change: the stored value stays as it is, unrounded, and so do the
+    // other photos' own values when the field shows the first one's.
+    if (!typed || typed == valueOfText(m_textField->shownText())) {
+        reload();
+        return;
     }
+    m_localValue = *typed;
     showValue();
-    if (write)
-        m_value.set(m_localValue);
+    m_value.set(m_localValue);
 }
 
 void ExposureValueField::changeEvent(QEvent* event)

@@ -19,7 +19,8 @@ class LabelledView;
 // through the binding; an empty text clears an optional value (and is
 // ignored where the value cannot be absent); text that does not parse is
 // replaced by the value again. Nothing else writes: a value that was only
-// shown, even a rounded one, stays as stored.
+// shown, even a rounded one, stays as stored, also when the text typed
+// gives the value shown ("2.80" over "2.8", or an edit undone).
 class ExposureValueField : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     // Takes the bound value again (the bound record changed elsewhere) and
     // shows it, unless the user is editing the text.
     void reload();
+    // Binds the field to the same value as stored again, then reloads.
+    void setValueBinding(Binding<std::optional<double>> value);
 
 protected:
     ExposureValueField(const QString& title, Binding<std::optional<double>> value, EmptyText emptyText,
@@ -58,6 +61,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The value a text gives (none for an empty text that clears); nothing
+    // when it gives none (text that does not parse, or an empty text that
+    // is ignored).
+    std::optional<std::optional<double>> valueOfText(const QString& text) const;
     void commit();
 
     Binding<std::optional<double>> m_value;

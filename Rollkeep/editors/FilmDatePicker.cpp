@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DatingWrites.h"
 #include "LabelledView.h"
+#include "WheelGuard.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -53,6 +54,7 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     , m_value(std::move(value))
     , m_pickerDate(m_value.get().value_or(QDateTime::currentDateTimeUtc()))
     , m_enabled(enabled)
+    , m_dateWasSet(enabled)
     , m_toggle(new QCheckBox)
     , m_dateControl(new QDateTimeEdit)
 {
@@ -63,6 +65,7 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     m_dateControl->setKeyboardTracking(false);
     m_dateControl->setDisplayFormat(displayFormat());
     m_dateControl->setEnabled(m_enabled);
+    WheelGuard::guard(m_dateControl);
     showDate();
 
     auto* row = new QWidget;
@@ -81,9 +84,43 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     connect(m_dateControl, &QDateTimeEdit::dateTimeChanged, this, &FilmDatePicker::dateEdited);
 }
 
+void FilmDatePicker::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    m_value = DatingWrites::rollCaptureDate(roll, context.database);
+    follow(roll.filmRoll.captureDate.has_value(), roll.filmRoll.captureDate);
+}
+
+void FilmDatePicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+{
+    m_value = DatingWrites::photoCaptureDate(photos, context.database);
+    if (!photos.isEmpty())
+        follow(pinnedWithDate(photos.first()), photos.first().captureDate);
+}
+
+void FilmDatePicker::follow(bool set, const std::optional<QDateTime>& date)
+{
+    if (set || !m_dateWasSet) {
+        m_pickerDate = date.value_or(m_pickerDate);
+        m_dateWasSet = set;
+    }
+    if (m_enabled != set) {
+        m_enabled = set;
+        m_toggle->setChecked(set);
+        m_disableLater.start();
+    }
+    // Down to the minute, as the control shows it: the same date leaves the
+    // control, and what is being typed in it, alone.
+    const QDateTime shown = m_dateControl->dateTime();
+    const QDateTime wanted = m_pickerDate.toLocalTime();
+    if (shown.date() != wanted.date() || shown.time().hour() != wanted.time().hour()
+        || shown.time().minute() != wanted.time().minute())
+        showDate();
+}
+
 void FilmDatePicker::toggled(bool on)
 {
     m_enabled = on;
+    m_dateWasSet = m_dateWasSet || on;
     if (m_dateControl->hasFocus())
         m_toggle->setFocus(Qt::OtherFocusReason);
     write();
@@ -100,6 +137,7 @@ void FilmDatePicker::dateEdited(const QDateTime& shown)
     if (picked == m_pickerDate)
         return;
     m_pickerDate = picked;
+    m_dateWasSet = true;
     write();
 }
 

@@ -41,6 +41,14 @@ public:
     // toggle as given.
     FilmDatePicker(Binding<std::optional<QDateTime>> value, bool enabled, QWidget* parent = nullptr);
 
+    // The same record as stored again (the same roll, or a list with the
+    // same first photo), the writes going to it. A date set (a roll's date,
+    // a pinned photo's) is taken; without one the toggle turns off and the
+    // date shown stays when it was set by hand, so that turning the toggle
+    // on again sets that date back, not the one the roll's advancing gave.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+
     QDateTime pickerDate() const { return m_pickerDate; }
     bool isToggledOn() const { return m_enabled; }
     QCheckBox* toggle() const { return m_toggle; }
@@ -51,10 +59,14 @@ private:
     void dateEdited(const QDateTime& shown);
     void showDate();
     void write();
+    void follow(bool set, const std::optional<QDateTime>& date);
 
     Binding<std::optional<QDateTime>> m_value;
     QDateTime m_pickerDate;
     bool m_enabled;
+    // The date shown was set: stored as the roll's or a pinned photo's
+    // date, or picked here. A derived date is not.
+    bool m_dateWasSet;
     QCheckBox* m_toggle;
     QDateTimeEdit* m_dateControl;
     // Disables the control a moment after the toggle turned, once the focus

@@ -19,9 +19,11 @@
 #include "ShutterSpeedField.h"
 #include "TimeIntervalPicker.h"
 #include "ViewSupport.h"
+#include "WheelGuard.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -59,6 +61,7 @@ FilmRollInspector::FilmRollInspector(AppContext& context, std::optional<qint64> 
 
     connect(m_query, &QueryBindingBase::resultDelivered, this, &FilmRollInspector::rollDelivered);
     build();
+    showRoll();
 }
 
 std::optional<FilmRollMetadata> FilmRollInspector::currentRoll() const
@@ -88,7 +91,7 @@ QString FilmRollInspector::scanFilename() const
 
 QWidget* FilmRollInspector::control(const QString& name) const
 {
-    return m_form ? m_form->findChild<QWidget*>(name) : nullptr;
+    return m_form->findChild<QWidget*>(name);
 }
 
 void FilmRollInspector::rollDelivered()
@@ -96,12 +99,25 @@ void FilmRollInspector::rollDelivered()
     const std::optional<FilmRollMetadata> roll = currentRoll();
     // A notice that changed nothing this page shows leaves every control,
     // and the text being typed in one, alone.
-    if (m_form && sameRoll(roll, m_shown) && m_form->isEnabled() == m_query->value().isPresent())
+    if (sameRoll(roll, m_shown) && m_form->isEnabled() == m_query->value().isPresent())
         return;
-    build();
+    showRoll();
 }
 
 void FilmRollInspector::build()
+{
+    m_form = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_form);
+    buildBase(layout);
+    layout->addWidget(makeDivider(m_form));
+    buildExposure(layout);
+    layout->addWidget(makeDivider(m_form));
+    buildDate(layout);
+    layout->addStretch(1);
+    static_cast<QVBoxLayout*>(this->layout())->addWidget(m_form, 1);
+}
+
+void FilmRollInspector::showRoll()
 {
     const std::optional<FilmRollMetadata> roll = currentRoll();
     m_shown = roll;
@@ -124,82 +140,60 @@ void FilmRollInspector::build()
         Q_EMIT scanFilenameChanged(name);
     }
 
-    QString focused;
-    if (m_form) {
-        focused = focusedControl(m_form);
-        // The date pickers belong to the page, not to one build of it.
-        for (QWidget* kept : {static_cast<QWidget*>(m_datePicker.data()), static_cast<QWidget*>(m_dateAdvance.data())}) {
-            if (kept)
-                kept->setParent(this);
-        }
-        m_form->hide();
-        m_form->setParent(nullptr);
-        m_form->deleteLater();
+    // Every control takes the roll in place: what is typed in one, an open
+    // list and the keyboard focus stay where they are.
+    const FileSource source = roll ? roll->filmRoll.fileSource : FileSource::filmScanner;
+    const int sourceRow = m_fileSource->findData(int(ExifValues::rawValue(source)));
+    if (m_fileSource->currentIndex() != sourceRow) {
+        const QSignalBlocker blocker(m_fileSource);
+        m_fileSource->setCurrentIndex(sourceRow);
     }
-
-    m_form = new QWidget(this);
-    auto* layout = new QVBoxLayout(m_form);
-    buildBase(layout);
-    layout->addWidget(makeDivider(m_form));
-    buildExposure(layout);
-    layout->addWidget(makeDivider(m_form));
-    buildDate(layout);
-    layout->addStretch(1);
-    static_cast<QVBoxLayout*>(this->layout())->addWidget(m_form, 1);
+    if (roll) {
+        m_filmStock->setRecords(m_context, *roll);
+        m_camera->setRecords(m_context, *roll);
+        m_lens->setRecords(m_context, *roll);
+        m_focalLength->setRecords(m_context, *roll);
+        m_shutterSpeed->setRecords(m_context, *roll);
+        m_aperture->setRecords(m_context, *roll);
+        m_exposureCompensation->setRecords(m_context, *roll);
+    }
+    showDate(roll);
     // Gone or missing: shown, but nothing can write.
     m_form->setEnabled(m_query->value().isPresent());
-
-    if (!focused.isEmpty()) {
-        if (auto* control = m_form->findChild<QWidget*>(focused))
-            control->setFocus(Qt::OtherFocusReason);
-    }
     Q_EMIT rollShown();
 }
 
 void FilmRollInspector::buildBase(QVBoxLayout* layout)
 {
-    const std::optional<FilmRollMetadata> roll = currentRoll();
     layout->addWidget(sectionHeader(tr("Base Characteristics"), m_form));
 
     m_fileSource = new QComboBox(m_form);
     m_fileSource->setAccessibleName(tr("File Source"));
+    WheelGuard::guard(m_fileSource);
     for (FileSource source : ExifValues::allCases<FileSource>())
         m_fileSource->addItem(ExifValues::description(source), int(ExifValues::rawValue(source)));
-    const FileSource shown = roll ? roll->filmRoll.fileSource : FileSource::filmScanner;
-    m_fileSource->setCurrentIndex(m_fileSource->findData(int(ExifValues::rawValue(shown))));
+    m_fileSource->setCurrentIndex(m_fileSource->findData(int(ExifValues::rawValue(FileSource::filmScanner))));
     connect(m_fileSource, &QComboBox::activated, this, &FilmRollInspector::fileSourceChosen);
     layout->addWidget(labelledRow(m_fileSource, tr("Film Source"), m_form));
 
-    if (roll) {
-        layout->addWidget(labelledRow(new FilmStockPicker(m_context, *roll, m_form), tr("Film Stock"), m_form));
-        layout->addWidget(labelledRow(new CameraPicker(m_context, *roll, m_form), tr("Camera"), m_form));
-        layout->addWidget(labelledRow(new LensPicker(m_context, *roll, m_form), tr("Lens"), m_form));
-    } else {
-        layout->addWidget(labelledRow(
-            new FilmStockPicker(m_context, Binding<std::optional<RKFilmStock>>::constant(std::nullopt), m_form),
-            tr("Film Stock"), m_form));
-        layout->addWidget(labelledRow(
-            new CameraPicker(m_context, Binding<std::optional<RKCamera>>::constant(std::nullopt), m_form),
-            tr("Camera"), m_form));
-        layout->addWidget(labelledRow(new LensPicker(m_context, Binding<std::optional<RKLens>>::constant(std::nullopt),
-                                                     std::nullopt, m_form),
-                                      tr("Lens"), m_form));
-    }
+    // Made for no roll; the roll, once read, is handed to each.
+    m_filmStock = new FilmStockPicker(m_context, Binding<std::optional<RKFilmStock>>::constant(std::nullopt), m_form);
+    m_camera = new CameraPicker(m_context, Binding<std::optional<RKCamera>>::constant(std::nullopt), m_form);
+    m_lens = new LensPicker(m_context, Binding<std::optional<RKLens>>::constant(std::nullopt), std::nullopt, m_form);
+    layout->addWidget(labelledRow(m_filmStock, tr("Film Stock"), m_form));
+    layout->addWidget(labelledRow(m_camera, tr("Camera"), m_form));
+    layout->addWidget(labelledRow(m_lens, tr("Lens"), m_form));
 }
 
 void FilmRollInspector::buildExposure(QVBoxLayout* layout)
 {
-    const std::optional<FilmRollMetadata> roll = currentRoll();
     layout->addWidget(sectionHeader(tr("Roll Exposure"), m_form));
-    QList<QWidget*> fields;
-    if (roll) {
-        fields = {new FocalLengthField(m_context, *roll, m_form), new ShutterSpeedField(m_context, *roll, m_form),
-                  new ApertureField(m_context, *roll, m_form), new EVField(m_context, *roll, m_form)};
-    } else {
-        fields = {new FocalLengthField(m_context, m_form), new ShutterSpeedField(m_context, m_form),
-                  new ApertureField(m_context, m_form), new EVField(m_context, m_form)};
-    }
-    for (QWidget* field : fields) {
+    m_focalLength = new FocalLengthField(m_context, m_form);
+    m_shutterSpeed = new ShutterSpeedField(m_context, m_form);
+    m_aperture = new ApertureField(m_context, m_form);
+    m_exposureCompensation = new EVField(m_context, m_form);
+    for (QWidget* field : {static_cast<QWidget*>(m_focalLength), static_cast<QWidget*>(m_shutterSpeed),
+                           static_cast<QWidget*>(m_aperture), static_cast<QWidget*>(m_exposureCompensation)}) {
         field->setObjectName(QString::fromLatin1(field->metaObject()->className()));
         layout->addWidget(field);
     }
@@ -207,35 +201,43 @@ void FilmRollInspector::buildExposure(QVBoxLayout* layout)
 
 void FilmRollInspector::buildDate(QVBoxLayout* layout)
 {
-    const std::optional<FilmRollMetadata> roll = currentRoll();
     layout->addWidget(sectionHeader(tr("Date"), m_form));
-    if (roll) {
-        if (!m_datePicker)
-            m_datePicker = new FilmDatePicker(m_context, *roll, m_form);
+    m_dateSection = new QVBoxLayout;
+    m_dateSection->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_dateSection);
+    m_dateAdvance = new TimeIntervalPicker(Binding<std::optional<double>>::constant(std::nullopt), m_form);
+    m_dateAdvance->setObjectName(QStringLiteral("TimeIntervalPicker"));
+    m_dateAdvance->setEnabled(false);
+    m_dateSection->addWidget(m_dateAdvance);
+}
+
+void FilmRollInspector::showDate(const std::optional<FilmRollMetadata>& roll)
+{
+    if (!roll)
+        return;
+    if (!m_datePicker) {
+        m_datePicker = new FilmDatePicker(m_context, *roll, m_form);
         m_datePicker->setObjectName(QStringLiteral("FilmDatePicker"));
-        layout->addWidget(m_datePicker);
-        m_datePicker->show();
+        m_dateSection->insertWidget(0, m_datePicker);
+    } else {
+        m_datePicker->setRecords(m_context, *roll);
     }
-    const Binding<std::optional<double>> dateAdvance = roll
-        ? DatingWrites::rollDateAdvance(*roll, m_context.database)
-        : Binding<std::optional<double>>::constant(std::nullopt);
+    const Binding<std::optional<double>> dateAdvance = DatingWrites::rollDateAdvance(*roll, m_context.database);
     // The number and unit are the picker's own from the stored interval of
-    // the roll it was made for: the first roll delivered gets a fresh one
-    // instead of the one made while nothing was read yet.
-    const std::optional<qint64> identity = roll ? roll->id() : std::nullopt;
-    if (m_dateAdvance && m_dateAdvanceIdentity != identity)
-        delete m_dateAdvance.data();
-    if (!m_dateAdvance) {
-        m_dateAdvance = new TimeIntervalPicker(dateAdvance, m_form);
-        m_dateAdvanceIdentity = identity;
+    // the roll: the first roll read gets a fresh one in place of the one
+    // made while nothing was read yet.
+    if (!m_dateAdvanceRead) {
+        auto* picker = new TimeIntervalPicker(dateAdvance, m_form);
+        picker->setObjectName(QStringLiteral("TimeIntervalPicker"));
+        delete m_dateSection->replaceWidget(m_dateAdvance, picker);
+        delete m_dateAdvance;
+        m_dateAdvance = picker;
+        m_dateAdvanceRead = true;
     } else {
         m_dateAdvance->setDateAdvance(dateAdvance);
     }
-    m_dateAdvance->setObjectName(QStringLiteral("TimeIntervalPicker"));
     // Advancing needs a date to start from.
-    m_dateAdvance->setEnabled(roll && roll->filmRoll.captureDate.has_value());
-    layout->addWidget(m_dateAdvance);
-    m_dateAdvance->show();
+    m_dateAdvance->setEnabled(roll->filmRoll.captureDate.has_value());
 }
 
 void FilmRollInspector::fileSourceChosen(int row)

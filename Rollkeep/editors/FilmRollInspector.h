@@ -10,7 +10,14 @@
 #include <optional>
 
 template <typename Q> class QueryBinding;
+class ApertureField;
+class CameraPicker;
+class EVField;
 class FilmDatePicker;
+class FilmStockPicker;
+class FocalLengthField;
+class LensPicker;
+class ShutterSpeedField;
 class QComboBox;
 class QLabel;
 class QVBoxLayout;
@@ -20,7 +27,9 @@ struct AppContext;
 // The inspector page of one roll: its scan filename, how it was digitised,
 // its film stock, camera and lens, its default exposure values, its capture
 // date and the time between frames. Every control writes the roll the moment
-// it commits; the page then shows the roll as stored. Without a roll every
+// it commits; the page then shows the roll as stored, each control taking
+// the new roll in place (the text being typed in another field, an open
+// list and the keyboard focus stay). Without a roll every
 // control is there but disabled. A roll deleted while shown keeps its last
 // values, disabled: no edit can bring it back.
 class FilmRollInspector : public QWidget {
@@ -53,9 +62,11 @@ Q_SIGNALS:
 private:
     void rollDelivered();
     void build();
+    void showRoll();
     void buildBase(QVBoxLayout* layout);
     void buildExposure(QVBoxLayout* layout);
     void buildDate(QVBoxLayout* layout);
+    void showDate(const std::optional<FilmRollMetadata>& roll);
     void fileSourceChosen(int row);
 
     AppContext& m_context;
@@ -64,11 +75,19 @@ private:
     std::optional<FilmRollMetadata> m_shown;
     QString m_scanFilename;
 
+    // Built once; each control takes the roll in place when it changes.
     QLabel* m_scanName;
     QWidget* m_form = nullptr;
     QComboBox* m_fileSource = nullptr;
-    // Kept while the page lives: the page is for one roll.
+    FilmStockPicker* m_filmStock = nullptr;
+    CameraPicker* m_camera = nullptr;
+    LensPicker* m_lens = nullptr;
+    FocalLengthField* m_focalLength = nullptr;
+    ShutterSpeedField* m_shutterSpeed = nullptr;
+    ApertureField* m_aperture = nullptr;
+    EVField* m_exposureCompensation = nullptr;
+    QVBoxLayout* m_dateSection = nullptr;
     QPointer<FilmDatePicker> m_datePicker;
-    QPointer<TimeIntervalPicker> m_dateAdvance;
-    std::optional<qint64> m_dateAdvanceIdentity;
+    TimeIntervalPicker* m_dateAdvance = nullptr;
+    bool m_dateAdvanceRead = false;
 };

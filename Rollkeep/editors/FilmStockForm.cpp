@@ -4,6 +4,7 @@
 #include "ExifNumberFormat.h"
 #include "LocalizedNumberText.h"
 #include "ViewSupport.h"
+#include "WheelGuard.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -70,6 +71,7 @@ FilmStockForm::FilmStockForm(Binding<RKFilmStock> filmStock, QList<FilmProcess> 
         [this](int id) { edit([&](RKFilmStock& f) { f.isReversal = id == reversalID; }); });
 
     m_process->setAccessibleName(localized(QStringLiteral("Process:")));
+    WheelGuard::guard(m_process);
     form()->addRow(localized(QStringLiteral("Process:")), m_process);
     connect(m_process, &QComboBox::activated, this, [this](int row) {
         const std::optional<qint64> id = m_processes.at(row).id;
@@ -78,6 +80,7 @@ FilmStockForm::FilmStockForm(Binding<RKFilmStock> filmStock, QList<FilmProcess> 
     });
 
     m_colorBalance->setAccessibleName(localized(QStringLiteral("White Balance:")));
+    WheelGuard::guard(m_colorBalance);
     for (RKFilmStock::ColorBalance balance : RKFilmStock::allColorBalances())
         m_colorBalance->addItem(RKFilmStock::description(balance));
     form()->addRow(localized(QStringLiteral("White Balance:")), m_colorBalance);

@@ -30,6 +30,18 @@ FilmStockPicker::FilmStockPicker(AppContext& context, const QList<PhotoMetadata>
     : FilmStockPicker(context, PhotoSelectionBindings::filmStock(photos, context.database), parent)
 { }
 
+void FilmStockPicker::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    m_selection = storedBinding(FilmRollMetadataBindings::filmStock(roll, context.database));
+    selectModel(selectedModel());
+}
+
+void FilmStockPicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+{
+    m_selection = PhotoSelectionBindings::filmStock(photos, context.database);
+    selectModel(selectedModel());
+}
+
 void FilmStockPicker::showFilms()
 {
     setModelRows(m_films->titles(), selectedModel());

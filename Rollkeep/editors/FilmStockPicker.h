@@ -26,6 +26,11 @@ public:
     // Logs how many photos it sets on every choice.
     FilmStockPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
 
+    // The same records as stored again: the choice shown and written
+    // follows them; the rows, and a list the user has open, stay.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+
     FilmList* filmList() const { return m_films; }
 
 protected:

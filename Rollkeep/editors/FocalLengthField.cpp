@@ -28,11 +28,28 @@ FocalLengthField::FocalLengthField(AppContext& context, const QList<PhotoMetadat
 FocalLengthField::FocalLengthField(
     Binding<std::optional<double>> value, std::optional<RKLens> lens, QWidget* parent)
     : ExposureValueField(QStringLiteral("Focal Length"), std::move(value), EmptyText::clears, parent)
-    , m_lens(std::move(lens))
 {
+    setLens(lens);
+    showValue();
+}
+
+void FocalLengthField::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    setLens(roll.lens);
+    setValueBinding(ExposureBindings::roll(FilmRoll::Columns::focalLength, roll, context.database));
+}
+
+void FocalLengthField::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+{
+    setLens(photos.isEmpty() ? std::nullopt : photos.first().lens);
+    setValueBinding(ExposureBindings::photos(FilmPhoto::Columns::focalLength, photos, context.database));
+}
+
+void FocalLengthField::setLens(const std::optional<RKLens>& lens)
+{
+    m_lens = lens;
     setTextFieldEnabled(!(m_lens && !m_lens->maxFocalLength));
     setPrompt(prompt(m_lens));
-    showValue();
 }
 
 QString FocalLengthField::prompt(const std::optional<RKLens>& lens)

@@ -25,6 +25,12 @@ public:
     FocalLengthField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
     FocalLengthField(Binding<std::optional<double>> value, std::optional<RKLens> lens, QWidget* parent = nullptr);
 
+    // The same records as stored again (after a write, a re-dating, a change
+    // elsewhere): the value shown follows them unless the user is typing a
+    // new one, and writes go to them.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+
     const std::optional<RKLens>& lens() const { return m_lens; }
     static QString prompt(const std::optional<RKLens>& lens);
     // Reads millimetres in the user's locale or with "." as the decimal point.
@@ -35,5 +41,7 @@ protected:
     std::optional<double> parseText(const QString& text) const override;
 
 private:
+    void setLens(const std::optional<RKLens>& lens);
+
     std::optional<RKLens> m_lens;
 };

@@ -32,8 +32,23 @@ LensPicker::LensPicker(AppContext& context, const QList<PhotoMetadata>& photos, 
         photos.isEmpty() ? std::nullopt : photos.first().camera, parent)
 { }
 
+void LensPicker::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    m_selection = storedBinding(FilmRollMetadataBindings::lens(roll, context.database));
+    setCamera(roll.camera);
+    selectModel(selectedModel());
+}
+
+void LensPicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+{
+    m_selection = PhotoSelectionBindings::lens(photos, context.database);
+    setCamera(photos.isEmpty() ? std::nullopt : photos.first().camera);
+    selectModel(selectedModel());
+}
+
 void LensPicker::setCamera(const std::optional<RKCamera>& camera)
 {
+    // The same camera keeps the rows (and an open list) as they are.
     m_lenses->setQuery({ camera, true });
 }
 

@@ -30,6 +30,11 @@ public:
     // The first photo's lens among the first photo's camera's lenses.
     LensPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
 
+    // The same records as stored again: the choice shown and written
+    // follows them, among their camera's lenses; the rows, and a list the user has open, stay.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+
     const std::optional<RKCamera>& camera() const { return m_lenses->query().camera; }
     // The host's answer to another camera: the list is the new camera's.
     void setCamera(const std::optional<RKCamera>& camera);

@@ -1,5 +1,7 @@
 #include "ModelPicker.h"
 
+#include "WheelGuard.h"
+
 #include <QSignalBlocker>
 
 ModelPicker::ModelPicker(const QString& title, QWidget* parent)
@@ -9,6 +11,7 @@ ModelPicker::ModelPicker(const QString& title, QWidget* parent)
     setAccessibleName(title);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
+    WheelGuard::guard(this);
     setModelRows({}, std::nullopt);
     connect(this, &QComboBox::activated, this, &ModelPicker::rowActivated);
 }
@@ -18,10 +21,20 @@ void ModelPicker::setInline(bool isInline)
     if (isInline == m_inline)
         return;
     m_inline = isInline;
-    setModelRows(m_texts, selectedModel());
+    rebuildRows(m_texts, selectedModel());
 }
 
 void ModelPicker::setModelRows(const QStringList& texts, std::optional<qsizetype> selected)
+{
+    // The same rows again (a notice that changed no model) leave the list
+    // alone, open or not.
+    if (texts == m_texts && count() > 0)
+        selectModel(selected);
+    else
+        rebuildRows(texts, selected);
+}
+
+void ModelPicker::rebuildRows(const QStringList& texts, std::optional<qsizetype> selected)
 {
     const QSignalBlocker blocker(this);
     m_texts = texts;

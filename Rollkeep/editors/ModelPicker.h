@@ -46,6 +46,7 @@ protected:
     static constexpr qsizetype notListed = -1;
 
 private:
+    void rebuildRows(const QStringList& texts, std::optional<qsizetype> selected);
     void rowActivated(int row);
 
     QString m_title;

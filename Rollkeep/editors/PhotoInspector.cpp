@@ -16,6 +16,24 @@
 
 using namespace InspectorPage;
 
+namespace {
+
+QList<std::optional<qint64>> idsOf(const QList<PhotoMetadata>& photos)
+{
+    QList<std::optional<qint64>> ids;
+    ids.reserve(photos.size());
+    for (const PhotoMetadata& photo : photos)
+        ids << photo.id;
+    return ids;
+}
+
+std::optional<qint64> firstID(const QList<PhotoMetadata>& photos)
+{
+    return photos.isEmpty() ? std::nullopt : photos.first().id;
+}
+
+} // namespace
+
 PhotoInspector::PhotoInspector(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
@@ -30,8 +48,13 @@ void PhotoInspector::setPhotos(const QList<PhotoMetadata>& photos)
 {
     if (photos == m_photos)
         return;
+    const bool samePhotos = idsOf(photos) == idsOf(m_photos);
+    const bool sameFirst = firstID(photos) == firstID(m_photos);
     m_photos = photos;
-    build();
+    if (samePhotos)
+        showPhotos();
+    else
+        build(sameFirst);
 }
 
 QWidget* PhotoInspector::control(const QString& name) const
@@ -39,11 +62,30 @@ QWidget* PhotoInspector::control(const QString& name) const
     return m_form ? m_form->findChild<QWidget*>(name) : nullptr;
 }
 
-void PhotoInspector::build()
+void PhotoInspector::showPhotos()
+{
+    // The same photos as stored again: each control takes them in place, so
+    // what is typed in one, an open list and the keyboard focus stay.
+    m_filmStock->setRecords(m_context, m_photos);
+    m_camera->setRecords(m_context, m_photos);
+    m_lens->setRecords(m_context, m_photos);
+    m_focalLength->setRecords(m_context, m_photos);
+    m_shutterSpeed->setRecords(m_context, m_photos);
+    m_aperture->setRecords(m_context, m_photos);
+    m_datePicker->setRecords(m_context, m_photos);
+}
+
+void PhotoInspector::build(bool keepDatePicker)
 {
     QString focused;
     if (m_form) {
         focused = focusedControl(m_form);
+        // The date picker belongs to the first photo, not to one selection:
+        // a date unpinned by mistake can still be pinned back.
+        if (keepDatePicker)
+            m_datePicker->setParent(this);
+        // Hidden first: a field being edited commits to the photos it was
+        // made for before it goes.
         m_form->hide();
         m_form->setParent(nullptr);
         m_form->deleteLater();
@@ -52,25 +94,36 @@ void PhotoInspector::build()
     m_form = new QWidget(this);
     auto* layout = new QVBoxLayout(m_form);
     layout->addWidget(sectionHeader(tr("Base Characteristics"), m_form));
-    layout->addWidget(labelledRow(new FilmStockPicker(m_context, m_photos, m_form), tr("Film Stock"), m_form));
-    layout->addWidget(labelledRow(new CameraPicker(m_context, m_photos, m_form), tr("Camera"), m_form));
-    layout->addWidget(labelledRow(new LensPicker(m_context, m_photos, m_form), tr("Lens"), m_form));
+    m_filmStock = new FilmStockPicker(m_context, m_photos, m_form);
+    m_camera = new CameraPicker(m_context, m_photos, m_form);
+    m_lens = new LensPicker(m_context, m_photos, m_form);
+    layout->addWidget(labelledRow(m_filmStock, tr("Film Stock"), m_form));
+    layout->addWidget(labelledRow(m_camera, tr("Camera"), m_form));
+    layout->addWidget(labelledRow(m_lens, tr("Lens"), m_form));
     layout->addWidget(makeDivider(m_form));
 
     layout->addWidget(sectionHeader(tr("Frame Exposure"), m_form));
-    for (QWidget* field : {static_cast<QWidget*>(new FocalLengthField(m_context, m_photos, m_form)),
-                           static_cast<QWidget*>(new ShutterSpeedField(m_context, m_photos, m_form)),
-                           static_cast<QWidget*>(new ApertureField(m_context, m_photos, m_form))}) {
+    m_focalLength = new FocalLengthField(m_context, m_photos, m_form);
+    m_shutterSpeed = new ShutterSpeedField(m_context, m_photos, m_form);
+    m_aperture = new ApertureField(m_context, m_photos, m_form);
+    for (QWidget* field : {static_cast<QWidget*>(m_focalLength), static_cast<QWidget*>(m_shutterSpeed),
+                           static_cast<QWidget*>(m_aperture)}) {
         field->setObjectName(QString::fromLatin1(field->metaObject()->className()));
         layout->addWidget(field);
     }
     layout->addWidget(makeDivider(m_form));
 
     layout->addWidget(sectionHeader(tr("Date"), m_form));
-    // Built anew for every list: its writes go to the photos of the list it
-    // was made with, and its starting state follows the first photo.
-    m_datePicker = new FilmDatePicker(m_context, m_photos, m_form);
-    m_datePicker->setObjectName(QStringLiteral("FilmDatePicker"));
+    // Its starting state follows the first photo; another first photo gets
+    // a picker of its own.
+    if (keepDatePicker && m_datePicker) {
+        m_datePicker->setParent(m_form);
+        m_datePicker->setRecords(m_context, m_photos);
+    } else {
+        delete m_datePicker.data();
+        m_datePicker = new FilmDatePicker(m_context, m_photos, m_form);
+        m_datePicker->setObjectName(QStringLiteral("FilmDatePicker"));
+    }
     layout->addWidget(m_datePicker);
     m_datePicker->show();
     layout->addStretch(1);

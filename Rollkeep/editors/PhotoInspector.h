@@ -8,7 +8,13 @@
 
 #include <optional>
 
+class ApertureField;
+class CameraPicker;
 class FilmDatePicker;
+class FilmStockPicker;
+class FocalLengthField;
+class LensPicker;
+class ShutterSpeedField;
 class QVBoxLayout;
 struct AppContext;
 
@@ -16,7 +22,9 @@ struct AppContext;
 // film stock, camera, lens, focal length, shutter speed, aperture and
 // capture date. Each control shows the first photo's value and writes a
 // change to every photo of the list at once. Disabled as a whole without a
-// photo.
+// photo. The same photos stored again (after a write, a re-dating, a change
+// elsewhere) are taken by the controls in place; the capture-date control
+// stays the same while the first photo does.
 class PhotoInspector : public QWidget {
     Q_OBJECT
 
@@ -33,10 +41,17 @@ public:
     FilmDatePicker* datePicker() const { return m_datePicker; }
 
 private:
-    void build();
+    void build(bool keepDatePicker = false);
+    void showPhotos();
 
     AppContext& m_context;
     QList<PhotoMetadata> m_photos;
     QWidget* m_form = nullptr;
+    FilmStockPicker* m_filmStock = nullptr;
+    CameraPicker* m_camera = nullptr;
+    LensPicker* m_lens = nullptr;
+    FocalLengthField* m_focalLength = nullptr;
+    ShutterSpeedField* m_shutterSpeed = nullptr;
+    ApertureField* m_aperture = nullptr;
     QPointer<FilmDatePicker> m_datePicker;
 };

@@ -29,6 +29,16 @@ ShutterSpeedField::ShutterSpeedField(Binding<std::optional<double>> value, QWidg
     showValue();
 }
 
+void ShutterSpeedField::setRecords(AppContext& context, const FilmRollMetadata& roll)
+{
+    setValueBinding(ExposureBindings::roll(FilmRoll::Columns::shutterSpeed, roll, context.database));
+}
+
+void ShutterSpeedField::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+{
+    setValueBinding(ExposureBindings::photos(FilmPhoto::Columns::shutterSpeed, photos, context.database));
+}
+
 std::optional<double> ShutterSpeedField::parse(const QString& text)
 {
     try {

@@ -22,6 +22,12 @@ public:
     ShutterSpeedField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
     explicit ShutterSpeedField(Binding<std::optional<double>> value, QWidget* parent = nullptr);
 
+    // The same records as stored again (after a write, a re-dating, a change
+    // elsewhere): the value shown follows them unless the user is typing a
+    // new one, and writes go to them.
+    void setRecords(AppContext& context, const FilmRollMetadata& roll);
+    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+
     // Reads seconds in the user's locale or with "." as the decimal point.
     static std::optional<double> parse(const QString& text);
 

@@ -4,6 +4,7 @@
 #include "ExifNumberFormat.h"
 #include "LabelledView.h"
 #include "LocalizedNumberText.h"
+#include "WheelGuard.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -104,6 +105,7 @@ TimeIntervalPicker::TimeIntervalPicker(Binding<std::optional<double>> dateAdvanc
     m_textField->setAccessibleName(tr("Interval"));
     m_textField->installEventFilter(this);
     m_unitPicker->setAccessibleName(tr("Interval"));
+    WheelGuard::guard(m_unitPicker);
     for (Interval interval : allIntervals())
         m_unitPicker->addItem(QString(), rawValue(interval));
 
@@ -132,8 +134,8 @@ TimeIntervalPicker::TimeIntervalPicker(Binding<std::optional<double>> dateAdvanc
 
     connect(m_textField, &CommittingLineEdit::commitRequested, this, &TimeIntervalPicker::commitText);
     connect(m_textField, &CommittingLineEdit::revertRequested, this, &TimeIntervalPicker::showValue);
-    connect(m_increment, &QToolButton::clicked, this, &TimeIntervalPicker::increment);
-    connect(m_decrement, &QToolButton::clicked, this, &TimeIntervalPicker::decrement);
+    connect(m_increment, &QToolButton::clicked, this, [this] { step(1); });
+    connect(m_decrement, &QToolButton::clicked, this, [this] { step(-1); });
     connect(m_unitPicker, &QComboBox::activated, this, &TimeIntervalPicker::unitChosen);
     showValue();
 }
@@ -143,15 +145,25 @@ void TimeIntervalPicker::setDateAdvance(Binding<std::optional<double>> dateAdvan
     m_dateAdvance = std::move(dateAdvance);
 }
 
-std::optional<std::optional<double>> TimeIntervalPicker::typedValue() const
+std::optional<std::optional<double>> TimeIntervalPicker::valueOfText(const QString& typed)
 {
-    const QString text = m_textField->text().trimmed();
+    const QString text = typed.trimmed();
     if (text.isEmpty())
         return std::optional<double>();
     const std::optional<double> number = ExifNumberFormat::parseCoded(LocalizedNumberText::toCodedForm(text));
     if (number && std::isfinite(*number))
         return number;
     return std::nullopt;
+}
+
+std::optional<std::optional<double>> TimeIntervalPicker::typedValue() const
+{
+    const auto typed = valueOfText(m_textField->text());
+    // The number shown, typed again, is no new number: the one behind it
+    // may have more digits than the field shows.
+    if (typed == valueOfText(m_textField->shownText()))
+        return std::nullopt;
+    return typed;
 }
 
 void TimeIntervalPicker::commitText()
@@ -162,15 +174,16 @@ void TimeIntervalPicker::commitText()
         showValue();
 }
 
-void TimeIntervalPicker::increment()
+void TimeIntervalPicker::step(int by)
 {
-    setValue(m_value ? *m_value + 1 : 1);
-}
-
-void TimeIntervalPicker::decrement()
-{
-    if (m_value)
-        setValue(*m_value - 1);
+    // A number being typed is stepped from, in one write.
+    std::optional<double> from = m_value;
+    if (const auto typed = m_textField->isEdited() ? typedValue() : std::nullopt)
+        from = *typed;
+    if (from)
+        setValue(*from + by);
+    else if (by > 0)
+        setValue(by);
 }
 
 void TimeIntervalPicker::unitChosen(int row)
@@ -210,10 +223,7 @@ bool TimeIntervalPicker::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_textField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            // A number being typed is stepped from, in one write.
-            if (const auto typed = m_textField->isEdited() ? typedValue() : std::nullopt)
-                m_value = *typed;
-            key == Qt::Key_Up ? increment() : decrement();
+            step(key == Qt::Key_Up ? 1 : -1);
             return true;
         }
     }

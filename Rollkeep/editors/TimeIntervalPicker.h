@@ -54,11 +54,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The number typed (none for an empty text); nothing when it does not parse.
+    // The number of a text (none for an empty text); nothing when it does
+    // not parse.
+    static std::optional<std::optional<double>> valueOfText(const QString& text);
+    // The number typed in place of the one shown; nothing when the text
+    // does not parse or gives the number shown.
     std::optional<std::optional<double>> typedValue() const;
     void commitText();
-    void increment();
-    void decrement();
+    // The stepper and the arrow keys: one up or down from the number typed,
+    // else from the number shown; down from no number does nothing.
+    void step(int by);
     void unitChosen(int row);
     void setValue(std::optional<double> value);
     void showValue();

@@ -20,10 +20,6 @@ QWidget* FilmProcessDelegate::createEditor(
     if (index.column() == FilmProcessTableModel::process) {
         field->setPlaceholderText(u"Process"_s);
         field->setAccessibleName(u"Process"_s);
-        connect(field, &QLineEdit::textEdited, this, [this, field] {
-            auto* self = const_cast<FilmProcessDelegate*>(this);
-            Q_EMIT self->commitData(field);
-        });
     } else {
         field->setAccessibleName(u"Process Name"_s);
     }

@@ -2,10 +2,12 @@
 
 #include <QStyledItemDelegate>
 
-// The text fields of the film-process table. The "Process" field writes
-// every change at once; "Process Name" writes when it is committed. A field
-// being edited keeps what the user typed even when the row is refreshed
-// under it (a name the catalogue ignored shows as stored once it closes).
+// The text fields of the film-process table. Each writes when the editing
+// ends (Return, Tab, the focus leaving), never per keystroke: a name typed
+// on the way to another one ("E-" on the way to "E-6") is never stored. A
+// field being edited keeps what the user typed even when the row is
+// refreshed under it (a name the catalogue refused shows as stored once it
+// closes).
 class FilmProcessDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -72,6 +72,13 @@ int removeProcesses(Database& database, const QSet<qint64>& ids)
     return database.changes();
 }
 
+std::optional<FilmProcess> processNamed(Database& database, const QString& process, qint64 exceptID)
+{
+    const QList<FilmProcess> named = FilmProcess::fetchAll(
+        database, u"WHERE \"t\".\"process\" = ? AND \"t\".\"id\" != ?"_s, { process, exceptID });
+    return named.isEmpty() ? std::nullopt : std::optional<FilmProcess>(named.first());
+}
+
 std::optional<FilmProcess> setProcess(Database& database, qint64 id, const QString& process)
 {
     database.execute(u"UPDATE \"filmProcess\" SET \"process\" = ? WHERE \"id\" = ? AND \"isDefault\" = 0"_s,

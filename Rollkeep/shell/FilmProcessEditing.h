@@ -33,6 +33,9 @@ QList<FilmProcess> processesInUse(Database& database, const QSet<qint64>& ids);
 // many were deleted. Throws the database's error (a process still in use).
 int removeProcesses(Database& database, const QSet<qint64>& ids);
 
+// The process other than `exceptID` named `process` (names are unique).
+std::optional<FilmProcess> processNamed(Database& database, const QString& process, qint64 exceptID);
+
 // One column of one user process. A name another process has is ignored by
 // the catalogue (the row keeps its name); the stored row is returned.
 std::optional<FilmProcess> setProcess(Database& database, qint64 id, const QString& process);

@@ -128,6 +128,12 @@ FilmProcessTable::FilmProcessTable(AppContext& context, QWidget* parent)
     connect(m_processes, &QueryBindingBase::resultDelivered, this, &FilmProcessTable::showProcesses);
 }
 
+FilmProcessTable::~FilmProcessTable()
+{
+    // A field still open commits as it goes: while this table is whole.
+    delete m_table;
+}
+
 QSet<qint64> FilmProcessTable::selection() const
 {
     QSet<qint64> ids;
@@ -138,18 +144,39 @@ QSet<qint64> FilmProcessTable::selection() const
 
 bool FilmProcessTable::write(qint64 id, int column, const std::optional<QString>& value)
 {
+    const QString name = value.value_or(QString());
+    std::optional<FilmProcess> renamed;
+    std::optional<FilmProcess> holder;
     try {
         m_database.write([&](Database& database) {
-            if (column == FilmProcessTableModel::process)
-                FilmProcessEditing::setProcess(database, id, value.value_or(QString()));
-            else
+            if (column != FilmProcessTableModel::process) {
                 FilmProcessEditing::setProcessName(database, id, value);
+                return;
+            }
+            renamed = FilmProcess::fetchOne(database, id);
+            holder = FilmProcessEditing::processNamed(database, name, id);
+            if (!holder)
+                FilmProcessEditing::setProcess(database, id, name);
         });
-        return true;
     } catch (const std::exception&) {
         // The table keeps showing what the catalogue holds.
         return false;
     }
+    if (holder && renamed)
+        showRefusal(u"The name \u201C%1\u201D is taken by another process."_s.arg(name),
+            u"\u201C%1\u201D keeps its name. Each process needs a name of its own."_s.arg(renamed->process));
+    return !holder;
+}
+
+void FilmProcessTable::showRefusal(const QString& text, const QString& informativeText)
+{
+    delete m_refusal.data();
+    m_refusal = new QMessageBox(QMessageBox::Warning, u"Film Processes"_s, text, QMessageBox::Ok, this);
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setInformativeText(informativeText);
+    m_refusal->setWindowModality(Qt::WindowModal);
+    m_refusal->setAttribute(Qt::WA_DeleteOnClose);
+    m_refusal->open();
 }
 
 void FilmProcessTable::addProcess()
@@ -176,16 +203,10 @@ void FilmProcessTable::removeSelected()
             return used;
         });
         if (!inUse.isEmpty()) {
-            delete m_refusal.data();
-            m_refusal = new QMessageBox(QMessageBox::Warning, u"Film Processes"_s,
-                (inUse.size() == 1 ? u"The process %1 cannot be removed: film stocks use it."_s
-                                   : u"The processes %1 cannot be removed: film stocks use them."_s)
-                    .arg(quotedNames(inUse)),
-                QMessageBox::Ok, this);
-            m_refusal->setInformativeText(u"Choose another process for those film stocks first."_s);
-            m_refusal->setWindowModality(Qt::WindowModal);
-            m_refusal->setAttribute(Qt::WA_DeleteOnClose);
-            m_refusal->open();
+            showRefusal((inUse.size() == 1 ? u"The process %1 cannot be removed: film stocks use it."_s
+                                           : u"The processes %1 cannot be removed: film stocks use them."_s)
+                            .arg(quotedNames(inUse)),
+                u"Choose another process for those film stocks first."_s);
             return;
         }
     } catch (const std::exception&) {

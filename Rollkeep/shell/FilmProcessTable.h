@@ -23,14 +23,16 @@ struct AppContext;
 // write on the catalogue's queue; the table then shows what the catalogue
 // holds.
 //
-// A process that film stocks still use is not removed: a message names it
-// (the catalogue would refuse the deletion anyway).
+// A process that film stocks still use is not removed, and a process is not
+// renamed to another process's name: a message says why (the catalogue
+// would refuse either anyway).
 class FilmProcessTable : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit FilmProcessTable(AppContext& context, QWidget* parent = nullptr);
+    ~FilmProcessTable() override;
 
     QTableView* table() const { return m_table; }
     FilmProcessTableModel* model() const { return m_model; }
@@ -38,7 +40,7 @@ public:
     QToolButton* removeButton() const { return m_remove; }
     // The ids of the selected rows.
     QSet<qint64> selection() const;
-    // The refusal shown by the last Remove, while it is open.
+    // The refusal shown by the last Remove or rename, while it is open.
     QMessageBox* refusal() const { return m_refusal; }
 
     // The buttons' actions.
@@ -46,7 +48,9 @@ public:
     void removeSelected();
 
 private:
+    // A rename onto another process's name changes neither and says why.
     bool write(qint64 id, int column, const std::optional<QString>& value);
+    void showRefusal(const QString& text, const QString& informativeText);
     void showProcesses();
     void select(const QSet<qint64>& ids);
 

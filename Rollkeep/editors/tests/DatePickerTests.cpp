@@ -167,6 +167,53 @@ private Q_SLOTS:
         QCOMPARE(stored.writes.last(), std::optional(3600.0));
     }
 
+    // The stepper's buttons, which take no focus, and the arrow keys step
+    // from a number being typed, in one write; a number typed back to the
+    // one shown is the shown one, unrounded.
+    void steppingStartsFromTheTypedNumber_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("stepper button") << true;
+        QTest::newRow("arrow key") << false;
+    }
+
+    void steppingStartsFromTheTypedNumber()
+    {
+        QFETCH(bool, button);
+        RecordedBinding stored(3600.0 * 4 / 3);
+        TimeIntervalPicker picker(stored.binding());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        CommittingLineEdit* number = picker.textField();
+        number->setFocus();
+        const QString shown = number->text();
+        QVERIFY(shown.startsWith(QStringLiteral("1.33")));
+        const auto stepUp = [&] {
+            if (button)
+                QTest::mouseClick(picker.incrementButton(), Qt::LeftButton);
+            else
+                QTest::keyClick(number, Qt::Key_Up);
+        };
+
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("5"));
+        stepUp();
+        QCOMPARE(stored.writes, QList<std::optional<double>>({ 6.0 * 3600 }));
+        QCOMPARE(number->text(), QStringLiteral("6"));
+        QVERIFY(number->hasFocus());
+
+        stored.writes.clear();
+        stored.stored = 3600.0 * 4 / 3;
+        TimeIntervalPicker again(stored.binding());
+        again.textField()->selectAll();
+        QTest::keyClicks(again.textField(), again.textField()->text());
+        QTest::keyClick(again.textField(), Qt::Key_Return);
+        QVERIFY(stored.writes.isEmpty());
+        QTest::mouseClick(again.incrementButton(), Qt::LeftButton);
+        QCOMPARE(stored.writes.size(), 1);
+        QCOMPARE(*stored.writes.first(), 3600.0 * 7 / 3);
+    }
+
     void typedNumbersKeepTheirUnit()
     {
         RecordedBinding stored(std::nullopt);

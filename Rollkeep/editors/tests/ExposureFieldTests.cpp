@@ -237,6 +237,61 @@ private Q_SLOTS:
         QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(11.0));
     }
 
+    // Two photos with their own apertures, the first one's shown rounded:
+    // an edit that gives back the value shown writes nothing, by Return or
+    // by leaving the field; a real change still goes to both.
+    void anEditBackToTheValueShownWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("a digit typed and taken back, then out") << QStringList { QStringLiteral("1"), QString() }
+                                                                << false;
+        QTest::newRow("a digit typed and taken back, then Return")
+            << QStringList { QStringLiteral("1"), QString() } << true;
+        QTest::newRow("the shown value typed again") << QStringList { QStringLiteral("selectAll"), QStringLiteral("f/2.8") }
+                                                     << false;
+        QTest::newRow("the same number in other digits") << QStringList { QStringLiteral("selectAll"), QStringLiteral("2.80") }
+                                                         << true;
+    }
+
+    void anEditBackToTheValueShownWritesNothing()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, byReturn);
+        const qint64 rollID = m_records->addRoll();
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
+        m_records->updatePhoto(photoIDs[0], [](FilmPhoto& photo) { photo.aperture = 2.8284; });
+        m_records->updatePhoto(photoIDs[1], [](FilmPhoto& photo) { photo.aperture = 8; });
+        auto* field = new ApertureField(context(), m_records->photoMetadata(photoIDs));
+        FieldWindow window(field);
+        QVERIFY(window.isActive());
+        QLineEdit* text = field->textField();
+        QCOMPARE(text->text(), QStringLiteral("f/2.8"));
+
+        text->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(text->hasFocus());
+        text->end(false);
+        for (const QString& key : keys) {
+            if (key == QStringLiteral("selectAll"))
+                text->selectAll();
+            else if (key.isEmpty())
+                QTest::keyClick(text, Qt::Key_Backspace);
+            else
+                typeText(text, key);
+        }
+        if (byReturn)
+            QTest::keyClick(text, Qt::Key_Return);
+        window.focusElsewhere();
+        QTRY_VERIFY(!text->hasFocus());
+        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(2.8284));
+        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(8.0));
+        QCOMPARE(text->text(), QStringLiteral("f/2.8"));
+
+        typeAndReturn(text, QStringLiteral("4"));
+        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(4.0));
+        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(4.0));
+    }
+
     // A photo's own column is cleared, after which it shows its roll's value;
     // a roll write changes only the roll.
     void photoAndRollColumnsStaySeparate()

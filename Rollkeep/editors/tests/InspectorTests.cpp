@@ -1,6 +1,7 @@
 #include "CameraPicker.h"
 #include "CommittingLineEdit.h"
 #include "EVField.h"
+#include "DatingWrites.h"
 #include "EditorsTestApp.h"
 #include "FilmDatePicker.h"
 #include "FilmRollInspector.h"
@@ -10,9 +11,15 @@
 #include "PhotoInspector.h"
 #include "ShutterSpeedField.h"
 #include "TimeIntervalPicker.h"
+#include "WheelTurn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QAbstractItemView>
+#include <QVBoxLayout>
 #include <QRandomGenerator>
 #include <QLabel>
 #include <QSignalSpy>
@@ -33,6 +40,60 @@ void choose(QComboBox* picker, int row)
 int rowOf(QComboBox* picker, const QString& text)
 {
     return picker ? picker->findText(text, Qt::MatchStartsWith) : -1;
+}
+
+// The inspector column as the window has it: the page in a scroll area
+// shorter than the page, with room above and below it so that the area can
+// scroll both ways wherever a control is. The keyboard focus is in a field
+// of its own above the page.
+struct ScrollingPage {
+    explicit ScrollingPage(QWidget* page)
+    {
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        auto* elsewhere = new QLineEdit;
+        layout->addWidget(elsewhere);
+        layout->addSpacing(500);
+        layout->addWidget(page);
+        layout->addSpacing(500);
+        area.setWidget(content);
+        area.setWidgetResizable(true);
+        area.resize(320, 240);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        elsewhere->setFocus();
+    }
+
+    QScrollArea area;
+};
+
+// The notch that would move a picker to another row (down to the next one,
+// up from the last); a date control steps either way.
+int changingNotch(QWidget* control)
+{
+    auto* picker = qobject_cast<QComboBox*>(control);
+    return picker && picker->currentIndex() == picker->count() - 1 ? 1 : -1;
+}
+
+// Turns the wheel once over each control, none of them focused: each turn
+// scrolls the page instead.
+void wheelOverEach(ScrollingPage& page, const QList<QWidget*>& controls)
+{
+    QScrollBar* bar = page.area.verticalScrollBar();
+    for (QWidget* control : controls) {
+        QVERIFY(control);
+        QVERIFY(control->isEnabled());
+        QVERIFY(!control->hasFocus());
+        page.area.ensureWidgetVisible(control);
+        const int before = bar->value();
+        const int notch = changingNotch(control);
+        turnWheel(control, notch);
+        if (notch < 0)
+            QVERIFY2(bar->value() > before, qPrintable(control->objectName()));
+        else
+            QVERIFY2(bar->value() < before, qPrintable(control->objectName()));
+        QVERIFY(!control->hasFocus());
+    }
 }
 
 } // namespace
@@ -87,6 +148,43 @@ private:
     QList<FilmPhoto> storedPhotos(const FilmRoll& roll)
     {
         return m_app->queue().read([&](Database& database) { return roll.images(database); });
+    }
+
+    // The roll's row and its photos' rows, once every write queued so far
+    // (the dating writes are awaited ones) is done.
+    nlohmann::json storedRows(const FilmRoll& roll)
+    {
+        m_app->queue().writeAsync([](Database&) {}).waitForFinished();
+        return m_app->queue().read([&](Database& database) {
+            nlohmann::json rows = FilmRoll::fetchOne(database, roll.id)->toJson();
+            for (const FilmPhoto& photo : roll.images(database))
+                rows["photos"].push_back(photo.toJson());
+            return rows;
+        });
+    }
+
+    // A roll with every control of its page set: models, a capture date and
+    // a date advance of an hour; its first photo pinned to its own date.
+    FilmRoll datedRoll()
+    {
+        const FilmRoll roll = rollWith(3, true);
+        stored([] {
+            RKFilmStock film = RKFilmStock::new_();
+            film.manufacturer = QStringLiteral("Ilford");
+            film.name = QStringLiteral("HP5");
+            film.speed = 400;
+            return film;
+        }());
+        m_app->queue().write([&](Database& database) {
+            database.execute(QStringLiteral("UPDATE filmRoll SET captureDate = '2024-05-01 10:00:00.000', "
+                                            "dateAdvance = 3600 WHERE id = ?"),
+                             {*roll.id});
+            database.execute(QStringLiteral("UPDATE filmPhoto SET cameraId = ?, lensId = ?, filmStockId = ?, "
+                                            "captureDate = '2024-05-02 12:00:00.000', datePinned = 1 "
+                                            "WHERE id = (SELECT min(id) FROM filmPhoto WHERE filmRollId = ?)"),
+                             {*m_nikon.id, *m_nikkor.id, *m_film.id, *roll.id});
+        });
+        return roll;
     }
 
     static void waitForRoll(FilmRollInspector& inspector)
@@ -295,6 +393,139 @@ private Q_SLOTS:
         QCOMPARE(inspector.scanFilename(), QStringLiteral("Tri-X400 NikonFM2 NikonNikkor50"));
         choose(inspector.fileSourcePicker(), 2);
         QCOMPARE(m_app->queue().read([](Database& database) { return FilmRoll::fetchAll(database).size(); }), 0);
+    }
+
+    void aWheelOverUnfocusedRollControlsScrollsAndWritesNothing()
+    {
+        const FilmRoll roll = datedRoll();
+        auto* inspector = new FilmRollInspector(m_app->context, roll.id);
+        ScrollingPage page(inspector);
+        waitForRoll(*inspector);
+        auto* films = qobject_cast<FilmStockPicker*>(inspector->control(QStringLiteral("Film Stock")));
+        auto* cameras = qobject_cast<CameraPicker*>(inspector->control(QStringLiteral("Camera")));
+        auto* lenses = qobject_cast<LensPicker*>(inspector->control(QStringLiteral("Lens")));
+        QTRY_VERIFY_WITH_TIMEOUT(films && films->count() > 3 && cameras && cameras->count() > 3, waitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(lenses && lenses->isEnabled(), waitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(inspector->dateAdvancePicker()->isEnabled(), waitLimit);
+        const nlohmann::json before = storedRows(roll);
+
+        wheelOverEach(page, {inspector->fileSourcePicker(), films, cameras, lenses,
+                             inspector->dateAdvancePicker()->unitPicker(), inspector->datePicker()->dateControl()});
+        QVERIFY(storedRows(roll) == before);
+
+        // Given the focus, the picker takes the wheel and writes the choice.
+        cameras = qobject_cast<CameraPicker*>(inspector->control(QStringLiteral("Camera")));
+        cameras->setFocus(Qt::TabFocusReason);
+        QVERIFY(cameras->hasFocus());
+        turnWheel(cameras, changingNotch(cameras));
+        QTRY_VERIFY_WITH_TIMEOUT(storedRoll(roll.id).cameraID != m_nikon.id, waitLimit);
+    }
+
+    void aWheelOverUnfocusedPhotoControlsScrollsAndWritesNothing()
+    {
+        const FilmRoll roll = datedRoll();
+        auto* inspector = new PhotoInspector(m_app->context, photosOf(roll).mid(0, 2));
+        ScrollingPage page(inspector);
+        auto* films = qobject_cast<FilmStockPicker*>(inspector->control(QStringLiteral("Film Stock")));
+        auto* cameras = qobject_cast<CameraPicker*>(inspector->control(QStringLiteral("Camera")));
+        auto* lenses = qobject_cast<LensPicker*>(inspector->control(QStringLiteral("Lens")));
+        QTRY_VERIFY_WITH_TIMEOUT(films && films->count() > 3 && cameras && cameras->count() > 3, waitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(lenses && lenses->isEnabled(), waitLimit);
+        QVERIFY(inspector->datePicker()->isToggledOn());
+        const nlohmann::json before = storedRows(roll);
+
+        wheelOverEach(page, {films, cameras, lenses, inspector->datePicker()->dateControl()});
+        QVERIFY(storedRows(roll) == before);
+
+        QDateTimeEdit* date = inspector->datePicker()->dateControl();
+        date->setFocus(Qt::TabFocusReason);
+        turnWheel(date, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(storedRows(roll) != before, waitLimit);
+    }
+
+    // The roll is dated again in the background while the user types a
+    // shutter speed, then while the camera list is open: the page takes the
+    // new roll in place, and the typing, the focus and the list stay.
+    void aBackgroundRedatingKeepsWhatIsBeingTyped()
+    {
+        const FilmRoll roll = datedRoll();
+        auto* inspector = new FilmRollInspector(m_app->context, roll.id);
+        ScrollingPage page(inspector);
+        waitForRoll(*inspector);
+        QPointer<ShutterSpeedField> shutter =
+            qobject_cast<ShutterSpeedField*>(inspector->control(QStringLiteral("ShutterSpeedField")));
+        QVERIFY(shutter);
+        CommittingLineEdit* text = shutter->textField();
+        text->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(text->hasFocus());
+        QTest::keyClicks(text, QStringLiteral("1/60"));
+
+        QSignalSpy shown(inspector, &FilmRollInspector::rollShown);
+        DatingWrites::setRollDateAdvance(roll.id, 120.0, m_app->queue()).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), waitLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(inspector->currentRoll()->filmRoll.dateAdvance, std::optional<double>(120), waitLimit);
+        QVERIFY(shutter);
+        QCOMPARE(inspector->control(QStringLiteral("ShutterSpeedField")), shutter.data());
+        QCOMPARE(text->text(), QStringLiteral("1/60"));
+        QVERIFY(text->hasFocus());
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(storedRoll(roll.id).shutterSpeed, std::optional<double>(1.0 / 60));
+        QCOMPARE(storedRoll(roll.id).dateAdvance, std::optional<double>(120));
+
+        auto* cameras = qobject_cast<CameraPicker*>(inspector->control(QStringLiteral("Camera")));
+        QTRY_VERIFY_WITH_TIMEOUT(cameras->count() > 3, waitLimit);
+        cameras->showPopup();
+        QTRY_VERIFY(cameras->view()->isVisible());
+        shown.clear();
+        DatingWrites::setRollDateAdvance(roll.id, 60.0, m_app->queue()).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), waitLimit);
+        QCOMPARE(inspector->control(QStringLiteral("Camera")), cameras);
+        QVERIFY(cameras->view()->isVisible());
+        cameras->hidePopup();
+        QCOMPARE(storedRoll(roll.id).cameraID, m_nikon.id);
+    }
+
+    // A photo's hand-set date, unpinned by mistake, comes back when pinned
+    // again, while the photos come back from each write as the host hands
+    // them over; a shutter speed typed meanwhile stays too.
+    void anUnpinnedDateIsPinnedBackToTheDateSet()
+    {
+        const FilmRoll roll = datedRoll();
+        const QDateTime handSet = QDateTime(QDate(2024, 5, 2), QTime(12, 0), Qt::UTC);
+        const auto selection = [&] { return photosOf(roll).mid(0, 2); };
+        const auto firstPhoto = [&] { return storedPhotos(roll).first(); };
+        auto* inspector = new PhotoInspector(m_app->context, selection());
+        ScrollingPage page(inspector);
+        QPointer<FilmDatePicker> picker = inspector->datePicker();
+        QVERIFY(picker->isToggledOn());
+        QCOMPARE(picker->pickerDate(), handSet);
+
+        picker->toggle()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!firstPhoto().datePinned, waitLimit);
+        // The roll's advancing gives the photo its derived date.
+        QTRY_COMPARE_WITH_TIMEOUT(firstPhoto().captureDate, std::optional<QDateTime>(QDateTime(QDate(2024, 5, 1),
+                                                                                               QTime(10, 0), Qt::UTC)),
+                                  waitLimit);
+        auto* shutter = qobject_cast<ShutterSpeedField*>(inspector->control(QStringLiteral("ShutterSpeedField")));
+        shutter->textField()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(shutter->textField()->hasFocus());
+        QTest::keyClicks(shutter->textField(), QStringLiteral("1/250"));
+        inspector->setPhotos(selection());
+        QCOMPARE(inspector->datePicker(), picker.data());
+        QVERIFY(!picker->isToggledOn());
+        QCOMPARE(picker->pickerDate(), handSet);
+        QCOMPARE(inspector->control(QStringLiteral("ShutterSpeedField")), shutter);
+        QCOMPARE(shutter->textField()->text(), QStringLiteral("1/250"));
+        QVERIFY(shutter->textField()->hasFocus());
+
+        // A click on the toggle: the typed speed commits as the focus leaves.
+        QTest::mouseClick(picker->toggle(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(firstPhoto().datePinned, waitLimit);
+        for (const FilmPhoto& photo : storedPhotos(roll).mid(0, 2)) {
+            QVERIFY(photo.datePinned);
+            QCOMPARE(photo.captureDate, std::optional<QDateTime>(handSet));
+            QCOMPARE(photo.shutterSpeed, std::optional<double>(1.0 / 250));
+        }
     }
 
     void photoInspectorIsDisabledWithoutPhotos()

@@ -5,6 +5,7 @@
 #include "FilmStockForm.h"
 #include "FormValueField.h"
 #include "LensForm.h"
+#include "WheelTurn.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -169,6 +171,44 @@ private Q_SLOTS:
 
         typeInto(form.nameField(), QStringLiteral("Tri X"));
         QCOMPARE(form.filenameField()->placeholderText(), QStringLiteral("TriX100"));
+    }
+
+    // The sheets' pickers take the wheel only once focused: a wheel passing
+    // over them leaves the record being edited as it was.
+    void aWheelOverAnUnfocusedSheetPickerChangesNothing()
+    {
+        m_records->addFilmStock(QStringLiteral("Ilford"), QStringLiteral("HP5"), 400);
+        RKCamera camera = RKCamera::new_();
+        RKFilmStock film = RKFilmStock::new_();
+        film.filmProcessID = 2;
+        const QList<FilmProcess> processes
+            = { FilmProcess::blackWhite(), FilmProcess::c41(), FilmProcess::e6(), FilmProcess::k14() };
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* elsewhere = new QLineEdit;
+        auto* cameraForm = new CameraForm(context(), Binding<RKCamera>::to(&camera));
+        auto* filmForm = new FilmStockForm(Binding<RKFilmStock>::to(&film), processes);
+        layout->addWidget(elsewhere);
+        layout->addWidget(cameraForm);
+        layout->addWidget(filmForm);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        QTRY_COMPARE(cameraForm->loadedFilmPicker()->count(), 3);
+        const RKCamera cameraBefore = camera;
+        const RKFilmStock filmBefore = film;
+
+        for (QComboBox* picker :
+            { cameraForm->loadedFilmPicker(), filmForm->processPicker(), filmForm->colorBalancePicker() })
+            turnWheel(picker, -1);
+        QCOMPARE(camera, cameraBefore);
+        QCOMPARE(film, filmBefore);
+        QCOMPARE(filmForm->processPicker()->currentText(), QStringLiteral("C-41"));
+
+        filmForm->processPicker()->setFocus(Qt::TabFocusReason);
+        turnWheel(filmForm->processPicker(), -1);
+        QCOMPARE(film.filmProcessID, 3);
     }
 
     // A film speed is a whole number from 1 to 65,535; anything else keeps

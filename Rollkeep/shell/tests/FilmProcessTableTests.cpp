@@ -179,28 +179,60 @@ private Q_SLOTS:
         FilmProcessTableModel* model = m_table->model();
 
         // Renaming to another process's name changes neither.
-        QVERIFY(model->setData(model->index(4, 1), u"C-41"_s));
+        QVERIFY(!model->setData(model->index(4, 1), u"C-41"_s));
         QCOMPARE(storedProcess(*mine.id).process, u"Caffenol"_s);
         QCOMPARE(storedProcess(2).process, u"C-41"_s);
         QCOMPARE(model->index(4, 1).data().toString(), u"Caffenol"_s);
+        QVERIFY(m_table->refusal());
+        m_table->refusal()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_table->refusal(), 5000);
 
-        // Typed into the field, every change is written; the one the
-        // catalogue ignores is not, and the cell shows what is stored.
-        QTableView* view = m_table->table();
-        view->setFocus();
-        view->setCurrentIndex(model->index(4, 1));
-        view->edit(model->index(4, 1));
-        auto* field = view->findChild<QLineEdit*>();
-        QVERIFY(field);
+        // Typed into the field, nothing is written on the way ("E", "E-");
+        // at Return the taken name is refused, and the message says why.
+        QLineEdit* field = editCell(4, 1);
         QCOMPARE(field->text(), u"Caffenol"_s);
         QCOMPARE(field->placeholderText(), u"Process"_s);
         field->selectAll();
         QTest::keyClicks(field, u"E-6"_s);
         QCOMPARE(field->text(), u"E-6"_s);
-        QCOMPARE(storedProcess(*mine.id).process, u"E-"_s);
+        QCOMPARE(storedProcess(*mine.id).process, u"Caffenol"_s);
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(model->index(4, 1).data().toString(), u"E-"_s, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_table->refusal(), 5000);
+        QCOMPARE(m_table->refusal()->text(), u"The name \u201CE-6\u201D is taken by another process."_s);
+        QVERIFY(m_table->refusal()->informativeText().contains(u"\u201CCaffenol\u201D keeps its name"_s));
+        QCOMPARE(storedProcess(*mine.id).process, u"Caffenol"_s);
         QCOMPARE(storedProcess(3).process, u"E-6"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_table->table()->findChild<QLineEdit*>(), 5000);
+        QCOMPARE(model->index(4, 1).data().toString(), u"Caffenol"_s);
+        m_table->refusal()->close();
+    }
+
+    // A free name is written once, when the editing ends by Tab or by the
+    // focus leaving the field.
+    void aRenameIsWrittenWhenTheEditingEnds_data()
+    {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("Tab") << true;
+        QTest::newRow("focus leaving") << false;
+    }
+
+    void aRenameIsWrittenWhenTheEditingEnds()
+    {
+        QFETCH(bool, byTab);
+        const FilmProcess mine
+            = m_catalogue->store(FilmProcess { std::nullopt, u"Caffenol"_s, std::nullopt, false });
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 5, 5000);
+        QLineEdit* field = editCell(4, 1);
+        field->selectAll();
+        QTest::keyClicks(field, u"Caffenol-C"_s);
+        QCOMPARE(storedProcess(*mine.id).process, u"Caffenol"_s);
+        if (byTab)
+            QTest::keyClick(field, Qt::Key_Tab);
+        else
+            m_table->addButton()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE_WITH_TIMEOUT(storedProcess(*mine.id).process, u"Caffenol-C"_s, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_table->model()->index(4, 1).data().toString(), u"Caffenol-C"_s, 5000);
+        QVERIFY(!m_table->refusal());
     }
 
     void theProcessNameIsWrittenWhenCommittedAndEmptyIsNone()
@@ -209,12 +241,7 @@ private Q_SLOTS:
             = m_catalogue->store(FilmProcess { std::nullopt, u"Caffenol"_s, u"Coffee"_s, false });
         QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 5, 5000);
         FilmProcessTableModel* model = m_table->model();
-        QTableView* view = m_table->table();
-        view->setFocus();
-        view->setCurrentIndex(model->index(4, 2));
-        view->edit(model->index(4, 2));
-        auto* field = view->findChild<QLineEdit*>();
-        QVERIFY(field);
+        QLineEdit* field = editCell(4, 2);
         field->selectAll();
         QTest::keyClicks(field, u"Caffenol-C"_s);
         // Not written until committed.
@@ -244,6 +271,20 @@ private Q_SLOTS:
 
 private:
     int rowCount() const { return m_table->model()->rowCount(); }
+
+    // Opens the cell's field as a double click does.
+    QLineEdit* editCell(int row, int column)
+    {
+        QTableView* view = m_table->table();
+        const QModelIndex cell = m_table->model()->index(row, column);
+        view->setFocus();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto* field = view->findChild<QLineEdit*>();
+        if (field)
+            field->setFocus();
+        return field;
+    }
 
     QStringList processNames() const
     {
