@@ -69,9 +69,13 @@ void ExposureValueField::commit()
         m_localValue = parsed;
         write = true;
     }
-    showValue();
-    if (write)
+    if (write) {
         m_value.set(m_localValue);
+        // A write the catalogue refused leaves the stored value, which the
+        // field then shows instead of the rejected one.
+        m_localValue = m_value.get();
+    }
+    showValue();
 }
 
 void ExposureValueField::changeEvent(QEvent* event)
