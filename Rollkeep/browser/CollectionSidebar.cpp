@@ -15,6 +15,7 @@
 #include "LensList.h"
 #include "NavigationTab.h"
 #include "NavigationTabGroup.h"
+#include "PlainMessageBox.h"
 #include "RollManager.h"
 #include "SidebarButton.h"
 #include "SidebarDeletion.h"
@@ -274,10 +275,10 @@ void CollectionSidebar::confirmDelete(const SidebarSelection::Delete& request)
         message = DeleteConfirmation::message(items);
     }
 
-    m_confirmation = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
+    m_confirmation = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::NoButton, window());
     m_confirmation->setWindowModality(Qt::WindowModal);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    m_confirmation->setInformativeText(message);
+    setPlainMessage(*m_confirmation, title, message);
     QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* remove = m_confirmation->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     m_confirmation->setDefaultButton(cancel);
@@ -310,10 +311,10 @@ void CollectionSidebar::reportFailure(const QStringList& deleted, const QStringL
         details += QStringLiteral("\n\nDeleted: %1.").arg(deleted.join(QStringLiteral(", ")));
     details += QStringLiteral("\n\nNot deleted: %1.").arg(notDeleted.join(QStringLiteral(", ")));
     const QString title = QStringLiteral("Could not delete the %1.").arg(notDeleted.first());
-    m_failureReport = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, window());
+    m_failureReport = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, window());
     m_failureReport->setWindowModality(Qt::WindowModal);
     m_failureReport->setAttribute(Qt::WA_DeleteOnClose);
-    m_failureReport->setInformativeText(details);
+    setPlainMessage(*m_failureReport, title, details);
     m_failureReport->open();
     Q_EMIT deletionEnded();
 }
