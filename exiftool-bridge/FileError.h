@@ -10,6 +10,14 @@ class FileError {
 public:
     enum class Status { error, warning };
 
+    // What an error line says went wrong, for the causes a user can act on.
+    enum class Cause {
+        folderNotWritable, // no file could be made beside it: its folder is read-only
+        fileMissing,       // it is not there
+        unreadableImage,   // it is not an image of the type its name gives, or is damaged
+        other,
+    };
+
     // "Error" or "Warning", exactly; any other text gives none.
     static std::optional<Status> statusFromText(const QString& text);
     static QString text(Status status);
@@ -27,6 +35,9 @@ public:
     const QString& message() const { return m_message; }
     // The plain file-system path the line named.
     const QString& file() const { return m_file; }
+
+    // The cause of an error line; a warning is always `other`.
+    Cause cause() const;
 
     // "error: message - /path" (the status's name in lower case).
     QString description() const;

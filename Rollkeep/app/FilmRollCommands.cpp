@@ -10,9 +10,11 @@
 #include "ObservedQueries.h"
 #include "RollManager.h"
 #include "RollkeepError.h"
+#include "StoreError.h"
 #include "UserDefaults.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -105,8 +107,16 @@ void FilmRollCommands::refreshFolder()
     const std::optional<FilmRoll> roll = selectedRoll(m_context);
     if (!roll)
         return;
-    // Failures are dropped; the photo table follows through its queries.
+    // The photo table follows through its queries. A folder that is not
+    // there (an unplugged drive) is said so; a listing is never mistaken for
+    // an empty folder, so no photo is lost.
+    const QString folder = roll->directoryURL.value_or(QString());
     m_context.database.writeAsync([roll = *roll](Database& database) { roll.readDirectoryContents(database); })
+        .onFailed(this, [this, folder](const StoreError& error) {
+            // Any other failure is dropped, as before.
+            if (error.kind() == StoreError::Kind::folderListing && !QFileInfo::exists(folder))
+                m_context.activity.reportError(MetadataWriteError::folderMissing(folder));
+        })
         .onFailed([] {});
 }
 

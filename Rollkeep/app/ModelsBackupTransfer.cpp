@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "FileUtilities.h"
+#include "PlainMessageBox.h"
 #include "RollkeepError.h"
 
 #include <QFileDialog>
@@ -109,8 +110,9 @@ QString ModelsBackupTransfer::fail(const QString& title, const RollkeepError& er
     if (const std::optional<QString> suggestion = error.recoverySuggestion())
         message += u"\n\n"_s + *suggestion;
     delete m_alert.data();
-    m_alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, m_window);
-    m_alert->setInformativeText(message);
+    m_alert = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, m_window);
+    // The message names the backup file, which is shown as it is.
+    setPlainMessage(*m_alert, title, message);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert->open();
     Q_EMIT failed(message);

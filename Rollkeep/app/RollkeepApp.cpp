@@ -43,6 +43,7 @@ RollkeepApp::RollkeepApp(QObject* parent)
     m_activityManager = std::make_unique<ActivityManager>(m_rollManager->dbQueue());
     m_context = std::make_unique<AppContext>(
         AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
+    reportCatalogueWrites();
     createActions();
     connect(m_activityManager.get(), &ActivityManager::metadataViewerRequested, this,
             &RollkeepApp::openMetadataViewer);
@@ -52,6 +53,20 @@ RollkeepApp::~RollkeepApp()
 {
     for (auto& [photoID, viewer] : m_viewers)
         delete viewer.data();
+}
+
+void RollkeepApp::reportCatalogueWrites()
+{
+    DatabaseQueue& catalogue = m_rollManager->dbQueue();
+    ActivityManager* activity = m_activityManager.get();
+    // Said before the user edits anything: every edit would be dropped.
+    if (catalogue.isReadOnly()) {
+        qCWarning(lcRollkeepApp, "The catalogue %s is read-only", qUtf8Printable(catalogue.path()));
+        activity->reportError(MetadataWriteError::catalogueReadOnly(catalogue.path()));
+    }
+    connect(&catalogue, &DatabaseQueue::writeFailed, activity, [activity, &catalogue](const QString& reason) {
+        activity->reportError(MetadataWriteError::catalogueWrite(catalogue.path(), reason));
+    });
 }
 
 void RollkeepApp::setApplicationIdentity()

@@ -81,6 +81,9 @@ public:
     MetadataViewerWindow* metadataViewer(std::optional<qint64> photoID) const;
 
 private:
+    // A read-only catalogue is reported at once; a failed write later on
+    // shows the alert, naming the catalogue and SQLite's reason.
+    void reportCatalogueWrites();
     void createActions();
     // The shortcuts that must work from any of the application's windows.
     void addWindowActions(QWidget* window);

@@ -15,6 +15,7 @@
 #include "LensList.h"
 #include "NavigationTab.h"
 #include "NavigationTabGroup.h"
+#include "PlainMessageBox.h"
 #include "RollManager.h"
 #include "SidebarButton.h"
 #include "SidebarDeletion.h"
@@ -291,10 +292,10 @@ void CollectionSidebar::confirmDelete(const SidebarSelection::Delete& request)
         message = DeleteConfirmation::message(items);
     }
 
-    m_confirmation = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
+    m_confirmation = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::NoButton, window());
     m_confirmation->setWindowModality(Qt::WindowModal);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    m_confirmation->setInformativeText(message);
+    setPlainMessage(*m_confirmation, title, message);
     QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* remove = m_confirmation->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     m_confirmation->setDefaultButton(cancel);
@@ -331,9 +332,9 @@ void CollectionSidebar::reportFailure(const QStringList& deleted, const QStringL
 void CollectionSidebar::showReport(const QString& title, const QString& details)
 {
     delete m_failureReport.data();
-    m_failureReport = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, window());
+    m_failureReport = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, window());
     m_failureReport->setWindowModality(Qt::WindowModal);
     m_failureReport->setAttribute(Qt::WA_DeleteOnClose);
-    m_failureReport->setInformativeText(details);
+    setPlainMessage(*m_failureReport, title, details);
     m_failureReport->open();
 }

@@ -10,6 +10,7 @@
 #include "InfluxLogger.h"
 #include "LensEditView.h"
 #include "MetaInspector.h"
+#include "PlainMessageBox.h"
 #include "RollView.h"
 #include "UserDefaults.h"
 
@@ -83,6 +84,8 @@ ContentView::ContentView(AppContext& context, QWidget* parent)
     connect(m_selectedPhotos, &QueryBindingBase::resultDelivered, this,
             [this] { m_inspector->setPhotos(m_selectedPhotos->value()); });
     connect(&m_context.activity, &ActivityManager::showErrorChanged, this, &ContentView::showErrorIfAsked);
+    // A failure while the alert is up replaces what it shows.
+    connect(&m_context.activity, &ActivityManager::latestErrorChanged, this, &ContentView::showLatestError);
     connect(&m_context.activity, &ActivityManager::presentCreateCameraChanged, this,
             &ContentView::showCreateSheetIfAsked);
     connect(&m_context.activity, &ActivityManager::presentCreateLensChanged, this,
@@ -128,10 +131,8 @@ void ContentView::showErrorIfAsked()
     }
     if (m_errorAlert || !isVisible())
         return;
-    const MetadataWriteError& error = *activity.latestError();
-    m_errorAlert = new QMessageBox(QMessageBox::Warning, error.description(), error.description(), QMessageBox::Ok,
-                                   window());
-    m_errorAlert->setInformativeText(error.recoverySuggestion().value_or(QString()));
+    m_errorAlert = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, window());
+    showLatestError();
     m_errorAlert->setWindowModality(Qt::WindowModal);
     m_errorAlert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_errorAlert, &QDialog::finished, this, [this] {
@@ -139,6 +140,15 @@ void ContentView::showErrorIfAsked()
         m_context.activity.setShowError(false);
     });
     m_errorAlert->open();
+}
+
+void ContentView::showLatestError()
+{
+    const std::optional<MetadataWriteError>& error = m_context.activity.latestError();
+    if (!m_errorAlert || !error)
+        return;
+    m_errorAlert->setWindowTitle(error->title());
+    setPlainMessage(*m_errorAlert, error->description(), error->recoverySuggestion().value_or(QString()));
 }
 
 void ContentView::showCreateSheetIfAsked()

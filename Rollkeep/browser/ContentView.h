@@ -56,6 +56,7 @@ private:
     void showInspector();
     void followPhotoSelection();
     void showErrorIfAsked();
+    void showLatestError();
     void showCreateSheetIfAsked();
 
     AppContext& m_context;

@@ -1,5 +1,6 @@
 #include "DeleteConfirmation.h"
 
+#include "StoredPath.h"
 #include "TextUtilities.h"
 
 #include <QStringList>
@@ -68,8 +69,10 @@ QString title(const QSet<SidebarSelection>& items)
 
 QString rollTitle(const std::optional<FilmRoll>& roll)
 {
-    const std::optional<QString> folder = roll ? roll->directoryName() : std::nullopt;
-    const QString name = folder ? TextUtilities::quotedForm(*folder) : QStringLiteral("this roll");
+    // The folder's whole name: "Summer.2019" is no file with an extension.
+    const QString name = roll && roll->directoryURL
+        ? TextUtilities::quotedForm(StoredPath::lastPathComponent(*roll->directoryURL))
+        : QStringLiteral("this roll");
     return QStringLiteral("Are you sure you want to delete %1?").arg(name);
 }
 

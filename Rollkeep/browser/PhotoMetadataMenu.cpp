@@ -4,6 +4,7 @@
 #include "DatabaseQueue.h"
 #include "FilmLabel.h"
 #include "LensLabel.h"
+#include "MenuText.h"
 #include "ObservedQueries.h"
 #include "PhotoSelectionBindings.h"
 #include "RollkeepError.h"
@@ -24,8 +25,8 @@ struct PhotoMetadataMenu::Choices
 PhotoMetadataMenu::PhotoMetadataMenu(AppContext& context, const QList<qint64>& photoIDs, QMenu* menu)
     : QObject(menu)
     , m_context(context)
-    , m_filmStockMenu(menu->addMenu(localized(QStringLiteral("Film Stock"))))
-    , m_cameraLensMenu(menu->addMenu(localized(QStringLiteral("Camera & Lens"))))
+    , m_filmStockMenu(menu->addMenu(menuText(localized(QStringLiteral("Film Stock")))))
+    , m_cameraLensMenu(menu->addMenu(menuText(localized(QStringLiteral("Camera & Lens")))))
 {
     Choices choices;
     try {
@@ -56,7 +57,7 @@ PhotoMetadataMenu::Choices PhotoMetadataMenu::read(const QList<qint64>& photoIDs
 
 QAction* PhotoMetadataMenu::addChoice(QMenu* menu, QActionGroup* group, const QString& text, bool checked)
 {
-    QAction* action = menu->addAction(text);
+    QAction* action = menu->addAction(menuText(text));
     action->setCheckable(true);
     action->setChecked(checked);
     group->addAction(action);
@@ -81,7 +82,7 @@ void PhotoMetadataMenu::fill(const Choices& choices)
             [filmBinding, stock] { filmBinding.set(stock); });
     }
 
-    m_cameraLensMenu->addSection(localized(QStringLiteral("Camera")));
+    m_cameraLensMenu->addSection(menuText(localized(QStringLiteral("Camera"))));
     auto* cameras = new QActionGroup(m_cameraLensMenu);
     const auto cameraBinding = PhotoSelectionBindings::camera(m_photos, queue);
     const std::optional<RKCamera> currentCamera = first ? first->camera : std::nullopt;
@@ -93,7 +94,7 @@ void PhotoMetadataMenu::fill(const Choices& choices)
             this, [cameraBinding, camera] { cameraBinding.set(camera); });
     }
 
-    m_cameraLensMenu->addSection(localized(QStringLiteral("Lens")));
+    m_cameraLensMenu->addSection(menuText(localized(QStringLiteral("Lens"))));
     auto* lenses = new QActionGroup(m_cameraLensMenu);
     lenses->setEnabled(!choices.lenses.isEmpty());
     const auto lensBinding = PhotoSelectionBindings::lens(m_photos, queue);

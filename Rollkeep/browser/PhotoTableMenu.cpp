@@ -4,6 +4,7 @@
 #include "DatabaseQueue.h"
 #include "FileManagerReveal.h"
 #include "FilmPhoto.h"
+#include "MenuText.h"
 #include "PhotoColumnEdit.h"
 #include "PhotoMetadataMenu.h"
 #include "RollManager.h"
@@ -29,7 +30,7 @@ PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoID
     , m_context(context)
     , m_photoIDs(photoIDs)
 {
-    connect(addAction(localized(QStringLiteral("Edit Metadata"))), &QAction::triggered, this,
+    connect(addAction(menuText(localized(QStringLiteral("Edit Metadata")))), &QAction::triggered, this,
         [this] { Q_EMIT editMetadataRequested(m_photoIDs); });
     m_photoMenu = new PhotoMetadataMenu(context, photoIDs, this);
     addSeparator();
@@ -37,7 +38,7 @@ PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoID
     const QList<std::optional<qint64>> ids = optionalIDs(photoIDs);
     DatabaseQueue* queue = &context.database;
     const auto addReset = [&](const QString& title, FilmPhoto::Columns column) {
-        connect(addAction(localized(title)), &QAction::triggered, this,
+        connect(addAction(menuText(localized(title))), &QAction::triggered, this,
             [queue, ids, column] { PhotoColumnEdit::resetValue(column, ids, *queue); });
     };
     addReset(QStringLiteral("Reset Focal Length"), FilmPhoto::Columns::focalLength);
@@ -46,19 +47,19 @@ PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoID
     addReset(QStringLiteral("Reset Capture Date"), FilmPhoto::Columns::captureDate);
     addSeparator();
 
-    connect(addAction(localized(QStringLiteral("Show in Folder"))), &QAction::triggered, this, [queue, ids] {
+    connect(addAction(menuText(localized(QStringLiteral("Show in Folder")))), &QAction::triggered, this, [queue, ids] {
         queue->readAsync([ids](Database& database) { return FilmPhoto::fileURLs(database, ids); })
             .then(qApp, [](const QStringList& paths) { FileManagerReveal::showItems(paths); });
     });
     RollManager* rollManager = &context.rollManager;
-    connect(addAction(localized(QStringLiteral("Remove from Roll"))), &QAction::triggered, this,
+    connect(addAction(menuText(localized(QStringLiteral("Remove from Roll")))), &QAction::triggered, this,
         [rollManager, ids] { rollManager->deleteImages(ids); });
 }
 
 QAction* PhotoTableMenu::action(const QString& text) const
 {
     for (QAction* entry : actions()) {
-        if (entry->text() == text)
+        if (entry->text() == menuText(text))
             return entry;
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include "LocalizedNumberText.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -18,10 +19,18 @@ Binding<std::optional<double>> optionalOf(Binding<double> value)
         });
 }
 
+// A value of the field's own, so a field with no record keeps what is typed:
+// the field reads its binding back after each write.
+Binding<double> held(double initial)
+{
+    auto value = std::make_shared<double>(initial);
+    return Binding<double>([value] { return *value; }, [value](const double& typed) { *value = typed; });
+}
+
 } // namespace
 
 EVField::EVField(AppContext&, QWidget* parent)
-    : EVField(Binding<double>::constant(0), parent)
+    : EVField(held(0), parent)
 { }
 
 EVField::EVField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent)

@@ -5,6 +5,8 @@
 #include "StoredBinding.h"
 #include "TableRecord.h"
 
+#include <memory>
+
 namespace {
 
 QList<std::optional<qint64>> idsOf(const QList<PhotoMetadata>& photos)
@@ -33,7 +35,11 @@ FieldWriteFailure photoFailure(FilmPhoto::Columns column, qsizetype count)
 
 Binding<std::optional<double>> ExposureBindings::detached()
 {
-    return Binding<std::optional<double>>::constant(std::nullopt);
+    // Holds what is typed, so the field, which reads its binding back after
+    // each write, keeps showing it.
+    auto value = std::make_shared<std::optional<double>>();
+    return Binding<std::optional<double>>([value] { return *value; },
+                                          [value](const std::optional<double>& typed) { *value = typed; });
 }
 
 std::optional<double> ExposureBindings::rollValue(FilmRoll::Columns column, const FilmRollMetadata& roll)

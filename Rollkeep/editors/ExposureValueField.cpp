@@ -86,8 +86,11 @@ void ExposureValueField::commit()
         return;
     }
     m_localValue = *typed;
-    showValue();
     m_value.set(m_localValue);
+    // A write the catalogue refused leaves the stored value, which the
+    // field then shows instead of the rejected one.
+    m_localValue = m_value.get();
+    showValue();
 }
 
 void ExposureValueField::changeEvent(QEvent* event)

@@ -181,6 +181,8 @@ void MetadataPreview::addSection(const QString& title, const std::vector<std::pa
         }
         name->setAlignment(Qt::AlignRight | Qt::AlignTop);
         auto* cell = new QLabel(this);
+        // Model and film names are shown as they are, never as markup.
+        cell->setTextFormat(Qt::PlainText);
         cell->setWordWrap(true);
         cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         cell->setObjectName(title + u'/' + label);

@@ -75,6 +75,12 @@ void ActivityManager::setLatestError(std::optional<MetadataWriteError> error)
     Q_EMIT latestErrorChanged();
 }
 
+void ActivityManager::reportError(MetadataWriteError error)
+{
+    setLatestError(std::move(error));
+    setShowError(true);
+}
+
 void ActivityManager::setMetadataWriting(QSet<qint64> rolls)
 {
     if (m_metadataWriting == rolls)
@@ -334,16 +340,13 @@ void ActivityManager::finishWrite(qint64 rollID, QFuture<void> run)
         InfluxLogger::shared().logFilmRoll(writer(rollID));
     } catch (const ExifToolError& error) {
         qCCritical(lcActivityManager, "%s", qUtf8Printable(error.message()));
-        setLatestError(MetadataWriteError::exiftoolError(error.message()));
-        setShowError(true);
+        reportError(MetadataWriteError::forFailedWrite(error));
     } catch (const RollkeepError& error) {
         qCCritical(lcActivityManager, "%s", qUtf8Printable(error.description()));
-        setLatestError(MetadataWriteError::unknown());
-        setShowError(true);
+        reportError(MetadataWriteError::forFailedWrite(error));
     } catch (const std::exception& error) {
         qCCritical(lcActivityManager, "%s", error.what());
-        setLatestError(MetadataWriteError::unknown());
-        setShowError(true);
+        reportError(MetadataWriteError::forFailedWrite(error));
     }
     removeWritingRoll(rollID);
 }

@@ -45,6 +45,9 @@ public:
     void setShowError(bool show);
     const std::optional<MetadataWriteError>& latestError() const { return m_latestError; }
     void setLatestError(std::optional<MetadataWriteError> error);
+    // Makes the error the latest and asks for the alert; an alert already
+    // up then shows this one.
+    void reportError(MetadataWriteError error);
 
     // The rolls whose metadata is being written.
     const QSet<qint64>& metadataWriting() const { return m_metadataWriting; }

@@ -1,10 +1,109 @@
 #include "MetadataWriteError.h"
 
+#include "ExifToolError.h"
+#include "ExiftoolError.h"
+#include "FileUtilities.h"
+#include "PrivateWorkingFolder.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
 using namespace Qt::StringLiterals;
 
-MetadataWriteError MetadataWriteError::exiftoolError(std::optional<QString> message)
+namespace {
+
+QString quoted(const QString& text)
 {
-    return MetadataWriteError(Kind::exiftoolError, std::move(message));
+    return u"\u201C"_s + text + u"\u201D"_s;
+}
+
+// The kind of image a scan's name promises.
+QString imageType(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == u"jpg"_s || suffix == u"jpeg"_s || suffix == u"jpe"_s)
+        return u"JPEG"_s;
+    if (suffix == u"tif"_s || suffix == u"tiff"_s)
+        return u"TIFF"_s;
+    return suffix.toUpper();
+}
+
+QStringList filesWith(const QList<FileError>& errors, FileError::Cause cause)
+{
+    QStringList files;
+    for (const FileError& error : errors) {
+        if (error.cause() == cause && !files.contains(error.file()))
+            files.append(error.file());
+    }
+    return files;
+}
+
+QString readOnlyFolders(const QStringList& files)
+{
+    // One sentence per folder: a roll in a read-only folder fails whole.
+    QStringList folders;
+    QList<QStringList> filesPerFolder;
+    for (const QString& file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        const qsizetype index = folders.indexOf(folder);
+        if (index < 0) {
+            folders.append(folder);
+            filesPerFolder.append({file});
+        } else {
+            filesPerFolder[index].append(file);
+        }
+    }
+    QStringList sentences;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QStringList& inFolder = filesPerFolder.at(i);
+        const QString what = inFolder.size() == 1 ? quoted(QFileInfo(inFolder.first()).fileName())
+                                                  : u"%1 scans in it"_s.arg(inFolder.size());
+        sentences.append(u"The folder %1 is read-only, so %2 could not be written: make the folder writable, "
+                         u"then write the roll again."_s.arg(quoted(folders.at(i)), what));
+    }
+    return sentences.join(u'\n');
+}
+
+QString missingFiles(const QStringList& files)
+{
+    if (files.size() == 1)
+        return u"The scan %1 is no longer there: choose Film Roll \u203A Refresh Folder to update the roll."_s.arg(
+            quoted(files.first()));
+    return u"%1 scans are no longer there, among them %2: choose Film Roll \u203A Refresh Folder to update the "
+           u"roll."_s.arg(files.size())
+        .arg(quoted(files.first()));
+}
+
+QString unreadableImages(const QStringList& files)
+{
+    if (files.size() == 1) {
+        const QString type = imageType(files.first());
+        const QString image = type.isEmpty() ? u"image"_s : type + u" image"_s;
+        return u"%1 is not a readable %2 (it is damaged, or another kind of file): replace it with a good copy or "
+               u"remove it from the roll."_s.arg(quoted(files.first()), image);
+    }
+    return u"%1 scans are not readable images of their type, among them %2: replace them with good copies or "
+           u"remove them from the roll."_s.arg(files.size())
+        .arg(quoted(files.first()));
+}
+
+} // namespace
+
+MetadataWriteError MetadataWriteError::exiftoolError(std::optional<QString> message, QList<FileError> fileErrors)
+{
+    MetadataWriteError error(Kind::exiftoolError, std::move(message));
+    error.m_fileErrors = std::move(fileErrors);
+    return error;
+}
+
+MetadataWriteError MetadataWriteError::exiftoolMissing()
+{
+    return MetadataWriteError(Kind::exiftoolMissing, std::nullopt);
+}
+
+MetadataWriteError MetadataWriteError::privateFolder(QString folder, QString reason)
+{
+    return MetadataWriteError(Kind::privateFolder, std::move(reason), std::move(folder));
 }
 
 MetadataWriteError MetadataWriteError::fileImport(QString message)
@@ -12,18 +111,106 @@ MetadataWriteError MetadataWriteError::fileImport(QString message)
     return MetadataWriteError(Kind::fileImport, std::move(message));
 }
 
-MetadataWriteError MetadataWriteError::unknown()
+MetadataWriteError MetadataWriteError::folderMissing(QString folder)
 {
-    return MetadataWriteError(Kind::unknown, std::nullopt);
+    return MetadataWriteError(Kind::folderMissing, std::nullopt, std::move(folder));
+}
+
+MetadataWriteError MetadataWriteError::catalogueReadOnly(QString catalogue)
+{
+    return MetadataWriteError(Kind::catalogueReadOnly, std::nullopt, std::move(catalogue));
+}
+
+MetadataWriteError MetadataWriteError::catalogueWrite(QString catalogue, QString reason)
+{
+    return MetadataWriteError(Kind::catalogueWrite, std::move(reason), std::move(catalogue));
+}
+
+MetadataWriteError MetadataWriteError::unknown(std::optional<QString> detail)
+{
+    return MetadataWriteError(Kind::unknown, std::move(detail));
+}
+
+MetadataWriteError MetadataWriteError::forFailedWrite(const std::exception& error)
+{
+    if (const auto* tool = dynamic_cast<const ExifToolError*>(&error))
+        return exiftoolError(tool->message(), tool->fileErrors());
+    if (const auto* launch = dynamic_cast<const ExiftoolError*>(&error)) {
+        if (launch->kind() == ExiftoolError::Kind::exiftoolNotFound)
+            return exiftoolMissing();
+        return unknown(launch->description());
+    }
+    if (const auto* access = dynamic_cast<const FileAccessError*>(&error)) {
+        // The folder itself, or a file in it (an exchange file, a lock).
+        const QString folder = PrivateWorkingFolder::location();
+        if (access->path() == folder)
+            return privateFolder(folder, access->reason());
+        if (access->path().startsWith(folder + u'/'))
+            return privateFolder(folder, quoted(QFileInfo(access->path()).fileName()) + u": "_s + access->reason());
+        return unknown(access->description());
+    }
+    if (const auto* other = dynamic_cast<const RollkeepError*>(&error))
+        return unknown(other->description());
+    return unknown(QString::fromUtf8(error.what()));
+}
+
+QString MetadataWriteError::title() const
+{
+    switch (m_kind) {
+    case Kind::fileImport:
+        return u"Import Failed"_s;
+    case Kind::folderMissing:
+        return u"Folder Not Found"_s;
+    case Kind::catalogueReadOnly:
+        return u"Catalogue Is Read-Only"_s;
+    case Kind::catalogueWrite:
+        return u"Change Not Saved"_s;
+    case Kind::exiftoolError:
+    case Kind::exiftoolMissing:
+    case Kind::privateFolder:
+    case Kind::unknown:
+        break;
+    }
+    return u"Metadata Not Written"_s;
+}
+
+QString MetadataWriteError::writeProblems() const
+{
+    QStringList sentences;
+    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::folderNotWritable); !files.isEmpty())
+        sentences.append(readOnlyFolders(files));
+    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::fileMissing); !files.isEmpty())
+        sentences.append(missingFiles(files));
+    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::unreadableImage); !files.isEmpty())
+        sentences.append(unreadableImages(files));
+    return sentences.join(u'\n');
 }
 
 QString MetadataWriteError::description() const
 {
     switch (m_kind) {
     case Kind::exiftoolError:
+        if (const QString problems = writeProblems(); !problems.isEmpty())
+            return problems;
         return u"There was a problem writing metadata to the roll."_s;
+    case Kind::exiftoolMissing:
+        return u"exiftool is not installed, and Rollkeep needs it to write metadata into the scans. Install the "
+               u"Debian package libimage-exiftool-perl (sudo apt install libimage-exiftool-perl), then write the "
+               u"roll again."_s;
+    case Kind::privateFolder:
+        return u"Rollkeep cannot use its private working folder %1. %2"_s.arg(quoted(m_path),
+                                                                             m_message.value_or(QString()));
     case Kind::fileImport:
         return m_message.value_or(QString());
+    case Kind::folderMissing:
+        return u"The folder %1 is not there. If it is on a drive that is not connected, connect the drive and "
+               u"choose Film Roll \u203A Refresh Folder again."_s.arg(quoted(m_path));
+    case Kind::catalogueReadOnly:
+        return u"The catalogue %1 is read-only: changes you make will not be saved. Make the file and its folder "
+               u"writable, then start Rollkeep again."_s.arg(quoted(m_path));
+    case Kind::catalogueWrite:
+        return u"Your change could not be saved in the catalogue %1: %2."_s.arg(quoted(m_path),
+                                                                               m_message.value_or(QString()));
     case Kind::unknown:
         break;
     }
@@ -32,7 +219,7 @@ QString MetadataWriteError::description() const
 
 std::optional<QString> MetadataWriteError::recoverySuggestion() const
 {
-    if (m_kind == Kind::exiftoolError)
+    if (m_kind == Kind::exiftoolError || m_kind == Kind::unknown)
         return m_message;
     return std::nullopt;
 }

@@ -1,41 +1,74 @@
 #pragma once
 
+#include "FileError.h"
 #include "RollkeepError.h"
 
+#include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 // The error the main window's alert describes: a failed metadata write of a
-// roll, or a failed import of image files.
+// roll, a failed import of image files, a roll folder that is not there, or
+// a catalogue that cannot be written.
+//
+// description() says in a sentence or a few what went wrong and what to do,
+// naming the file or folder; recoverySuggestion() holds what the failing
+// tool said itself, shown below it; title() is the alert window's short
+// title.
 class MetadataWriteError : public RollkeepError {
 public:
     enum class Kind {
-        exiftoolError, // exiftool refused the write; the message is its own
-        fileImport,    // the photo importer failed; the message describes why
-        unknown,       // the write failed for any other reason
+        exiftoolError,     // exiftool refused the write; the message is its own
+        exiftoolMissing,   // no exiftool program was found
+        privateFolder,     // the private working folder may not be used
+        fileImport,        // the photo importer failed; the message describes why
+        folderMissing,     // a roll's folder is not there (Refresh Folder)
+        catalogueReadOnly, // the catalogue file cannot be written (at start-up)
+        catalogueWrite,    // a change to the catalogue could not be saved
+        unknown,           // the write failed for any other reason
     };
 
-    static MetadataWriteError exiftoolError(std::optional<QString> message);
+    // `fileErrors`: exiftool's per-file problems, whose common causes the
+    // description names file by file.
+    static MetadataWriteError exiftoolError(std::optional<QString> message, QList<FileError> fileErrors = {});
+    static MetadataWriteError exiftoolMissing();
+    static MetadataWriteError privateFolder(QString folder, QString reason);
     static MetadataWriteError fileImport(QString message);
-    static MetadataWriteError unknown();
+    static MetadataWriteError folderMissing(QString folder);
+    static MetadataWriteError catalogueReadOnly(QString catalogue);
+    static MetadataWriteError catalogueWrite(QString catalogue, QString reason);
+    // `detail`: the failure's own description, shown below.
+    static MetadataWriteError unknown(std::optional<QString> detail = std::nullopt);
+
+    // The error a failed metadata write of a roll shows.
+    static MetadataWriteError forFailedWrite(const std::exception& error);
 
     Kind kind() const { return m_kind; }
     const std::optional<QString>& message() const { return m_message; }
+    const QList<FileError>& fileErrors() const { return m_fileErrors; }
 
+    QString title() const;
     QString description() const override;
     std::optional<QString> recoverySuggestion() const override;
 
     friend bool operator==(const MetadataWriteError& left, const MetadataWriteError& right)
     {
-        return left.m_kind == right.m_kind && left.m_message == right.m_message;
+        return left.m_kind == right.m_kind && left.m_message == right.m_message && left.m_path == right.m_path
+            && left.m_fileErrors == right.m_fileErrors;
     }
 
     ROLLKEEP_ERROR_CLONEABLE(MetadataWriteError)
 
 private:
-    MetadataWriteError(Kind kind, std::optional<QString> message) : m_kind(kind), m_message(std::move(message)) {}
+    MetadataWriteError(Kind kind, std::optional<QString> message, QString path = {})
+        : m_kind(kind), m_message(std::move(message)), m_path(std::move(path)) {}
+
+    QString writeProblems() const;
 
     Kind m_kind;
     std::optional<QString> m_message;
+    QString m_path; // the folder or file the error names, where it names one
+    QList<FileError> m_fileErrors;
 };

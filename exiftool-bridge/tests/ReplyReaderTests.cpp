@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +77,34 @@ TEST(FileError, DescriptionShowsPlainPath)
 {
     const FileError problem(FileError::Status::warning, u"Odd tag"_s, u"/my scans/roll 1/a.tif"_s);
     EXPECT_EQ(problem.description(), u"warning: Odd tag - /my scans/roll 1/a.tif"_s);
+}
+
+// The lines exiftool 12 prints for the failures a user can mend, as read
+// from real runs: a folder made immutable, a missing file, text named .jpg,
+// an empty and a cut-off JPEG.
+TEST(FileError, CausesOfRealErrorLines)
+{
+    using Cause = FileError::Cause;
+    const std::vector<std::pair<QString, Cause>> lines{
+        {u"Error: Error creating file: /r/ro/a.jpg_exiftool_tmp - /r/ro/a.jpg"_s, Cause::folderNotWritable},
+        {u"Error: Error creating temporary file: /r/ro/a.jpg_exiftool_tmp - /r/ro/a.jpg"_s, Cause::folderNotWritable},
+        {u"Error: File not found - /r/gone.jpg"_s, Cause::fileMissing},
+        {u"Error: Not a valid JPG (looks more like a TXT) - /r/bad.jpg"_s, Cause::unreadableImage},
+        {u"Error: Not a valid TIFF (looks more like a TXT) - /r/bad.tif"_s, Cause::unreadableImage},
+        {u"Error: Format error in file - /r/empty.jpg"_s, Cause::unreadableImage},
+        {u"Error: Corrupted JPEG image - /r/cut.jpg"_s, Cause::unreadableImage},
+        {u"Error: Temporary file already exists: /r/a.jpg_exiftool_tmp - /r/a.jpg"_s, Cause::other},
+        {u"Error: Error creating filesystem - /r/a.jpg"_s, Cause::other},
+        // A warning never fails on its own account.
+        {u"Warning: File not found - /r/gone.jpg"_s, Cause::other},
+    };
+    for (const auto& [line, cause] : lines) {
+        const std::optional<FileError> error = FileError::parse(line);
+        ASSERT_TRUE(error) << line.toStdString();
+        EXPECT_EQ(error->cause(), cause) << line.toStdString();
+    }
+    EXPECT_EQ(FileError(FileError::Status::error, u"Error renaming temporary file"_s, u"/r/a.jpg"_s).cause(),
+              Cause::other);
 }
 
 TEST(ExifToolError, DescriptionAndParseErrors)

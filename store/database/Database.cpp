@@ -105,6 +105,34 @@ Database::~Database()
     sqlite3_close_v2(m_connection);
 }
 
+bool Database::isReadOnly() const
+{
+    return sqlite3_db_readonly(m_connection, "main") == 1;
+}
+
+bool Database::isStorageFailure(int resultCode)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString Database::resultText(int resultCode)
+{
+    return QString::fromUtf8(sqlite3_errstr(resultCode));
+}
+
 void Database::throwError(sqlite3* connection, int resultCode)
 {
     throwFailure(connection, QString::fromUtf8(sqlite3_errmsg(connection)), resultCode);

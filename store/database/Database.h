@@ -60,6 +60,16 @@ public:
 
     sqlite3* handle() const { return m_connection; }
 
+    // Whether SQLite opened the catalogue file read-only: it falls back to
+    // that when the file refuses writing (its mode, or an immutable flag).
+    bool isReadOnly() const;
+    // Whether an error of this SQLite result code means the catalogue file
+    // could not take a write (read-only, full, locked, damaged, gone), as
+    // opposed to a statement the schema refused.
+    static bool isStorageFailure(int resultCode);
+    // SQLite's English text for the result code.
+    static QString resultText(int resultCode);
+
     // Throws the connection's last error as a StoreError whose description
     // names the catalogue file.
     [[noreturn]] static void throwError(sqlite3* connection, int resultCode);

@@ -50,3 +50,20 @@ void DatabaseQueue::announce(const DatabaseChange& change)
     }
     QMetaObject::invokeMethod(this, emitBoth, Qt::QueuedConnection);
 }
+
+bool DatabaseQueue::isReadOnly()
+{
+    return read([](Database& database) { return database.isReadOnly(); });
+}
+
+void DatabaseQueue::noteWriteFailure(const StoreError& error)
+{
+    if (error.kind() != StoreError::Kind::database || !Database::isStorageFailure(error.sqliteCode()))
+        return;
+    const QString reason = Database::resultText(error.sqliteCode());
+    if (QThread::currentThread() == thread()) {
+        Q_EMIT writeFailed(reason);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, reason] { Q_EMIT writeFailed(reason); }, Qt::QueuedConnection);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "StoreError.h"
 #include "Transaction.h"
 
 #include <QFuture>
@@ -52,19 +53,27 @@ public:
     auto write(F&& body) -> std::invoke_result_t<F&, Database&>
     {
         using Result = std::invoke_result_t<F&, Database&>;
-        Access access(*this, Access::Announce::onCommit);
-        Transaction transaction(*m_database);
-        if constexpr (std::is_void_v<Result>) {
-            body(*m_database);
-            transaction.commit();
-            access.committed();
-        } else {
-            Result result = body(*m_database);
-            transaction.commit();
-            access.committed();
-            return result;
+        try {
+            Access access(*this, Access::Announce::onCommit);
+            Transaction transaction(*m_database);
+            if constexpr (std::is_void_v<Result>) {
+                body(*m_database);
+                transaction.commit();
+                access.committed();
+            } else {
+                Result result = body(*m_database);
+                transaction.commit();
+                access.committed();
+                return result;
+            }
+        } catch (const StoreError& error) {
+            noteWriteFailure(error);
+            throw;
         }
     }
+
+    // Whether the catalogue file was opened read-only (see Database).
+    bool isReadOnly();
 
     // Holds the connection without opening a transaction: for work that must
     // change connection settings between transactions (the migrations).
@@ -92,6 +101,10 @@ Q_SIGNALS:
     void rowsChanged(const DatabaseChange& change);
     // The tables (by their names in the schema) that a committed write changed.
     void databaseChanged(const QSet<QString>& tables);
+    // A write failed because the catalogue file could not take it (see
+    // Database::isStorageFailure); `reason` is SQLite's text for it. Emitted
+    // on the queue's thread, besides the error the writer gets.
+    void writeFailed(const QString& reason);
 
 private:
     // Holds the lock for one access; on leaving, releases it and then
@@ -109,6 +122,7 @@ private:
     };
 
     void announce(const DatabaseChange& change);
+    void noteWriteFailure(const StoreError& error);
 
     // Runs `work` on the worker after every access queued before it. The
     // future comes from a promise, not from QtConcurrent: waiting on a

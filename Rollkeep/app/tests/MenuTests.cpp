@@ -35,6 +35,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -585,6 +586,53 @@ private Q_SLOTS:
         const std::optional<QString> refused = backup->importBackup(notBackup.fileName());
         QVERIFY(refused && refused->contains(u"notes.plist"_s));
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
+    }
+
+    // An unplugged drive: the refresh says the folder is not there, naming
+    // it whole, and keeps the roll's photos.
+    void refreshOfAMissingFolderSaysSoAndKeepsThePhotos()
+    {
+        const FilmRoll roll = storeFolderRoll(u"Summer.2019"_s);
+        storePhoto(roll, u"one.jpg"_s);
+        QVERIFY(QDir(*roll.directoryURL).removeRecursively());
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(roll.id);
+        QAction* refresh = m_menus->filmRollCommands()->refreshFolderAction();
+        QVERIFY(refresh->isEnabled());
+
+        refresh->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderMissing);
+        QVERIFY2(activity.latestError()->description().startsWith(
+                     u"The folder \u201C"_s + *roll.directoryURL + u"\u201D is not there."_s),
+                 qPrintable(activity.latestError()->description()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->mainWindow()->contentView()->errorAlert(), 5000);
+        QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), u"Folder Not Found"_s);
+        const qint64 photos = queue().read([&](Database& database) {
+            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
+        });
+        QCOMPARE(photos, 1);
+        activity.setShowError(false);
+    }
+
+    // A backup file named with markup is named as it is in the alert.
+    void aFailedImportNamesItsFileAsItIs()
+    {
+        QTemporaryDir folder;
+        QFile notBackup(folder.filePath(u"<img src=logo.png> <b>BOLD.plist"_s));
+        QVERIFY(notBackup.open(QIODevice::WriteOnly));
+        notBackup.write("shopping list");
+        notBackup.close();
+        ModelsBackupTransfer* backup = m_menus->backup();
+        QVERIFY(backup->importBackup(notBackup.fileName()));
+        QMessageBox* alert = backup->alert();
+        QVERIFY(alert);
+        QCOMPARE(alert->textFormat(), Qt::PlainText);
+        QVERIFY(alert->informativeText().contains(u"<img src=logo.png> <b>BOLD.plist"_s));
+        auto* informative = alert->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s);
+        QVERIFY(informative);
+        QCOMPARE(informative->textFormat(), Qt::PlainText);
+        alert->close();
     }
 
     void theOnboardingGetsTheDefaultModels()

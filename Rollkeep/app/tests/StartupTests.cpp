@@ -1,20 +1,26 @@
 #include "AppTestFolders.h"
 
 #include "ActivityManager.h"
+#include "ContentView.h"
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
 #include "MainWindow.h"
+#include "FilmRollMetadata.h"
 #include "Onboarding.h"
+#include "ReadOnlyPath.h"
 #include "RollManager.h"
 #include "RollkeepApp.h"
+#include "ShutterSpeedField.h"
 #include "StoreLogCapture.h"
 #include "StoredPath.h"
 #include "UserDefaults.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +41,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_app.reset();
+        ReadOnlyPath::undo(m_readOnly);
         m_data.reset();
     }
 
@@ -66,6 +73,59 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 5000);
         QCOMPARE(sheet->parentWidget(), m_app->mainWindow());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    }
+
+    // A catalogue that cannot be written is said so at start-up, before any
+    // edit; an edit made anyway shows the alert naming the catalogue and
+    // SQLite's reason, and the field goes back to the stored value.
+    void aReadOnlyCatalogueIsReportedAndARefusedEditIsUndoneInItsField()
+    {
+        UserDefaults().setOnboardingComplete(true);
+        m_app = std::make_unique<RollkeepApp>();
+        const QString catalogue = m_app->rollManager().dbQueue().path();
+        FilmRoll roll = FilmRoll::collection(u"Roll 1"_s, FileSource::filmScanner);
+        roll.shutterSpeed = 1.0 / 60;
+        m_app->rollManager().dbQueue().write([&](Database& database) {
+            roll.insert(database);
+            roll.id = database.lastInsertRowId();
+        });
+        QVERIFY(!m_app->activityManager().showError());
+        m_app.reset();
+        if (!ReadOnlyPath::make(catalogue, m_readOnly))
+            QSKIP("running as root, and the catalogue cannot be made immutable here either: root writes anywhere");
+
+        m_app = std::make_unique<RollkeepApp>();
+        ActivityManager& activity = m_app->activityManager();
+        QVERIFY(activity.showError());
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::catalogueReadOnly);
+        QVERIFY2(activity.latestError()->description().contains(u"\u201C"_s + catalogue + u"\u201D is read-only"_s),
+                 qPrintable(activity.latestError()->description()));
+        m_app->showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->mainWindow()->contentView()->errorAlert(), 5000);
+        QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), u"Catalogue Is Read-Only"_s);
+        activity.setShowError(false);
+
+        const std::optional<FilmRollMetadata> metadata = m_app->rollManager().dbQueue().read(
+            [&](Database& database) { return FilmRollMetadata::fetchOne(database, roll.id); });
+        QVERIFY(metadata);
+        ShutterSpeedField field(m_app->context(), *metadata);
+        field.show();
+        auto* text = field.findChild<QLineEdit*>();
+        QVERIFY(text);
+        const QString stored = text->text();
+        QVERIFY(stored.contains(u"1/60"_s));
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, u"1/250"_s);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 5000);
+        const MetadataWriteError& error = *activity.latestError();
+        QCOMPARE(error.kind(), MetadataWriteError::Kind::catalogueWrite);
+        QCOMPARE(error.title(), u"Change Not Saved"_s);
+        QVERIFY2(error.description().contains(catalogue) && error.description().contains(u"readonly"_s),
+                 qPrintable(error.description()));
+        QCOMPARE(text->text(), stored);
     }
 
     void aCompletedOnboardingIsNotShownAgain()
@@ -131,6 +191,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<RollkeepApp> m_app;
+    QString m_readOnly;
 };
 
 int main(int argc, char* argv[])

@@ -177,7 +177,10 @@ private Q_SLOTS:
     {
         FilmRoll folder = FilmRoll::forDirectory(u"/scans/Roll 12.d"_s, FileSource::filmScanner);
         folder.name = u"Holiday"_s;
-        QCOMPARE(DeleteConfirmation::rollTitle(folder), u"Are you sure you want to delete \"Roll 12\"?"_s);
+        // A folder's name is shown whole: a dot in it starts no extension.
+        QCOMPARE(DeleteConfirmation::rollTitle(folder), u"Are you sure you want to delete \"Roll 12.d\"?"_s);
+        QCOMPARE(DeleteConfirmation::rollTitle(FilmRoll::forDirectory(u"/scans/Summer.2019"_s, FileSource::filmScanner)),
+                 u"Are you sure you want to delete \"Summer.2019\"?"_s);
         FilmRoll quoted = FilmRoll::forDirectory(u"/scans/The \"Best\" Day"_s, FileSource::filmScanner);
         QCOMPARE(DeleteConfirmation::rollTitle(quoted),
                  u"Are you sure you want to delete \"The \\\"Best\\\" Day\"?"_s);
@@ -353,6 +356,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sidebar->confirmation() && sidebar->confirmation()->isVisible(), waitLimit);
         QCOMPARE(sidebar->confirmation()->text(), u"Are you sure you want to delete \"Zebra\"?"_s);
         QCOMPARE(sidebar->confirmation()->informativeText(), u"You can't undo this action."_s);
+        QCOMPARE(sidebar->confirmation()->textFormat(), Qt::PlainText);
         // Cancel changes nothing.
         button(sidebar->confirmation(), u"Cancel"_s)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!sidebar->confirmation(), waitLimit);

@@ -2,6 +2,7 @@
 #include "CameraEditView.h"
 #include "CollectionSidebar.h"
 #include "ContentView.h"
+#include "FileError.h"
 #include "FilmDatePicker.h"
 #include "FilmRollInspector.h"
 #include "MetaInspector.h"
@@ -13,6 +14,7 @@
 #include "MetadataPreview.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -84,21 +86,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message"); // null: none
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("windowTitle");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("informative");
         const QString writing = u"There was a problem writing metadata to the roll."_s;
-        QTest::newRow("exiftool without message") << 0 << QString() << writing << QString();
-        QTest::newRow("exiftool with message") << 0 << u"Error: File not found - a.jpg"_s << writing
-                                               << u"Error: File not found - a.jpg"_s;
-        QTest::newRow("file import") << 1 << u"The folder is gone."_s << u"The folder is gone."_s << QString();
-        QTest::newRow("unknown") << 2 << QString() << u"The operation couldn't be completed."_s << QString();
+        const QString notWritten = u"Metadata Not Written"_s;
+        QTest::newRow("exiftool without message") << 0 << QString() << notWritten << writing << QString();
+        QTest::newRow("exiftool with message") << 0 << u"Error: Something else - a.jpg"_s << notWritten << writing
+                                               << u"Error: Something else - a.jpg"_s;
+        QTest::newRow("file import") << 1 << u"The folder is gone."_s << u"Import Failed"_s
+                                     << u"The folder is gone."_s << QString();
+        QTest::newRow("unknown") << 2 << QString() << notWritten << u"The operation couldn't be completed."_s
+                                 << QString();
     }
 
     void errorAlert()
     {
         QFETCH(int, kind);
         QFETCH(QString, message);
-        QFETCH(QString, title);
+        QFETCH(QString, windowTitle);
+        QFETCH(QString, text);
         QFETCH(QString, informative);
         BrowserTestCatalogue catalogue;
         ContentView view(catalogue.context);
@@ -111,11 +118,50 @@ private Q_SLOTS:
         catalogue.activity->setLatestError(error);
         catalogue.activity->setShowError(true);
         QTRY_VERIFY_WITH_TIMEOUT(view.errorAlert() && view.errorAlert()->isVisible(), waitLimit);
-        QCOMPARE(view.errorAlert()->text(), title);
+        QCOMPARE(view.errorAlert()->windowTitle(), windowTitle);
+        QCOMPARE(view.errorAlert()->text(), text);
         QCOMPARE(view.errorAlert()->informativeText(), informative);
         view.errorAlert()->button(QMessageBox::Ok)->click();
         QVERIFY(!catalogue.activity->showError());
         QCOMPARE(catalogue.activity->latestError(), std::optional(error));
+    }
+
+    // A scan named with markup shows its characters, in the sentence and in
+    // exiftool's lines below; a second failure while the alert is up
+    // replaces what it shows.
+    void errorAlertShowsNamesAsTheyAreAndTheLatestFailure()
+    {
+        BrowserTestCatalogue catalogue;
+        ContentView view(catalogue.context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QString marked = u"/scans/<b>x</b>.jpg"_s;
+        const QString line = u"Error: Not a valid JPG (looks more like a TXT) - "_s + marked;
+        const std::optional<FileError> problem = FileError::parse(line);
+        QVERIFY(problem);
+        catalogue.activity->reportError(MetadataWriteError::exiftoolError(line, {*problem}));
+        QTRY_VERIFY_WITH_TIMEOUT(view.errorAlert() && view.errorAlert()->isVisible(), waitLimit);
+        QMessageBox* alert = view.errorAlert();
+        QCOMPARE(alert->textFormat(), Qt::PlainText);
+        QVERIFY(alert->text().contains(u"\u201C/scans/<b>x</b>.jpg\u201D is not a readable JPEG image"_s));
+        const QList<QLabel*> labels = alert->findChildren<QLabel*>();
+        bool informativeShown = false;
+        for (const QLabel* label : labels) {
+            if (label->text() == line) {
+                informativeShown = true;
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
+        }
+        QVERIFY(informativeShown);
+
+        catalogue.activity->reportError(MetadataWriteError::folderMissing(u"/media/film/Summer.2019"_s));
+        QCOMPARE(view.errorAlert(), alert);
+        QCOMPARE(alert->windowTitle(), u"Folder Not Found"_s);
+        QVERIFY2(alert->text().startsWith(u"The folder \u201C/media/film/Summer.2019\u201D is not there."_s),
+                 qPrintable(alert->text()));
+        QCOMPARE(alert->informativeText(), QString());
+        alert->button(QMessageBox::Ok)->click();
+        QVERIFY(!catalogue.activity->showError());
     }
 
     void inspectorFollowsThePhotoSelection()

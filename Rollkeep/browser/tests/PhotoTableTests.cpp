@@ -400,7 +400,8 @@ void PhotoTableTests::rightClickLeavesSelectionAndChoosesItems()
         QString(), u"Show in Folder"_s, u"Remove from Roll"_s };
     QStringList shown;
     for (QAction* action : menus.first()->actions()) {
-        shown << action->text();
+        // What the menu draws: a lone "&" would mark an accelerator instead.
+        shown << action->iconText();
         QVERIFY(action->isEnabled());
     }
     QCOMPARE(shown, entries);

@@ -110,6 +110,22 @@ private Q_SLOTS:
         }
     }
 
+    // Names come as they are: markup in a model's name is shown, not drawn.
+    void namesWithMarkupAreShownAsPlainText()
+    {
+        FilmRoll roll = FilmRoll::collection(QStringLiteral("Roll 1"), FileSource::filmScanner);
+        roll.id = 1;
+        RKCamera marked = camera();
+        marked.model = QStringLiteral("<b>F3</b> <img src=logo.png>");
+        const PhotoMetadata withMarkup = PhotoMetadata::make(7, QStringLiteral("/scans/<b>x</b>.jpg"), roll, stock(),
+            marked, primeLens(), c41(), QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC), false, 35, 5.6, 1.0 / 250);
+        MetadataPreview preview(m_app->context, withMarkup);
+        const QLabel* model = preview.valueLabel(cameraSection, QStringLiteral("Model:"));
+        QVERIFY(model);
+        QCOMPARE(model->text(), QStringLiteral("<b>F3</b> <img src=logo.png>"));
+        QCOMPARE(model->textFormat(), Qt::PlainText);
+    }
+
     void photoValuesAreShownAsTheWriterHasThem()
     {
         MetadataPreview preview(m_app->context, photo(1.5));

@@ -2,9 +2,12 @@
 #include "FilmRollWriter.h"
 #include "RKCamera.h"
 #include "ShellTestCatalogue.h"
+#include "ReadOnlyPath.h"
 #include "StoreLogCapture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImageWriter>
 #include <QProcess>
@@ -49,7 +52,11 @@ private Q_SLOTS:
         qputenv("XDG_RUNTIME_DIR", m_catalogue->folder.filePath(u"runtime"_s).toUtf8());
     }
 
-    void cleanup() { m_catalogue.reset(); }
+    void cleanup()
+    {
+        ReadOnlyPath::undo(m_readOnly);
+        m_catalogue.reset();
+    }
 
     void aWriteFillsTheScansAndLeavesTheWritingSet()
     {
@@ -100,49 +107,117 @@ private Q_SLOTS:
         QCOMPARE(first->progress()->completedUnitCount(), 3);
     }
 
-    void exiftoolsRefusalShowsItsPerFileMessages()
+    // Each common cause of a failed write, made with real files, gives its
+    // own sentence naming the file or folder; exiftool's lines stay below.
+    void eachCommonCauseSaysWhatToDo_data()
     {
-        const FilmRoll roll = m_catalogue->collection(u"Roll 1"_s);
-        const QString good = m_catalogue->scan(u"good.jpg"_s);
-        const QString bad = m_catalogue->folder.filePath(u"bad.jpg"_s);
-        QFile text(bad);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("this is no JPEG at all\n");
-        text.close();
-        m_catalogue->photo(roll, good);
-        m_catalogue->photo(roll, bad);
-        ActivityManager& activity = m_catalogue->activity();
-        QSignalSpy shown(&activity, &ActivityManager::showErrorChanged);
-
-        activity.writeMetadata(*roll.id);
-        QVERIFY(shown.wait(60000));
-        QVERIFY(activity.showError());
-        QVERIFY(activity.latestError());
-        const MetadataWriteError& error = *activity.latestError();
-        QCOMPARE(error.kind(), MetadataWriteError::Kind::exiftoolError);
-        QCOMPARE(error.description(), u"There was a problem writing metadata to the roll."_s);
-        const QString suggestion = error.recoverySuggestion().value_or(QString());
-        QVERIFY2(suggestion.contains(bad), qPrintable(suggestion));
-        // The failed run leaves the writing set, so it can be started again.
-        QTRY_VERIFY_WITH_TIMEOUT(!activity.isWriting(roll.id), 10000);
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sentence"); // %1: the file or folder named
+        using Kind = MetadataWriteError::Kind;
+        QTest::newRow("read-only folder") << u"readOnlyFolder"_s << int(Kind::exiftoolError)
+                                          << u"The folder \u201C%1\u201D is read-only, so \u201CRO 01.jpg\u201D could "
+                                             u"not be written: make the folder writable, then write the roll again."_s;
+        QTest::newRow("deleted scan") << u"deletedScan"_s << int(Kind::exiftoolError)
+                                      << u"The scan \u201C%1\u201D is no longer there: choose Film Roll \u203A "
+                                         u"Refresh Folder to update the roll."_s;
+        QTest::newRow("text named .jpg") << u"textAsJpeg"_s << int(Kind::exiftoolError)
+                                         << u"\u201C%1\u201D is not a readable JPEG image (it is damaged, or another "
+                                            u"kind of file): replace it with a good copy or remove it from the roll."_s;
+        QTest::newRow("no exiftool") << u"noExiftool"_s << int(Kind::exiftoolMissing)
+                                     << u"Install the Debian package libimage-exiftool-perl"_s;
+        QTest::newRow("private folder a symbolic link")
+            << u"privateFolderLink"_s << int(Kind::privateFolder)
+            << u"Rollkeep cannot use its private working folder \u201C%1\u201D. It is a symbolic link"_s;
     }
 
-    void anyOtherFailureIsUnknown()
+    void eachCommonCauseSaysWhatToDo()
+    {
+        QFETCH(QString, cause);
+        QFETCH(int, kind);
+        QFETCH(QString, sentence);
+        const FilmRoll roll = m_catalogue->collection(u"Roll 1"_s);
+        const QString good = m_catalogue->scan(u"good.jpg"_s);
+        m_catalogue->photo(roll, good);
+        QString named;
+        if (cause == u"readOnlyFolder"_s) {
+            const QString scan = m_catalogue->scan(u"ro/RO 01.jpg"_s);
+            m_catalogue->photo(roll, scan);
+            named = QFileInfo(scan).absolutePath();
+            if (!ReadOnlyPath::make(named, m_readOnly))
+                QSKIP("running as root, and the folder cannot be made immutable here either: root writes anywhere");
+        } else if (cause == u"deletedScan"_s) {
+            named = m_catalogue->scan(u"gone.jpg"_s);
+            m_catalogue->photo(roll, named);
+            QVERIFY(QFile::remove(named));
+        } else if (cause == u"textAsJpeg"_s) {
+            named = textFile(u"bad.jpg"_s);
+            m_catalogue->photo(roll, named);
+        } else if (cause == u"noExiftool"_s) {
+            // No exiftool anywhere on PATH when the roll's writer is made.
+            const QByteArray path = qgetenv("PATH");
+            qputenv("PATH", QFile::encodeName(m_catalogue->folder.filePath(u"empty-bin"_s)));
+            m_catalogue->activity().writer(roll.id);
+            qputenv("PATH", path);
+        } else if (cause == u"privateFolderLink"_s) {
+            const QString runtime = m_catalogue->folder.filePath(u"runtime"_s);
+            const QString elsewhere = m_catalogue->folder.filePath(u"elsewhere"_s);
+            QVERIFY(QDir().mkpath(runtime));
+            QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            named = runtime + u"/Rollkeep"_s;
+            QVERIFY(QFile::link(elsewhere, named));
+        }
+
+        const MetadataWriteError error = failedWrite(roll);
+        QCOMPARE(int(error.kind()), kind);
+        QCOMPARE(error.title(), u"Metadata Not Written"_s);
+        const QString expected = sentence.contains(u"%1"_s) ? sentence.arg(named) : sentence;
+        QVERIFY2(error.description().contains(expected), qPrintable(error.description()));
+        if (error.kind() == MetadataWriteError::Kind::exiftoolError) {
+            // exiftool's own line, naming the file, stays below.
+            const QString below = error.recoverySuggestion().value_or(QString());
+            QVERIFY2(below.contains(u"error: "_s) && below.contains(QFileInfo(named).fileName()), qPrintable(below));
+            // The good scan beside it was written.
+            QVERIFY2(!below.contains(good), qPrintable(below));
+        }
+    }
+
+    void twoFailuresInARowShowTheLatest()
+    {
+        const FilmRoll first = m_catalogue->collection(u"Roll 1"_s);
+        const QString gone = m_catalogue->scan(u"gone.jpg"_s);
+        m_catalogue->photo(first, gone);
+        QVERIFY(QFile::remove(gone));
+        const FilmRoll second = m_catalogue->collection(u"Roll 2"_s);
+        const QString bad = textFile(u"bad.jpg"_s);
+        m_catalogue->photo(second, bad);
+
+        QVERIFY(failedWrite(first).description().contains(gone));
+        ActivityManager& activity = m_catalogue->activity();
+        QVERIFY(activity.showError());
+        // The alert is still up when the second write fails.
+        const MetadataWriteError latest = failedWrite(second);
+        QVERIFY(latest.description().contains(bad));
+        QVERIFY(!latest.description().contains(gone));
+        QCOMPARE(activity.latestError(), std::optional(latest));
+        QVERIFY(activity.showError());
+    }
+
+    void anyOtherFailureIsUnknownWithItsReasonBelow()
     {
         const FilmRoll roll = m_catalogue->collection(u"Roll 1"_s);
         m_catalogue->photo(roll, m_catalogue->scan(u"frame.jpg"_s));
-        ActivityManager& activity = m_catalogue->activity();
         // The writer's read of the roll's photos fails.
         m_catalogue->queue().write([](Database& database) { database.execute(u"ALTER TABLE filmProcess RENAME TO filmProcessGone"_s); });
-        QSignalSpy errors(&activity, &ActivityManager::latestErrorChanged);
 
-        activity.writeMetadata(*roll.id);
-        QVERIFY(errors.wait(60000));
-        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::unknown);
-        QCOMPARE(activity.latestError()->description(), u"The operation couldn't be completed."_s);
-        QCOMPARE(activity.latestError()->recoverySuggestion(), std::nullopt);
-        QVERIFY(activity.showError());
-        QTRY_VERIFY_WITH_TIMEOUT(!activity.isWriting(roll.id), 10000);
+        const MetadataWriteError error = failedWrite(roll);
+        QCOMPARE(error.kind(), MetadataWriteError::Kind::unknown);
+        QCOMPARE(error.description(), u"The operation couldn't be completed."_s);
+        const QString below = error.recoverySuggestion().value_or(QString());
+        QVERIFY2(below.contains(u"filmProcess"_s), qPrintable(below));
+        QVERIFY(m_catalogue->activity().showError());
     }
 
     void theGuiThreadRunsOnWhileTiffScansAreWritten()
@@ -177,7 +252,31 @@ private Q_SLOTS:
     }
 
 private:
+    // Writes the roll and returns the error the write ends with, once the
+    // roll has left the writing set.
+    MetadataWriteError failedWrite(const FilmRoll& roll)
+    {
+        ActivityManager& activity = m_catalogue->activity();
+        QSignalSpy errors(&activity, &ActivityManager::latestErrorChanged);
+        activity.writeMetadata(*roll.id);
+        if (!errors.wait(60000) || !activity.latestError())
+            return MetadataWriteError::fileImport(u"the write did not fail"_s);
+        if (!QTest::qWaitFor([&] { return !activity.isWriting(roll.id); }, 10000))
+            return MetadataWriteError::fileImport(u"the roll stayed in the writing set"_s);
+        return *activity.latestError();
+    }
+
+    QString textFile(const QString& name)
+    {
+        const QString path = m_catalogue->folder.filePath(name);
+        QFile text(path);
+        if (text.open(QIODevice::WriteOnly))
+            text.write("this is no JPEG at all\n");
+        return path;
+    }
+
     std::unique_ptr<ShellTestCatalogue> m_catalogue;
+    QString m_readOnly;
 };
 
 int main(int argc, char* argv[])
