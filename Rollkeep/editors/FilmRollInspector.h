@@ -12,7 +12,7 @@
 template <typename Q> class QueryBinding;
 class FilmDatePicker;
 class QComboBox;
-class QLabel;
+class ElidedLabel;
 class QVBoxLayout;
 class TimeIntervalPicker;
 struct AppContext;
@@ -64,7 +64,7 @@ private:
     std::optional<FilmRollMetadata> m_shown;
     QString m_scanFilename;
 
-    QLabel* m_scanName;
+    ElidedLabel* m_scanName;
     QWidget* m_form = nullptr;
     QComboBox* m_fileSource = nullptr;
     // Kept while the page lives: the page is for one roll.
