@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "PhotoMetadataView.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -27,4 +28,13 @@ MetadataViewerWindow::MetadataViewerWindow(AppContext& context, std::optional<qi
     m_view = new PhotoMetadataView(context, photoID, this);
     connect(m_view, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     layout->addWidget(m_view);
+}
+
+void MetadataViewerWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

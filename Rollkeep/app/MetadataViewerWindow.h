@@ -9,6 +9,8 @@ struct AppContext;
 
 // A "MetadataViewer" window: one photo shown large with its values, titled
 // as its view asks. A window opened without a photo says "Missing Image".
+// Escape closes it, as it closes a dialog, when the control with the focus
+// has no use for the key.
 class MetadataViewerWindow : public QWidget {
     Q_OBJECT
 
@@ -18,6 +20,9 @@ public:
     std::optional<qint64> photoID() const { return m_photoID; }
     // The photo's view; none in a window without a photo.
     PhotoMetadataView* view() const { return m_view; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const std::optional<qint64> m_photoID;

@@ -6,13 +6,16 @@
 #include "CatalogueLocation.h"
 #include "ContentView.h"
 #include "CustomsManager.h"
+#include "Database.h"
 #include "DatabaseQueue.h"
+#include "FilmRoll.h"
 #include "FolderImporter.h"
 #include "MainWindow.h"
 #include "MenuBar.h"
 #include "MetadataViewerWindow.h"
 #include "Onboarding.h"
 #include "PhotoTable.h"
+#include "QuitSignals.h"
 #include "RollManager.h"
 #include "RollTabCommands.h"
 #include "RollView.h"
@@ -44,9 +47,12 @@ RollkeepApp::RollkeepApp(QObject* parent)
     m_context = std::make_unique<AppContext>(
         AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
     reportCatalogueWrites();
+    restoreSelectedRoll();
     createActions();
     connect(m_activityManager.get(), &ActivityManager::metadataViewerRequested, this,
             &RollkeepApp::openMetadataViewer);
+    m_quitSignals = new QuitSignals(this);
+    connect(m_quitSignals, &QuitSignals::received, this, &RollkeepApp::quitOnSignal);
 }
 
 RollkeepApp::~RollkeepApp()
@@ -76,6 +82,22 @@ void RollkeepApp::setApplicationIdentity()
     QCoreApplication::setApplicationName(u"Rollkeep"_s);
 }
 
+void RollkeepApp::restoreSelectedRoll()
+{
+    if (const std::optional<qint64> rollID = m_defaults->selectedRoll()) {
+        try {
+            const bool stored = m_rollManager->dbQueue().read(
+                [&](Database& database) { return FilmRoll::fetchOne(database, *rollID).has_value(); });
+            if (stored)
+                m_activityManager->setSelectedRollID(rollID);
+        } catch (const std::exception& error) {
+            qCWarning(lcRollkeepApp, "The last selected roll could not be read: %s", error.what());
+        }
+    }
+    connect(m_activityManager.get(), &ActivityManager::selectedRollIDChanged, m_defaults.get(),
+            &UserDefaults::setSelectedRoll);
+}
+
 void RollkeepApp::createActions()
 {
     m_showMainWindowAction = new QAction(u"Rollkeep"_s, this);
@@ -103,6 +125,14 @@ void RollkeepApp::addWindowActions(QWidget* window)
 {
     window->addActions({m_showMainWindowAction, m_showSettingsAction, m_quitAction});
     m_rollTabs->addTo(window);
+}
+
+void RollkeepApp::addCloseAction(QWidget* window)
+{
+    auto* close = new QAction(u"Close Window"_s, window);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
 }
 
 void RollkeepApp::showMainWindow()
@@ -147,10 +177,17 @@ void RollkeepApp::showSettings()
     if (!m_settingsWindow) {
         m_settingsWindow = std::make_unique<SettingsWindow>(*m_context, m_updater->updater());
         addWindowActions(m_settingsWindow.get());
+        addCloseAction(m_settingsWindow.get());
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+}
+
+void RollkeepApp::quitOnSignal()
+{
+    m_activityManager->interruptWrites();
+    QCoreApplication::exit(0);
 }
 
 MetadataViewerWindow* RollkeepApp::metadataViewer(std::optional<qint64> photoID) const
@@ -165,6 +202,7 @@ MetadataViewerWindow* RollkeepApp::openMetadataViewer(std::optional<qint64> phot
     if (!viewer) {
         viewer = new MetadataViewerWindow(*m_context, photoID);
         addWindowActions(viewer);
+        addCloseAction(viewer);
         m_viewers[photoID] = viewer;
         connect(viewer, &QObject::destroyed, this, [this, photoID] {
             const auto found = m_viewers.find(photoID);

@@ -15,6 +15,7 @@ class MenuBar;
 class MetadataViewerWindow;
 class Onboarding;
 class QAction;
+class QuitSignals;
 class QWidget;
 class RollManager;
 class RollTabCommands;
@@ -80,13 +81,23 @@ public:
     MetadataViewerWindow* openMetadataViewer(std::optional<qint64> photoID);
     MetadataViewerWindow* metadataViewer(std::optional<qint64> photoID) const;
 
+    // Ends the run as a logout or Ctrl+C asks (SIGTERM, SIGINT): the
+    // writes in flight are interrupted, and the event loop ends with
+    // status 0, so that everything is torn down in order.
+    void quitOnSignal();
+
 private:
     // A read-only catalogue is reported at once; a failed write later on
     // shows the alert, naming the catalogue and SQLite's reason.
     void reportCatalogueWrites();
     void createActions();
+    // Selects the roll selected when the application last ran, if it is
+    // still in the catalogue, and keeps the choice from now on.
+    void restoreSelectedRoll();
     // The shortcuts that must work from any of the application's windows.
     void addWindowActions(QWidget* window);
+    // "Close Window" (Ctrl+W), for every window but the main one.
+    void addCloseAction(QWidget* window);
     void presentOnboardingSheet();
 
     std::unique_ptr<SoftwareUpdateController> m_updater;
@@ -97,6 +108,7 @@ private:
     std::unique_ptr<RollManager> m_rollManager;
     std::unique_ptr<ActivityManager> m_activityManager;
     std::unique_ptr<AppContext> m_context;
+    QuitSignals* m_quitSignals = nullptr;
 
     QAction* m_showMainWindowAction = nullptr;
     QAction* m_showSettingsAction = nullptr;

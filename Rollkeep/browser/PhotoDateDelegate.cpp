@@ -1,6 +1,7 @@
 #include "PhotoDateDelegate.h"
 
 #include "AppSymbols.h"
+#include "CutTextToolTip.h"
 #include "PhotoTableModel.h"
 
 #include <QAbstractItemView>
@@ -57,12 +58,16 @@ void PhotoDateDelegate::paint(
     painter->restore();
 }
 
+int PhotoDateDelegate::widthFor(const QStyleOptionViewItem& option, const QString& text)
+{
+    return 2 * margin + textWidth(option, text) + spacing + option.fontMetrics.height();
+}
+
 QSize PhotoDateDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    const int side = item.fontMetrics.height();
-    return { 2 * margin + textWidth(item, item.text) + spacing + side, qMax(side, option.rect.height()) };
+    return { widthFor(item, item.text), qMax(item.fontMetrics.height(), option.rect.height()) };
 }
 
 bool PhotoDateDelegate::helpEvent(
@@ -73,11 +78,12 @@ bool PhotoDateDelegate::helpEvent(
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     const QString help = index.data(Qt::ToolTipRole).toString();
-    if (!help.isEmpty() && pinRect(item, item.text).contains(event->pos())) {
+    const QRect pin = pinRect(item, item.text);
+    if (!help.isEmpty() && pin.contains(event->pos())) {
         QToolTip::showText(event->globalPos(), help, view);
         return true;
     }
-    QToolTip::hideText();
-    event->ignore();
+    // Elsewhere the cell tells its whole date when the column cuts it.
+    showCutTextToolTip(event, view, item.fontMetrics, item.text, pin.x() - spacing - option.rect.x() - margin);
     return true;
 }

@@ -5,7 +5,8 @@
 // Draws the photo table's date cell: the capture date's text, then the pin
 // symbol, which shows that the date was set by hand. The pin always keeps
 // its place; for a photo whose date follows its roll it is fully transparent.
-// Its help text (the cell's tool tip) appears over the visible pin only.
+// Its help text (the cell's tool tip) appears over the visible pin only;
+// elsewhere a date the column cuts shows whole in the tooltip.
 class PhotoDateDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
 
+    // The width a cell needs to show `text` whole, with the pin.
+    static int widthFor(const QStyleOptionViewItem& option, const QString& text);
     // Where the pin is drawn in a cell of that text.
     static QRect pinRect(const QStyleOptionViewItem& option, const QString& text);
 };

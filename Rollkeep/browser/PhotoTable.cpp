@@ -2,6 +2,7 @@
 
 #include "ActivityManager.h"
 #include "AppContext.h"
+#include "CutTextToolTip.h"
 #include "KeyboardHeaderView.h"
 #include "PhotoDateDelegate.h"
 #include "PhotoSortProxy.h"
@@ -70,9 +71,14 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new CutTextDelegate(this));
     setItemDelegateForColumn(PhotoTableModel::thumbnail, m_thumbnails);
     setItemDelegateForColumn(PhotoTableModel::date, m_dates);
     configureColumns();
+    showScrollBarWithRows();
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &PhotoTable::showScrollBarWithRows);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &PhotoTable::showScrollBarWithRows);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &PhotoTable::showScrollBarWithRows);
 
     m_model->setApertureStyle(context.defaults.apertureStyle());
     connect(
@@ -108,6 +114,12 @@ void PhotoTable::configureColumns()
     columns->resizeSection(PhotoTableModel::thumbnail, thumbnailWidth);
     for (int column = PhotoTableModel::filename; column < PhotoTableModel::columns; ++column)
         columns->resizeSection(column, widthOf(column).initial);
+    // The date column opens wide enough for a whole date in this locale and font.
+    QStyleOptionViewItem item;
+    initViewItemOption(&item);
+    const QString widestDate = PhotoTableModel::dateText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)));
+    const int dateWidth = PhotoDateDelegate::widthFor(item, widestDate) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    columns->resizeSection(PhotoTableModel::date, qMax(widthOf(PhotoTableModel::date).initial, dateWidth));
     columns->setSortIndicator(
         PhotoTableModel::column(sortOrder().primary().key), sortOrder().primary().order);
 
@@ -141,6 +153,11 @@ void PhotoTable::keepMinimumWidth(int column, int width)
     const int minimum = widthOf(column).minimum;
     if (width < minimum)
         horizontalHeader()->resizeSection(column, minimum);
+}
+
+void PhotoTable::showScrollBarWithRows()
+{
+    setHorizontalScrollBarPolicy(m_proxy->rowCount() > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 const PhotoSortOrder& PhotoTable::sortOrder() const

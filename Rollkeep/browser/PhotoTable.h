@@ -77,6 +77,8 @@ private:
     // Brings the column the header's keyboard focus is on into sight.
     void scrollToColumn(int column);
     void keepMinimumWidth(int column, int width);
+    // An empty roll has nothing to scroll to: no horizontal scroll bar.
+    void showScrollBarWithRows();
 
     AppContext& m_context;
     const std::optional<qint64> m_rollID;

@@ -125,11 +125,15 @@ QString PhotoTableModel::text(const PhotoMetadata& photo, int column) const
     case aperture:
         return ApertureFormat(m_apertureStyle).format(photo.apertureValue());
     case date:
-        return photo.captureDate ? QLocale().toString(photo.captureDate->toLocalTime(), QLocale::ShortFormat)
-                                 : QString();
+        return photo.captureDate ? dateText(*photo.captureDate) : QString();
     default:
         return {};
     }
+}
+
+QString PhotoTableModel::dateText(const QDateTime& captureDate)
+{
+    return QLocale().toString(captureDate.toLocalTime(), QLocale::ShortFormat);
 }
 
 QVariant PhotoTableModel::data(const QModelIndex& index, int role) const

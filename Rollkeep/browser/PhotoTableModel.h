@@ -44,6 +44,8 @@ public:
     // The sort key of a column; none for the thumbnail.
     static std::optional<PhotoSortKey> sortKey(int column);
     static int column(PhotoSortKey key);
+    // A capture date as the Date column shows it.
+    static QString dateText(const QDateTime& captureDate);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

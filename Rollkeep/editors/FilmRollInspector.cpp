@@ -5,6 +5,7 @@
 #include "CameraPicker.h"
 #include "DatabaseQueue.h"
 #include "DatingWrites.h"
+#include "ElidedLabel.h"
 #include "EVField.h"
 #include "ExifEnumeration.h"
 #include "FilmDatePicker.h"
@@ -53,7 +54,8 @@ FilmRollInspector::FilmRollInspector(AppContext& context, std::optional<qint64> 
     auto* scanRow = new QWidget(this);
     auto* scanLayout = new QVBoxLayout(scanRow);
     scanLayout->setContentsMargins(0, margin, 0, 0);
-    m_scanName = new QLabel(scanRow);
+    // A long name is shortened in the middle: the inspector keeps to its pane.
+    m_scanName = new ElidedLabel(scanRow);
     m_scanName->setAlignment(Qt::AlignHCenter);
     m_scanName->setObjectName(QStringLiteral("Scanning Filename"));
     scanLayout->addWidget(new LabelledView(m_scanName, tr("Scanning Filename"), Qt::AlignHCenter, false, scanRow));
@@ -124,13 +126,13 @@ void FilmRollInspector::showRoll()
 
     const QString name = roll ? roll->scanFilename() : QString();
     if (name.isEmpty()) {
-        m_scanName->setText(tr("No Name Set"));
+        m_scanName->setFullText(tr("No Name Set"));
         m_scanName->setTextInteractionFlags(Qt::NoTextInteraction);
-        m_scanName->setToolTip(QString());
+        m_scanName->setHint(QString());
     } else {
-        m_scanName->setText(name);
+        m_scanName->setFullText(name);
         m_scanName->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        m_scanName->setToolTip(tr("Use this filename when scanning images to automatically select metadata"));
+        m_scanName->setHint(tr("Use this filename when scanning images to automatically select metadata"));
     }
     QFont italic = m_scanName->font();
     italic.setItalic(name.isEmpty());

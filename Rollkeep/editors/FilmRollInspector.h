@@ -19,7 +19,7 @@ class FocalLengthField;
 class LensPicker;
 class ShutterSpeedField;
 class QComboBox;
-class QLabel;
+class ElidedLabel;
 class QVBoxLayout;
 class TimeIntervalPicker;
 struct AppContext;
@@ -76,7 +76,7 @@ private:
     QString m_scanFilename;
 
     // Built once; each control takes the roll in place when it changes.
-    QLabel* m_scanName;
+    ElidedLabel* m_scanName;
     QWidget* m_form = nullptr;
     QComboBox* m_fileSource = nullptr;
     FilmStockPicker* m_filmStock = nullptr;

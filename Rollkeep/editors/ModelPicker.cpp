@@ -3,6 +3,8 @@
 #include "WheelGuard.h"
 
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 ModelPicker::ModelPicker(const QString& title, QWidget* parent)
     : QComboBox(parent)
@@ -65,4 +67,18 @@ void ModelPicker::rowActivated(int row)
     else if (row >= firstModelRow())
         modelChosen(row - firstModelRow());
     selectModel(selectedModel());
+}
+
+void ModelPicker::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    QRect room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (!option.currentIcon.isNull())
+        room.setLeft(room.left() + option.iconSize.width() + 4);
+    // The style draws the label one pixel in from each side of the field.
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, room.width() - 2);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

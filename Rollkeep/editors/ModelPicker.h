@@ -30,6 +30,9 @@ public:
 protected:
     ModelPicker(const QString& title, QWidget* parent);
 
+    // A name longer than the box ends in an ellipsis, not cut mid-letter.
+    void paintEvent(QPaintEvent* event) override;
+
     // Rebuilds the rows below "From Filename" without any write; selects
     // the model row `selected` (an index into `texts`), "From Filename" for
     // nothing, or no row at all for -1.

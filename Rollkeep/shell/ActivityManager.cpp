@@ -331,6 +331,12 @@ void ActivityManager::writeMetadata(qint64 rollID, bool jsonOnly)
     run.then(this, [this, rollID](QFuture<void> finished) { finishWrite(rollID, finished); });
 }
 
+void ActivityManager::interruptWrites()
+{
+    for (const auto& [rollID, rollWriter] : m_writers)
+        rollWriter->exiftool().exiftool().terminate();
+}
+
 void ActivityManager::finishWrite(qint64 rollID, QFuture<void> run)
 {
     try {

@@ -51,7 +51,9 @@ int titleWidth(QHeaderView* header, int column)
     option.section = column;
     option.text = header->model()->headerData(column, Qt::Horizontal).toString();
     option.fontMetrics = header->fontMetrics();
-    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    const int fromStyle = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    // The header's own measure adds what it draws beside the title.
+    return qMax(fromStyle, header->sectionSizeHint(column));
 }
 
 QString quotedNames(const QList<FilmProcess>& processes)
@@ -92,7 +94,8 @@ FilmProcessTable::FilmProcessTable(AppContext& context, QWidget* parent)
 
     QHeaderView* header = m_table->horizontalHeader();
     header->setMinimumSectionSize(columnWidths[0].minimum);
-    header->setStretchLastSection(false);
+    // The last column takes the room the others leave, so the columns fill the table.
+    header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The fixed pencil column is as wide as its title needs, when that is
     // more than its own width.
@@ -103,7 +106,7 @@ FilmProcessTable::FilmProcessTable(AppContext& context, QWidget* parent)
         header->resizeSection(column, columnWidths[column].maximum);
     // Each column keeps to its own range when the user drags its edge.
     connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
-        if (column == FilmProcessTableModel::editable)
+        if (column == FilmProcessTableModel::editable || column == FilmProcessTableModel::columnCount_ - 1)
             return;
         const ColumnWidth range = columnWidths[column];
         const int bounded = qBound(range.minimum, size, range.maximum);

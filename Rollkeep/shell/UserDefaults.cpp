@@ -62,6 +62,20 @@ std::optional<QString> parseText(const QVariant& value)
     return std::nullopt;
 }
 
+std::optional<QByteArray> parseBytes(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    return std::nullopt;
+}
+
+std::optional<std::optional<qint64>> parseRowID(const QVariant& value)
+{
+    if (const std::optional<qint64> number = parseInteger(value))
+        return std::optional<qint64>(*number);
+    return std::nullopt;
+}
+
 std::optional<FileSource> parseFileSource(const QVariant& value)
 {
     const std::optional<qint64> code = parseInteger(value);
@@ -183,6 +197,12 @@ void UserDefaults::announce(const QString& key)
         Q_EMIT showInspectorChanged(showInspector());
     else if (key == showViewControlsKey)
         Q_EMIT showViewControlsChanged(showViewControls());
+    else if (key == mainWindowGeometryKey)
+        Q_EMIT mainWindowGeometryChanged(mainWindowGeometry());
+    else if (key == mainWindowSplitterKey)
+        Q_EMIT mainWindowSplitterChanged(mainWindowSplitter());
+    else if (key == selectedRollKey)
+        Q_EMIT selectedRollChanged(selectedRoll());
 }
 
 FileSource UserDefaults::fileSource() const
@@ -273,6 +293,36 @@ bool UserDefaults::showViewControls() const
 void UserDefaults::setShowViewControls(bool show)
 {
     write(showViewControlsKey, show, &UserDefaults::showViewControls);
+}
+
+QByteArray UserDefaults::mainWindowGeometry() const
+{
+    return read(mainWindowGeometryKey, QByteArray(), parseBytes);
+}
+
+void UserDefaults::setMainWindowGeometry(const QByteArray& geometry)
+{
+    write(mainWindowGeometryKey, geometry, &UserDefaults::mainWindowGeometry);
+}
+
+QByteArray UserDefaults::mainWindowSplitter() const
+{
+    return read(mainWindowSplitterKey, QByteArray(), parseBytes);
+}
+
+void UserDefaults::setMainWindowSplitter(const QByteArray& state)
+{
+    write(mainWindowSplitterKey, state, &UserDefaults::mainWindowSplitter);
+}
+
+std::optional<qint64> UserDefaults::selectedRoll() const
+{
+    return read(selectedRollKey, std::optional<qint64>(), parseRowID);
+}
+
+void UserDefaults::setSelectedRoll(std::optional<qint64> rollID)
+{
+    write(selectedRollKey, rollID ? QVariant(*rollID) : QVariant(), &UserDefaults::selectedRoll);
 }
 
 QString UserDefaults::deploymentSetting(const QString& environment, const QString& key) const

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The application's settings and remembered view state, typed, over the
 // user's QSettings. Each key has one getter, one setter and one change signal.
 //
@@ -35,6 +37,9 @@ public:
     static inline const QString inspectorTabSelectionKey = QStringLiteral("inspectorTabSelection");
     static inline const QString showInspectorKey = QStringLiteral("showInspector");
     static inline const QString showViewControlsKey = QStringLiteral("ShowViewControls");
+    static inline const QString mainWindowGeometryKey = QStringLiteral("MainWindowGeometry");
+    static inline const QString mainWindowSplitterKey = QStringLiteral("MainWindowSplitter");
+    static inline const QString selectedRollKey = QStringLiteral("SelectedRoll");
     // The usage-metrics server (InfluxDB 2). Deployment settings the program
     // only reads: each comes from its environment variable when that is set,
     // else from the settings file; none has a default.
@@ -79,6 +84,15 @@ public:
     void setShowInspector(bool show);
     bool showViewControls() const;
     void setShowViewControls(bool show);
+    // The main window's place and size (QWidget::saveGeometry) and its
+    // splitter's sizes (QSplitter::saveState), as last left; empty at first.
+    QByteArray mainWindowGeometry() const;
+    void setMainWindowGeometry(const QByteArray& geometry);
+    QByteArray mainWindowSplitter() const;
+    void setMainWindowSplitter(const QByteArray& state);
+    // The roll selected when the application last ran; none at first.
+    std::optional<qint64> selectedRoll() const;
+    void setSelectedRoll(std::optional<qint64> rollID);
     // The metrics server's base address, organisation and access token;
     // empty when not set. The token is a secret: never log or show it.
     QString influxServerURL() const;
@@ -95,6 +109,9 @@ Q_SIGNALS:
     void inspectorTabSelectionChanged(int tab);
     void showInspectorChanged(bool show);
     void showViewControlsChanged(bool show);
+    void mainWindowGeometryChanged(const QByteArray& geometry);
+    void mainWindowSplitterChanged(const QByteArray& state);
+    void selectedRollChanged(std::optional<qint64> rollID);
 
 private:
     template <typename T, typename Parse>

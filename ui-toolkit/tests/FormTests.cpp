@@ -1,4 +1,5 @@
 #include "BottomBar.h"
+#include "ElidedLabel.h"
 #include "FormLabel.h"
 #include "ForegroundStyle.h"
 #include "LabelledView.h"
@@ -166,6 +167,37 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(content->geometry().bottom() + 1, view.caption()->y());
         QVERIFY(qAbs(view.caption()->geometry().center().x() - content->geometry().center().x()) <= 1);
+    }
+
+    void anElidedLabelShortensTheMiddleAndGivesTheWholeTextInItsTooltip()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new ElidedLabel(&window);
+        layout->addWidget(label);
+        const QString name = QStringLiteral("Fomapan200200 NikonFM2 NikonZoom-Nikkor35-70mmf/3.3-4.5");
+        label->setFullText(name);
+        label->setHint(QStringLiteral("Use this filename when scanning"));
+        // It asks for its whole width, but takes far less when that is all there is.
+        QVERIFY(label->minimumSizeHint().width() < label->fontMetrics().horizontalAdvance(name) / 3);
+        window.resize(label->sizeHint().width() + 40, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->text(), name);
+        QCOMPARE(label->toolTip(), QStringLiteral("Use this filename when scanning"));
+
+        window.resize(label->minimumSizeHint().width() + 60, 60);
+        QTRY_VERIFY(label->isElided());
+        QVERIFY(label->text().startsWith(QStringLiteral("Fo")));
+        QVERIFY(label->text().endsWith(QStringLiteral("4.5")));
+        QVERIFY(label->text().contains(QChar(0x2026)));
+        QCOMPARE(label->toolTip(), name + QStringLiteral("\nUse this filename when scanning"));
+
+        // A name holding markup is shown as typed, in the label and its tooltip.
+        label->setHint(QString());
+        label->setFullText(QStringLiteral("<b>Bold</b> <img src=x.png> a name long enough to be shortened here"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->toolTip().contains(QStringLiteral("&lt;b&gt;Bold&lt;/b&gt;")));
     }
 };
 

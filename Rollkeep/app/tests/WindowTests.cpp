@@ -7,7 +7,12 @@
 #include "DatabaseQueue.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "FilmRollInspector.h"
 #include "MainWindow.h"
+#include "MetaInspector.h"
+#include "RKCamera.h"
+#include "RKFilmStock.h"
+#include "RKLens.h"
 #include "MetadataViewerWindow.h"
 #include "PhotoMetadataView.h"
 #include "RollManager.h"
@@ -16,6 +21,9 @@
 #include "UserDefaults.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -121,6 +129,134 @@ private Q_SLOTS:
         const QList<QLabel*> labels = viewer->findChildren<QLabel*>();
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first()->text(), u"Missing Image"_s);
+    }
+
+    void aViewerClosesFromTheKeyboard_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+    }
+
+    void aViewerClosesFromTheKeyboard()
+    {
+        QFETCH(QKeyCombination, key);
+        const FilmRoll roll = storeRoll(u"Roll 1"_s);
+        const FilmPhoto photo = storePhoto(roll, u"one.jpg"_s);
+        MetadataViewerWindow* viewer = m_app->openMetadataViewer(photo.id);
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->view()->controls(), 5000);
+        // Pressed where the keyboard is: in one of the photo's controls.
+        QWidget* focused = viewer->view()->controls()->findChild<QComboBox*>();
+        QVERIFY(focused);
+        focused->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(focused->hasFocus(), 5000);
+        QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->metadataViewer(photo.id), nullptr, 5000);
+    }
+
+    void ctrlWClosesTheSettingsButNotTheMainWindow()
+    {
+        m_app->showMainWindow();
+        MainWindow* window = m_app->mainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(window->isVisible());
+
+        m_app->showSettings();
+        SettingsWindow* settings = m_app->settingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(settings->isHidden(), 5000);
+    }
+
+    void theInspectorKeepsToItsPane_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<int>("tab");
+        const QList<std::pair<const char*, QSize>> sizes{
+            {"1200x760", QSize(1200, 760)}, {"1600x1000", QSize(1600, 1000)}, {"minimum", QSize(0, 0)}};
+        const QList<std::pair<const char*, int>> tabs{{"roll", 0}, {"photo", 1}, {"metadata", 2}};
+        for (const auto& [sizeName, size] : sizes) {
+            for (const auto& [tabName, tab] : tabs)
+                QTest::addRow("%s, %s inspector", sizeName, tabName) << size << tab;
+        }
+    }
+
+    void theInspectorKeepsToItsPane()
+    {
+        QFETCH(QSize, windowSize);
+        QFETCH(int, tab);
+        // Long names, as real gear has them, make a long scanning file name.
+        RKFilmStock film = RKFilmStock::new_();
+        film.manufacturer = u"Foma Bohemia"_s;
+        film.name = u"Fomapan 200 Creative"_s;
+        film.speed = 200;
+        RKCamera camera;
+        camera.make = u"Nikon"_s;
+        camera.model = u"FM2 Titanium Limited Edition"_s;
+        RKLens lens = RKLens::new_();
+        lens.make = u"Nikon"_s;
+        lens.model = u"AF-S DX Zoom-Nikkor 35-70mm f/3.3-4.5 IF-ED VR II"_s;
+        const FilmRoll roll = storeRoll(u"Roll 1"_s);
+        const FilmPhoto photo = storePhoto(roll, u"one.jpg"_s);
+        m_app->rollManager().dbQueue().write([&](Database& database) {
+            film.insert(database);
+            film.id = database.lastInsertRowId();
+            camera.insert(database);
+            camera.id = database.lastInsertRowId();
+            lens.insert(database);
+            lens.id = database.lastInsertRowId();
+            camera.add(lens, database);
+            const QVariantList models{*film.id, *camera.id, *lens.id};
+            database.execute(u"UPDATE filmRoll SET filmStockId = ?, cameraId = ?, lensId = ? WHERE id = ?"_s,
+                             models + QVariantList{*roll.id});
+            database.execute(u"UPDATE filmPhoto SET filmStockId = ?, cameraId = ?, lensId = ? WHERE id = ?"_s,
+                             models + QVariantList{*photo.id});
+        });
+        m_app->activityManager().selectRollID(roll.id);
+        m_app->activityManager().setPhotoSelection({*photo.id});
+        m_app->defaults().setInspectorTabSelection(tab);
+
+        m_app->showMainWindow();
+        MainWindow* window = m_app->mainWindow();
+        window->resize(windowSize);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        MetaInspector* pane = window->contentView()->inspector();
+        QScrollArea* scroll = pane->scrollArea();
+        // Each inspector names the lens somewhere once it has read the photo or roll.
+        const auto namesTheLens = [&] {
+            for (QWidget* shown : pane->inspector()->findChildren<QWidget*>()) {
+                auto* label = qobject_cast<QLabel*>(shown);
+                auto* picker = qobject_cast<QComboBox*>(shown);
+                const QString text = label ? label->text() + label->toolTip() : picker ? picker->currentText() : QString();
+                if (text.contains(u"Zoom-Nikkor"_s))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(namesTheLens(), 5000);
+        if (auto* rollInspector = qobject_cast<FilmRollInspector*>(pane->inspector())) {
+            // A shortened name is given whole in the tooltip.
+            auto* header = rollInspector->findChild<QLabel*>(u"Scanning Filename"_s);
+            const QString name = rollInspector->scanFilename();
+            QVERIFY(name.contains(u"Zoom-Nikkor"_s));
+            QVERIFY2(header->text() == name || header->toolTip().contains(name), qPrintable(header->toolTip()));
+        }
+
+        const int room = scroll->viewport()->width();
+        QVERIFY2(pane->inspector()->width() <= room,
+                 qPrintable(u"inspector %1 wide in a pane of %2"_s.arg(pane->inspector()->width()).arg(room)));
+        for (QWidget* field : pane->inspector()->findChildren<QWidget*>()) {
+            if (!field->isVisibleTo(pane->inspector()) || field->width() == 0
+                || !(qobject_cast<QComboBox*>(field) || qobject_cast<QLineEdit*>(field) || qobject_cast<QLabel*>(field)))
+                continue;
+            const QRect placed(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+            QVERIFY2(placed.left() >= 0 && placed.right() < room,
+                     qPrintable(u"%1 \"%2\" spans %3-%4 of %5"_s.arg(QString::fromLatin1(field->metaObject()->className()),
+                                                                   field->objectName())
+                                    .arg(placed.left()).arg(placed.right()).arg(room)));
+        }
     }
 
 private:

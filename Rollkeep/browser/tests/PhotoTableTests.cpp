@@ -7,19 +7,23 @@
 #include "PhotoTable.h"
 #include "PhotoTableMenu.h"
 #include "PhotoTableModel.h"
+#include "PhotoDateDelegate.h"
 #include "PhotoThumbnailDelegate.h"
 #include "RollView.h"
 #include "StatusBar.h"
 #include "ThumbnailCache.h"
 
 #include <QAbstractItemModelTester>
+#include <QHelpEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolTip>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -153,6 +157,9 @@ private Q_SLOTS:
     void dropsAreAcceptedOnCollectionsOnly();
     void thumbnailsAreDrawnFromRealScans();
     void revealOpensEachFolderOnce();
+    void cutCellsShowTheirWholeTextInTheTooltip();
+    void theDateColumnOpensWideEnoughForADate();
+    void anEmptyRollHasNoHorizontalScrollBar();
 
 private:
     PhotoTable* shownTable(std::optional<qint64> rollID)
@@ -736,3 +743,64 @@ void PhotoTableTests::revealOpensEachFolderOnce()
 
 QTEST_MAIN(PhotoTableTests)
 #include "PhotoTableTests.moc"
+
+void PhotoTableTests::cutCellsShowTheirWholeTextInTheTooltip()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.store(FilmRoll::collection(u"Tips"_s, FileSource::filmScanner));
+    const RKFilmStock film = c.film(u"Foma Bohemia"_s, u"Fomapan 200 Creative"_s, 200);
+    FilmPhoto photo = c.photo(roll, u"2024-05-01 holiday in the mountains, frame 01.jpg"_s);
+    photo.filmStockID = film.id;
+    photo.focalLength = 35;
+    c.save(photo);
+    PhotoTable* table = shownTable(roll.id);
+    QCOMPARE(table->model()->rowCount(), 1);
+
+    const auto tooltipOver = [table](int column) {
+        const QPoint at = table->visualRect(table->model()->index(0, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // A text that fits needs no tooltip (asked first: no tooltip was shown yet).
+    QCOMPARE(tooltipOver(PhotoTableModel::focalLength), QString());
+    const QString filmText = table->model()->index(0, PhotoTableModel::film).data().toString();
+    QVERIFY(table->fontMetrics().horizontalAdvance(filmText) > table->columnWidth(PhotoTableModel::film));
+    QCOMPARE(tooltipOver(PhotoTableModel::film), filmText);
+    QCOMPARE(tooltipOver(PhotoTableModel::filename), u"2024-05-01 holiday in the mountains, frame 01"_s);
+    QToolTip::hideText();
+}
+
+void PhotoTableTests::theDateColumnOpensWideEnoughForADate()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.store(FilmRoll::collection(u"Dates"_s, FileSource::filmScanner));
+    FilmPhoto photo = c.photo(roll, u"late.jpg"_s);
+    photo.captureDate = utc(2028, 12, 28, 23);
+    photo.datePinned = true;
+    c.save(photo);
+    PhotoTable* table = shownTable(roll.id);
+    // Narrower than the columns: the last one is not stretched past its own width.
+    table->resize(500, 400);
+    QTRY_VERIFY_WITH_TIMEOUT(table->horizontalScrollBar()->maximum() > 0, waitLimit);
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    const QString text = table->model()->index(0, PhotoTableModel::date).data().toString();
+    QVERIFY2(table->columnWidth(PhotoTableModel::date) >= PhotoDateDelegate::widthFor(option, text),
+             qPrintable(u"%1 for \"%2\""_s.arg(table->columnWidth(PhotoTableModel::date)).arg(text)));
+}
+
+void PhotoTableTests::anEmptyRollHasNoHorizontalScrollBar()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.store(FilmRoll::collection(u"Empty"_s, FileSource::filmScanner));
+    PhotoTable* table = shownTable(roll.id);
+    table->resize(400, 300);
+    QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+
+    // Its first photo brings the bar back, to reach the columns out of sight.
+    c.photo(roll, u"first.jpg"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 1, waitLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(table->horizontalScrollBar()->isVisible(), waitLimit);
+}

@@ -63,14 +63,17 @@ private Q_SLOTS:
         QCOMPARE(storedProcess(2).process, u"C-41"_s);
 
         QHeaderView* header = m_table->table()->horizontalHeader();
-        // 50 wide, or as wide as its title needs.
+        // 50 wide, or as wide as the header needs to draw its whole title.
         QVERIFY(header->sectionSize(0) >= 50);
-        QVERIFY(header->sectionSize(0) >= header->fontMetrics().horizontalAdvance(u"Editable"_s));
+        QVERIFY(header->sectionSize(0) >= header->sectionSizeHint(0));
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
         header->resizeSection(1, 400);
         QCOMPARE(header->sectionSize(1), 200);
-        header->resizeSection(2, 20);
-        QCOMPARE(header->sectionSize(2), 100);
+        // The last column takes the rest: the columns fill the table, at any width.
+        for (const int width : {600, 900}) {
+            m_table->resize(width, 400);
+            QTRY_COMPARE_WITH_TIMEOUT(header->length(), m_table->table()->viewport()->width(), 5000);
+        }
     }
 
     void addNamesEachNewProcessFreelyAndSelectsIt()

@@ -1,0 +1,272 @@
+#include "AppTestCatalogue.h"
+#include "AppTestFolders.h"
+
+#include "ActivityManager.h"
+#include "ContentView.h"
+#include "DatabaseQueue.h"
+#include "ExiftoolProgress.h"
+#include "FilmRollWriter.h"
+#include "MainWindow.h"
+#include "RollManager.h"
+#include "RollkeepApp.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Marks the processes of one run: the application and every exiftool it starts.
+const QString runMarkName = u"ROLLKEEP_TEST_RUN"_s;
+const QString writeRollArgument = u"--write-roll"_s;
+constexpr int waitLimit = 60000;
+
+// The processes whose environment holds the run's mark.
+QList<qint64> processesOfRun(const QString& mark)
+{
+    const QByteArray entry = (runMarkName + u'=' + mark).toUtf8();
+    QList<qint64> found;
+    QDirIterator entries(u"/proc"_s, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        bool isNumber = false;
+        const qint64 pid = entries.fileName().toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile environ(entries.filePath() + u"/environ"_s);
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(entry))
+            found.append(pid);
+    }
+    return found;
+}
+
+QStringList temporaryFilesIn(const QString& folder)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(u"_exiftool_tmp"_s))
+            found.append(path);
+    }
+    return found;
+}
+
+// Child mode: the application, writing one roll, says "writing" once
+// exiftool has written an image, and runs until it is told to end.
+int writeRollUntilEnded(int argc, char* argv[], qint64 rollID)
+{
+    RollkeepApp::setApplicationIdentity();
+    QApplication application(argc, argv);
+    RollkeepApp rollkeep;
+    ActivityManager& activity = rollkeep.activityManager();
+    activity.writeMetadata(rollID);
+    std::shared_ptr<ExiftoolProgress> progress = activity.writer(rollID).progress();
+    QObject::connect(progress.get(), &ExiftoolProgress::changed, &application, [progress] {
+        static bool said = false;
+        if (!said && progress->completedUnitCount() > 0) {
+            said = true;
+            std::fputs("writing\n", stdout);
+            std::fflush(stdout);
+        }
+    });
+    return application.exec();
+}
+
+} // namespace
+
+class SessionEndTests : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        m_mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_output.clear();
+        m_errors.clear();
+        QVERIFY(QDir().mkpath(catalogueFolder()));
+        QVERIFY(QDir().mkpath(scansFolder()));
+        // The settings folder is the process's own (AppTestFolders), shared
+        // with the runs of the executable, and starts empty for each test.
+        QSettings().clear();
+        UserDefaults().setOnboardingComplete(true);
+        QSettings().sync();
+    }
+
+    void cleanup()
+    {
+        if (m_rollkeep && m_rollkeep->state() != QProcess::NotRunning) {
+            m_rollkeep->kill();
+            m_rollkeep->waitForFinished(10000);
+        }
+        m_rollkeep.reset();
+        m_home.reset();
+    }
+
+    void aSignalEndsAnIdleSessionAsQuittingDoes_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM, as a logout sends") << SIGTERM;
+        QTest::newRow("SIGINT, as Ctrl+C sends") << SIGINT;
+    }
+
+    void aSignalEndsAnIdleSessionAsQuittingDoes()
+    {
+        QFETCH(int, signalNumber);
+        {
+            RollManager catalogue(cataloguePath());
+            const FilmRoll roll = AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 1"_s);
+            for (int index = 0; index < 3; ++index)
+                AppTestCatalogue::storeScan(catalogue.dbQueue(), roll, scanPath(index));
+        }
+        startRollkeep({});
+        QVERIFY2(waitForError(u"Main window lists the selected roll's 3 photos"_s), m_errors.constData());
+
+        ::kill(pid_t(m_rollkeep->processId()), signalNumber);
+        QVERIFY(m_rollkeep->waitForFinished(waitLimit));
+        m_errors += m_rollkeep->readAllStandardError();
+        QVERIFY2(m_rollkeep->exitStatus() == QProcess::NormalExit && m_rollkeep->exitCode() == 0,
+                 m_errors.right(3000).constData());
+        QTRY_COMPARE_WITH_TIMEOUT(processesOfRun(m_mark), QList<qint64>(), 10000);
+    }
+
+    void sigtermDuringAWriteLeavesNoExiftoolNorTemporaryFile()
+    {
+        constexpr int scanCount = 150;
+        qint64 rollID = 0;
+        {
+            RollManager catalogue(cataloguePath());
+            const FilmRoll roll = AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 1"_s);
+            rollID = *roll.id;
+            for (int index = 0; index < scanCount; ++index)
+                AppTestCatalogue::storeScan(catalogue.dbQueue(), roll, scanPath(index));
+        }
+        startRollkeep({writeRollArgument, QString::number(rollID)}, QCoreApplication::applicationFilePath());
+        QTRY_VERIFY_WITH_TIMEOUT((m_output += m_rollkeep->readAllStandardOutput()).contains("writing\n"), waitLimit);
+        QVERIFY2(!processesOfRun(m_mark).isEmpty(), "exiftool is not running");
+
+        ::kill(pid_t(m_rollkeep->processId()), SIGTERM);
+        QVERIFY(m_rollkeep->waitForFinished(waitLimit));
+        QVERIFY2(m_rollkeep->exitStatus() == QProcess::NormalExit && m_rollkeep->exitCode() == 0,
+                 m_rollkeep->readAllStandardError().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(processesOfRun(m_mark), QList<qint64>(), 10000);
+        QCOMPARE(temporaryFilesIn(scansFolder()), QStringList());
+        for (int index = 0; index < scanCount; ++index)
+            QVERIFY2(!QImage(scanPath(index)).isNull(), qPrintable(scanPath(index)));
+    }
+
+    void theNextStartOpensTheWindowAndRollAsTheyWereLeft()
+    {
+        // Two rolls: the first is the one a start without settings selects.
+        FilmRoll second;
+        {
+            RollManager catalogue(cataloguePath());
+            AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 1"_s);
+            second = AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 2"_s);
+        }
+        const QRect placed(60, 40, 1300, 820);
+        QList<int> sizes;
+        {
+            std::unique_ptr<RollkeepApp> app = startApplication();
+            app->activityManager().selectRollID(second.id);
+            app->showMainWindow();
+            MainWindow* window = app->mainWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            window->setGeometry(placed);
+            QSplitter* splitter = window->contentView()->splitter();
+            QTRY_COMPARE_WITH_TIMEOUT(splitter->width(), placed.width(), 5000);
+            splitter->setSizes({310, 600, 380});
+            sizes = splitter->sizes();
+            QCOMPARE(sizes.first(), 310);
+            QVERIFY(window->close());
+        }
+
+        // The real executable restores all of it, and keeps it when it ends.
+        startRollkeep({});
+        QVERIFY2(waitForError(u"Main window lists the selected roll's 0 photos"_s), m_errors.constData());
+        ::kill(pid_t(m_rollkeep->processId()), SIGTERM);
+        QVERIFY(m_rollkeep->waitForFinished(waitLimit));
+        QCOMPARE(m_rollkeep->exitCode(), 0);
+
+        std::unique_ptr<RollkeepApp> app = startApplication();
+        QCOMPARE(app->activityManager().selectedRollID(), second.id);
+        app->showMainWindow();
+        MainWindow* window = app->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->geometry(), placed);
+        QTRY_COMPARE_WITH_TIMEOUT(window->contentView()->splitter()->sizes(), sizes, 5000);
+    }
+
+private:
+    QString catalogueFolder() const { return m_home->filePath(u"data/Rollkeep"_s); }
+    QString cataloguePath() const { return catalogueFolder() + u"/Rollkeep.db"_s; }
+    QString configFolder() const { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
+    QString scansFolder() const { return m_home->filePath(u"scans"_s); }
+    QString scanPath(int index) const { return scansFolder() + u"/scan_%1.jpg"_s.arg(index, 3, 10, QChar(u'0')); }
+
+    // The application in this process, on the test's folders.
+    std::unique_ptr<RollkeepApp> startApplication()
+    {
+        qputenv("XDG_DATA_HOME", m_home->filePath(u"data"_s).toUtf8());
+        // What a run of the executable wrote is read again.
+        QSettings().sync();
+        return std::make_unique<RollkeepApp>();
+    }
+
+    void startRollkeep(const QStringList& arguments, const QString& program = QStringLiteral(ROLLKEEP_EXECUTABLE))
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_DATA_HOME"_s, m_home->filePath(u"data"_s));
+        environment.insert(u"XDG_CONFIG_HOME"_s, configFolder());
+        environment.insert(u"XDG_RUNTIME_DIR"_s, m_home->path());
+        environment.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariable("QT_QPA_PLATFORM"));
+        environment.insert(runMarkName, m_mark);
+        QSettings().sync();
+        m_rollkeep = std::make_unique<QProcess>();
+        m_rollkeep->setProcessEnvironment(environment);
+        m_rollkeep->start(program, arguments);
+        QVERIFY(m_rollkeep->waitForStarted(10000));
+    }
+
+    // Whether the application wrote `line` to its standard error in time.
+    bool waitForError(const QString& line)
+    {
+        return QTest::qWaitFor(
+            [&] { return (m_errors += m_rollkeep->readAllStandardError()).contains(line.toUtf8()); }, waitLimit);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QProcess> m_rollkeep;
+    QString m_mark;
+    QByteArray m_output;
+    QByteArray m_errors;
+};
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == writeRollArgument)
+        return writeRollUntilEnded(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong());
+    // Room for a main window larger than the default offscreen screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SESSION_END_SCREEN_CONFIG);
+    AppTestFolders folders;
+    QApplication application(argc, argv);
+    SessionEndTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "SessionEndTests.moc"
