@@ -53,10 +53,12 @@ QImage upright(const QImage& image, uint16_t orientation)
 
 QImage TiffRowReader::readScaled(const QString& path, QSize size)
 {
+    // Read, not mapped ("m"): a mapped scan's pages would count against the
+    // process as they are passed over, the whole file by the last row.
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, quietHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, quietHandler, nullptr);
-    const std::unique_ptr<TIFF, Closer> tiff(TIFFOpenExt(QFile::encodeName(path).constData(), "r", options));
+    const std::unique_ptr<TIFF, Closer> tiff(TIFFOpenExt(QFile::encodeName(path).constData(), "rm", options));
     TIFFOpenOptionsFree(options);
     if (!tiff)
         return {};

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
+
 PhotoTableModel::PhotoTableModel(QObject* parent)
     : QAbstractTableModel(parent)
 { }
@@ -50,15 +52,19 @@ void PhotoTableModel::arrange()
         return;
     }
     ++m_pending;
-    QtConcurrent::run([photos = m_source, order = m_order] { return sortedRows(photos, order); })
-        .then(this, [this, generation, order = m_order](std::vector<PhotoMetadata> rows) {
-            --m_pending;
-            // A later list or order is on its way.
-            if (generation != m_generation)
-                return;
-            apply(std::move(rows), order);
-            Q_EMIT arranged();
-        });
+    // The rows travel by pointer: copying tens of thousands of records out
+    // of the future would cost the GUI thread what sorting them did.
+    using Rows = std::shared_ptr<std::vector<PhotoMetadata>>;
+    QtConcurrent::run([photos = m_source, order = m_order] {
+        return std::make_shared<std::vector<PhotoMetadata>>(sortedRows(photos, order));
+    }).then(this, [this, generation, order = m_order](const Rows& rows) {
+        --m_pending;
+        // A later list or order is on its way.
+        if (generation != m_generation)
+            return;
+        apply(std::move(*rows), order);
+        Q_EMIT arranged();
+    });
 }
 
 void PhotoTableModel::apply(std::vector<PhotoMetadata> rows, const PhotoSortOrder& order)
