@@ -53,16 +53,26 @@ void PhotoTableModel::arrange()
     }
     ++m_pending;
     // The rows travel by pointer: copying tens of thousands of records out
-    // of the future would cost the GUI thread what sorting them did.
-    using Rows = std::shared_ptr<std::vector<PhotoMetadata>>;
+    // of the future would cost the GUI thread what sorting them did. The
+    // list is kept as a copy of its own, made there too: one still shared
+    // with the query's would be copied on the GUI thread by its next update.
+    struct Arranged
+    {
+        std::vector<PhotoMetadata> rows;
+        QList<PhotoMetadata> source;
+    };
     QtConcurrent::run([photos = m_source, order = m_order] {
-        return std::make_shared<std::vector<PhotoMetadata>>(sortedRows(photos, order));
-    }).then(this, [this, generation, order = m_order](const Rows& rows) {
+        auto result = std::make_shared<Arranged>();
+        result->rows = sortedRows(photos, order);
+        result->source = QList<PhotoMetadata>(photos.cbegin(), photos.cend());
+        return result;
+    }).then(this, [this, generation, order = m_order](const std::shared_ptr<Arranged>& result) {
         --m_pending;
         // A later list or order is on its way.
         if (generation != m_generation)
             return;
-        apply(std::move(*rows), order);
+        m_source = std::move(result->source);
+        apply(std::move(result->rows), order);
         Q_EMIT arranged();
     });
 }
