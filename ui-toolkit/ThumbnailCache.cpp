@@ -1,5 +1,6 @@
 #include "ThumbnailCache.h"
 
+#include "TiffRowReader.h"
 #include "UiToolkitLog.h"
 
 #include <QCoreApplication>
@@ -172,12 +173,12 @@ void ThumbnailCache::setMaxBytes(qint64 bytes)
     evictToFit();
 }
 
-QFuture<QImage> ThumbnailCache::loadFullImage(const QString& path, CancelFlag cancelled)
+QFuture<QImage> ThumbnailCache::loadImage(const QString& path, qint64 size, CancelFlag cancelled)
 {
-    return QtConcurrent::run(&m_decoders, [path, cancelled] {
+    return QtConcurrent::run(&m_decoders, [path, size, cancelled] {
         if (cancelledAlready(cancelled))
             return QImage();
-        return readFullImage(path);
+        return createThumbnail(path, size);
     });
 }
 
@@ -194,6 +195,14 @@ QImage ThumbnailCache::createThumbnail(const QString& path, qint64 size)
         // give the same longer side.
         if (stored.width() > size || stored.height() > size) {
             QSize target = stored.scaled(int(size), int(size), Qt::KeepAspectRatio);
+            // Qt reads a TIFF whole (and refuses one over its allocation
+            // limit, as a 16-bit scan of 24 megapixels is); row by row it
+            // needs no more than the thumbnail.
+            if (reader.format() == "tiff") {
+                const QImage image = TiffRowReader::readScaled(path, target);
+                if (!image.isNull())
+                    return image;
+            }
             reader.setScaledSize(target.expandedTo(QSize(1, 1)));
         }
         QImage image = reader.read();
@@ -209,18 +218,5 @@ QImage ThumbnailCache::createThumbnail(const QString& path, qint64 size)
     }
     if (image.width() > size || image.height() > size)
         image = image.scaled(int(size), int(size), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
-QImage ThumbnailCache::readFullImage(const QString& path)
-{
-    qCDebug(lcThumbnailImage).noquote() << QStringLiteral("Loading image from %1 ").arg(fileName(path));
-    QImageReader reader(path);
-    // Upright like its thumbnail, so the picture does not turn when the full
-    // image replaces the thumbnail.
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        qCDebug(lcThumbnailImage).noquote() << fileName(path) << reader.errorString();
     return image;
 }

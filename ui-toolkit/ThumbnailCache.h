@@ -59,16 +59,17 @@ public:
     QFuture<QImage> image(const QString& path, std::optional<qint64> id, qint64 size,
                           CancelFlag cancelled = {});
 
-    // The full-size image of `path`, decoded on the cache's decoding threads and
-    // turned upright by the file's orientation; never stored. A null image
-    // when it cannot be decoded or was cancelled before it started.
-    QFuture<QImage> loadFullImage(const QString& path, CancelFlag cancelled = {});
+    // The picture of `path` at most `size` pixels on its longer side (a
+    // screen's, for a viewer), decoded reduced on the cache's decoding threads
+    // as createThumbnail does; never stored. A null image when it cannot be
+    // decoded or was cancelled before it started.
+    QFuture<QImage> loadImage(const QString& path, qint64 size, CancelFlag cancelled = {});
 
-    // Blocking decodes, for worker threads. Both apply the file's orientation.
-    // A thumbnail is decoded at reduced size (a JPEG never whole) and is at
-    // most `size` pixels on its longer side; a smaller image keeps its size.
+    // A blocking decode, for worker threads: the picture turned upright by
+    // the file's orientation, decoded at reduced size (a JPEG or a TIFF never
+    // whole) and at most `size` pixels on its longer side; a smaller image
+    // keeps its size.
     static QImage createThumbnail(const QString& path, qint64 size);
-    static QImage readFullImage(const QString& path);
 
     qint64 maxBytes() const { return m_maxBytes; }
     void setMaxBytes(qint64 bytes);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 
 ThumbnailImage::ThumbnailImage(const QString& path, std::optional<qint64> id, qint64 maxSize, bool displayFullSize,
                                std::optional<Binding<bool>> isLoaded, QWidget* parent)
@@ -88,21 +90,50 @@ void ThumbnailImage::startLoading()
         self->putInPlace(thumbnail);
     });
 
-    if (!m_displayFullSize || m_fullRequested)
+    loadLarge();
+}
+
+qint64 ThumbnailImage::screenSide() const
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return 0;
+    const QSizeF pixels = QSizeF(shown->size()) * shown->devicePixelRatio();
+    return qint64(qMax(pixels.width(), pixels.height()));
+}
+
+void ThumbnailImage::loadLarge()
+{
+    if (!m_displayFullSize)
         return;
-    m_fullRequested = true;
+    if (!m_screenWatched && window()->windowHandle()) {
+        m_screenWatched = true;
+        connect(window()->windowHandle(), &QWindow::screenChanged, this, [this] {
+            if (isVisible())
+                loadLarge();
+        });
+    }
+    // Fitted into a window on this screen, the picture never shows more
+    // pixels than the screen has: it is decoded no larger, and again only
+    // for a larger screen.
+    const qint64 side = screenSide();
+    if (side <= m_largeSide || !m_cancel)
+        return;
+    m_largeSide = side;
     qCDebug(lcThumbnailImage).noquote()
-        << QStringLiteral("Rendering full-size image for %1").arg(QFileInfo(m_path).fileName());
-    m_cache.loadFullImage(m_path, m_cancel).then(&m_cache, [self](const QImage& full) {
+        << QStringLiteral("Rendering %1-pixel image for %2").arg(side).arg(QFileInfo(m_path).fileName());
+    QPointer<ThumbnailImage> self(this);
+    m_cache.loadImage(m_path, side, m_cancel).then(&m_cache, [self, side](const QImage& large) {
         if (!self)
             return;
-        if (full.isNull()) {
+        if (large.isNull()) {
             // Cancelled before it started, or undecodable: a later show may try again.
-            self->m_fullRequested = false;
+            if (self->m_largeSide == side)
+                self->m_largeSide = 0;
             return;
         }
         self->m_fullShown = true;
-        self->putInPlace(full);
+        self->putInPlace(large);
     });
 }
 

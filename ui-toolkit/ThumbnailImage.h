@@ -12,8 +12,10 @@
 
 // The picture of one image file: a downscaled copy from the shared thumbnail
 // cache, a placeholder symbol until that copy is ready and, when asked, the
-// full-size image once it has been decoded. The image is fitted into the
-// widget keeping its aspect ratio, never cropped.
+// picture as large as the widget's screen can show it (the full image when
+// smaller), once it has been decoded; a move to a larger screen decodes it
+// again. The image is fitted into the widget keeping its aspect ratio, never
+// cropped.
 class ThumbnailImage : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor placeholderColor READ placeholderColor WRITE setPlaceholderColor)
@@ -30,6 +32,7 @@ public:
     QString path() const { return m_path; }
     // What is drawn: null while the placeholder shows.
     QImage image() const { return m_image; }
+    // Whether the screen-sized picture is drawn.
     bool showsFullSize() const { return m_fullShown; }
 
     // The tint of the placeholder symbol; an invalid colour (the default)
@@ -51,6 +54,9 @@ protected:
 
 private:
     void startLoading();
+    void loadLarge();
+    // The screen's longer side in device pixels.
+    qint64 screenSide() const;
     void cancelPending();
     void putInPlace(const QImage& image);
     QRect fittedRect(QSize content, QRectF bounds) const;
@@ -66,7 +72,9 @@ private:
     QPixmap m_placeholder; // the tinted symbol at the size it is drawn
     QString m_placeholderKey; // its size, ratio and colour
     bool m_fullShown = false;
-    bool m_fullRequested = false;
+    // The longer side of the large picture asked for or shown; 0 for none.
+    qint64 m_largeSide = 0;
+    bool m_screenWatched = false;
     CancelFlag m_cancel;
     QColor m_placeholderColor;
     qreal m_placeholderPadding = 0;

@@ -31,15 +31,6 @@ std::optional<FilmRoll> selectedRoll(AppContext& context)
     }
 }
 
-qint64 imageCount(AppContext& context, qint64 rollID)
-{
-    try {
-        return context.database.read([&](Database& database) { return FilmRoll::ImageCount{rollID}.fetch(database); });
-    } catch (const RollkeepError&) {
-        return 0;
-    }
-}
-
 } // namespace
 
 FilmRollCommands::FilmRollCommands(AppContext& context, QObject* parent)
@@ -60,7 +51,7 @@ FilmRollCommands::FilmRollCommands(AppContext& context, QObject* parent)
     connect(m_writeMetadata, &QAction::triggered, this, &FilmRollCommands::writeMetadata);
 
     connect(&context.activity, &ActivityManager::selectedRollIDChanged, this, &FilmRollCommands::updateEnabled);
-    connect(&context.activity, &ActivityManager::metadataWritingChanged, this, &FilmRollCommands::updateEnabled);
+    connect(&context.activity, &ActivityManager::metadataWritingChanged, this, &FilmRollCommands::applyEnabled);
     // A burst of writes (an import of many photos) is answered once.
     m_catalogueChanged->setSingleShot(true);
     m_catalogueChanged->setInterval(0);
@@ -85,13 +76,41 @@ void FilmRollCommands::addTo(QMenu* menu)
 
 void FilmRollCommands::updateEnabled()
 {
+    // What is known of the selected roll is applied at once; its row and
+    // photo count are read on the database queue, never waited for here,
+    // and only the answer to the last question is taken.
     const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    if (m_roll.rollID != rollID)
+        m_roll = RollState{rollID, false, false};
+    applyEnabled();
+    if (!rollID)
+        return;
+    const quint64 asked = ++m_asked;
+    m_context.database
+        .readAsync([rollID](Database& database) {
+            const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
+            return RollState{rollID, roll && roll->isDirectory(),
+                             roll && FilmRoll::ImageCount{*rollID}.fetch(database) > 0};
+        })
+        .then(this,
+              [this, asked](const RollState& state) {
+                  if (asked != m_asked)
+                      return;
+                  m_roll = state;
+                  applyEnabled();
+              })
+        .onFailed([] {});
+}
+
+void FilmRollCommands::applyEnabled()
+{
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    const bool known = m_roll.rollID == rollID;
     const bool writing = m_context.activity.isWriting(rollID);
-    const std::optional<FilmRoll> roll = rollID ? selectedRoll(m_context) : std::nullopt;
-    const bool hasFolder = roll && roll->isDirectory();
+    const bool hasFolder = known && m_roll.hasFolder;
     m_refreshFolder->setEnabled(hasFolder && !writing);
     m_showInFolder->setEnabled(hasFolder);
-    m_writeMetadata->setEnabled(rollID && !writing && imageCount(m_context, *rollID) > 0);
+    m_writeMetadata->setEnabled(rollID && !writing && known && m_roll.hasPhotos);
 }
 
 void FilmRollCommands::addRoll()

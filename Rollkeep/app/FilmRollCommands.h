@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QAction;
 class QMenu;
 class QTimer;
@@ -12,7 +14,9 @@ struct AppContext;
 //
 // A disabled action's shortcut does not fire, so the enabling is kept
 // current: when the menu opens, when the selection or the writing set
-// changes, and after each change of the catalogue's rolls or photos.
+// changes, and after each change of the catalogue's rolls or photos. What
+// it needs of the catalogue is read on the database queue and applied when
+// it arrives; the GUI thread never waits for it.
 class FilmRollCommands : public QObject {
     Q_OBJECT
 
@@ -27,6 +31,7 @@ public:
     // Fills the menu with the three groups; the menu recomputes the enabling
     // when it opens.
     void addTo(QMenu* menu);
+    // Applies what is known and reads the selected roll again.
     void updateEnabled();
 
     // Stores an empty roll with the next free name and the "fileSource"
@@ -38,10 +43,21 @@ private:
     void showInFolder();
     void writeMetadata();
 
+    // The selected roll as last read: whether it has a folder and photos.
+    struct RollState {
+        std::optional<qint64> rollID;
+        bool hasFolder = false;
+        bool hasPhotos = false;
+    };
+
+    void applyEnabled();
+
     AppContext& m_context;
     QAction* m_addRoll;
     QAction* m_refreshFolder;
     QAction* m_showInFolder;
     QAction* m_writeMetadata;
     QTimer* m_catalogueChanged;
+    RollState m_roll;
+    quint64 m_asked = 0;
 };

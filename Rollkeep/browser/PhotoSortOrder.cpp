@@ -4,7 +4,15 @@
 #include "PhotoMetadata.h"
 #include "TextUtilities.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -75,6 +83,102 @@ int dateCompare(const PhotoMetadata& left, const PhotoMetadata& right)
     return threeWay(!left.captureDate.has_value(), !right.captureDate.has_value());
 }
 
+// One comparator's values of every photo, made comparable once: for texts in
+// plain order their canonical form's code points; in the user's order the
+// collation keys that localized standard comparison uses (case folded, then
+// exact, then the text's own units); for dates the instant, undated at the
+// end of time; else the number.
+struct PlainTexts
+{
+    std::vector<std::u32string> scalars;
+};
+struct LocalizedTexts
+{
+    std::vector<QCollatorSortKey> folded;
+    std::vector<QCollatorSortKey> exact;
+    std::vector<QString> texts;
+};
+using KeyColumn = std::variant<PlainTexts, LocalizedTexts, std::vector<double>, std::vector<qint64>>;
+
+// Collators set as localizedStandardCompare sets its own.
+struct Collators
+{
+    Collators()
+    {
+        const QLocale current;
+        const QLocale locale = current.language() == QLocale::C ? QLocale(QLocale::English) : current;
+        folded = QCollator(locale);
+        exact = QCollator(locale);
+        folded.setNumericMode(true);
+        folded.setCaseSensitivity(Qt::CaseInsensitive);
+        exact.setNumericMode(true);
+        exact.setCaseSensitivity(Qt::CaseSensitive);
+    }
+    QCollator folded;
+    QCollator exact;
+};
+
+KeyColumn keyColumn(const PhotoComparator& comparator, const QList<PhotoMetadata>& photos)
+{
+    const size_t count = size_t(photos.size());
+    if (isText(comparator.key) && comparator.localized) {
+        const Collators collators;
+        LocalizedTexts column;
+        column.folded.reserve(count);
+        column.exact.reserve(count);
+        column.texts.reserve(count);
+        for (const PhotoMetadata& photo : photos) {
+            column.texts.push_back(text(comparator.key, photo));
+            column.folded.push_back(collators.folded.sortKey(column.texts.back()));
+            column.exact.push_back(collators.exact.sortKey(column.texts.back()));
+        }
+        return column;
+    }
+    if (isText(comparator.key)) {
+        PlainTexts column;
+        column.scalars.reserve(count);
+        for (const PhotoMetadata& photo : photos) {
+            const QList<uint> scalars
+                = text(comparator.key, photo).normalized(QString::NormalizationForm_C).toUcs4();
+            column.scalars.emplace_back(scalars.begin(), scalars.end());
+        }
+        return column;
+    }
+    if (comparator.key == PhotoSortKey::date) {
+        std::vector<qint64> column;
+        column.reserve(count);
+        for (const PhotoMetadata& photo : photos) {
+            column.push_back(photo.captureDate ? photo.captureDate->toMSecsSinceEpoch()
+                                               : std::numeric_limits<qint64>::max());
+        }
+        return column;
+    }
+    std::vector<double> column;
+    column.reserve(count);
+    for (const PhotoMetadata& photo : photos)
+        column.push_back(number(comparator.key, photo));
+    return column;
+}
+
+int compareKeys(const KeyColumn& column, qsizetype left, qsizetype right)
+{
+    const auto l = size_t(left);
+    const auto r = size_t(right);
+    if (const auto* plain = std::get_if<PlainTexts>(&column))
+        return std::clamp(plain->scalars[l].compare(plain->scalars[r]), -1, 1);
+    if (const auto* localized = std::get_if<LocalizedTexts>(&column)) {
+        if (const int folded = localized->folded[l].compare(localized->folded[r]))
+            return std::clamp(folded, -1, 1);
+        if (const int exact = localized->exact[l].compare(localized->exact[r]))
+            return std::clamp(exact, -1, 1);
+        return std::clamp(localized->texts[l].compare(localized->texts[r]), -1, 1);
+    }
+    if (const auto* dates = std::get_if<std::vector<qint64>>(&column))
+        return threeWay((*dates)[l], (*dates)[r]);
+    const auto& numbers = std::get<std::vector<double>>(column);
+    return threeWay(numbers[l], numbers[r]);
+}
+
 } // namespace
 
 PhotoSortOrder PhotoSortOrder::initial()
@@ -125,4 +229,22 @@ int PhotoSortOrder::compare(const PhotoMetadata& left, const PhotoMetadata& righ
             return result;
     }
     return 0;
+}
+
+QList<qsizetype> PhotoSortOrder::arrange(const QList<PhotoMetadata>& photos) const
+{
+    std::vector<KeyColumn> columns;
+    columns.reserve(size_t(m_comparators.size()));
+    for (const PhotoComparator& comparator : m_comparators)
+        columns.push_back(keyColumn(comparator, photos));
+    QList<qsizetype> order(photos.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
+        for (qsizetype i = 0; i < m_comparators.size(); ++i) {
+            if (const int result = compareKeys(columns[size_t(i)], left, right))
+                return (m_comparators.at(i).order == Qt::AscendingOrder ? result : -result) < 0;
+        }
+        return false;
+    });
+    return order;
 }

@@ -53,6 +53,12 @@ public:
     static int compare(
         const PhotoComparator& comparator, const PhotoMetadata& left, const PhotoMetadata& right);
 
+    // The positions in `photos` in this order: the same order compare()
+    // gives, with photos that compare equal kept in the list's order. Each
+    // photo's values are made comparable once (collation keys, normalised
+    // texts) rather than in every comparison; a worker thread may call it.
+    QList<qsizetype> arrange(const QList<PhotoMetadata>& photos) const;
+
     friend bool operator==(const PhotoSortOrder&, const PhotoSortOrder&) = default;
 
 private:

@@ -5,7 +5,6 @@
 #include "CutTextToolTip.h"
 #include "KeyboardHeaderView.h"
 #include "PhotoDateDelegate.h"
-#include "PhotoSortProxy.h"
 #include "PhotoTableMenu.h"
 #include "PhotoTableModel.h"
 #include "PhotoThumbnailDelegate.h"
@@ -50,7 +49,6 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     , m_context(context)
     , m_rollID(rollID)
     , m_model(new PhotoTableModel(this))
-    , m_proxy(new PhotoSortProxy(m_model, this))
     , m_thumbnails(new PhotoThumbnailDelegate(this))
     , m_dates(new PhotoDateDelegate(this))
     , m_query(new QueryBinding<PhotoMetadata::Query>(context.database, PhotoMetadata::Query { rollID }, this))
@@ -58,7 +56,7 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     auto* header = new KeyboardHeaderView(Qt::Horizontal, this);
     setHorizontalHeader(header);
     connect(header, &KeyboardHeaderView::sectionFocused, this, &PhotoTable::scrollToColumn);
-    setModel(m_proxy);
+    setModel(m_model);
     // Whole rows are selected, so Tab leaves the table (for its header)
     // instead of walking its cells.
     setTabKeyNavigation(false);
@@ -84,7 +82,9 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     connect(
         &context.defaults, &UserDefaults::apertureStyleChanged, m_model, &PhotoTableModel::setApertureStyle);
 
-    connect(m_query, &QueryBindingBase::resultDelivered, this, &PhotoTable::photosDelivered);
+    connect(m_query, &QueryBindingBase::resultDelivered, this,
+        [this] { m_model->setPhotos(m_query->value()); });
+    connect(m_model, &PhotoTableModel::arranged, this, &PhotoTable::photosArranged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PhotoTable::selectionEdited);
     connect(
         &context.activity, &ActivityManager::photoSelectionChanged, this, &PhotoTable::showPhotoSelection);
@@ -162,20 +162,19 @@ void PhotoTable::showScrollBarWithRows()
 
 const PhotoSortOrder& PhotoTable::sortOrder() const
 {
-    return m_proxy->sortOrder();
+    return m_model->sortOrder();
 }
 
 void PhotoTable::clickHeader(PhotoSortKey key)
 {
     PhotoSortOrder order = sortOrder();
     order.click(key);
-    m_proxy->setSortOrder(order);
+    m_model->setSortOrder(order);
     horizontalHeader()->setSortIndicator(PhotoTableModel::column(key), order.primary().order);
 }
 
-void PhotoTable::photosDelivered()
+void PhotoTable::photosArranged()
 {
-    m_model->setPhotos(m_query->value());
     if (m_filled)
         return;
     m_filled = true;
@@ -186,9 +185,9 @@ void PhotoTable::photosDelivered()
 QList<qint64> PhotoTable::displayedPhotoIDs() const
 {
     QList<qint64> ids;
-    ids.reserve(m_proxy->rowCount());
-    for (int row = 0; row < m_proxy->rowCount(); ++row)
-        ids.append(m_proxy->index(row, 0).data(PhotoTableModel::photoIDRole).toLongLong());
+    ids.reserve(m_model->rowCount());
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        ids.append(m_model->index(row, 0).data(PhotoTableModel::photoIDRole).toLongLong());
     return ids;
 }
 
@@ -215,10 +214,10 @@ void PhotoTable::showPhotoSelection()
     if (wanted == selectedPhotoIDs())
         return;
     QItemSelection selection;
-    for (int row = 0; row < m_proxy->rowCount(); ++row) {
-        const QModelIndex index = m_proxy->index(row, 0);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
         if (wanted.contains(index.data(PhotoTableModel::photoIDRole).toLongLong()))
-            selection.select(index, m_proxy->index(row, PhotoTableModel::columns - 1));
+            selection.select(index, m_model->index(row, PhotoTableModel::columns - 1));
     }
     m_showingSelection = true;
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -230,16 +229,16 @@ QList<qint64> PhotoTable::menuPhotoIDs(const QModelIndex& clicked) const
     if (!clicked.isValid())
         return {};
     if (!selectionModel()->isRowSelected(clicked.row(), {}))
-        return { m_proxy->index(clicked.row(), 0).data(PhotoTableModel::photoIDRole).toLongLong() };
+        return { m_model->index(clicked.row(), 0).data(PhotoTableModel::photoIDRole).toLongLong() };
     return selectedInDisplayOrder();
 }
 
 QList<qint64> PhotoTable::selectedInDisplayOrder() const
 {
     QList<qint64> ids;
-    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
         if (selectionModel()->isRowSelected(row, {}))
-            ids.append(m_proxy->index(row, 0).data(PhotoTableModel::photoIDRole).toLongLong());
+            ids.append(m_model->index(row, 0).data(PhotoTableModel::photoIDRole).toLongLong());
     }
     return ids;
 }

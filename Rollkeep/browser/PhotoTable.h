@@ -12,7 +12,6 @@
 
 struct AppContext;
 class PhotoDateDelegate;
-class PhotoSortProxy;
 class PhotoTableMenu;
 class PhotoTableModel;
 class PhotoThumbnailDelegate;
@@ -21,7 +20,8 @@ class PhotoThumbnailDelegate;
 // nine columns with a thumbnail per photo. Its rows come from the store's
 // observed photo list of the roll, which fetches again after every write
 // that touches what it read; they are sorted by the table's comparators
-// (PhotoSortOrder), which a click on a column header changes.
+// (PhotoSortOrder), which a click on a column header changes. A long list
+// is sorted off the GUI thread (PhotoTableModel).
 //
 // The selection is the activity manager's photo selection of the selected
 // roll, both ways. Escape empties a non-empty selection (an empty one lets
@@ -39,7 +39,6 @@ public:
 
     std::optional<qint64> rollID() const { return m_rollID; }
     PhotoTableModel* photoModel() const { return m_model; }
-    PhotoSortProxy* sortProxy() const { return m_proxy; }
     PhotoThumbnailDelegate* thumbnailDelegate() const { return m_thumbnails; }
     QueryBinding<PhotoMetadata::Query>* photosQuery() const { return m_query; }
 
@@ -69,7 +68,8 @@ protected:
 
 private:
     void configureColumns();
-    void photosDelivered();
+    // The model's rows are the last photos in the last order.
+    void photosArranged();
     void selectionEdited();
     void showPhotoSelection();
     QSet<qint64> selectedPhotoIDs() const;
@@ -83,7 +83,6 @@ private:
     AppContext& m_context;
     const std::optional<qint64> m_rollID;
     PhotoTableModel* m_model;
-    PhotoSortProxy* m_proxy;
     PhotoThumbnailDelegate* m_thumbnails;
     PhotoDateDelegate* m_dates;
     QueryBinding<PhotoMetadata::Query>* m_query;

@@ -5,18 +5,90 @@
 #include "ShutterSpeedFormat.h"
 #include "ViewSupport.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 PhotoTableModel::PhotoTableModel(QObject* parent)
     : QAbstractTableModel(parent)
 { }
 
+namespace {
+
+std::vector<PhotoMetadata> sortedRows(const QList<PhotoMetadata>& photos, const PhotoSortOrder& order)
+{
+    std::vector<PhotoMetadata> rows;
+    rows.reserve(size_t(photos.size()));
+    for (qsizetype index : order.arrange(photos))
+        rows.push_back(photos.at(index));
+    return rows;
+}
+
+} // namespace
+
 void PhotoTableModel::setPhotos(const QList<PhotoMetadata>& photos)
 {
-    if (m_photos.empty() && !photos.isEmpty()) {
-        beginInsertRows({}, 0, int(photos.size()) - 1);
-        m_photos.assign(photos.begin(), photos.end());
+    m_source = photos;
+    arrange();
+}
+
+void PhotoTableModel::setSortOrder(const PhotoSortOrder& order)
+{
+    if (order == m_order)
+        return;
+    m_order = order;
+    arrange();
+}
+
+void PhotoTableModel::arrange()
+{
+    const quint64 generation = ++m_generation;
+    if (m_source.size() < m_backgroundFrom) {
+        m_pending = 0;
+        apply(sortedRows(m_source, m_order), m_order);
+        Q_EMIT arranged();
+        return;
+    }
+    ++m_pending;
+    // The rows travel by pointer: copying tens of thousands of records out
+    // of the future would cost the GUI thread what sorting them did. The
+    // list is kept as a copy of its own, made there too: one still shared
+    // with the query's would be copied on the GUI thread by its next update.
+    struct Arranged
+    {
+        std::vector<PhotoMetadata> rows;
+        QList<PhotoMetadata> source;
+    };
+    QtConcurrent::run([photos = m_source, order = m_order] {
+        auto result = std::make_shared<Arranged>();
+        result->rows = sortedRows(photos, order);
+        result->source = QList<PhotoMetadata>(photos.cbegin(), photos.cend());
+        return result;
+    }).then(this, [this, generation, order = m_order](const std::shared_ptr<Arranged>& result) {
+        --m_pending;
+        // A later list or order is on its way.
+        if (generation != m_generation)
+            return;
+        m_source = std::move(result->source);
+        apply(std::move(result->rows), order);
+        Q_EMIT arranged();
+    });
+}
+
+void PhotoTableModel::apply(std::vector<PhotoMetadata> rows, const PhotoSortOrder& order)
+{
+    if (m_photos.empty() && !rows.empty()) {
+        beginInsertRows({}, 0, int(rows.size()) - 1);
+        m_photos = std::move(rows);
+        m_shownOrder = order;
         endInsertRows();
+        return;
+    }
+    if (order != m_shownOrder) {
+        m_shownOrder = order;
+        reorder(std::move(rows));
         return;
     }
 
@@ -43,7 +115,44 @@ void PhotoTableModel::setPhotos(const QList<PhotoMetadata>& photos)
             Q_EMIT model.dataChanged(model.index(row, 0), model.index(row, columns - 1));
         }
     } hooks { *this };
-    updateKeyedRows(m_photos, std::vector<PhotoMetadata>(photos.begin(), photos.end()), hooks);
+    updateKeyedRows(m_photos, rows, hooks);
+}
+
+void PhotoTableModel::reorder(std::vector<PhotoMetadata> rows)
+{
+    QHash<qint64, int> rowOf;
+    rowOf.reserve(qsizetype(rows.size()));
+    for (size_t row = 0; row < rows.size(); ++row)
+        rowOf.insert(rows[row].id.value_or(-1), int(row));
+    bool sameRows = rows.size() == m_photos.size();
+    for (size_t row = 0; sameRows && row < m_photos.size(); ++row)
+        sameRows = rowOf.contains(m_photos[row].id.value_or(-1));
+    if (!sameRows) {
+        // A new order and new photos at once: rare enough to show afresh.
+        beginResetModel();
+        m_photos = std::move(rows);
+        endResetModel();
+        return;
+    }
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(index.isValid()
+                ? this->index(rowOf.value(m_photos[size_t(index.row())].id.value_or(-1)), index.column())
+                : QModelIndex());
+    std::vector<PhotoMetadata> previous = std::exchange(m_photos, std::move(rows));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    // Values that changed while the order did.
+    for (const PhotoMetadata& old : previous) {
+        const int row = rowOf.value(old.id.value_or(-1));
+        if (!(m_photos[size_t(row)] == old))
+            Q_EMIT dataChanged(index(row, 0), index(row, columns - 1));
+    }
 }
 
 std::optional<int> PhotoTableModel::row(qint64 photoID) const

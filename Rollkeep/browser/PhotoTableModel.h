@@ -9,10 +9,12 @@
 #include <optional>
 #include <vector>
 
-// The photo table's rows: one photo each, in the order its query delivers
-// them (the table sorts through PhotoSortProxy), with nine columns of text.
+// The photo table's rows: one photo each, in the table's sort order, with
+// nine columns of text. A long list is sorted on a worker thread and the
+// sorted rows put in place when ready (arranged()); a short one at once.
 // A new result is applied row by row by photo id, so an edit of one photo
-// changes one row and the table keeps its selection and scroll position.
+// changes one row (and moves it only if its place changed) and the table
+// keeps its selection and scroll position; a new order is one layout change.
 class PhotoTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,7 +35,15 @@ public:
 
     explicit PhotoTableModel(QObject* parent = nullptr);
 
+    // The photos in the query's order; ties of the sort order keep it.
     void setPhotos(const QList<PhotoMetadata>& photos);
+    const PhotoSortOrder& sortOrder() const { return m_order; }
+    void setSortOrder(const PhotoSortOrder& order);
+    // Lists of at least this many photos are sorted on a worker thread.
+    void setBackgroundSortFrom(qsizetype count) { m_backgroundFrom = count; }
+    // Whether the rows are the last photos and order set.
+    bool isArranged() const { return m_pending == 0; }
+
     const PhotoMetadata& photo(int row) const { return m_photos[size_t(row)]; }
     // The row of the photo with that id.
     std::optional<int> row(qint64 photoID) const;
@@ -56,7 +66,23 @@ public:
     // The cell's text as the table shows it.
     QString text(const PhotoMetadata& photo, int column) const;
 
+Q_SIGNALS:
+    // The rows are now the last photos set, in the last order set.
+    void arranged();
+
 private:
+    void arrange();
+    void apply(std::vector<PhotoMetadata> rows, const PhotoSortOrder& order);
+    void reorder(std::vector<PhotoMetadata> rows);
+
+    QList<PhotoMetadata> m_source;
+    PhotoSortOrder m_order = PhotoSortOrder::initial();
+    // The order the rows are in now.
+    PhotoSortOrder m_shownOrder = PhotoSortOrder::initial();
     std::vector<PhotoMetadata> m_photos;
+    qsizetype m_backgroundFrom = 2000;
+    // Sorts started and not yet applied; only the last one is applied.
+    int m_pending = 0;
+    quint64 m_generation = 0;
     ApertureFormat::Style m_apertureStyle = ApertureFormat::Style::fStop;
 };

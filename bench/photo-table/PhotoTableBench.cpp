@@ -3,13 +3,22 @@
 // thumbnail drawn, and the frames of a scroll from the top to the bottom
 // with nothing cached. Goals: filled under 100 ms, visible thumbnails under
 // 1 s, no frame over 50 ms while scrolling.
+// Then the table of every photo (no roll selected) on a catalogue of 1,000
+// rolls of 36 photos: selection to filled, a header click's sort, Ctrl+A and
+// a right-click until the menu shows, and a roll's write until its rows are
+// updated, each with the longest time the event loop was held; the
+// process's memory. Goals: filled under 250 ms, menu under 50 ms, no
+// event-loop gap over 50 ms.
 // Build and run: bash bench/run.sh photo-table
 // ROLLKEEP_BENCH_PHOTOS sets another number of photos.
 #include "ActivityManager.h"
 #include "AppContext.h"
+#include "BenchCatalogue.h"
+#include "Database.h"
 #include "DatabaseQueue.h"
 #include "ObservedQueries.h"
 #include "PhotoTable.h"
+#include "PhotoTableMenu.h"
 #include "PhotoTableModel.h"
 #include "PhotoThumbnailDelegate.h"
 #include "RollManager.h"
@@ -145,6 +154,149 @@ bool visibleThumbnailsDrawn(PhotoTable& table)
     return table.thumbnailDelegate()->pendingCount() == 0;
 }
 
+// The longest time between two turns of the event loop while it lives.
+class GapMeter
+{
+public:
+    GapMeter()
+    {
+        m_clock.start();
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+        m_timer.start();
+    }
+    qint64 longest() const { return std::max(m_longest, m_clock.elapsed()); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_longest = 0;
+};
+
+QString megabytes(const char* field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return QString::number(line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() / 1024);
+    }
+    return QStringLiteral("?");
+}
+
+struct Figure
+{
+    std::vector<double> times;
+    std::vector<double> gaps;
+};
+
+QString summary(const std::vector<double>& values)
+{
+    return QStringLiteral("median %1 ms (%2 to %3)")
+        .arg(percentile(values, 50), 0, 'f', 0)
+        .arg(percentile(values, 0), 0, 'f', 0)
+        .arg(percentile(values, 100), 0, 'f', 0);
+}
+
+void printFigure(const char* name, const Figure& figure)
+{
+    std::printf("  %-34s %s; longest event-loop gap %s\n", name, qPrintable(summary(figure.times)),
+        qPrintable(summary(figure.gaps)));
+}
+
+// The table of every photo on a 1,000-roll catalogue.
+int allPhotos(const QString& folder)
+{
+    constexpr int rounds = 5;
+    RollManager rollManager(folder + QStringLiteral("/All.db"));
+    BenchCatalogue::fill(rollManager.dbQueue());
+    const FilmRoll empty = rollManager.addRoll(FileSource::filmScanner).result();
+    ActivityManager activity(rollManager.dbQueue());
+    UserDefaults defaults;
+    AppContext context { rollManager.dbQueue(), rollManager, activity, defaults };
+    activity.selectRollID(empty.id);
+    RollView view(context);
+    view.resize(1150, 820);
+    view.show();
+    waitFor([&] { return view.table()->model()->rowCount() == 0; });
+
+    Figure filled, sorted, menu, written;
+    for (int round = 0; round < rounds; ++round) {
+        activity.selectRollID(empty.id);
+        waitFor([&] { return view.table()->rollID() == empty.id && view.table()->model()->rowCount() == 0; });
+        QCoreApplication::processEvents();
+        {
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            activity.selectRollID(std::nullopt);
+            PhotoTable* table = view.table();
+            bool done = false;
+            QObject::connect(table, &PhotoTable::filled, table, [&] { done = true; });
+            if (!waitFor([&] { return done; }))
+                return 1;
+            table->viewport()->repaint();
+            filled.times.push_back(double(clock.elapsed()));
+            filled.gaps.push_back(double(gaps.longest()));
+        }
+        PhotoTable* table = view.table();
+        {
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            table->clickHeader(round % 2 ? PhotoSortKey::filename : PhotoSortKey::camera);
+            waitFor([&] { return table->photoModel()->isArranged(); });
+            table->viewport()->repaint();
+            sorted.times.push_back(double(clock.elapsed()));
+            sorted.gaps.push_back(double(gaps.longest()));
+        }
+        {
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            table->selectAll();
+            PhotoTableMenu* shown = table->makeMenu(table->menuPhotoIDs(table->model()->index(0, 1)));
+            shown->popup(table->viewport()->mapToGlobal(QPoint(50, 50)));
+            waitFor([&] { return shown->isVisible(); });
+            menu.times.push_back(double(clock.elapsed()));
+            menu.gaps.push_back(double(gaps.longest()));
+            shown->close();
+            table->clearSelection();
+            QCoreApplication::processEvents();
+        }
+        {
+            // A roll's photos rewritten, as a metadata write's bookkeeping does.
+            const qint64 rollID = 1 + round * 100;
+            int changed = 0;
+            QObject::connect(table->photoModel(), &QAbstractItemModel::dataChanged, table,
+                [&] { ++changed; });
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            rollManager.dbQueue().write([&](Database& database) {
+                database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"aperture\" = ? WHERE \"filmRollId\" = ?"),
+                    { 2.0 + round, rollID });
+            });
+            waitFor([&] { return changed > 0 && table->photoModel()->isArranged(); });
+            QCoreApplication::processEvents();
+            written.times.push_back(double(clock.elapsed()));
+            written.gaps.push_back(double(gaps.longest()));
+        }
+    }
+    std::printf("photo table, every photo: %d rows of %d rolls, load average %s\n",
+        view.table()->model()->rowCount(), 1000, qPrintable(loadAverage()));
+    printFigure("selected -> table filled:", filled);
+    printFigure("header click -> sorted:", sorted);
+    printFigure("Ctrl+A, right-click -> menu shown:", menu);
+    printFigure("roll written -> rows updated:", written);
+    std::printf("  memory: resident %s MB, peak %s MB\n", qPrintable(megabytes("VmRSS:")),
+        qPrintable(megabytes("VmHWM:")));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,5 +402,6 @@ int main(int argc, char** argv)
         percentile(work, 50), percentile(work, 95), percentile(work, 100), over(work, 16), over(work, 50));
     std::printf("  bottom page's thumbnails after the scroll stopped: %lld ms\n", lastPageMs);
     std::printf("  thumbnails decoded: %lld\n", ThumbnailCache::shared().decodeCount());
-    return 0;
+    std::fflush(stdout);
+    return allPhotos(home.path());
 }

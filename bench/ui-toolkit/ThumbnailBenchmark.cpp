@@ -1,6 +1,8 @@
 // Wall time of 150-pixel thumbnails of 36 scans (24-megapixel JPEGs of about
 // 8 MB), cold cache, all cores, against ImageMagick, vipsthumbnail and the
-// djpeg floor. Prints figures; asserts nothing.
+// djpeg floor; then of 12 16-bit TIFF scans of 6000x4000 (137 MB decoded)
+// with the peak memory, against vipsthumbnail. Prints figures; asserts
+// nothing.
 
 #include "ThumbnailCache.h"
 
@@ -14,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <sys/resource.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -84,6 +89,65 @@ QStringList makeScans(const QString& folder)
               .arg(fileCount).arg(width).arg(height).arg(quality)
               .arg(double(total) / fileCount / 1e6, 0, 'f', 1));
     return paths;
+}
+
+constexpr int tiffCount = 12;
+
+// 16-bit RGB TIFFs as a scanner writes them, uncompressed, row by row.
+QStringList makeTiffs(const QString& folder)
+{
+    QStringList paths;
+    for (int i = 0; i < tiffCount; ++i)
+        paths.append(QStringLiteral("%1/scan-%2.tif").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0')));
+    std::vector<int> indices(tiffCount);
+    for (int i = 0; i < tiffCount; ++i)
+        indices[size_t(i)] = i;
+    QtConcurrent::blockingMap(indices, [&](int i) {
+        TIFF* tiff = TIFFOpen(QFile::encodeName(paths[i]).constData(), "w");
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+        std::minstd_rand random(i + 1);
+        std::uniform_int_distribution<int> grain(-4000, 4000);
+        std::vector<uint16_t> row(size_t(width) * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int g = grain(random);
+                row[size_t(x) * 3] = uint16_t(std::clamp(x * 65535 / width + g, 0, 65535));
+                row[size_t(x) * 3 + 1] = uint16_t(std::clamp(y * 65535 / height + g, 0, 65535));
+                row[size_t(x) * 3 + 2] = uint16_t(std::clamp(((x + y + i * 97) % 512) * 128 + g, 0, 65535));
+            }
+            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+        }
+        TIFFClose(tiff);
+    });
+    print(QStringLiteral("%1 16-bit TIFF scans of %2x%3, %4 MB each")
+              .arg(tiffCount).arg(width).arg(height).arg(double(QFileInfo(paths[0]).size()) / 1e6, 0, 'f', 1));
+    return paths;
+}
+
+// The process's peak resident memory since the last reset, in MB.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // The best of the runs: the one least disturbed by other work on the machine.
@@ -185,6 +249,46 @@ int main(int argc, char** argv)
     print(QStringLiteral("Thumbnails of %1 px, best of %2 runs, pool of %3 threads for ours, tools %4 at a time")
               .arg(thumbnailSize).arg(repetitions).arg(ThumbnailCache().decodingThreads().maxThreadCount())
               .arg(toolParallelism));
+
+    {
+        QDir(folder.path()).mkdir(QStringLiteral("tiff"));
+        const QStringList tiffs = makeTiffs(folder.filePath(QStringLiteral("tiff")));
+        std::vector<double> runs;
+        std::vector<double> peaks;
+        int tiffsMade = 0;
+        for (int r = 0; r < repetitions; ++r) {
+            resetPeak();
+            const double before = peakMegabytes();
+            runs.push_back(timeOurs(tiffs, tiffsMade));
+            peaks.push_back(peakMegabytes() - before);
+        }
+        print(QStringLiteral("  TIFF, ThumbnailCache: %1 s (runs %2), %3 of %4 thumbnails made, peak memory +%5 MB")
+                  .arg(best(runs), 0, 'f', 3)
+                  .arg([&] { QStringList all; for (double run : runs) all << QString::number(run, 'f', 3); return all.join(u", "); }())
+                  .arg(tiffsMade).arg(tiffCount)
+                  .arg(*std::max_element(peaks.begin(), peaks.end()), 0, 'f', 0));
+        const QString vips = findTool(QStringLiteral("vipsthumbnail"));
+        if (vips.isEmpty()) {
+            print(QStringLiteral("  TIFF, vipsthumbnail: not installed, skipped"));
+        } else {
+            std::vector<double> theirs;
+            for (int r = 0; r < repetitions; ++r) {
+                const Tool tool{QStringLiteral("vipsthumbnail"), vips, [](const QString& in, const QString& out) {
+                                    return QStringList{QStringLiteral("-s"), QStringLiteral("150"), QStringLiteral("-o"), out, in};
+                                }};
+                if (const auto seconds = timeTool(tool, tiffs, outFolder))
+                    theirs.push_back(*seconds);
+            }
+            rusage children{};
+            getrusage(RUSAGE_CHILDREN, &children);
+            if (!theirs.empty())
+                print(QStringLiteral("  TIFF, vipsthumbnail: %1 s (%2 at a time), largest process %3 MB")
+                          .arg(best(theirs), 0, 'f', 3).arg(toolParallelism)
+                          .arg(double(children.ru_maxrss) / 1024, 0, 'f', 0));
+        }
+        for (const QString& tiff : tiffs)
+            QFile::remove(tiff);
+    }
 
     std::vector<double> ourRuns;
     int made = 0;

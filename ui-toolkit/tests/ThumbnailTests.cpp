@@ -4,13 +4,17 @@
 #include "ThumbnailImage.h"
 
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 #include <QThreadPool>
 
+#include <tiffio.h>
+
 #include <memory>
+#include <vector>
 
 using namespace TestImages;
 
@@ -42,6 +46,32 @@ private:
     static inline int s_count = 0;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// Writes a 16-bit RGB TIFF row by row, red on the left half and blue on the
+// right, without the whole picture in memory.
+bool writeTiff16(const QString& path, int width, int height, uint16_t orientation)
+{
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+    std::vector<uint16_t> row(size_t(width) * 3, 0);
+    for (int x = 0; x < width; ++x)
+        row[size_t(x) * 3 + (x < width / 2 ? 0 : 2)] = 65535;
+    bool written = true;
+    for (int y = 0; written && y < height; ++y)
+        written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) >= 0;
+    TIFFClose(tiff);
+    return written;
+}
 
 } // namespace
 
@@ -173,10 +203,39 @@ private Q_SLOTS:
         QVERIFY(near(thumbnail.pixelColor(25, 10), Qt::red));
         QVERIFY(near(thumbnail.pixelColor(25, 90), Qt::blue));
 
-        const QImage full = awaited(cache.loadFullImage(path));
+        const QImage full = awaited(cache.loadImage(path, 1000));
         QCOMPARE(full.size(), QSize(200, 400));
         QVERIFY(near(full.pixelColor(100, 20), Qt::red));
         QVERIFY(near(full.pixelColor(100, 380), Qt::blue));
+    }
+
+    void sixteenBitTiffsGetThumbnails_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("thumbnail");
+        // 6000x4000 at 16 bits decodes to 137 MB, over Qt's allocation limit.
+        QTest::newRow("over Qt's allocation limit") << QSize(6000, 4000) << ORIENTATION_TOPLEFT << QSize(150, 100);
+        QTest::newRow("turned a quarter clockwise") << QSize(400, 200) << ORIENTATION_RIGHTTOP << QSize(75, 150);
+    }
+
+    void sixteenBitTiffsGetThumbnails()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(int, orientation);
+        QFETCH(QSize, thumbnail);
+        const QString path = m_dir->filePath(QStringLiteral("scan.tif"));
+        QVERIFY(writeTiff16(path, stored.width(), stored.height(), uint16_t(orientation)));
+        ThumbnailCache cache;
+        const QImage made = awaited(cache.image(path, 1, 150));
+        QCOMPARE(made.size(), thumbnail);
+        // Red where the stored picture's left edge went: left, or on top.
+        const bool turned = orientation != ORIENTATION_TOPLEFT;
+        const QPoint red = turned ? QPoint(made.width() / 2, 5) : QPoint(5, made.height() / 2);
+        const QPoint blue = turned ? QPoint(made.width() / 2, made.height() - 5)
+                                   : QPoint(made.width() - 5, made.height() / 2);
+        QVERIFY(near(made.pixelColor(red), Qt::red));
+        QVERIFY(near(made.pixelColor(blue), Qt::blue));
     }
 
     void unreadableFilesGiveNothing_data()
@@ -204,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(cache.decodeCount(), 2);
         QCOMPARE(cache.entryCount(), 0);
         QCOMPARE(warnings.count(), 1);
-        QVERIFY(awaited(cache.loadFullImage(path)).isNull());
+        QVERIFY(awaited(cache.loadImage(path, 1000)).isNull());
     }
 
     void cancelledRequestIsNotDecoded()
@@ -215,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(awaited(cache.image(path, 1, 150, cancelled)).isNull());
         QCOMPARE(cache.decodeCount(), 0);
         QCOMPARE(cache.entryCount(), 0);
-        QVERIFY(awaited(cache.loadFullImage(path, cancelled)).isNull());
+        QVERIFY(awaited(cache.loadImage(path, 1000, cancelled)).isNull());
     }
 
     void aCacheGoneWhileDecodingLeavesNoDecodeRunning()
@@ -289,6 +348,19 @@ private Q_SLOTS:
         QCOMPARE(view.image().size(), QSize(200, 400));
     }
 
+    void viewKeepsNoMorePixelsThanItsScreenShows()
+    {
+        // Larger than the test platform's screen either way.
+        const QString path = jpeg(QStringLiteral("huge.jpg"), {6000, 3000});
+        ThumbnailImage view(path, 3, 100, true);
+        view.resize(300, 200);
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
+        const QSize screen = view.screen()->size() * view.screen()->devicePixelRatio();
+        QCOMPARE(view.image().width(), qMax(screen.width(), screen.height()));
+        QCOMPARE(view.image().height(), view.image().width() / 2);
+    }
+
     void viewOfUnreadableFileShowsTintedPaddedPlaceholder()
     {
         const QString path = m_dir->filePath(QStringLiteral("nothing.jpg"));
@@ -305,7 +377,7 @@ private Q_SLOTS:
         // The failed thumbnail decode is reported; the full-size decode of the
         // same bytes, started with it, is over once ours of them is.
         QTRY_COMPARE_WITH_TIMEOUT(warnings.count(), 1, waitLimit);
-        QVERIFY(awaited(ThumbnailCache::shared().loadFullImage(path)).isNull());
+        QVERIFY(awaited(ThumbnailCache::shared().loadImage(path, 1000)).isNull());
         QCoreApplication::processEvents();
         QVERIFY(view.image().isNull());
 

@@ -230,9 +230,10 @@ private Q_SLOTS:
 
         FilmRollCommands* commands = m_menus->filmRollCommands();
         QCOMPARE(commands->addRollAction()->isEnabled(), true);
-        QCOMPARE(commands->refreshFolderAction()->isEnabled(), refresh);
-        QCOMPARE(commands->showInFolderAction()->isEnabled(), show);
-        QCOMPARE(commands->writeMetadataAction()->isEnabled(), write);
+        // Read on the database queue: settled once its answer is in.
+        QTRY_COMPARE_WITH_TIMEOUT(commands->refreshFolderAction()->isEnabled(), refresh, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(commands->showInFolderAction()->isEnabled(), show, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(commands->writeMetadataAction()->isEnabled(), write, 5000);
 
         // Leaving the writing set enables the entries again at once.
         if (kind == RollKind::writingFolder) {
@@ -389,6 +390,10 @@ private Q_SLOTS:
             QSignalSpy triggered(action, &QAction::triggered);
             QTest::keySequence(window, action->shortcut());
             QVERIFY2(triggered.size() == 1, name.constData());
+            // An entry that adds a roll selects it once stored: that lands
+            // before the next entry selects the folder roll again.
+            queue().read([](Database&) {});
+            QCoreApplication::processEvents();
         }
         closeDialogs();
         QTRY_VERIFY_WITH_TIMEOUT(activity.metadataWriting().isEmpty(), 60000);

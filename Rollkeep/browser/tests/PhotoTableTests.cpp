@@ -3,7 +3,6 @@
 #include "ImageDropGate.h"
 #include "KeyboardHeaderView.h"
 #include "PhotoMetadataMenu.h"
-#include "PhotoSortProxy.h"
 #include "PhotoTable.h"
 #include "PhotoTableMenu.h"
 #include "PhotoTableModel.h"
@@ -152,6 +151,8 @@ private Q_SLOTS:
     void photoMenuSetsModelsOfAllPhotos();
     void doubleClickAsksForEachViewer();
     void noRollListsEveryPhoto();
+    void backgroundSortKeepsTheComparatorsOrder();
+    void editsArriveRowByRowUnderModelTester_data();
     void editsArriveRowByRowUnderModelTester();
     void selectingAnotherRollResetsTheSortOrder();
     void dropsAreAcceptedOnCollectionsOnly();
@@ -634,18 +635,80 @@ void PhotoTableTests::noRollListsEveryPhoto()
     QTRY_COMPARE_WITH_TIMEOUT(shownNames(*table), (QStringList { u"a1"_s, u"b2"_s }), waitLimit);
 }
 
+void PhotoTableTests::backgroundSortKeepsTheComparatorsOrder()
+{
+    // Names that differ in case, accents (composed and not), digits and
+    // spaces, over two rolls, with values that tie.
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll rolls[] = { c.collection(u"A"_s), c.collection(u"B"_s) };
+    const RKCamera cameras[] = { c.camera(u"Nikon"_s, u"F3"_s), c.camera(u"nikon"_s, u"f3"_s),
+        c.camera(u"\u00c9mile"_s, u"2"_s), c.camera(u"Emile"_s, u"10"_s) };
+    const QStringList names { u"img10.jpg"_s, u"IMG9.jpg"_s, u"img9.jpg"_s, u"Img10.jpg"_s,
+        u"\u00e9clair.jpg"_s, u"e\u0301clair.jpg"_s, u"eclair.jpg"_s, u"Eclair.jpg"_s, u"zebra.jpg"_s,
+        u"Zebra 2.jpg"_s, u"photo 1.jpg"_s, u"photo01.jpg"_s, u"\u00e4.jpg"_s, u"a\u0308.jpg"_s, u"b.jpg"_s };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        FilmPhoto photo = c.photo(rolls[i % 2], QStringLiteral("r%1/").arg(i % 2) + names.at(i));
+        photo.cameraID = cameras[i % 4].id;
+        if (i % 3)
+            photo.captureDate = utc(2024, 1, 1 + int(i % 5));
+        photo.focalLength = double(i % 4) * 25;
+        photo.aperture = i % 2 ? 2.8 : 8.0;
+        c.save(photo);
+    }
+    c.activity->selectRollID(std::nullopt);
+    auto* table = new PhotoTable(c.context, std::nullopt);
+    m_tables.reset(table);
+    table->photoModel()->setBackgroundSortFrom(0);
+    QSignalSpy filled(table, &PhotoTable::filled);
+    QVERIFY(filled.wait(waitLimit));
+    QCOMPARE(table->model()->rowCount(), names.size());
+
+    // Each order as the comparators give it one pair at a time, ties in the
+    // query's order, as a stable sort of the photo list does.
+    QList<PhotoSortOrder> orders { PhotoSortOrder::initial() };
+    for (PhotoSortKey key : { PhotoSortKey::filename, PhotoSortKey::camera, PhotoSortKey::date,
+             PhotoSortKey::focalLength, PhotoSortKey::aperture, PhotoSortKey::filename }) {
+        PhotoSortOrder order = orders.last();
+        order.click(key);
+        orders << order;
+        order.click(key);
+        orders << order;
+    }
+    for (const PhotoSortOrder& order : std::as_const(orders)) {
+        QList<PhotoMetadata> expected = table->photosQuery()->value();
+        std::stable_sort(expected.begin(), expected.end(),
+            [&](const PhotoMetadata& left, const PhotoMetadata& right) { return order.less(left, right); });
+        QList<qint64> expectedIDs;
+        for (const PhotoMetadata& photo : std::as_const(expected))
+            expectedIDs << *photo.id;
+        table->photoModel()->setSortOrder(order);
+        QTRY_VERIFY_WITH_TIMEOUT(table->photoModel()->isArranged(), waitLimit);
+        QCOMPARE(table->displayedPhotoIDs(), expectedIDs);
+    }
+}
+
+void PhotoTableTests::editsArriveRowByRowUnderModelTester_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("sorted at once") << false;
+    QTest::newRow("sorted on a worker thread") << true;
+}
+
 void PhotoTableTests::editsArriveRowByRowUnderModelTester()
 {
+    QFETCH(bool, inBackground);
     SortCatalogue catalogue(*m_catalogue);
     auto* table = new PhotoTable(m_catalogue->context, catalogue.roll.id);
     m_tables.reset(table);
-    QAbstractItemModelTester sourceTester(
+    if (inBackground)
+        table->photoModel()->setBackgroundSortFrom(0);
+    QAbstractItemModelTester tester(
         table->photoModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester proxyTester(
-        table->sortProxy(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy filled(table, &PhotoTable::filled);
     QVERIFY(filled.wait(waitLimit));
     table->clickHeader(PhotoSortKey::camera);
+    QTRY_VERIFY_WITH_TIMEOUT(table->photoModel()->isArranged(), waitLimit);
+    QCOMPARE(shownNames(*table).first(), u"frame9"_s);
 
     QSignalSpy resets(table->photoModel(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(table->photoModel(), &QAbstractItemModel::rowsInserted);
