@@ -74,9 +74,9 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     setItemDelegateForColumn(PhotoTableModel::date, m_dates);
     configureColumns();
     showScrollBarWithRows();
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &PhotoTable::showScrollBarWithRows);
-    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &PhotoTable::showScrollBarWithRows);
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, &PhotoTable::showScrollBarWithRows);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &PhotoTable::showScrollBarWithRows);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &PhotoTable::showScrollBarWithRows);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PhotoTable::showScrollBarWithRows);
 
     m_model->setApertureStyle(context.defaults.apertureStyle());
     connect(
@@ -157,7 +157,7 @@ void PhotoTable::keepMinimumWidth(int column, int width)
 
 void PhotoTable::showScrollBarWithRows()
 {
-    setHorizontalScrollBarPolicy(m_proxy->rowCount() > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(m_model->rowCount() > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 const PhotoSortOrder& PhotoTable::sortOrder() const
