@@ -217,6 +217,8 @@ void StorageCoordinatorWorker::writeChange(const std::function<QSet<qint64>(Data
 
 void StorageCoordinatorWorker::advanceDatesAgain(Database& db, const QSet<qint64>& rolls)
 {
+    if (rolls.isEmpty())
+        return;
     // A roll whose dates cannot be stepped keeps its new photos: they are
     // the user's scans, and its dates are stepped again at its next change.
     try {
