@@ -27,6 +27,11 @@ struct Batch {
 };
 thread_local Batch* t_batch = nullptr;
 
+// One catch-up at a time in the whole process: at start-up every folder
+// roll catches up at once, and they would otherwise crowd out the reads the
+// window makes to show its first roll.
+std::mutex s_catchUpMutex;
+
 // At most this many changes share one transaction, so that other users of
 // the database queue never wait long behind a burst.
 constexpr qsizetype batchLimit = 256;
@@ -175,8 +180,11 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     // The folder is listed before the transaction, so that the catalogue is
     // not held while the disk answers.
     std::optional<QStringList> images;
-    if (catchUp)
+    std::unique_lock<std::mutex> oneCatchUp(s_catchUpMutex, std::defer_lock);
+    if (catchUp) {
+        oneCatchUp.lock();
         images = catchUpListing();
+    }
     try {
         m_dbQueue.write([&](Database& db) {
             Batch handled{db, {}};
