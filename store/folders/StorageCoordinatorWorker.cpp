@@ -186,6 +186,13 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         images = catchUpListing();
     }
     try {
+        // Mostly the folder holds what the roll lists: a read tells, and
+        // nothing waits behind a write for it.
+        if (images && batch.isEmpty() && listsExactly(*images)) {
+            qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+            return;
+        }
         m_dbQueue.write([&](Database& db) {
             Batch handled{db, {}};
             t_batch = &handled;
@@ -523,6 +530,20 @@ std::optional<QStringList> StorageCoordinatorWorker::catchUpListing()
     QStringList images;
     listImages(m_sourceFolder, images);
     return images;
+}
+
+bool StorageCoordinatorWorker::listsExactly(const QStringList& images)
+{
+    QSet<QString> listed;
+    for (const QString& image : images)
+        listed.insert(StoredPath::encode(image));
+    const QSet<QString> stored = m_dbQueue.read([&](Database& db) {
+        QSet<QString> urls;
+        db.forEachRow(QStringLiteral("SELECT url FROM filmPhoto WHERE filmRollId = ?"), {m_filmRoll},
+            [&](const SqlStatement& row) { urls.insert(row.requiredText(0)); });
+        return urls;
+    });
+    return stored == listed;
 }
 
 void StorageCoordinatorWorker::reconcileWithFolder()

@@ -77,6 +77,8 @@ private:
     bool folderIsThere();
     // The images the folder holds, when it is there, for a catch-up.
     std::optional<QStringList> catchUpListing();
+    // Whether the roll's photos are those of exactly these images.
+    bool listsExactly(const QStringList& images);
     void reconcileWithFolder();
     // Photos of files that are gone are removed, listed images that the roll
     // lacks are added; the other photos keep every value.
