@@ -31,6 +31,7 @@ CameraMetadata::CameraMetadata(const PhotoMetadata& photo)
         if (info.aperture.isFixed())
             aperture.setWrappedValue(info.aperture.minValue());
     }
+    fNumber.setWrappedValue(aperture.wrappedValue());
 }
 
 CameraMetadata CameraMetadata::decode(const nlohmann::json& json)
@@ -46,6 +47,7 @@ CameraMetadata CameraMetadata::decode(const nlohmann::json& json)
     record.captureDate = OptionalMetadata<QDateTime>::decode(reader.at("captureDate"));
     record.focalLength = OptionalMetadata<double>::decode(reader.at("focalLength"));
     record.aperture = OptionalMetadata<double>::decode(reader.at("aperture"));
+    record.fNumber = OptionalMetadata<double>::decode(reader.at("fNumber"));
     record.shutterSpeed = OptionalMetadata<double>::decode(reader.at("shutterSpeed"));
     record.exposureTime = OptionalMetadata<double>::decode(reader.at("exposureTime"));
     record.exposureCompensation = Metadata<double>::decode(reader.at("exposureCompensation"));
@@ -63,6 +65,7 @@ void CameraMetadata::forEachField(const FieldVisitor& visit) const
     visit(captureDate);
     visit(focalLength);
     visit(aperture);
+    visit(fNumber);
     visit(shutterSpeed);
     visit(exposureTime);
     visit(exposureCompensation);

@@ -25,6 +25,8 @@ struct CameraMetadata : MetadataImage, MetadataComparable {
     OptionalMetadata<QDateTime> captureDate{std::nullopt, EXIF::DateTimeOriginal};
     OptionalMetadata<double> focalLength{std::nullopt, EXIF::FocalLength};
     OptionalMetadata<double> aperture{std::nullopt, EXIF::ApertureValue};
+    // The same f-number again: most photo software reads the aperture there.
+    OptionalMetadata<double> fNumber{std::nullopt, EXIF::FNumber};
     OptionalMetadata<double> shutterSpeed{std::nullopt, EXIF::ShutterSpeedValue};
     OptionalMetadata<double> exposureTime{std::nullopt, EXIF::ExposureTime};
     Metadata<double> exposureCompensation{0, EXIF::ExposureCompensation};
@@ -60,7 +62,8 @@ struct CameraMetadata : MetadataImage, MetadataComparable {
     QDateTime dateValue() const;
 
     // Source, camera, lens, film, the three exposure values and the date;
-    // exposure time, compensation, software and file source take no part.
+    // f-number, exposure time, compensation, software and file source (the
+    // first two repeat the aperture and shutter speed) take no part.
     friend bool operator==(const CameraMetadata& left, const CameraMetadata& right);
     // Every one of camera make and model, lens make and model, film text and
     // speed strictly less; records lacking a camera, lens or film are

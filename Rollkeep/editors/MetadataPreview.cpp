@@ -142,6 +142,10 @@ MetadataPreview::MetadataPreview(AppContext& context, const std::optional<PhotoM
                      return text<double>(m.aperture.wrappedValue(),
                                          [&](const double& a) { return ApertureFormat(apertureStyle()).format(a); });
                  })},
+                {tr("F-Number:"), field([apertureStyle](const CameraMetadata& m) {
+                     return text<double>(m.fNumber.wrappedValue(),
+                                         [&](const double& a) { return ApertureFormat(apertureStyle()).format(a); });
+                 })},
                 {tr("Exposure Compensation:"),
                  field([](const CameraMetadata& m) { return std::optional(signedNumber(m.exposureCompensation.wrappedValue())); })},
                 {tr("Focal Length:"), field([](const CameraMetadata& m) {

@@ -3,7 +3,9 @@
 // events of 1,000 copied JPEG files reach a reader, with none lost; and how
 // long after the last of 1,000 JPEG files written into a watched roll folder
 // the last photo row is committed and seen by a query that re-runs on every
-// change notice, as the views' queries do.
+// change notice, as the views' queries do: once into a roll without dates,
+// once into a dated roll, whose photos' dates are stepped again as scans
+// join it.
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
@@ -133,7 +135,7 @@ QByteArray scanBytes()
     return bytes;
 }
 
-void fillWatchedRoll(QTextStream& out)
+void fillWatchedRoll(QTextStream& out, bool dated)
 {
     QTemporaryDir temporary;
     QCoreApplication& application = *QCoreApplication::instance();
@@ -142,8 +144,9 @@ void fillWatchedRoll(QTextStream& out)
     DatabaseQueue queue(temporary.path() + QStringLiteral("/Rollkeep.db"));
     DatabaseManager::prepare(queue);
     const qint64 roll = queue.write([&](Database& db) {
-        db.execute(QStringLiteral("INSERT INTO filmRoll (name, directoryURL) VALUES (?, ?)"),
-            {QStringLiteral("Roll 1"), folder});
+        db.execute(QStringLiteral("INSERT INTO filmRoll (name, directoryURL, captureDate, dateAdvance) VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("Roll 1"), folder, dated ? QVariant(QStringLiteral("2024-12-04 18:31:06.000")) : QVariant(),
+                dated ? QVariant(900) : QVariant()});
         return db.lastInsertRowId();
     });
 
@@ -178,7 +181,7 @@ void fillWatchedRoll(QTextStream& out)
     while (lastSeen < 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
-    out << "1,000 JPEG files: written in " << double(lastClosed) / 1e6 << " ms; ";
+    out << "1,000 JPEG files" << (dated ? " (dated roll)" : "") << ": written in " << double(lastClosed) / 1e6 << " ms; ";
     if (lastSeen < 0)
         out << "only " << seenRows << " photo rows seen after 60 s (EVENTS LOST)\n";
     else
@@ -196,9 +199,12 @@ int main(int argc, char** argv)
     out.flush();
     copyThousandJpegs(out);
     out.flush();
-    // One log line per file would measure the terminal, not the watcher.
-    QLoggingCategory::setFilterRules(QStringLiteral("RollkeepCore.StorageCoordinator=false"));
-    fillWatchedRoll(out);
+    // One log line per file would measure the terminal, not the watcher; the
+    // dated roll's stepping logs once per batch.
+    QLoggingCategory::setFilterRules(QStringLiteral("RollkeepCore.StorageCoordinator=false\n*.FilmRoll.info=false"));
+    fillWatchedRoll(out, false);
+    out.flush();
+    fillWatchedRoll(out, true);
     out << "peak memory (VmHWM): " << peakMemory() << "\n";
     return 0;
 }

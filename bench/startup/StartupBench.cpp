@@ -2,7 +2,9 @@
 // 1,000 rolls of 36 photos, 200 of them folder rolls on real folders of
 // JPEG scans. Measured from the process's start to the main window listing
 // the first roll's photos (the application's own log line says when), and
-// the process's peak memory until then. Once with the catalogue current,
+// the process's peak memory until then; then on until every folder roll has
+// been reconciled with its folder in the background (each coordinator's log
+// line says when). Once with the catalogue current,
 // once with it at the oldest schema that holds rolls, so that every later
 // migration runs during start-up.
 
@@ -34,6 +36,9 @@ constexpr int photosPerRoll = 36;
 constexpr int folderEvery = 5; // 200 folder rolls
 constexpr int runs = 5;
 const char* readyLine = "Main window lists the selected roll's";
+// Logged once per folder roll, when its folder has been read after its
+// watch began.
+const char* reconciledLine = "is in step with its folder";
 
 void writeScans(const QString& folder)
 {
@@ -73,6 +78,7 @@ void makeOldCatalogue(const QString& path, const QString& scans)
 
 struct Run {
     double milliseconds = -1;
+    double reconciledMilliseconds = -1;
     double peakMegabytes = -1;
 };
 
@@ -109,22 +115,30 @@ Run startOnce(const QString& dataHome, const QString& configHome)
         if (!rollkeep.waitForReadyRead(100) && rollkeep.state() == QProcess::NotRunning)
             break;
         seen += rollkeep.readAllStandardError();
-        if (seen.contains(readyLine)) {
+        if (run.milliseconds < 0 && seen.contains(readyLine)) {
             run.milliseconds = double(timer.nsecsElapsed()) / 1e6;
             run.peakMegabytes = peakMegabytes(rollkeep.processId());
-            break;
+        }
+        if (seen.count(reconciledLine) >= rollCount / folderEvery) {
+            run.reconciledMilliseconds = double(timer.nsecsElapsed()) / 1e6;
+            if (run.milliseconds >= 0)
+                break;
         }
     }
     rollkeep.kill();
     rollkeep.waitForFinished(10000);
     if (run.milliseconds < 0)
         std::fprintf(stderr, "rollkeep did not list the first roll's photos:\n%s\n", seen.constData());
+    else if (run.reconciledMilliseconds < 0)
+        std::fprintf(stderr, "rollkeep reconciled %lld of %d folder rolls\n", static_cast<long long>(seen.count(reconciledLine)),
+                     rollCount / folderEvery);
     return run;
 }
 
 void measure(const char* name, const QString& pristine, const QTemporaryDir& work)
 {
     std::vector<double> times;
+    std::vector<double> reconciled;
     double peak = 0;
     for (int i = 0; i < runs; ++i) {
         // Every run starts from the same file: the old one is migrated by each start.
@@ -135,11 +149,18 @@ void measure(const char* name, const QString& pristine, const QTemporaryDir& wor
         if (run.milliseconds < 0)
             return;
         times.push_back(run.milliseconds);
+        if (run.reconciledMilliseconds >= 0)
+            reconciled.push_back(run.reconciledMilliseconds);
         peak = std::max(peak, run.peakMegabytes);
     }
     std::sort(times.begin(), times.end());
     std::printf("%-34s median %7.1f ms  (min %7.1f, max %7.1f)  peak memory %6.1f MB\n", name, times[times.size() / 2],
                 times.front(), times.back(), peak);
+    if (reconciled.size() == times.size()) {
+        std::sort(reconciled.begin(), reconciled.end());
+        std::printf("%-34s median %7.1f ms  (min %7.1f, max %7.1f)\n", "  every folder roll reconciled",
+                    reconciled[reconciled.size() / 2], reconciled.front(), reconciled.back());
+    }
 }
 
 } // namespace

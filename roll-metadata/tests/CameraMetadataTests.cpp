@@ -72,8 +72,8 @@ TEST(CameraMetadataTest, KeySets)
     const std::vector<std::string> always{"EXIF:ExposureCompensation", "EXIF:FileSource", "EXIF:MetadataEditingSoftware",
                                           "SourceFile"};
     const std::vector<std::string> cameraKeys{"EXIF:Make", "EXIF:Model", "EXIF:UniqueCameraModel"};
-    const std::vector<std::string> lensKeys{"EXIF:FocalLength", "EXIF:ApertureValue", "EXIF:LensInfo", "EXIF:LensMake",
-                                            "EXIF:LensModel"};
+    const std::vector<std::string> lensKeys{"EXIF:FocalLength", "EXIF:ApertureValue", "EXIF:FNumber", "EXIF:LensInfo",
+                                            "EXIF:LensMake", "EXIF:LensModel"};
     const std::vector<std::string> filmKeys{"EXIF:ISO", "EXIF:LightSource", "EXIF:Software", "EXIF:WhiteBalance"};
     auto joined = [&](std::initializer_list<std::vector<std::string>> parts) {
         std::vector<std::string> all;
@@ -102,6 +102,8 @@ TEST(CameraMetadataTest, KeySets)
          joined({always, filmKeys})},
         {"shutter speed", [] { auto p = photo(); p.shutterSpeed = 0.008; return p; }(),
          joined({always, {"EXIF:ExposureTime", "EXIF:ShutterSpeedValue"}})},
+        {"aperture", [] { auto p = photo(); p.aperture = 5.6; return p; }(),
+         joined({always, {"EXIF:ApertureValue", "EXIF:FNumber"}})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(keys(object(CameraMetadata(c.photo))), c.expected) << c.name;
@@ -129,6 +131,7 @@ TEST(CameraMetadataTest, ValuesFromTheCatalogue)
     // The prime lens decides focal length and aperture.
     EXPECT_EQ(json.at("EXIF:FocalLength"), 50);
     EXPECT_EQ(json.at("EXIF:ApertureValue"), 8);
+    EXPECT_EQ(json.at("EXIF:FNumber"), 8);
     EXPECT_EQ(json.at("EXIF:LensInfo"), "50 0 8 0");
     EXPECT_EQ(json.at("EXIF:Software"), "Kodak Portra (K-14)");
     EXPECT_EQ(json.at("EXIF:ISO"), 400);
@@ -140,6 +143,7 @@ TEST(CameraMetadataTest, ValuesFromTheCatalogue)
     const auto zoomed = object(CameraMetadata(p));
     EXPECT_EQ(zoomed.at("EXIF:FocalLength"), 35);
     EXPECT_EQ(zoomed.at("EXIF:ApertureValue"), 4);
+    EXPECT_EQ(zoomed.at("EXIF:FNumber"), 4);
     EXPECT_EQ(zoomed.at("EXIF:LensInfo"), "24 70 2.8 22");
 }
 

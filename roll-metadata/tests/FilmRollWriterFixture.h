@@ -76,6 +76,50 @@ inline pid_t stopExiftoolMidFile(
     return 0;
 }
 
+// The date as exiftool reads it back: local time, EXIF's form.
+inline QString exifDate(const QDateTime& date)
+{
+    return date.toLocalTime().toString(u"yyyy:MM:dd HH:mm:ss"_s);
+}
+
+inline double number(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toDouble() : value.toDouble();
+}
+
+// Every tag of the file as exiftool reads it, by group, as numbers.
+inline QJsonObject readBack(const QString& path)
+{
+    QProcess exiftool;
+    // The shipped configuration names the tags exiftool 12 lacks.
+    exiftool.start(u"exiftool"_s, {u"-config"_s, ExiftoolConfigFile::path(), u"-j"_s, u"-n"_s, u"-G"_s, path});
+    EXPECT_TRUE(exiftool.waitForFinished(30000));
+    return QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array().at(0).toObject();
+}
+
+// Points XDG_RUNTIME_DIR, where the exchange files go, at a folder of the
+// test's own while it lives: test programs run side by side.
+class PrivateRuntimeFolder {
+public:
+    PrivateRuntimeFolder() : m_previous(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        EXPECT_TRUE(m_folder.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    ~PrivateRuntimeFolder()
+    {
+        if (m_previous.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_previous);
+    }
+    QString filePath(const QString& name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+};
+
 // A catalogue with one roll of scans made by the test: a camera, a zoom
 // lens, a film stock in C-41, and the roll's date advancing.
 class FilmRollWriterTest : public ::testing::Test
@@ -84,11 +128,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        // Each test its own private folder: test programs run side by side,
-        // and every catalogue here numbers its roll 1.
-        ASSERT_TRUE(runtime.isValid());
-        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         queue = std::make_unique<DatabaseQueue>(folder.filePath(u"Rollkeep.db"_s));
         DatabaseManager::prepare(*queue);
         rollID = queue->write([&](Database& db) {
@@ -129,14 +168,6 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        if (previousRuntime.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", previousRuntime);
-    }
-
     // A scan of the roll, a JPEG or (named .tif) a TIFF.
     QString scan(const QString& name, QSize size = QSize(64, 48))
     {
@@ -171,27 +202,6 @@ protected:
         return found;
     }
 
-    // The date as exiftool reads it back: local time, EXIF's form.
-    static QString exifDate(const QDateTime& date)
-    {
-        return date.toLocalTime().toString(u"yyyy:MM:dd HH:mm:ss"_s);
-    }
-
-    static double number(const QJsonValue& value)
-    {
-        return value.isString() ? value.toString().toDouble() : value.toDouble();
-    }
-
-    static QJsonObject readBack(const QString& path)
-    {
-        QProcess exiftool;
-        // The shipped configuration names the tags exiftool 12 lacks.
-        exiftool.start(
-            u"exiftool"_s, { u"-config"_s, ExiftoolConfigFile::path(), u"-j"_s, u"-n"_s, u"-G"_s, path });
-        EXPECT_TRUE(exiftool.waitForFinished(30000));
-        return QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array().at(0).toObject();
-    }
-
     static QByteArray contents(const QString& path)
     {
         QFile file(path);
@@ -199,8 +209,9 @@ protected:
     }
 
     QTemporaryDir folder;
-    QTemporaryDir runtime;
-    QByteArray previousRuntime;
+    // Each test its own private folder, since every catalogue here numbers
+    // its roll 1.
+    PrivateRuntimeFolder runtime;
     std::unique_ptr<DatabaseQueue> queue;
     qint64 rollID = 0;
 };

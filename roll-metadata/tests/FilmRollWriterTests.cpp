@@ -106,6 +106,22 @@ TEST_F(FilmRollWriterTest, AnIdleWriterEndsItsExiftoolAndTheNextWriteStartsAnoth
     EXPECT_TRUE(noExiftoolRemains());
 }
 
+TEST_F(FilmRollWriterTest, TheApertureReachesFNumberAsWellAsApertureValue)
+{
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmRoll SET aperture = 5.6 WHERE id = ?"_s, {rollID}); });
+    const QStringList scans{scan(u"a.jpg"_s), scan(u"b.tif"_s)};
+    FilmRollWriter writer(rollID);
+    awaitFuture(writer.writeMetadata(*queue));
+    for (const QString& path : scans) {
+        const QJsonObject tags = readBack(path);
+        ASSERT_TRUE(tags.contains(u"EXIF:FNumber"_s)) << qPrintable(path);
+        // FNumber holds the f-number as given; ApertureValue holds it in
+        // APEX units, which come back within their rounding.
+        EXPECT_DOUBLE_EQ(number(tags[u"EXIF:FNumber"_s]), 5.6) << qPrintable(path);
+        EXPECT_NEAR(number(tags[u"EXIF:ApertureValue"_s]), number(tags[u"EXIF:FNumber"_s]), 0.005) << qPrintable(path);
+    }
+}
+
 TEST_F(FilmRollWriterTest, TheDatesWrittenAreTheDatesTheCatalogueHolds)
 {
     QStringList scans;

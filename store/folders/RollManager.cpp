@@ -43,6 +43,23 @@ QList<std::optional<qint64>> idsOf(const QList<Record>& records)
     return ids;
 }
 
+// The rolls that the saved ones among these photos belong to now, before
+// they are moved.
+QSet<qint64> rollsHolding(Database& database, const QList<FilmPhoto>& photos)
+{
+    QList<std::optional<qint64>> ids;
+    for (const FilmPhoto& photo : photos)
+        ids.append(photo.id);
+    QSet<qint64> rolls;
+    database.forEachRow(QStringLiteral("SELECT DISTINCT \"filmRollId\" FROM \"filmPhoto\" "
+                                       "WHERE \"id\" IN (SELECT value FROM json_each(?))"),
+                        {TableRecord::idList(ids)}, [&](const SqlStatement& row) {
+                            if (const std::optional<qint64> roll = row.int64(0))
+                                rolls.insert(*roll);
+                        });
+    return rolls;
+}
+
 // Images for a roll without a row cannot be stored. Nothing to add is no
 // loss; anything else would vanish without a word, so the caller is told.
 // True when the roll is saved.
@@ -227,10 +244,13 @@ FilmRoll RollManager::storeRollForPhotos(QList<FilmPhoto> photos, FileSource fil
     const QString name = chooseRollName();
     return m_dbQueue->write([&](Database& database) {
         const FilmRoll roll = savedRoll(database, FilmRoll::collection(name, fileSource));
+        // The new roll has no dates to step; the rolls the photos leave may.
+        const QSet<qint64> left = rollsHolding(database, photos);
         for (FilmPhoto& photo : photos) {
             photo.filmRollID = roll.id;
             photo.save(database);
         }
+        FilmRoll::advanceDatesAgain(left, database);
         return roll;
     });
 }
@@ -281,11 +301,14 @@ void RollManager::storeImages(QList<FilmPhoto> photos, std::optional<qint64> rol
     if (!canAddImages(rollID, photos.size()))
         return;
     m_dbQueue->write([&](Database& database) {
+        QSet<qint64> changed = rollsHolding(database, photos);
+        changed.insert(*rollID);
         for (FilmPhoto& photo : photos) {
             photo.filmRollID = rollID;
             // A file the roll already lists is ignored by the table.
             photo.save(database);
         }
+        FilmRoll::advanceDatesAgain(changed, database);
     });
 }
 
@@ -410,7 +433,16 @@ QFuture<void> RollManager::deleteImages(const QList<std::optional<qint64>>& ids)
 {
     return run([this, ids] {
         qCInfo(lcRollManager, "Deleting %lld images from database.", static_cast<long long>(ids.size()));
-        deleteRows(FilmPhoto::databaseTableName(), ids);
+        m_dbQueue->write([&](Database& database) {
+            if (ids.isEmpty())
+                return;
+            const QSet<qint64> left = FilmPhoto::rollsChangedBy(
+                database,
+                QStringLiteral("DELETE FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?)) "
+                               "RETURNING \"filmRollId\""),
+                {TableRecord::idList(ids)});
+            FilmRoll::advanceDatesAgain(left, database);
+        });
     });
 }
 

@@ -32,6 +32,11 @@ class StorageCoordinator;
 // the store's StoreError for the database, RollManagerError for its own).
 // Continue on the GUI thread with QFuture::then(qApp, ...).
 //
+// Where photos join or leave rolls (added, moved, deleted), the same
+// transaction advances the dates of those rolls again
+// (FilmRoll::advanceDatesAgain), so that a roll that steps its dates gives
+// every photo its place.
+//
 // The coordinator map changes from several threads (start-up, folder rolls
 // made or imported, rolls deleted) under one mutex. A coordinator's
 // destruction waits for the change it may be writing, so coordinators are

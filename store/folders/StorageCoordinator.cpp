@@ -54,15 +54,22 @@ const QString& StorageCoordinator::sourceFolder() const
 void StorageCoordinator::begin()
 {
     qCInfo(lcStorageCoordinator, "Beginning to monitor %s", qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
-    if (m_stream->start())
-        return;
-    // A missing folder is looked for by the stream, which says when it is back.
-    if (!FileUtilities::fileIsDirectory(sourceFolder())) {
+    const bool watched = m_stream->start();
+    // A missing folder is looked for by the stream, which says when it is
+    // back; the roll keeps its photos meanwhile.
+    if (!watched && !FileUtilities::fileIsDirectory(sourceFolder())) {
         m_worker->noteFolderGone();
         return;
     }
-    qCWarning(lcStorageCoordinator, "Could not watch every folder below %s",
-        qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
+    if (!watched) {
+        qCWarning(lcStorageCoordinator, "Could not watch every folder below %s",
+            qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
+    }
+    // The stream reports only what changes from now on; what changed while
+    // nothing watched (the application was not running) is taken in by
+    // reading the folder once, after the watch began so that nothing falls
+    // between the two.
+    m_worker->catchUpLater();
 }
 
 void StorageCoordinator::stop()

@@ -22,8 +22,12 @@ struct FSEvent;
 // waiting at one moment (up to a few hundred) share one write transaction on
 // the database queue, each in a savepoint of its own, so a burst of new scans
 // costs one commit and one change notice, on which the observed queries
-// fetch again. Events that the kernel dropped make the coordinator reconcile
-// the roll with everything below its folder. When the folder itself goes
+// fetch again. Once its watch has begun, and whenever the kernel dropped
+// events, the coordinator reconciles the roll with everything below its
+// folder in the background, so that what changed while nothing watched is
+// taken in. The rolls whose photos a batch added, removed or renamed have
+// their dates advanced again in the same transaction
+// (FilmRoll::advanceDatesAgain). When the folder itself goes
 // away (its drive unmounted, the folder deleted or moved, or missing from the
 // start) the roll keeps its photos and this is logged once; when the folder is
 // there again it is watched anew and the roll reconciled with it.

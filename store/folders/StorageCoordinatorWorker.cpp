@@ -3,6 +3,7 @@
 #include "DatabaseQueue.h"
 #include "FileUtilities.h"
 #include "FilmPhoto.h"
+#include "FilmRoll.h"
 #include "StorageCoordinatorLog.h"
 #include "StoredPath.h"
 #include "Transaction.h"
@@ -18,8 +19,18 @@
 namespace {
 
 // The transaction a drain holds on this thread while it handles a batch of
-// changes; none outside a drain.
-thread_local Database* t_batch = nullptr;
+// changes, and the rolls whose photos the batch changed so far; none outside
+// a drain.
+struct Batch {
+    Database& database;
+    QSet<qint64> changedRolls;
+};
+thread_local Batch* t_batch = nullptr;
+
+// One catch-up at a time in the whole process: at start-up every folder
+// roll catches up at once, and they would otherwise crowd out the reads the
+// window makes to show its first roll.
+std::mutex s_catchUpMutex;
 
 // At most this many changes share one transaction, so that other users of
 // the database queue never wait long behind a burst.
@@ -49,17 +60,20 @@ bool isImage(const QString& path)
     return true;
 }
 
-void insertPhoto(Database& db, qint64 filmRoll, const QString& path)
+// The roll, when it gained the photo.
+QSet<qint64> insertPhoto(Database& db, qint64 filmRoll, const QString& path)
 {
     // The table ignores a second row for the same file in the same roll.
     FilmPhoto::fromFilePath(path, filmRoll).insert(db);
+    return db.changes() > 0 ? QSet<qint64>{filmRoll} : QSet<qint64>{};
 }
 
 // Every photo, of any roll, whose file lies below the folder `prefix` names
-// (a stored folder path with its final "/").
-void deletePhotosBelow(Database& db, const QString& prefix)
+// (a stored folder path with its final "/"); gives the rolls that lost one.
+QSet<qint64> deletePhotosBelow(Database& db, const QString& prefix)
 {
-    db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE substr(url, 1, length(?1)) = ?1"), {prefix});
+    return FilmPhoto::rollsChangedBy(
+        db, QStringLiteral("DELETE FROM filmPhoto WHERE substr(url, 1, length(?1)) = ?1 RETURNING filmRollId"), {prefix});
 }
 
 // Every file below `folder` that is not hidden, not a scratch file and is an
@@ -97,15 +111,27 @@ void StorageCoordinatorWorker::consume(std::shared_ptr<EventSequence<EventGroup>
     std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
     // Runs on the event thread after each group: it only schedules a drain.
     m_groups->setReadyHandler([weak] {
-        const auto self = weak.lock();
-        if (!self || self->m_shutDown)
-            return;
-        std::lock_guard lock(self->m_scheduleMutex);
-        if (self->m_drainScheduled)
-            return;
-        self->m_drainScheduled = true;
-        QThreadPool::globalInstance()->start([weak] { drain(weak); });
+        if (const auto self = weak.lock())
+            self->scheduleDrain();
     });
+}
+
+void StorageCoordinatorWorker::catchUpLater()
+{
+    m_catchUpWanted = true;
+    scheduleDrain();
+}
+
+void StorageCoordinatorWorker::scheduleDrain()
+{
+    if (m_shutDown)
+        return;
+    std::lock_guard lock(m_scheduleMutex);
+    if (m_drainScheduled)
+        return;
+    m_drainScheduled = true;
+    std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
+    QThreadPool::globalInstance()->start([weak] { drain(weak); });
 }
 
 void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorker>& weak)
@@ -117,11 +143,13 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
     for (;;) {
         QList<EventGroup> batch;
         qsizetype changes = 0;
+        bool catchUp = false;
         {
             // Popping and clearing the flag under one lock: a group that
             // arrives after the last pop finds no drain scheduled and
             // schedules one.
             std::lock_guard lock(self->m_scheduleMutex);
+            catchUp = !self->m_shutDown && self->m_catchUpWanted.exchange(false);
             while (!self->m_shutDown && changes < batchLimit) {
                 std::optional<EventGroup> group = self->m_groups->tryNext();
                 if (!group)
@@ -129,17 +157,17 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
                 changes += group->events.size();
                 batch.append(std::move(*group));
             }
-            if (batch.isEmpty()) {
+            if (batch.isEmpty() && !catchUp) {
                 self->m_drainScheduled = false;
                 break;
             }
         }
-        self->handleBatch(batch);
+        self->handleBatch(batch, catchUp);
     }
     self->m_drainingThread = nullptr;
 }
 
-void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch)
+void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool catchUp)
 {
     // The changes waiting are handled in one transaction, each inside a
     // savepoint of its own: a failing change is undone and logged alone, the
@@ -149,28 +177,72 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch)
     std::lock_guard handling(m_handlingMutex);
     if (m_shutDown)
         return;
+    // The folder is listed before the transaction, so that the catalogue is
+    // not held while the disk answers.
+    std::optional<QStringList> images;
+    std::unique_lock<std::mutex> oneCatchUp(s_catchUpMutex, std::defer_lock);
+    if (catchUp) {
+        oneCatchUp.lock();
+        images = catchUpListing();
+    }
     try {
+        // Mostly the folder holds what the roll lists: a read tells, and
+        // nothing waits behind a write for it.
+        if (images && batch.isEmpty() && listsExactly(*images)) {
+            qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+            return;
+        }
         m_dbQueue.write([&](Database& db) {
-            t_batch = &db;
+            Batch handled{db, {}};
+            t_batch = &handled;
+            if (images)
+                reconcileWithImages(*images);
             for (const EventGroup& group : batch)
                 handleGroup(group);
+            // The rolls that gained, lost or renamed photos take their dates
+            // again once for the whole batch.
+            advanceDatesAgain(db, handled.changedRolls);
             t_batch = nullptr;
         });
     } catch (const std::exception& error) {
         t_batch = nullptr;
         qCCritical(lcStorageCoordinator, "Failed to save the changes of %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
+        return;
+    }
+    if (images) {
+        qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     }
 }
 
-void StorageCoordinatorWorker::writeChange(const std::function<void(Database&)>& change)
+void StorageCoordinatorWorker::writeChange(const std::function<QSet<qint64>(Database&)>& change)
 {
     if (t_batch) {
-        Savepoint savepoint(*t_batch);
-        change(*t_batch);
+        Savepoint savepoint(t_batch->database);
+        const QSet<qint64> changedRolls = change(t_batch->database);
         savepoint.release();
+        // Only once released: a change undone changed no roll.
+        t_batch->changedRolls.unite(changedRolls);
     } else {
-        m_dbQueue.write(change);
+        m_dbQueue.write([&](Database& db) { advanceDatesAgain(db, change(db)); });
+    }
+}
+
+void StorageCoordinatorWorker::advanceDatesAgain(Database& db, const QSet<qint64>& rolls)
+{
+    if (rolls.isEmpty())
+        return;
+    // A roll whose dates cannot be stepped keeps its new photos: they are
+    // the user's scans, and its dates are stepped again at its next change.
+    try {
+        Savepoint savepoint(db);
+        FilmRoll::advanceDatesAgain(rolls, db);
+        savepoint.release();
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to advance the dates of the roll of %s: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
     }
 }
 
@@ -290,7 +362,7 @@ void StorageCoordinatorWorker::reconcile(const QString& url)
 void StorageCoordinatorWorker::removeFile(const QString& url)
 {
     try {
-        writeChange([&](Database& db) { FilmPhoto::deleteOne(db, url); });
+        writeChange([&](Database& db) { return FilmPhoto::deleteOne(db, url); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to remove url %s from file list: %s",
             qUtf8Printable(StoredPath::lastPathComponent(url)), qUtf8Printable(describe(error)));
@@ -306,7 +378,7 @@ void StorageCoordinatorWorker::addFile(const QString& url)
             return;
         }
         qCInfo(lcStorageCoordinator, "Adding file at %s to shotlist", qUtf8Printable(name));
-        writeChange([&](Database& db) { insertPhoto(db, m_filmRoll, url); });
+        writeChange([&](Database& db) { return insertPhoto(db, m_filmRoll, url); });
     } catch (const std::exception& error) {
         // A file that went again before it was read (a short-lived file, or
         // one whose folder moved on) is no failure: its own event follows.
@@ -347,10 +419,12 @@ void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to
             // photo in the same roll (a file was renamed over another, as
             // metadata writers do), the table keeps that one and the update
             // leaves the old row behind, which is then removed.
-            db.execute(QStringLiteral("UPDATE filmPhoto SET url = ?, filename = ? WHERE url = ?"),
+            QSet<qint64> changedRolls = FilmPhoto::rollsChangedBy(db,
+                QStringLiteral("UPDATE filmPhoto SET url = ?, filename = ? WHERE url = ? RETURNING filmRollId"),
                 {StoredPath::encode(to), StoredPath::fileNameWithoutExtension(to), StoredPath::encode(from)});
-            FilmPhoto::deleteOne(db, from);
-            insertPhoto(db, m_filmRoll, to);
+            changedRolls.unite(FilmPhoto::deleteOne(db, from));
+            changedRolls.unite(insertPhoto(db, m_filmRoll, to));
+            return changedRolls;
         });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to rename url %s in file list: %s",
@@ -367,10 +441,12 @@ void StorageCoordinatorWorker::renameFolder(const QString& from, const QString& 
             // As for a file: the photos follow; rows the table refused to
             // move (the roll already lists the new location) are removed.
             const QString fromPrefix = StoredPath::encode(from) + u'/';
-            db.execute(QStringLiteral("UPDATE filmPhoto SET url = ?2 || substr(url, length(?1) + 1) "
-                                      "WHERE substr(url, 1, length(?1)) = ?1"),
+            QSet<qint64> changedRolls = FilmPhoto::rollsChangedBy(db,
+                QStringLiteral("UPDATE filmPhoto SET url = ?2 || substr(url, length(?1) + 1) "
+                               "WHERE substr(url, 1, length(?1)) = ?1 RETURNING filmRollId"),
                 {fromPrefix, StoredPath::encode(to) + u'/'});
-            deletePhotosBelow(db, fromPrefix);
+            changedRolls.unite(deletePhotosBelow(db, fromPrefix));
+            return changedRolls;
         });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to update the shotlist for folder %s: %s",
@@ -391,10 +467,12 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
     }
     try {
         writeChange([&](Database& db) {
+            QSet<qint64> changedRolls;
             if (!arrived)
-                deletePhotosBelow(db, StoredPath::encode(url) + u'/');
+                changedRolls = deletePhotosBelow(db, StoredPath::encode(url) + u'/');
             for (const QString& image : std::as_const(images))
-                insertPhoto(db, m_filmRoll, image);
+                changedRolls.unite(insertPhoto(db, m_filmRoll, image));
+            return changedRolls;
         });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to update the shotlist for folder %s: %s", qUtf8Printable(name),
@@ -441,29 +519,72 @@ void StorageCoordinatorWorker::rescanFolder()
     reconcileWithFolder();
 }
 
-void StorageCoordinatorWorker::reconcileWithFolder()
+std::optional<QStringList> StorageCoordinatorWorker::catchUpListing()
 {
-    const QString folderName = StoredPath::lastPathComponent(m_sourceFolder);
+    // A folder that is not there lists nothing: an unplugged drive must not
+    // empty the roll. The stream says when it is back.
+    if (!folderIsThere())
+        return std::nullopt;
+    qCInfo(lcStorageCoordinator, "Watching %s from now on, reconciling the shotlist with what it holds",
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     QStringList images;
     listImages(m_sourceFolder, images);
+    return images;
+}
+
+bool StorageCoordinatorWorker::listsExactly(const QStringList& images)
+{
+    QSet<QString> listed;
+    for (const QString& image : images)
+        listed.insert(StoredPath::encode(image));
+    const QSet<QString> stored = m_dbQueue.read([&](Database& db) {
+        QSet<QString> urls;
+        db.forEachRow(QStringLiteral("SELECT url FROM filmPhoto WHERE filmRollId = ?"), {m_filmRoll},
+            [&](const SqlStatement& row) { urls.insert(row.requiredText(0)); });
+        return urls;
+    });
+    return stored == listed;
+}
+
+void StorageCoordinatorWorker::reconcileWithFolder()
+{
+    QStringList images;
+    listImages(m_sourceFolder, images);
+    reconcileWithImages(images);
+}
+
+void StorageCoordinatorWorker::reconcileWithImages(const QStringList& images)
+{
+    QSet<QString> listed;
+    for (const QString& image : images)
+        listed.insert(StoredPath::encode(image));
     try {
         writeChange([&](Database& db) {
             QSet<QString> stored;
             db.forEachRow(QStringLiteral("SELECT url FROM filmPhoto WHERE filmRollId = ?"), {m_filmRoll},
                 [&](const SqlStatement& row) { stored.insert(row.requiredText(0)); });
+            QSet<qint64> changedRolls;
             for (const QString& url : std::as_const(stored)) {
+                // A listed image is there; only the others are looked for
+                // (a photo of a file the listing passes over stays while
+                // the file is there).
+                if (listed.contains(url))
+                    continue;
                 bool isDirectory = false;
                 const std::optional<QString> path = StoredPath::decode(url);
-                if (path && !FileUtilities::fileExists(*path, isDirectory))
-                    db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE url = ?"), {url});
+                if (path && !FileUtilities::fileExists(*path, isDirectory)) {
+                    changedRolls.unite(FilmPhoto::rollsChangedBy(
+                        db, QStringLiteral("DELETE FROM filmPhoto WHERE url = ? RETURNING filmRollId"), {url}));
+                }
             }
-            for (const QString& image : std::as_const(images)) {
+            for (const QString& image : images) {
                 if (!stored.contains(StoredPath::encode(image)))
-                    insertPhoto(db, m_filmRoll, image);
+                    changedRolls.unite(insertPhoto(db, m_filmRoll, image));
             }
+            return changedRolls;
         });
     } catch (const std::exception& error) {
-        qCCritical(lcStorageCoordinator, "Failed to reconcile the shotlist with %s: %s", qUtf8Printable(folderName),
-            qUtf8Printable(describe(error)));
+        qCCritical(lcStorageCoordinator, "Failed to reconcile the shotlist with %s: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
     }
 }

@@ -3,13 +3,16 @@
 #include "EventSequence.h"
 #include "FSEvent.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class Database;
 class DatabaseQueue;
@@ -28,6 +31,10 @@ public:
     // Reads `groups` from now on: each group that arrives is handled on a
     // pool thread, in order, one change after the other.
     void consume(std::shared_ptr<EventSequence<EventGroup>> groups);
+    // Once the watch has begun: on a pool thread, before the changes that
+    // wait, the roll is reconciled with its folder as it is now (what changed
+    // while nothing watched it), unless the folder is not there.
+    void catchUpLater();
     // No change is handled after this returns, and no batch is being handled
     // or committed on another thread (one on this thread finishes afterwards).
     void shutDown();
@@ -51,18 +58,31 @@ public:
     void folderReturned();
 
 private:
+    void scheduleDrain();
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
-    void handleBatch(const QList<EventGroup>& batch);
-    // One change: inside the drain's transaction when called from a drain,
-    // else one write of its own.
-    void writeChange(const std::function<void(Database&)>& change);
+    // With `catchUp`, the roll is first reconciled with its folder.
+    void handleBatch(const QList<EventGroup>& batch, bool catchUp);
+    // One change, which gives the rolls whose photos it added, removed or
+    // renamed: inside the drain's transaction when called from a drain,
+    // where those rolls are advanced again once the batch is handled, else
+    // in one write of its own together with that advancing.
+    void writeChange(const std::function<QSet<qint64>(Database&)>& change);
+    // FilmRoll::advanceDatesAgain, logged rather than thrown.
+    void advanceDatesAgain(Database& db, const QSet<qint64>& rolls);
     bool isMove(const FSEvent& from, const FSEvent& to) const;
     // Whether the path, or a folder it lies in below the watched folder, is hidden.
     bool isHidden(const QString& path) const;
     QString relativePath(const QString& path) const;
     // Whether the folder is there; when not, says so (once).
     bool folderIsThere();
+    // The images the folder holds, when it is there, for a catch-up.
+    std::optional<QStringList> catchUpListing();
+    // Whether the roll's photos are those of exactly these images.
+    bool listsExactly(const QStringList& images);
     void reconcileWithFolder();
+    // Photos of files that are gone are removed, listed images that the roll
+    // lacks are added; the other photos keep every value.
+    void reconcileWithImages(const QStringList& images);
 
     const qint64 m_filmRoll;
     const QString m_sourceFolder;
@@ -74,5 +94,6 @@ private:
     std::mutex m_handlingMutex; // held while a drain handles and commits a batch
     std::atomic<bool> m_shutDown = false;
     std::atomic<bool> m_folderGone = false;
+    std::atomic<bool> m_catchUpWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
 };

@@ -94,10 +94,20 @@ QStringList FilmPhoto::fileURLs(Database& database, const QList<std::optional<qi
     return urls;
 }
 
-bool FilmPhoto::deleteOne(Database& database, const QString& path)
+QSet<qint64> FilmPhoto::deleteOne(Database& database, const QString& path)
 {
-    database.execute(QStringLiteral("DELETE FROM \"filmPhoto\" WHERE \"url\" = ?"), {StoredPath::encode(path)});
-    return database.changes() > 0;
+    return rollsChangedBy(database, QStringLiteral("DELETE FROM \"filmPhoto\" WHERE \"url\" = ? RETURNING \"filmRollId\""),
+                          {StoredPath::encode(path)});
+}
+
+QSet<qint64> FilmPhoto::rollsChangedBy(Database& database, const QString& sql, const QVariantList& values)
+{
+    QSet<qint64> rolls;
+    database.forEachRow(sql, values, [&](const SqlStatement& row) {
+        if (const std::optional<qint64> roll = row.int64(0))
+            rolls.insert(*roll);
+    });
+    return rolls;
 }
 
 void FilmPhoto::advanceDates(QList<FilmPhoto>& photos, const QDateTime& start, double stepSeconds)

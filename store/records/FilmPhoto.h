@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -58,9 +59,12 @@ struct FilmPhoto {
 
     // The stored locations of the photos with these ids, one a photo.
     static QStringList fileURLs(Database& database, const QList<std::optional<qint64>>& ids);
-    // Deletes every photo, of any roll, of the file at `path`; true when a
-    // row was deleted.
-    static bool deleteOne(Database& database, const QString& path);
+    // Deletes every photo, of any roll, of the file at `path`; gives the
+    // rolls that lost a photo (none when no row was deleted).
+    static QSet<qint64> deleteOne(Database& database, const QString& path);
+    // Runs a statement that changes photos and ends in "RETURNING
+    // filmRollId"; gives the rolls of the photos it changed.
+    static QSet<qint64> rollsChangedBy(Database& database, const QString& sql, const QVariantList& values);
 
     // Steps the capture dates of the list's photos from `start` by
     // `stepSeconds`, in file-name order (DateAdvancing); the list keeps its

@@ -81,6 +81,41 @@ void FilmRoll::advanced(const QList<qint64>& ids, Database& database)
         roll.advanceDates(database);
 }
 
+void FilmRoll::advanceDatesAgain(const QSet<qint64>& ids, Database& database)
+{
+    if (ids.isEmpty())
+        return;
+    const QList<FilmRoll> rolls = fetchAll(database,
+                                           QStringLiteral("WHERE \"t\".\"id\" IN (SELECT value FROM json_each(?)) "
+                                                          "AND \"t\".\"captureDate\" IS NOT NULL "
+                                                          "AND \"t\".\"dateAdvance\" IS NOT NULL"),
+                                           {TableRecord::idList(ids.values())});
+    for (const FilmRoll& roll : rolls) {
+        // The same order as the roll's own advancing (SQLite's BINARY).
+        const QList<FilmPhoto> photos = FilmPhoto::fetchAll(
+            database, QStringLiteral("WHERE \"t\".\"filmRollId\" = ? ORDER BY \"t\".\"filename\""), {*roll.id});
+        QList<FilmPhoto> stepped = photos;
+        FilmPhoto::advanceDates(stepped, *roll.captureDate, *roll.dateAdvance);
+        // Photos that keep their date are not written: each row written is
+        // read again by every view that lists it.
+        SqlStatement dateUpdate =
+            database.cached(QStringLiteral("UPDATE \"filmPhoto\" SET \"captureDate\" = ? WHERE \"id\" = ?"));
+        qsizetype changed = 0;
+        for (qsizetype index = 0; index < photos.size(); ++index) {
+            const FilmPhoto& photo = stepped.at(index);
+            if (!photo.id || photo.captureDate == photos.at(index).captureDate)
+                continue;
+            dateUpdate.reset();
+            dateUpdate.bind({TableRecord::sqlValue(photo.captureDate), *photo.id});
+            dateUpdate.run();
+            ++changed;
+        }
+        if (changed > 0)
+            qCInfo(lcFilmRoll, "Advancing capture dates by %f seconds again: %lld photos take new dates",
+                   *roll.dateAdvance, static_cast<long long>(changed));
+    }
+}
+
 void FilmRoll::readDirectoryContents(Database& database) const
 {
     if (!directoryURL) {
@@ -110,14 +145,22 @@ void FilmRoll::readDirectoryContents(Database& database) const
                             if (!path || !listed.contains(*path))
                                 gone << stored;
                         });
+    QSet<qint64> changedRolls;
     if (!gone.isEmpty())
-        database.execute(QStringLiteral("DELETE FROM \"filmPhoto\" WHERE \"url\" IN (SELECT value FROM json_each(?))"),
-                         {TableRecord::textList(gone)});
+        changedRolls = FilmPhoto::rollsChangedBy(
+            database,
+            QStringLiteral("DELETE FROM \"filmPhoto\" WHERE \"url\" IN (SELECT value FROM json_each(?)) "
+                           "RETURNING \"filmRollId\""),
+            {TableRecord::textList(gone)});
 
     for (const QFileInfo& entry : entries) {
-        if (const std::optional<FilmPhoto> photo = FilmPhoto::fromImage(entry.absoluteFilePath(), id))
+        if (const std::optional<FilmPhoto> photo = FilmPhoto::fromImage(entry.absoluteFilePath(), id)) {
             photo->insert(database); // the table ignores a file the roll already lists
+            if (database.changes() > 0 && id)
+                changedRolls.insert(*id);
+        }
     }
+    advanceDatesAgain(changedRolls, database);
 }
 
 QList<FilmPhoto> FilmRoll::images(Database& database) const

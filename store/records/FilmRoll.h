@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -71,11 +72,19 @@ struct FilmRoll {
                              const std::optional<double>& dateAdvance);
     // Date advancing of each of these rolls; the first error stops and is thrown.
     static void advanced(const QList<qint64>& ids, Database& database);
+    // After photos joined or left these rolls, or were renamed (which moves
+    // them in file-name order): the rolls that step their photos' dates
+    // (both a capture date and a date advance set) are advanced again, so
+    // that every photo has its place in the roll's dates; only photos whose
+    // date changes are written. The other rolls are left as they are, their
+    // photos taking the roll's date when read. Inside the caller's transaction.
+    static void advanceDatesAgain(const QSet<qint64>& ids, Database& database);
 
     // Brings the photo list in line with the folder's image files: photos of
     // files no longer listed are deleted (in every roll), each image file not
-    // yet in the roll gets a photo. A collection only logs. A folder that
-    // cannot be listed throws and nothing changes.
+    // yet in the roll gets a photo, and the rolls that changed are advanced
+    // again (advanceDatesAgain). A collection only logs. A folder that cannot
+    // be listed throws and nothing changes.
     void readDirectoryContents(Database& database) const;
 
     QList<FilmPhoto> images(Database& database) const;

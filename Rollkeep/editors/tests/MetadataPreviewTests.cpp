@@ -84,6 +84,34 @@ private:
         return value ? value->text() : QStringLiteral("<no row>");
     }
 
+    // The preview shows what the writer writes and what the table lists,
+    // for every photo of the roll.
+    void expectPreviewAgreesWithTheWriter(const FilmRoll& roll, const QList<PhotoMetadata>& photos)
+    {
+        FilmRollWriter writer(roll.id);
+        writer.collateMetadata(m_app->queue(), true, true).waitForFinished();
+        const QList<CameraMetadata> written = writer.metadata().result();
+        QCOMPARE(written.size(), photos.size());
+
+        for (const PhotoMetadata& shown : photos) {
+            MetadataPreview preview(m_app->context, shown);
+            // Whatever the preview might have asked of the catalogue has been
+            // answered and delivered once a read queued after it is done.
+            const QFuture<void> drained = m_app->queue().readAsync([](Database&) {});
+            QTRY_VERIFY(drained.isFinished());
+            QCoreApplication::processEvents();
+            const auto match = std::find_if(written.cbegin(), written.cend(), [&](const CameraMetadata& record) {
+                return record.sourceURL() == shown.url;
+            });
+            QVERIFY(match != written.cend());
+            QVERIFY(*preview.metadata() == *match);
+            QCOMPARE(match->captureDate.wrappedValue(), shown.captureDate);
+            QCOMPARE(cell(preview, basic, QStringLiteral("Capture Date:")),
+                     shown.captureDate ? QLocale().toString(shown.captureDate->toLocalTime(), QLocale::ShortFormat)
+                                       : dash);
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -103,7 +131,7 @@ private Q_SLOTS:
     {
         MetadataPreview preview(m_app->context, std::nullopt);
         const QList<QLabel*> cells = preview.findChildren<QLabel*>(QRegularExpression(QStringLiteral(".+/.+:")));
-        QCOMPARE(cells.size(), 19);
+        QCOMPARE(cells.size(), 20);
         for (const QLabel* value : cells) {
             QCOMPARE(value->text(), dash);
             QCOMPARE(value->textInteractionFlags(), Qt::NoTextInteraction);
@@ -139,6 +167,7 @@ private Q_SLOTS:
         QCOMPARE(cell(preview, exposure, QStringLiteral("ISO:")), QStringLiteral("1600"));
         QCOMPARE(cell(preview, exposure, QStringLiteral("Shutter Speed:")), QStringLiteral("1/250s"));
         QCOMPARE(cell(preview, exposure, QStringLiteral("Aperture:")), QStringLiteral("f/5.6"));
+        QCOMPARE(cell(preview, exposure, QStringLiteral("F-Number:")), QStringLiteral("f/5.6"));
         QCOMPARE(cell(preview, exposure, QStringLiteral("Exposure Compensation:")), QStringLiteral("+1.5"));
         // A prime lens decides the focal length, whatever the photo says.
         QCOMPARE(cell(preview, exposure, QStringLiteral("Focal Length:")), QStringLiteral("50mm"));
@@ -190,12 +219,15 @@ private Q_SLOTS:
         MetadataPreview preview(m_app->context, photo());
         m_app->defaults->setApertureStyle(ApertureFormat::Style::ratio);
         QCOMPARE(cell(preview, exposure, QStringLiteral("Aperture:")), QStringLiteral("1\u22365.6"));
+        QCOMPARE(cell(preview, exposure, QStringLiteral("F-Number:")), QStringLiteral("1\u22365.6"));
         QCOMPARE(cell(preview, lensSection, QStringLiteral("Lens Info:")), QStringLiteral("50mm 1\u22361.8\u201316"));
     }
 
     // The photos' stored dates are not what stepping from the roll's date
     // would give (set by hand, or the photos came after the roll was dated):
     // the writer writes the stored dates, and so the preview shows them.
+    // Then a scan joins the watched roll: the roll's dates are stepped again
+    // and all three still agree.
     void previewAgreesWithTheWriter()
     {
         const QString folder = m_app->makeScanFolder(QStringLiteral("roll"), 3);
@@ -205,38 +237,33 @@ private Q_SLOTS:
         m_app->queue().write([&](Database& database) {
             database.execute(QStringLiteral("UPDATE filmRoll SET captureDate = ?, dateAdvance = 60 WHERE id = ?"),
                              {rollDate, *roll.id});
-            database.execute(QStringLiteral("UPDATE filmPhoto SET captureDate = ? WHERE filename = 'frame_01'"),
-                             {ownDate});
+            database.execute(
+                QStringLiteral("UPDATE filmPhoto SET captureDate = ?, datePinned = 1 WHERE filename = 'frame_01'"),
+                {ownDate});
             database.execute(QStringLiteral("UPDATE filmPhoto SET captureDate = ? WHERE filename = 'frame_03'"),
                              {rollDate.addSecs(-3600)});
         });
-        const QList<PhotoMetadata> photos = m_app->queue().read(
-            [&](Database& database) { return PhotoMetadata::filterFilmRoll(database, roll.id); });
+        const auto readPhotos = [&] {
+            return m_app->queue().read(
+                [&](Database& database) { return PhotoMetadata::filterFilmRoll(database, roll.id, QStringLiteral("ORDER BY m.filename")); });
+        };
+        QList<PhotoMetadata> photos = readPhotos();
         QCOMPARE(photos.size(), 3);
-
-        FilmRollWriter writer(roll.id);
-        writer.collateMetadata(m_app->queue(), true, true).waitForFinished();
-        const QList<CameraMetadata> written = writer.metadata().result();
-        QCOMPARE(written.size(), 3);
-
-        for (const PhotoMetadata& shown : photos) {
-            MetadataPreview preview(m_app->context, shown);
-            // Whatever the preview might have asked of the catalogue has been
-            // answered and delivered once a read queued after it is done.
-            const QFuture<void> drained = m_app->queue().readAsync([](Database&) {});
-            QTRY_VERIFY(drained.isFinished());
-            QCoreApplication::processEvents();
-            const auto match = std::find_if(written.cbegin(), written.cend(), [&](const CameraMetadata& record) {
-                return record.sourceURL() == shown.url;
-            });
-            QVERIFY(match != written.cend());
-            QVERIFY(*preview.metadata() == *match);
-            QCOMPARE(match->captureDate.wrappedValue(), shown.captureDate);
-            QCOMPARE(cell(preview, basic, QStringLiteral("Capture Date:")),
-                     shown.captureDate ? QLocale().toString(shown.captureDate->toLocalTime(), QLocale::ShortFormat)
-                                       : dash);
-        }
+        expectPreviewAgreesWithTheWriter(roll, photos);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(photos.first().captureDate, std::optional<QDateTime>(ownDate));
+        QCOMPARE(photos.last().captureDate, std::optional<QDateTime>(rollDate.addSecs(-3600)));
+
+        EditorsTestApp::makeScan(folder + QStringLiteral("/frame_04.jpg"));
+        QTRY_VERIFY_WITH_TIMEOUT((photos = readPhotos()).size() == 4 && photos.last().captureDate == ownDate.addSecs(180),
+                                 20000);
+        expectPreviewAgreesWithTheWriter(roll, photos);
+        if (QTest::currentTestFailed())
+            return;
+        // Counted on from the pinned first frame.
+        QCOMPARE(photos.at(1).captureDate, std::optional<QDateTime>(ownDate.addSecs(60)));
+        QCOMPARE(photos.at(2).captureDate, std::optional<QDateTime>(ownDate.addSecs(120)));
     }
 };
 

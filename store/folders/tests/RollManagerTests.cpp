@@ -212,6 +212,35 @@ TEST_F(RollManagerTest, AFolderMissingAtOpeningKeepsItsPhotosAndIsWatchedOnceItI
     EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"c"_s); }));
 }
 
+TEST_F(RollManagerTest, ReopeningTakesInWhatChangedInTheFoldersWhileClosed)
+{
+    const QString beach = scanFolder(u"Beach"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    const QString drive = scanFolder(u"Drive"_s, {u"x.jpg"_s});
+    open();
+    const FilmRoll roll = await(manager->addRoll(beach, FileSource::filmScanner));
+    const FilmRoll unplugged = await(manager->addRoll(drive, FileSource::filmScanner));
+    write([&](Database& db) {
+        db.execute(u"UPDATE filmPhoto SET aperture = 4, captureDate = '2024-01-02 03:04:05.000', datePinned = 1 "
+                   "WHERE filename = 'a'"_s);
+    });
+    manager.reset();
+
+    // While closed: one scan deleted, one added, and a drive unplugged.
+    ASSERT_TRUE(QFile::remove(beach + u"/b.jpg"_s));
+    writeImage(beach + u"/c.jpg"_s);
+    ASSERT_TRUE(QDir().rename(drive, folder.filePath(u"Away"_s)));
+
+    StoreLogCapture log;
+    open();
+    EXPECT_TRUE(eventually([&] { return log.contains(coordinatorCategory, u"The shotlist of Beach is in step with its folder"_s); }));
+    EXPECT_EQ(photoNames(roll.id), (QStringList{u"a"_s, u"c"_s}));
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmPhoto WHERE filename = 'a' AND aperture = 4 AND datePinned = 1 "
+                    "AND captureDate = '2024-01-02 03:04:05.000'"_s), 1);
+    // The missing folder is not read: its roll keeps its photos.
+    EXPECT_EQ(photoNames(unplugged.id), QStringList{u"x"_s});
+    EXPECT_FALSE(log.mentions(coordinatorCategory, u"The shotlist of Drive"_s));
+}
+
 TEST_F(RollManagerTest, TracingPrintsTheStatementsOfOpeningOnlyWhenAsked)
 {
     const QString scans = scanFolder(u"Traced"_s, {});
@@ -352,6 +381,60 @@ TEST_F(RollManagerTest, ARollForPhotoRecordsMovesSavedPhotos)
     EXPECT_TRUE(photoNames(old).isEmpty());
     EXPECT_EQ(read([&](Database& db) { return FilmPhoto::fetchOne(db, saved.id); })->aperture, 8);
     EXPECT_TRUE(log.contains(rollManagerCategory, u"Creating new film roll for 2 images"_s));
+}
+
+// A collection dated from 18:31:06 with a 15-minute advance, b pinned at
+// 21:00: photos added, deleted or moved out of it take their place again.
+TEST_F(RollManagerTest, PhotosJoiningOrLeavingADatedRollTakeTheirPlaceInItsDates)
+{
+    const QString scans = scanFolder(u"Scans"_s, {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s, u"d.jpg"_s, u"e.jpg"_s});
+    open();
+    const QDateTime start(QDate(2024, 12, 4), QTime(18, 31, 6), Qt::UTC);
+    const QDateTime pinned(QDate(2024, 12, 4), QTime(21, 0), Qt::UTC);
+    FilmRoll dated = FilmRoll::collection(u"Dated"_s, FileSource::filmScanner);
+    dated.captureDate = start;
+    dated.dateAdvance = 900;
+    dated = await(manager->addRoll(dated));
+    const qint64 plain = insertRoll(u"Undated"_s);
+    await(manager->addImages(QStringList{scans + u"/a.jpg"_s, scans + u"/b.jpg"_s, scans + u"/d.jpg"_s}, dated.id));
+    // Set by hand, as the photo inspector does.
+    write([&](Database& db) {
+        db.execute(u"UPDATE filmPhoto SET captureDate = ?, datePinned = 1 WHERE filename = 'b'"_s, {pinned});
+        FilmRoll::advanced({*dated.id}, db);
+    });
+    await(manager->addImages(QStringList{scans + u"/e.jpg"_s}, plain));
+    using Dates = QList<std::pair<QString, QDateTime>>;
+    const auto dates = [&](std::optional<qint64> roll) {
+        return read([&](Database& db) {
+            Dates found;
+            for (const FilmPhoto& photo : FilmPhoto::fetchAll(db, u"WHERE t.filmRollId = ? ORDER BY t.filename"_s, {*roll}))
+                found.append({photo.filename, photo.captureDate.value_or(QDateTime())});
+            return found;
+        });
+    };
+    const auto after = [](const QDateTime& date, int frames) { return date.addSecs(900 * frames); };
+    EXPECT_EQ(dates(dated.id), (Dates{{u"a"_s, start}, {u"b"_s, pinned}, {u"d"_s, after(pinned, 1)}}));
+    // A roll without dates gives its photos none; they take the roll's when read.
+    EXPECT_EQ(dates(plain), (Dates{{u"e"_s, QDateTime()}}));
+
+    await(manager->addImages(QStringList{scans + u"/c.jpg"_s}, dated.id));
+    EXPECT_EQ(dates(dated.id), (Dates{{u"a"_s, start}, {u"b"_s, pinned}, {u"c"_s, after(pinned, 1)}, {u"d"_s, after(pinned, 2)}}));
+    // A photo moved in from another roll.
+    const FilmPhoto moved = read([&](Database& db) { return FilmPhoto::fetchAll(db, u"WHERE t.filename = 'e'"_s).first(); });
+    await(manager->addImages(QList<FilmPhoto>{moved}, dated.id));
+    EXPECT_EQ(dates(dated.id).last(), (std::pair{u"e"_s, after(pinned, 3)}));
+
+    const auto idOf = [&](const QString& name) {
+        return count(u"SELECT id FROM filmPhoto WHERE filename = ? AND filmRollId = ?"_s, {name, *dated.id});
+    };
+    await(manager->deleteImages(QList<std::optional<qint64>>{idOf(u"a"_s)}));
+    EXPECT_EQ(dates(dated.id),
+              (Dates{{u"b"_s, pinned}, {u"c"_s, after(pinned, 1)}, {u"d"_s, after(pinned, 2)}, {u"e"_s, after(pinned, 3)}}));
+    // Moved out into a new roll.
+    const qint64 leavingID = idOf(u"c"_s);
+    const FilmPhoto leaving = read([&](Database& db) { return *FilmPhoto::fetchOne(db, leavingID); });
+    await(manager->addRoll(QList<FilmPhoto>{leaving}, FileSource::filmScanner));
+    EXPECT_EQ(dates(dated.id), (Dates{{u"b"_s, pinned}, {u"d"_s, after(pinned, 1)}, {u"e"_s, after(pinned, 2)}}));
 }
 
 TEST_F(RollManagerTest, ARollForFilesKeepsTheImagesOnly)

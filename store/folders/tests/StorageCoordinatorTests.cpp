@@ -80,6 +80,13 @@ protected:
         coordinator = StorageCoordinator::create(roll, folder, *queue);
         ASSERT_TRUE(coordinator);
         coordinator->begin();
+        // The reading of the folder that follows the start is done.
+        ASSERT_TRUE(waitUntil([&] { return log.contains(coordinatorLog, inStep(u"Roll 1"_s)); }));
+    }
+
+    static QString inStep(const QString& folderName)
+    {
+        return u"The shotlist of %1 is in step with its folder"_s.arg(folderName);
     }
 
     void TearDown() override
@@ -613,6 +620,81 @@ TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
     EXPECT_TRUE(log.contains(coordinatorLog,
         u"Failed to save file at refused.jpg to shotlist: The catalogue %1 reported an error: refused by the test"_s.arg(
             temporary.path() + u"/Rollkeep.db"_s)));
+}
+
+TEST_F(StorageCoordinatorTest, WhatChangedWhileNothingWatchedIsTakenInWhenTheWatchBegins)
+{
+    const QString kept = inFolder(u"Sub/kept.jpg"_s);
+    const QString added = inFolder(u"added.jpg"_s);
+    const QString gone = inFolder(u"gone.jpg"_s);
+    ASSERT_TRUE(QDir().mkpath(inFolder(u"Sub"_s)));
+    writeImage(kept);
+    writeImage(gone);
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == 2; }));
+    const qint64 keptId = photosOf(kept).value(0).id;
+    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 2.8 WHERE id = ?"_s, {keptId}); });
+
+    // Nothing watches while these happen, as when the application is closed.
+    coordinator.reset();
+    ASSERT_TRUE(QFile::remove(gone));
+    writeImage(added);
+    writeImage(inFolder(u".hidden.jpg"_s));
+    writeText(inFolder(u"readme.txt"_s));
+
+    coordinator = StorageCoordinator::create(roll, folder, *queue);
+    coordinator->begin();
+    ASSERT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(inStep(u"Roll 1"_s)) == 2; }));
+    EXPECT_EQ(photosOf(added).size(), 1);
+    EXPECT_TRUE(photosOf(gone).isEmpty());
+    EXPECT_EQ(photosOf(kept).value(0).id, keptId);
+    EXPECT_EQ(photosOf(kept).value(0).aperture, 2.8);
+    EXPECT_EQ(photos().size(), 2);
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
+}
+
+// A roll dated from 18:31:06 with a 15-minute advance, frame_03 pinned at
+// 21:00: scans that join, leave or are renamed put every frame where its
+// name puts it in the roll's dates.
+TEST_F(StorageCoordinatorTest, ScansJoiningLeavingOrRenamedInADatedRollTakeTheirPlaceInItsDates)
+{
+    for (const QString& name : {u"frame_01.jpg"_s, u"frame_02.jpg"_s, u"frame_03.jpg"_s, u"frame_05.jpg"_s})
+        writeImage(inFolder(name));
+    ASSERT_TRUE(waitUntil([&] { return photos().size() == 4; }));
+    const QDateTime start(QDate(2024, 12, 4), QTime(18, 31, 6), Qt::UTC);
+    const QDateTime pinned(QDate(2024, 12, 4), QTime(21, 0), Qt::UTC);
+    queue->write([&](Database& db) {
+        db.execute(u"UPDATE filmRoll SET captureDate = ?, dateAdvance = 900 WHERE id = ?"_s, {start, roll});
+        db.execute(u"UPDATE filmPhoto SET captureDate = ?, datePinned = 1 WHERE filename = 'frame_03'"_s, {pinned});
+        FilmRoll::advanced({roll}, db);
+    });
+    using Dates = QList<std::pair<QString, QDateTime>>;
+    const auto dates = [&] {
+        return queue->read([&](Database& db) {
+            Dates found;
+            db.forEachRow(u"SELECT filename, captureDate FROM filmPhoto WHERE filmRollId = ? ORDER BY filename"_s, {roll},
+                [&](const SqlStatement& row) { found.append({row.requiredText(0), row.date(1).value_or(QDateTime())}); });
+            return found;
+        });
+    };
+    const auto after = [](const QDateTime& date, int frames) { return date.addSecs(900 * frames); };
+    ASSERT_EQ(dates(), (Dates{{u"frame_01"_s, start}, {u"frame_02"_s, after(start, 1)}, {u"frame_03"_s, pinned},
+                           {u"frame_05"_s, after(pinned, 1)}}));
+
+    writeImage(inFolder(u"frame_04.jpg"_s));
+    const Dates joined{{u"frame_01"_s, start}, {u"frame_02"_s, after(start, 1)}, {u"frame_03"_s, pinned},
+        {u"frame_04"_s, after(pinned, 1)}, {u"frame_05"_s, after(pinned, 2)}};
+    EXPECT_TRUE(waitUntil([&] { return dates() == joined; })) << dates().size();
+
+    ASSERT_TRUE(QFile::rename(inFolder(u"frame_01.jpg"_s), inFolder(u"frame_06.jpg"_s)));
+    const Dates renamed{{u"frame_02"_s, start}, {u"frame_03"_s, pinned}, {u"frame_04"_s, after(pinned, 1)},
+        {u"frame_05"_s, after(pinned, 2)}, {u"frame_06"_s, after(pinned, 3)}};
+    EXPECT_TRUE(waitUntil([&] { return dates() == renamed; }));
+
+    ASSERT_TRUE(QFile::remove(inFolder(u"frame_04.jpg"_s)));
+    const Dates left{{u"frame_02"_s, start}, {u"frame_03"_s, pinned}, {u"frame_05"_s, after(pinned, 1)},
+        {u"frame_06"_s, after(pinned, 2)}};
+    EXPECT_TRUE(waitUntil([&] { return dates() == left; }));
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
 }
 
 // A second roll on the same folder whose watcher lives on: once it has

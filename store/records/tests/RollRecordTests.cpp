@@ -199,8 +199,9 @@ TEST_F(RollStore, deletingByFileRemovesThePhotosOfEveryRoll)
     storePhoto(one, s("/shared/x.tif"));
     storePhoto(two, s("/shared/x.tif"));
     storePhoto(two, s("/shared/y.tif"));
-    EXPECT_TRUE(write([](Database& db) { return FilmPhoto::deleteOne(db, s("/shared/x.tif")); }));
-    EXPECT_FALSE(write([](Database& db) { return FilmPhoto::deleteOne(db, s("/shared/none.tif")); }));
+    // Each roll that lost a photo, once.
+    EXPECT_EQ(write([](Database& db) { return FilmPhoto::deleteOne(db, s("/shared/x.tif")); }), (QSet<qint64>{one, two}));
+    EXPECT_TRUE(write([](Database& db) { return FilmPhoto::deleteOne(db, s("/shared/none.tif")); }).isEmpty());
     EXPECT_TRUE(photosOf(one).isEmpty());
     EXPECT_EQ(photosOf(two).size(), 1);
 }
@@ -280,6 +281,60 @@ TEST_F(RollStore, advancingOrdersByBinaryFileNameAndRollsBackAFailedSave)
         EXPECT_EQ(list, before);
         EXPECT_EQ(FilmPhoto::fetchOne(db, ten)->captureDate, at(10, 0));
     });
+}
+
+TEST_F(RollStore, advancingAgainGivesJoiningPhotosTheirPlaceAndWritesOnlyChangedDates)
+{
+    // A dated roll, 15 minutes a frame, B pinned; its dates already stepped.
+    FilmRoll roll = FilmRoll::collection(s("Dated"), FileSource::filmScanner);
+    roll.captureDate = at(18, 31, 6);
+    roll.dateAdvance = 900;
+    roll.id = storeRoll(roll);
+    storePhoto(*roll.id, s("/r/A.tif"));
+    storePhoto(*roll.id, s("/r/B.tif"), at(20, 0), true);
+    storePhoto(*roll.id, s("/r/D.tif"));
+    write([&](Database& db) { roll.advanceDates(db); });
+    // Rolls that do not step their dates: their photos keep what they have.
+    FilmRoll undated = FilmRoll::collection(s("Undated"), FileSource::filmScanner);
+    undated.dateAdvance = 900;
+    undated.id = storeRoll(undated);
+    FilmRoll noAdvance = FilmRoll::collection(s("No advance"), FileSource::filmScanner);
+    noAdvance.captureDate = at(7, 0);
+    noAdvance.id = storeRoll(noAdvance);
+    const qint64 undatedPhoto = storePhoto(*undated.id, s("/u/A.tif"));
+    const qint64 noAdvancePhoto = storePhoto(*noAdvance.id, s("/n/A.tif"), at(7, 0));
+
+    // C joins between B and D, and A's file is renamed to E (after D).
+    const qint64 joined = storePhoto(*roll.id, s("/r/C.tif"));
+    write([&](Database& db) { db.execute(s("UPDATE filmPhoto SET filename = 'E' WHERE filename = 'A'")); });
+    // Written on this thread, the queue announces at once.
+    QList<DatabaseChange> changes;
+    QObject::connect(queue.get(), &DatabaseQueue::rowsChanged, queue.get(),
+                     [&](const DatabaseChange& change) { changes.append(change); });
+    write([&](Database& db) { FilmRoll::advanceDatesAgain({*roll.id, *undated.id, *noAdvance.id, 4242}, db); });
+
+    QList<std::pair<QString, std::optional<QDateTime>>> dates;
+    for (const FilmPhoto& photo : photosOf(*roll.id))
+        dates.append({photo.filename, photo.captureDate});
+    using Dates = QList<std::pair<QString, std::optional<QDateTime>>>;
+    EXPECT_EQ(dates, (Dates{{s("B"), at(20, 0)}, {s("C"), at(20, 15)}, {s("D"), at(20, 30)}, {s("E"), at(20, 45)}}));
+    read([&](Database& db) {
+        EXPECT_FALSE(FilmPhoto::fetchOne(db, undatedPhoto)->captureDate);
+        EXPECT_EQ(FilmPhoto::fetchOne(db, noAdvancePhoto)->captureDate, at(7, 0));
+    });
+    // B kept its date and is not written again.
+    ASSERT_EQ(changes.size(), 1);
+    const QSet<qint64> written = changes.at(0).rows(s("filmPhoto")).value_or(QSet<qint64>{});
+    const qint64 pinned =
+        read([](Database& db) { return db.scalar(s("SELECT id FROM filmPhoto WHERE filename = 'B'")).toLongLong(); });
+    EXPECT_EQ(written.size(), 3);
+    EXPECT_FALSE(written.contains(pinned));
+    EXPECT_TRUE(written.contains(joined));
+
+    // Nothing to change: nothing written.
+    changes.clear();
+    write([&](Database& db) { FilmRoll::advanceDatesAgain({*roll.id}, db); });
+    EXPECT_TRUE(changes.isEmpty());
 }
 
 class RollFolder : public RollStore {
@@ -362,12 +417,10 @@ TEST_F(RollFolder, refreshTakesNoBackupWorkFileOrHiddenFileForAScan)
     roll.captureDate = at(10, 0);
     roll.dateAdvance = 60;
     roll.id = storeRoll(roll);
-    write([&](Database& db) {
-        roll.readDirectoryContents(db);
-        roll.advanceDates(db);
-    });
+    write([&](Database& db) { roll.readDirectoryContents(db); });
     EXPECT_EQ(filenames(*roll.id), (QStringList{s("frame-1"), s("frame-2")}));
-    // The frames are stepped as the only two of the roll.
+    // The refresh of a dated roll steps the frames that joined it, as the
+    // only two of the roll.
     QList<QDateTime> dates;
     for (const FilmPhoto& photo : photosOf(*roll.id))
         dates << *photo.captureDate;
@@ -421,6 +474,34 @@ TEST_F(RollFolder, refreshMirrorsTheFolderAndKeepsTheValuesOfUnchangedFiles)
 
     // A collection has nothing to refresh.
     write([&](Database& db) { FilmRoll::collection(s("C"), FileSource::filmScanner).readDirectoryContents(db); });
+}
+
+TEST_F(RollFolder, refreshStepsEveryDatedRollThatGainedOrLostAPhoto)
+{
+    image("a.jpg");
+    image("c.jpg");
+    FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
+    roll.captureDate = at(10, 0);
+    roll.dateAdvance = 60;
+    roll.id = storeRoll(roll);
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    // A dated collection holding the folder's first scan before its own.
+    FilmRoll picks = FilmRoll::collection(s("Picks"), FileSource::filmScanner);
+    picks.captureDate = at(9, 0);
+    picks.dateAdvance = 30;
+    picks.id = storeRoll(picks);
+    storePhoto(*picks.id, scans + s("/a.jpg"), at(9, 0));
+    const qint64 own = storePhoto(*picks.id, s("/elsewhere/z.jpg"), at(9, 0, 30));
+
+    image("b.jpg");
+    ASSERT_TRUE(QFile::remove(scans + s("/a.jpg")));
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    QList<QDateTime> dates;
+    for (const FilmPhoto& photo : photosOf(*roll.id))
+        dates << *photo.captureDate;
+    EXPECT_EQ(filenames(*roll.id), (QStringList{s("b"), s("c")}));
+    EXPECT_EQ(dates, (QList<QDateTime>{at(10, 0), at(10, 1)}));
+    EXPECT_EQ(read([&](Database& db) { return FilmPhoto::fetchOne(db, own)->captureDate; }), at(9, 0));
 }
 
 class PhotoMetadataStore : public RollStore {
