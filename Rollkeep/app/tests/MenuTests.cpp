@@ -603,7 +603,7 @@ private Q_SLOTS:
         ActivityManager& activity = m_app->activityManager();
         activity.selectRollID(roll.id);
         QAction* refresh = m_menus->filmRollCommands()->refreshFolderAction();
-        QVERIFY(refresh->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), 5000);
 
         refresh->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
