@@ -1,4 +1,5 @@
 #include "ExposureBindings.h"
+#include "PhotoSelectionBindings.h"
 
 #include "RowUpdates.h"
 #include "StoreLog.h"
@@ -8,15 +9,6 @@
 #include <memory>
 
 namespace {
-
-QList<std::optional<qint64>> idsOf(const QList<PhotoMetadata>& photos)
-{
-    QList<std::optional<qint64>> ids;
-    ids.reserve(photos.size());
-    for (const PhotoMetadata& photo : photos)
-        ids << photo.id;
-    return ids;
-}
 
 FieldWriteFailure rollFailure(FilmRoll::Columns column, const FilmRollMetadata& roll)
 {
@@ -91,7 +83,7 @@ Binding<std::optional<double>> ExposureBindings::photos(
 {
     const std::optional<double> shown = photos.isEmpty() ? std::nullopt : photoValue(column, photos.first());
     return storedBinding(FieldBinding<std::optional<double>>(shown, queue,
-        [column, ids = idsOf(photos)](Database& database, const std::optional<double>& value) {
+        [column, ids = PhotoSelectionBindings::photoIDs(photos)](Database& database, const std::optional<double>& value) {
             RowUpdates::updatePhotos(database, ids, { column }, { TableRecord::sqlValue(value) });
         },
         photoFailure(column, photos.size())));

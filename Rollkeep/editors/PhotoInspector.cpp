@@ -8,6 +8,7 @@
 #include "FocalLengthField.h"
 #include "InspectorPage.h"
 #include "LensPicker.h"
+#include "PhotoSelectionBindings.h"
 #include "ShutterSpeedField.h"
 #include "ViewSupport.h"
 
@@ -17,15 +18,6 @@
 using namespace InspectorPage;
 
 namespace {
-
-QList<std::optional<qint64>> idsOf(const QList<PhotoMetadata>& photos)
-{
-    QList<std::optional<qint64>> ids;
-    ids.reserve(photos.size());
-    for (const PhotoMetadata& photo : photos)
-        ids << photo.id;
-    return ids;
-}
 
 std::optional<qint64> firstID(const QList<PhotoMetadata>& photos)
 {
@@ -48,7 +40,7 @@ void PhotoInspector::setPhotos(const QList<PhotoMetadata>& photos)
 {
     if (photos == m_photos)
         return;
-    const bool samePhotos = idsOf(photos) == idsOf(m_photos);
+    const bool samePhotos = PhotoSelectionBindings::photoIDs(photos) == PhotoSelectionBindings::photoIDs(m_photos);
     const bool sameFirst = firstID(photos) == firstID(m_photos);
     m_photos = photos;
     if (samePhotos)

@@ -10,15 +10,6 @@
 
 namespace {
 
-QList<std::optional<qint64>> idsOf(const QList<PhotoMetadata>& photos)
-{
-    QList<std::optional<qint64>> ids;
-    ids.reserve(photos.size());
-    for (const PhotoMetadata& photo : photos)
-        ids << photo.id;
-    return ids;
-}
-
 template <typename Model>
 std::optional<Model> firstOf(const QList<PhotoMetadata>& photos, std::optional<Model> PhotoMetadata::*member)
 {
@@ -30,7 +21,7 @@ Binding<std::optional<Model>> modelBinding(const QList<PhotoMetadata>& photos, D
     std::optional<Model> PhotoMetadata::*member, QList<FilmPhoto::Columns> columns, const QString& field)
 {
     return storedBinding(FieldBinding<std::optional<Model>>(firstOf(photos, member), queue,
-        [ids = idsOf(photos), columns](Database& database, const std::optional<Model>& model) {
+        [ids = PhotoSelectionBindings::photoIDs(photos), columns](Database& database, const std::optional<Model>& model) {
             QVariantList values { ModelReference::idOf(model) };
             // The columns after the first are cleared.
             while (values.size() < columns.size())
@@ -48,7 +39,7 @@ Binding<std::optional<RKFilmStock>> PhotoSelectionBindings::filmStock(
 {
     auto current = std::make_shared<std::optional<RKFilmStock>>(firstOf(photos, &PhotoMetadata::filmStock));
     return Binding<std::optional<RKFilmStock>>([current] { return *current; },
-        [current, ids = idsOf(photos), queue = &queue](const std::optional<RKFilmStock>& stock) {
+        [current, ids = PhotoSelectionBindings::photoIDs(photos), queue = &queue](const std::optional<RKFilmStock>& stock) {
             qCInfo(lcFilmPhoto, "Setting film for %ld photos", long(ids.size()));
             try {
                 queue->write([&](Database& database) {
@@ -72,4 +63,13 @@ Binding<std::optional<RKCamera>> PhotoSelectionBindings::camera(
 Binding<std::optional<RKLens>> PhotoSelectionBindings::lens(const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
 {
     return modelBinding(photos, queue, &PhotoMetadata::lens, { FilmPhoto::Columns::lensID }, QStringLiteral("lens"));
+}
+
+QList<std::optional<qint64>> PhotoSelectionBindings::photoIDs(const QList<PhotoMetadata>& photos)
+{
+    QList<std::optional<qint64>> ids;
+    ids.reserve(photos.size());
+    for (const PhotoMetadata& photo : photos)
+        ids << photo.id;
+    return ids;
 }

@@ -15,6 +15,9 @@ class DatabaseQueue;
 // in one statement, in one blocking write. Failures are logged.
 namespace PhotoSelectionBindings {
 
+// The photos' ids, in their order.
+QList<std::optional<qint64>> photoIDs(const QList<PhotoMetadata>& photos);
+
 // Logs how many photos it sets before writing.
 Binding<std::optional<RKFilmStock>> filmStock(const QList<PhotoMetadata>& photos, DatabaseQueue& queue);
 // Also clears the photos' own lenses.
