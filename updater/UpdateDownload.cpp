@@ -46,16 +46,6 @@ QFuture<QString> failed(UpdaterError error)
     return future;
 }
 
-QFuture<QString> ready(const QString& path)
-{
-    QPromise<QString> promise;
-    QFuture<QString> future = promise.future();
-    promise.start();
-    promise.addResult(path);
-    promise.finish();
-    return future;
-}
-
 // Whether `path` is a download of `item` as the feed describes it: exactly
 // its length and its SHA-256.
 bool matches(const QString& path, const AppcastItem& item)
@@ -175,7 +165,7 @@ QFuture<QString> download(
                   if (!alreadyKept)
                       return fetch(network, item, folder, kept, allowLoopbackHttp);
                   qCInfo(lcSoftwareUpdater, "The download at %s is already verified", qUtf8Printable(kept));
-                  return ready(kept);
+                  return QtFuture::makeReadyFuture(kept);
               })
         .unwrap();
 }
