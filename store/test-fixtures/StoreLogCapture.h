@@ -15,12 +15,18 @@ class StoreLogCapture {
 public:
     StoreLogCapture()
     {
-        s_current = this;
+        {
+            QMutexLocker lock(&currentMutex());
+            s_current = this;
+        }
         m_previous = qInstallMessageHandler(&StoreLogCapture::record);
     }
     ~StoreLogCapture()
     {
         qInstallMessageHandler(m_previous);
+        // A thread may be inside record() right now; it holds the lock
+        // until it is done with this capture.
+        QMutexLocker lock(&currentMutex());
         s_current = nullptr;
     }
     StoreLogCapture(const StoreLogCapture&) = delete;
@@ -63,8 +69,15 @@ private:
         QString message;
     };
 
+    static QMutex& currentMutex()
+    {
+        static QMutex instance;
+        return instance;
+    }
+
     static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
+        QMutexLocker current(&currentMutex());
         if (!s_current)
             return;
         QMutexLocker lock(&s_current->m_mutex);
