@@ -179,6 +179,31 @@ std::optional<std::pair<ElementOf<C>, ElementOf<C>>> range(const C& collection)
                                                  *std::ranges::max_element(collection));
 }
 
+// Puts the elements in a new order within the collection itself, each moved
+// once and one held aside per cycle: `order[i]` is where the element that
+// belongs at i is now (a permutation of the positions, as sorting indices
+// gives). `order` is used up. For large elements in a long list, cheaper
+// than a second list, whose fresh memory costs more than the moves.
+template <typename C>
+void arrangeInPlace(C& collection, QList<qsizetype> order)
+{
+    auto* elements = std::ranges::data(collection);
+    for (qsizetype start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        ElementOf<C> held = std::move(elements[start]);
+        qsizetype at = start;
+        while (order[at] != start) {
+            const qsizetype from = order[at];
+            elements[at] = std::move(elements[from]);
+            order[at] = at;
+            at = from;
+        }
+        elements[at] = std::move(held);
+        order[at] = at;
+    }
+}
+
 // A span of text positions: `length` UTF-16 units from `start`.
 struct TextRange {
     qsizetype start = 0;

@@ -1,6 +1,7 @@
 #include "PhotoSortOrder.h"
 
 #include "CanonicalText.h"
+#include "PhotoListUpdate.h"
 #include "PhotoMetadata.h"
 #include "TextUtilities.h"
 
@@ -118,7 +119,7 @@ struct Collators
     QCollator exact;
 };
 
-KeyColumn keyColumn(const PhotoComparator& comparator, const QList<PhotoMetadata>& photos)
+KeyColumn keyColumn(const PhotoComparator& comparator, std::span<const PhotoMetadata> photos)
 {
     const size_t count = size_t(photos.size());
     if (isText(comparator.key) && comparator.localized) {
@@ -233,18 +234,28 @@ int PhotoSortOrder::compare(const PhotoMetadata& left, const PhotoMetadata& righ
 
 QList<qsizetype> PhotoSortOrder::arrange(const QList<PhotoMetadata>& photos) const
 {
-    std::vector<KeyColumn> columns;
-    columns.reserve(size_t(m_comparators.size()));
-    for (const PhotoComparator& comparator : m_comparators)
-        columns.push_back(keyColumn(comparator, photos));
-    QList<qsizetype> order(photos.size());
+    return arrange(std::span<const PhotoMetadata>(photos.constData(), size_t(photos.size())));
+}
+
+QList<qsizetype> PhotoSortOrder::arrange(std::span<const PhotoMetadata> photos) const
+{
+    // Most comparisons are decided by the first comparator: the others'
+    // keys are made when a tie first needs them.
+    std::vector<std::optional<KeyColumn>> columns(size_t(m_comparators.size()));
+    const auto column = [&](qsizetype i) -> const KeyColumn& {
+        std::optional<KeyColumn>& keys = columns[size_t(i)];
+        if (!keys)
+            keys = keyColumn(m_comparators.at(i), photos);
+        return *keys;
+    };
+    QList<qsizetype> order(qsizetype(photos.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
+    std::sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
         for (qsizetype i = 0; i < m_comparators.size(); ++i) {
-            if (const int result = compareKeys(columns[size_t(i)], left, right))
+            if (const int result = compareKeys(column(i), left, right))
                 return (m_comparators.at(i).order == Qt::AscendingOrder ? result : -result) < 0;
         }
-        return false;
+        return PhotoListUpdate::precedes(photos[size_t(left)], photos[size_t(right)]);
     });
     return order;
 }

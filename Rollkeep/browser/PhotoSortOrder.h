@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 struct PhotoMetadata;
 
@@ -54,9 +55,12 @@ public:
         const PhotoComparator& comparator, const PhotoMetadata& left, const PhotoMetadata& right);
 
     // The positions in `photos` in this order: the same order compare()
-    // gives, with photos that compare equal kept in the list's order. Each
-    // photo's values are made comparable once (collation keys, normalised
-    // texts) rather than in every comparison; a worker thread may call it.
+    // gives, with photos that compare equal in the catalogue's order (file
+    // name, then id), so that any arrangement of the same photos comes out
+    // the same. Each photo's values are made comparable once (collation
+    // keys, normalised texts), and a comparator's only when an earlier one
+    // leaves a tie; a worker thread may call it.
+    QList<qsizetype> arrange(std::span<const PhotoMetadata> photos) const;
     QList<qsizetype> arrange(const QList<PhotoMetadata>& photos) const;
 
     friend bool operator==(const PhotoSortOrder&, const PhotoSortOrder&) = default;

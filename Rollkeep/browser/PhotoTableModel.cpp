@@ -1,12 +1,16 @@
 #include "PhotoTableModel.h"
 
+#include "CollectionUtilities.h"
 #include "FocalLengthFormat.h"
 #include "KeyedRows.h"
 #include "ShutterSpeedFormat.h"
 #include "ViewSupport.h"
+#include "WhenFinished.h"
 
 #include <QHash>
 #include <QLocale>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -15,22 +19,49 @@ PhotoTableModel::PhotoTableModel(QObject* parent)
     : QAbstractTableModel(parent)
 { }
 
+PhotoTableModel::~PhotoTableModel()
+{
+    release(std::move(m_photos));
+}
+
 namespace {
 
-std::vector<PhotoMetadata> sortedRows(const QList<PhotoMetadata>& photos, const PhotoSortOrder& order)
+std::vector<PhotoMetadata> sortedRows(std::span<const PhotoMetadata> photos, const PhotoSortOrder& order)
 {
     std::vector<PhotoMetadata> rows;
-    rows.reserve(size_t(photos.size()));
+    rows.reserve(photos.size());
     for (qsizetype index : order.arrange(photos))
-        rows.push_back(photos.at(index));
+        rows.push_back(photos[size_t(index)]);
     return rows;
+}
+
+// The same for a long list, from a worker thread: the records are copied in
+// a few parts at once while another worker sorts them, then put in order
+// where they are.
+std::vector<PhotoMetadata> sortedRowsInParallel(std::span<const PhotoMetadata> photos, const PhotoSortOrder& order)
+{
+    QFuture<QList<qsizetype>> arranged = QtConcurrent::run([photos, order] { return order.arrange(photos); });
+    std::vector<PhotoMetadata> rows(photos.size());
+    constexpr size_t parts = 4;
+    const QList<size_t> eachPart { 0, 1, 2, 3 };
+    QtConcurrent::blockingMap(eachPart, [&](size_t part) {
+        for (size_t i = photos.size() * part / parts; i < photos.size() * (part + 1) / parts; ++i)
+            rows[i] = photos[i];
+    });
+    CollectionUtilities::arrangeInPlace(rows, arranged.result());
+    return rows;
+}
+
+std::span<const PhotoMetadata> spanOf(const QList<PhotoMetadata>& photos)
+{
+    return { photos.constData(), size_t(photos.size()) };
 }
 
 } // namespace
 
 void PhotoTableModel::setPhotos(const QList<PhotoMetadata>& photos)
 {
-    m_source = photos;
+    m_waiting = photos;
     arrange();
 }
 
@@ -45,42 +76,57 @@ void PhotoTableModel::setSortOrder(const PhotoSortOrder& order)
 void PhotoTableModel::arrange()
 {
     const quint64 generation = ++m_generation;
-    if (m_source.size() < m_backgroundFrom) {
-        m_pending = 0;
-        apply(sortedRows(m_source, m_order), m_order);
+    const qsizetype count = m_waiting ? m_waiting->size() : qsizetype(m_photos->size());
+    if (count < m_backgroundFrom) {
+        m_shownGeneration = generation;
+        auto rows = std::make_shared<Rows>(
+            sortedRows(m_waiting ? spanOf(*m_waiting) : std::span<const PhotoMetadata>(*m_photos), m_order));
+        m_waiting.reset();
+        apply(std::move(rows), m_order);
         Q_EMIT arranged();
         return;
     }
-    ++m_pending;
-    // The rows travel by pointer: copying tens of thousands of records out
-    // of the future would cost the GUI thread what sorting them did. The
-    // list is kept as a copy of its own, made there too: one still shared
-    // with the query's would be copied on the GUI thread by its next update.
-    struct Arranged
-    {
-        std::vector<PhotoMetadata> rows;
-        QList<PhotoMetadata> source;
+    // The worker reads the list it is given without copying it (the
+    // query's, or the rows shown, which a change in place meanwhile copies
+    // first); its one copy is the sorted rows. Bound to the model: a sort
+    // that ends after the table is gone is dropped.
+    auto sort = [order = m_order](std::span<const PhotoMetadata> photos) {
+        return std::make_shared<Rows>(sortedRowsInParallel(photos, order));
     };
-    QtConcurrent::run([photos = m_source, order = m_order] {
-        auto result = std::make_shared<Arranged>();
-        result->rows = sortedRows(photos, order);
-        result->source = QList<PhotoMetadata>(photos.cbegin(), photos.cend());
-        return result;
-    }).then(this, [this, generation, order = m_order](const std::shared_ptr<Arranged>& result) {
-        --m_pending;
+    QFuture<std::shared_ptr<Rows>> sorted = m_waiting
+        ? QtConcurrent::run([sort, photos = *m_waiting] { return sort(spanOf(photos)); })
+        : QtConcurrent::run([sort, rows = std::shared_ptr<const Rows>(m_photos)] {
+              return sort(std::span<const PhotoMetadata>(*rows));
+          });
+    whenFinished(this, sorted, [this, generation, order = m_order](QFuture<std::shared_ptr<Rows>> done) {
         // A later list or order is on its way.
-        if (generation != m_generation)
+        if (generation != m_generation || done.isCanceled() || done.resultCount() == 0)
             return;
-        m_source = std::move(result->source);
-        apply(std::move(result->rows), order);
+        m_shownGeneration = generation;
+        // Let go of the query's list, so its next change needs no copy.
+        m_waiting.reset();
+        apply(done.takeResult(), order);
         Q_EMIT arranged();
     });
 }
 
-void PhotoTableModel::apply(std::vector<PhotoMetadata> rows, const PhotoSortOrder& order)
+PhotoTableModel::Rows& PhotoTableModel::ownRows()
 {
-    if (m_photos.empty() && !rows.empty()) {
-        beginInsertRows({}, 0, int(rows.size()) - 1);
+    if (m_photos.use_count() > 1)
+        m_photos = std::make_shared<Rows>(*m_photos);
+    return *m_photos;
+}
+
+void PhotoTableModel::release(std::shared_ptr<Rows> rows) const
+{
+    if (rows && rows->size() >= size_t(m_backgroundFrom))
+        QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.reset(); });
+}
+
+void PhotoTableModel::apply(std::shared_ptr<Rows> rows, const PhotoSortOrder& order)
+{
+    if (m_photos->empty() && !rows->empty()) {
+        beginInsertRows({}, 0, int(rows->size()) - 1);
         m_photos = std::move(rows);
         m_shownOrder = order;
         endInsertRows();
@@ -115,22 +161,23 @@ void PhotoTableModel::apply(std::vector<PhotoMetadata> rows, const PhotoSortOrde
             Q_EMIT model.dataChanged(model.index(row, 0), model.index(row, columns - 1));
         }
     } hooks { *this };
-    updateKeyedRows(m_photos, rows, hooks);
+    updateKeyedRows(ownRows(), *rows, hooks);
+    release(std::move(rows));
 }
 
-void PhotoTableModel::reorder(std::vector<PhotoMetadata> rows)
+void PhotoTableModel::reorder(std::shared_ptr<Rows> rows)
 {
     QHash<qint64, int> rowOf;
-    rowOf.reserve(qsizetype(rows.size()));
-    for (size_t row = 0; row < rows.size(); ++row)
-        rowOf.insert(rows[row].id.value_or(-1), int(row));
-    bool sameRows = rows.size() == m_photos.size();
-    for (size_t row = 0; sameRows && row < m_photos.size(); ++row)
-        sameRows = rowOf.contains(m_photos[row].id.value_or(-1));
+    rowOf.reserve(qsizetype(rows->size()));
+    for (size_t row = 0; row < rows->size(); ++row)
+        rowOf.insert((*rows)[row].id.value_or(-1), int(row));
+    bool sameRows = rows->size() == m_photos->size();
+    for (size_t row = 0; sameRows && row < m_photos->size(); ++row)
+        sameRows = rowOf.contains((*m_photos)[row].id.value_or(-1));
     if (!sameRows) {
         // A new order and new photos at once: rare enough to show afresh.
         beginResetModel();
-        m_photos = std::move(rows);
+        release(std::exchange(m_photos, std::move(rows)));
         endResetModel();
         return;
     }
@@ -141,24 +188,25 @@ void PhotoTableModel::reorder(std::vector<PhotoMetadata> rows)
     after.reserve(before.size());
     for (const QModelIndex& index : before)
         after.append(index.isValid()
-                ? this->index(rowOf.value(m_photos[size_t(index.row())].id.value_or(-1)), index.column())
+                ? this->index(rowOf.value((*m_photos)[size_t(index.row())].id.value_or(-1)), index.column())
                 : QModelIndex());
-    std::vector<PhotoMetadata> previous = std::exchange(m_photos, std::move(rows));
+    std::shared_ptr<Rows> previous = std::exchange(m_photos, std::move(rows));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // Values that changed while the order did.
-    for (const PhotoMetadata& old : previous) {
+    for (const PhotoMetadata& old : *previous) {
         const int row = rowOf.value(old.id.value_or(-1));
-        if (!(m_photos[size_t(row)] == old))
+        if (!((*m_photos)[size_t(row)] == old))
             Q_EMIT dataChanged(index(row, 0), index(row, columns - 1));
     }
+    release(std::move(previous));
 }
 
 std::optional<int> PhotoTableModel::row(qint64 photoID) const
 {
-    for (size_t row = 0; row < m_photos.size(); ++row) {
-        if (m_photos[row].id == photoID)
+    for (size_t row = 0; row < m_photos->size(); ++row) {
+        if ((*m_photos)[row].id == photoID)
             return int(row);
     }
     return std::nullopt;
@@ -169,7 +217,7 @@ void PhotoTableModel::setApertureStyle(ApertureFormat::Style style)
     if (style == m_apertureStyle)
         return;
     m_apertureStyle = style;
-    if (!m_photos.empty())
+    if (!m_photos->empty())
         Q_EMIT dataChanged(index(0, aperture), index(rowCount() - 1, aperture), { Qt::DisplayRole });
 }
 
@@ -208,7 +256,7 @@ int PhotoTableModel::column(PhotoSortKey key)
 
 int PhotoTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_photos.size());
+    return parent.isValid() ? 0 : int(m_photos->size());
 }
 
 int PhotoTableModel::columnCount(const QModelIndex& parent) const

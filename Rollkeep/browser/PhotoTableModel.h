@@ -6,12 +6,15 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 // The photo table's rows: one photo each, in the table's sort order, with
 // nine columns of text. A long list is sorted on a worker thread and the
 // sorted rows put in place when ready (arranged()); a short one at once.
+// The rows are the model's own copy, never shared with the query's list
+// once shown, so that neither side's next change copies the other's.
 // A new result is applied row by row by photo id, so an edit of one photo
 // changes one row (and moves it only if its place changed) and the table
 // keeps its selection and scroll position; a new order is one layout change.
@@ -34,6 +37,7 @@ public:
     };
 
     explicit PhotoTableModel(QObject* parent = nullptr);
+    ~PhotoTableModel() override;
 
     // The photos in the query's order; ties of the sort order keep it.
     void setPhotos(const QList<PhotoMetadata>& photos);
@@ -42,9 +46,9 @@ public:
     // Lists of at least this many photos are sorted on a worker thread.
     void setBackgroundSortFrom(qsizetype count) { m_backgroundFrom = count; }
     // Whether the rows are the last photos and order set.
-    bool isArranged() const { return m_pending == 0; }
+    bool isArranged() const { return m_shownGeneration == m_generation; }
 
-    const PhotoMetadata& photo(int row) const { return m_photos[size_t(row)]; }
+    const PhotoMetadata& photo(int row) const { return (*m_photos)[size_t(row)]; }
     // The row of the photo with that id.
     std::optional<int> row(qint64 photoID) const;
 
@@ -71,18 +75,28 @@ Q_SIGNALS:
     void arranged();
 
 private:
-    void arrange();
-    void apply(std::vector<PhotoMetadata> rows, const PhotoSortOrder& order);
-    void reorder(std::vector<PhotoMetadata> rows);
+    using Rows = std::vector<PhotoMetadata>;
 
-    QList<PhotoMetadata> m_source;
+    // Sorts the photos waiting to be shown, else the rows shown.
+    void arrange();
+    void apply(std::shared_ptr<Rows> rows, const PhotoSortOrder& order);
+    void reorder(std::shared_ptr<Rows> rows);
+    // The rows, for a change in place; copied first while a sort still
+    // reads them.
+    Rows& ownRows();
+    // Frees a long list on a worker thread rather than the GUI's.
+    void release(std::shared_ptr<Rows> rows) const;
+
+    // The last list set, until its rows are shown; it is the query's own.
+    std::optional<QList<PhotoMetadata>> m_waiting;
     PhotoSortOrder m_order = PhotoSortOrder::initial();
     // The order the rows are in now.
     PhotoSortOrder m_shownOrder = PhotoSortOrder::initial();
-    std::vector<PhotoMetadata> m_photos;
+    std::shared_ptr<Rows> m_photos = std::make_shared<Rows>();
     qsizetype m_backgroundFrom = 2000;
-    // Sorts started and not yet applied; only the last one is applied.
-    int m_pending = 0;
+    // Each list or order set is one generation; only the last one's rows
+    // are applied.
     quint64 m_generation = 0;
+    quint64 m_shownGeneration = 0;
     ApertureFormat::Style m_apertureStyle = ApertureFormat::Style::fStop;
 };

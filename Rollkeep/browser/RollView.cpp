@@ -9,9 +9,9 @@
 #include "PhotoImporterViewModifier.h"
 #include "PhotoTable.h"
 #include "RollManager.h"
-#include "RollkeepError.h"
 #include "StatusBar.h"
 #include "ViewSupport.h"
+#include "WhenFinished.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,15 +40,8 @@ RollView::RollView(AppContext& context, QWidget* parent)
         [this] { m_statusBar->setSelection(m_context.activity.photoSelection()); });
 }
 
-QStringList RollView::acceptedTypes(AppContext& context)
+QStringList RollView::acceptedTypes(const std::optional<FilmRoll>& roll)
 {
-    std::optional<FilmRoll> roll;
-    try {
-        roll = context.database.read(
-            [&](Database& database) { return context.activity.selectedRoll(database); });
-    } catch (const RollkeepError&) {
-        return {};
-    }
     if (!roll || roll->isDirectory())
         return {};
     return RollManager::acceptedTypes();
@@ -67,17 +60,33 @@ void RollView::build()
         for (qint64 photoID : photoIDs)
             Q_EMIT m_context.activity.metadataViewerRequested(photoID);
     });
-    const QStringList types = acceptedTypes(m_context);
-    m_importer = new PhotoImporterViewModifier(m_context, m_table, types, true);
-    // Among dropped files a collection takes only images.
-    if (!types.isEmpty())
-        new ImageDropGate(m_table);
+    m_importer = new PhotoImporterViewModifier(m_context, m_table, {}, true);
+    if (rollID)
+        acceptDropsOnCollection(*rollID);
     column->insertWidget(0, m_table, 1);
 
     m_statusBar = new StatusBar(m_context.database, rollID, this);
     m_statusBar->setContentsMargins(8, 4, 8, 4);
     m_statusBar->setSelection(m_context.activity.photoSelection());
     column->addWidget(m_statusBar);
+}
+
+void RollView::acceptDropsOnCollection(qint64 rollID)
+{
+    // Bound to the table: a roll read for a table that was replaced
+    // meanwhile is never applied.
+    whenFinished(m_table,
+        m_context.database.readAsync([rollID](Database& database) { return FilmRoll::fetchOne(database, rollID); }),
+        [this](const QFuture<std::optional<FilmRoll>>& read) {
+            if (read.isCanceled() || read.resultCount() == 0)
+                return;
+            const QStringList types = acceptedTypes(read.result());
+            if (types.isEmpty())
+                return;
+            m_importer->setAcceptedTypes(types);
+            // Among dropped files a collection takes only images.
+            new ImageDropGate(m_table);
+        });
 }
 
 void RollView::applyBackground()

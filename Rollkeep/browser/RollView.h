@@ -6,6 +6,7 @@
 #include <optional>
 
 struct AppContext;
+struct FilmRoll;
 class ImageDropGate;
 class PhotoImporterViewModifier;
 class PhotoTable;
@@ -18,7 +19,7 @@ class StatusBar;
 //
 // The table takes drops of image files while the selected roll is a
 // collection; a folder roll's photos come from its folder, and without a
-// roll nothing can be dropped. The table's double-click and "Edit Metadata"
+// roll nothing can be dropped. Until the roll is read, nothing can. The table's double-click and "Edit Metadata"
 // ask the activity manager for the photos' viewer windows.
 //
 // The column is white in a light appearance and a dark grey otherwise.
@@ -33,16 +34,18 @@ public:
     StatusBar* statusBar() const { return m_statusBar; }
     PhotoImporterViewModifier* importer() const { return m_importer; }
 
-    // What may be dropped on the table for the selected roll: image files for
-    // a collection, nothing otherwise (also when the roll cannot be read).
-    // One blocking read.
-    static QStringList acceptedTypes(AppContext& context);
+    // What may be dropped on the table for a roll: image files for a
+    // collection, nothing for a folder roll or without a roll.
+    static QStringList acceptedTypes(const std::optional<FilmRoll>& roll);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void build();
+    // Lets the table take drops once the selected roll is known to be a
+    // collection; read off the GUI thread, as the table's photos are.
+    void acceptDropsOnCollection(qint64 rollID);
     void applyBackground();
 
     AppContext& m_context;

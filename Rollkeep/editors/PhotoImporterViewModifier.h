@@ -36,6 +36,8 @@ public:
     PhotoImporterViewModifier(AppContext& context, QWidget* view, QStringList acceptedTypes, bool withBorder,
                               ImportAction importAction = {});
 
+    const QStringList& acceptedTypes() const { return m_acceptedTypes; }
+    void setAcceptedTypes(const QStringList& types) { m_acceptedTypes = types; }
     bool isTargeted() const { return m_isTargeted; }
     QWidget* borderOverlay() const { return m_overlay; }
     // The panel while it is open.

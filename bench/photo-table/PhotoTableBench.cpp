@@ -224,6 +224,7 @@ int allPhotos(const QString& folder)
     waitFor([&] { return view.table()->model()->rowCount() == 0; });
 
     Figure filled, sorted, menu, written;
+    std::vector<double> delivered;
     for (int round = 0; round < rounds; ++round) {
         activity.selectRollID(empty.id);
         waitFor([&] { return view.table()->rollID() == empty.id && view.table()->model()->rowCount() == 0; });
@@ -236,8 +237,13 @@ int allPhotos(const QString& folder)
             PhotoTable* table = view.table();
             bool done = false;
             QObject::connect(table, &PhotoTable::filled, table, [&] { done = true; });
+            double deliveredMs = -1;
+            const QMetaObject::Connection delivery = QObject::connect(table->photosQuery(),
+                &QueryBindingBase::resultDelivered, table, [&] { deliveredMs = double(clock.elapsed()); });
             if (!waitFor([&] { return done; }))
                 return 1;
+            QObject::disconnect(delivery);
+            delivered.push_back(deliveredMs);
             table->viewport()->repaint();
             filled.times.push_back(double(clock.elapsed()));
             filled.gaps.push_back(double(gaps.longest()));
@@ -286,9 +292,24 @@ int allPhotos(const QString& folder)
             written.gaps.push_back(double(gaps.longest()));
         }
     }
+    // The parts of the fill, each alone: the photo list query and the
+    // table's sort of its result.
+    std::vector<double> queried, arranged;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        const QList<PhotoMetadata> photos = rollManager.dbQueue().read(
+            [](Database& database) { return PhotoMetadata::Query { std::nullopt }.fetch(database); });
+        queried.push_back(double(clock.restart()));
+        const QList<qsizetype> order = PhotoSortOrder::initial().arrange(photos);
+        arranged.push_back(double(clock.elapsed()));
+    }
     std::printf("photo table, every photo: %d rows of %d rolls, load average %s\n",
         view.table()->model()->rowCount(), 1000, qPrintable(loadAverage()));
     printFigure("selected -> table filled:", filled);
+    std::printf("    the photo list delivered: %s\n", qPrintable(summary(delivered)));
+    std::printf("    the photo list query alone: %s; the sort alone: %s\n",
+        qPrintable(summary(queried)), qPrintable(summary(arranged)));
     printFigure("header click -> sorted:", sorted);
     printFigure("Ctrl+A, right-click -> menu shown:", menu);
     printFigure("roll written -> rows updated:", written);

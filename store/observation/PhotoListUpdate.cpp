@@ -1,5 +1,6 @@
 #include "PhotoListUpdate.h"
 
+#include "CollectionUtilities.h"
 #include "Database.h"
 #include "DatabaseChange.h"
 #include "TableRecord.h"
@@ -44,16 +45,14 @@ QList<qint64> idList(const QSet<qint64>& ids)
 
 QList<PhotoMetadata> PhotoListUpdate::sorted(QList<PhotoMetadata> photos)
 {
-    // Indices are sorted, and each record then moved once.
+    // Indices are sorted, and the records then moved into their places
+    // within the list itself.
     QList<qsizetype> order(photos.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
         [&](qsizetype left, qsizetype right) { return precedes(photos.at(left), photos.at(right)); });
-    QList<PhotoMetadata> result;
-    result.reserve(photos.size());
-    for (qsizetype index : std::as_const(order))
-        result.append(std::move(photos[index]));
-    return result;
+    CollectionUtilities::arrangeInPlace(photos, std::move(order));
+    return photos;
 }
 
 bool PhotoListUpdate::precedes(const PhotoMetadata& left, const PhotoMetadata& right)

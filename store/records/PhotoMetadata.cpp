@@ -112,6 +112,10 @@ QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& 
     // copies share its texts.
     QHash<qint64, FilmRoll> rolls;
     QList<PhotoMetadata> records;
+    // Every photo: room for all of them at once, as growing a list of
+    // records this large moves each of them several times.
+    if (clauses.isEmpty())
+        records.reserve(database.scalar(QStringLiteral("SELECT COUNT(*) FROM \"filmPhoto\"")).toLongLong());
     database.forEachRow(selectionSql(clauses), values, [&](const SqlStatement& row) {
         const qint64 rollID = row.requiredInt64(photoColumnCount);
         auto roll = rolls.constFind(rollID);

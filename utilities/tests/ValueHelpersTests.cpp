@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <stdexcept>
 #include <vector>
@@ -89,6 +90,24 @@ TEST(CollectionUtilitiesTest, SortByAGivenOrder)
     EXPECT_EQ(unknownFirst.last(), QStringLiteral("b"));
     EXPECT_EQ(QSet<QString>(unknownFirst.begin(), unknownFirst.end() - 1),
               (QSet<QString>{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("a")}));
+}
+
+TEST(CollectionUtilitiesTest, ArrangeInPlaceFollowsEveryCycleOfTheOrder)
+{
+    // Where the element that belongs at each place is now: none moved, one
+    // long cycle, several cycles with fixed points between them.
+    const QList<QList<qsizetype>> orders{{}, {0, 1, 2, 3, 4}, {4, 0, 1, 2, 3}, {1, 0, 2, 4, 3}, {3, 2, 1, 0, 4}};
+    for (const QList<qsizetype>& order : orders) {
+        // Elements that can only be moved, each knowing where it started.
+        std::vector<std::unique_ptr<qsizetype>> elements;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            elements.push_back(std::make_unique<qsizetype>(i));
+        arrangeInPlace(elements, order);
+        QList<qsizetype> arranged;
+        for (const auto& element : elements)
+            arranged.append(element ? *element : -1);
+        EXPECT_EQ(arranged, order);
+    }
 }
 
 TEST(CollectionUtilitiesTest, RangeGivesSmallestAndLargest)

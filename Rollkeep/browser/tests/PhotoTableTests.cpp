@@ -3,6 +3,7 @@
 #include "ImageDropGate.h"
 #include "KeyboardHeaderView.h"
 #include "PhotoMetadataMenu.h"
+#include "PhotoImporterViewModifier.h"
 #include "PhotoTable.h"
 #include "PhotoTableMenu.h"
 #include "PhotoTableModel.h"
@@ -625,7 +626,7 @@ void PhotoTableTests::noRollListsEveryPhoto()
     c.activity->selectRollID(std::nullopt);
     PhotoTable* table = shownTable(std::nullopt);
     QCOMPARE(shownNames(*table), (QStringList { u"a1"_s, u"b1"_s, u"b2"_s }));
-    QCOMPARE(RollView::acceptedTypes(c.context), QStringList());
+    QCOMPARE(RollView::acceptedTypes(std::nullopt), QStringList());
 
     // Across every roll, the menu's actions reach only the photos it is for.
     const QModelIndex b1 = rowIndex(*table, u"b1"_s);
@@ -750,15 +751,18 @@ void PhotoTableTests::dropsAreAcceptedOnCollectionsOnly()
 {
     BrowserTestCatalogue& c = *m_catalogue;
     const FilmRoll collection = c.collection(u"Box"_s);
-    c.activity->selectRollID(collection.id);
-    QCOMPARE(RollView::acceptedTypes(c.context), RollManager::acceptedTypes());
-
     const QString folder = QFileInfo(c.scan(u"roll/scan1.jpg"_s)).absolutePath();
     const FilmRoll folderRoll = c.rollManager->addRoll(folder, FileSource::filmScanner).result();
+    QCOMPARE(RollView::acceptedTypes(collection), RollManager::acceptedTypes());
+    QCOMPARE(RollView::acceptedTypes(folderRoll), QStringList());
+
+    // The view learns what its roll is without waiting for it.
     c.activity->selectRollID(folderRoll.id);
-    QCOMPARE(RollView::acceptedTypes(c.context), QStringList());
-    c.activity->selectRollID(12345);
-    QCOMPARE(RollView::acceptedTypes(c.context), QStringList());
+    RollView view(c.context);
+    QVERIFY(view.importer()->acceptedTypes().isEmpty());
+    c.activity->selectRollID(collection.id);
+    QTRY_COMPARE_WITH_TIMEOUT(view.importer()->acceptedTypes(), RollManager::acceptedTypes(), waitLimit);
+    QVERIFY(view.table()->findChild<ImageDropGate*>());
 
     const QString text = c.folder.filePath(u"notes.txt"_s);
     QFile file(text);
