@@ -7,8 +7,8 @@
 #include <QList>
 
 #include <gtest/gtest.h>
-#include <memory>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
