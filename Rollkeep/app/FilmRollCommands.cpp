@@ -7,9 +7,9 @@
 #include "FileManagerReveal.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "MetadataWriteError.h"
 #include "ObservedQueries.h"
 #include "RollManager.h"
-#include "RollkeepError.h"
 #include "StoreError.h"
 #include "UserDefaults.h"
 
@@ -19,19 +19,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-std::optional<FilmRoll> selectedRoll(AppContext& context)
-{
-    try {
-        return context.database.read([&](Database& database) { return context.activity.selectedRoll(database); });
-    } catch (const RollkeepError&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 FilmRollCommands::FilmRollCommands(AppContext& context, QObject* parent)
     : QObject(parent)
@@ -123,27 +110,49 @@ void FilmRollCommands::addRoll()
 
 void FilmRollCommands::refreshFolder()
 {
-    const std::optional<FilmRoll> roll = selectedRoll(m_context);
-    if (!roll)
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    if (!rollID)
         return;
-    // The photo table follows through its queries. A folder that is not
-    // there (an unplugged drive) is said so; a listing is never mistaken for
-    // an empty folder, so no photo is lost.
-    const QString folder = roll->directoryURL.value_or(QString());
-    m_context.database.writeAsync([roll = *roll](Database& database) { roll.readDirectoryContents(database); })
-        .onFailed(this, [this, folder](const StoreError& error) {
-            // Any other failure is dropped, as before.
-            if (error.kind() == StoreError::Kind::folderListing && !QFileInfo::exists(folder))
-                m_context.activity.reportError(MetadataWriteError::folderMissing(folder));
+    // The roll is read, and its folder listed, on the database queue. The
+    // photo table follows through its queries. A folder that is not there
+    // (an unplugged drive) is said so; a listing is never mistaken for an
+    // empty folder, so no photo is lost. Whether the folder is there is asked
+    // on the queue too: a network share that is gone can take long to say.
+    m_context.database
+        .writeAsync([rollID](Database& database) {
+            const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
+            if (!roll)
+                return;
+            try {
+                roll->readDirectoryContents(database);
+            } catch (const StoreError& error) {
+                const QString folder = roll->directoryURL.value_or(QString());
+                if (error.kind() == StoreError::Kind::folderListing && !QFileInfo::exists(folder))
+                    throw MetadataWriteError::folderMissing(folder);
+                throw;
+            }
         })
+        .onFailed(this, [this](const MetadataWriteError& error) { m_context.activity.reportError(error); })
+        // Any other failure is dropped, as before.
         .onFailed([] {});
 }
 
 void FilmRollCommands::showInFolder()
 {
-    const std::optional<FilmRoll> roll = selectedRoll(m_context);
-    if (roll && roll->directoryURL)
-        FileManagerReveal::showItems({*roll->directoryURL});
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    if (!rollID)
+        return;
+    m_context.database
+        .readAsync([rollID](Database& database) {
+            const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
+            return roll ? roll->directoryURL : std::nullopt;
+        })
+        .then(this,
+              [](const std::optional<QString>& folder) {
+                  if (folder)
+                      FileManagerReveal::showItems({*folder});
+              })
+        .onFailed([] {});
 }
 
 void FilmRollCommands::writeMetadata()

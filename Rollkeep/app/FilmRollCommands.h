@@ -16,7 +16,8 @@ struct AppContext;
 // current: when the menu opens, when the selection or the writing set
 // changes, and after each change of the catalogue's rolls or photos. What
 // it needs of the catalogue is read on the database queue and applied when
-// it arrives; the GUI thread never waits for it.
+// it arrives; the GUI thread never waits for it. The actions, too, read the
+// selected roll on the database queue when triggered.
 class FilmRollCommands : public QObject {
     Q_OBJECT
 

@@ -42,9 +42,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -620,6 +622,46 @@ private Q_SLOTS:
         activity.setShowError(false);
     }
 
+    // Refresh Folder and Show in Folder read the roll on the database queue:
+    // triggered while the queue is busy (an import, a watcher's writes),
+    // they return at once and act when the queue has answered.
+    void filmRollActionsDoNotWaitForABusyCatalogue()
+    {
+        const FilmRoll roll = storeFolderRoll(u"Gone"_s);
+        storePhoto(roll, u"one.jpg"_s);
+        QVERIFY(QDir(*roll.directoryURL).removeRecursively());
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(roll.id);
+        FilmRollCommands* commands = m_menus->filmRollCommands();
+        QTRY_VERIFY_WITH_TIMEOUT(commands->refreshFolderAction()->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(commands->showInFolderAction()->isEnabled(), 5000);
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler(u"file"_s, &opened, "openUrl");
+
+        QSemaphore holding, release;
+        std::atomic<bool> held = true;
+        QFuture<void> busy = queue().writeAsync([&](Database&) {
+            holding.release();
+            // Bounded, so that a GUI thread waiting for the queue fails the
+            // test instead of hanging it.
+            held = release.tryAcquire(1, 30000);
+        });
+        holding.acquire();
+        commands->refreshFolderAction()->trigger();
+        commands->showInFolderAction()->trigger();
+        release.release();
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(busy.isFinished(), 5000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderMissing);
+        QVERIFY(activity.latestError()->description().contains(*roll.directoryURL));
+        // The folder is revealed in the folder that holds it.
+        QTRY_COMPARE_WITH_TIMEOUT(opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_data->path())}, 5000);
+        activity.setShowError(false);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+    }
+
     // A backup file named with markup is named as it is in the alert.
     void aFailedImportNamesItsFileAsItIs()
     {
@@ -681,6 +723,9 @@ private:
 int main(int argc, char* argv[])
 {
     AppTestFolders folders;
+    // No desktop file manager is asked: a reveal opens the folder through
+    // QDesktopServices, where the tests catch it.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication application(argc, argv);
     MenuTests tests;
     return QTest::qExec(&tests, argc, argv);
