@@ -14,8 +14,10 @@
 #include "UserDefaults.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +63,11 @@ void FilmRollCommands::addTo(QMenu* menu)
     connect(menu, &QMenu::aboutToShow, this, &FilmRollCommands::updateEnabled);
 }
 
+// Answers of the database queue are taken on the GUI thread through the
+// application, which outlives them all, and dropped once the commands are
+// gone: the window may close while the queue still works for them, and Qt
+// takes a continuation whose context went first for an error.
+
 void FilmRollCommands::updateEnabled()
 {
     // What is known of the selected roll is applied at once; its row and
@@ -79,12 +86,12 @@ void FilmRollCommands::updateEnabled()
             return RollState{rollID, roll && roll->isDirectory(),
                              roll && FilmRoll::ImageCount{*rollID}.fetch(database) > 0};
         })
-        .then(this,
-              [this, asked](const RollState& state) {
-                  if (asked != m_asked)
+        .then(qApp,
+              [self = QPointer(this), asked](const RollState& state) {
+                  if (!self || asked != self->m_asked)
                       return;
-                  m_roll = state;
-                  applyEnabled();
+                  self->m_roll = state;
+                  self->applyEnabled();
               })
         .onFailed([] {});
 }
@@ -102,9 +109,12 @@ void FilmRollCommands::applyEnabled()
 
 void FilmRollCommands::addRoll()
 {
-    ActivityManager* activity = &m_context.activity;
     m_context.rollManager.addRoll(m_context.defaults.fileSource())
-        .then(this, [activity](const FilmRoll& roll) { activity->selectRoll(roll); })
+        .then(qApp,
+              [self = QPointer(this)](const FilmRoll& roll) {
+                  if (self)
+                      self->m_context.activity.selectRoll(roll);
+              })
         .onFailed([] {});
 }
 
@@ -132,7 +142,11 @@ void FilmRollCommands::refreshFolder()
                 throw;
             }
         })
-        .onFailed(this, [this](const MetadataWriteError& error) { m_context.activity.reportError(error); })
+        .onFailed(qApp,
+                  [self = QPointer(this)](const MetadataWriteError& error) {
+                      if (self)
+                          self->m_context.activity.reportError(error);
+                  })
         // Any other failure is dropped, as before.
         .onFailed([] {});
 }
@@ -147,7 +161,7 @@ void FilmRollCommands::showInFolder()
             const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
             return roll ? roll->directoryURL : std::nullopt;
         })
-        .then(this,
+        .then(qApp,
               [](const std::optional<QString>& folder) {
                   if (folder)
                       FileManagerReveal::showItems({*folder});
