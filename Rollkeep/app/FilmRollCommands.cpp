@@ -11,6 +11,7 @@
 #include "ObservedQueries.h"
 #include "RollManager.h"
 #include "StoreError.h"
+#include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
 #include <QAction>
@@ -128,11 +129,14 @@ void FilmRollCommands::refreshFolder()
     // (an unplugged drive) is said so; a listing is never mistaken for an
     // empty folder, so no photo is lost. Whether the folder is there is asked
     // on the queue too: a network share that is gone can take long to say.
+    // Scans replaced under their names change no photo, so the thumbnails of
+    // the roll's scans are checked as well.
     m_context.database
         .writeAsync([rollID](Database& database) {
+            QStringList scans;
             const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
             if (!roll)
-                return;
+                return scans;
             try {
                 roll->readDirectoryContents(database);
             } catch (const StoreError& error) {
@@ -141,7 +145,11 @@ void FilmRollCommands::refreshFolder()
                     throw MetadataWriteError::folderMissing(folder);
                 throw;
             }
+            for (const FilmPhoto& photo : roll->images(database))
+                scans.append(photo.url);
+            return scans;
         })
+        .then(qApp, [](const QStringList& scans) { ThumbnailCache::shared().checkFiles(scans); })
         .onFailed(qApp,
                   [self = QPointer(this)](const MetadataWriteError& error) {
                       if (self)

@@ -9,8 +9,9 @@ class QMenu;
 class QTimer;
 struct AppContext;
 
-// The "Film Roll" menu: add an empty roll, re-read or reveal the selected
-// roll's folder, write the selected roll's metadata.
+// The "Film Roll" menu: add an empty roll, re-read (its photos and their
+// thumbnails) or reveal the selected roll's folder, write the selected roll's
+// metadata.
 //
 // A disabled action's shortcut does not fire, so the enabling is kept
 // current: when the menu opens, when the selection or the writing set

@@ -20,12 +20,15 @@
 #include "ModelsBackupTransfer.h"
 #include "NewModelCommands.h"
 #include "PhotoTable.h"
+#include "PhotoTableModel.h"
+#include "PhotoThumbnailDelegate.h"
 #include "RKCamera.h"
 #include "RollManager.h"
 #include "RollTabCommands.h"
 #include "RollView.h"
 #include "RollkeepApp.h"
 #include "SettingsWindow.h"
+#include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
 #include <QAbstractItemView>
@@ -620,6 +623,33 @@ private Q_SLOTS:
         });
         QCOMPARE(photos, 1);
         activity.setShowError(false);
+    }
+
+    // A scan put in place under its name (by a scanner's software) changes
+    // no photo; Refresh Folder has its thumbnail made anew.
+    void refreshFolderRedrawsAScanReplacedUnderItsName()
+    {
+        const FilmRoll roll = storeFolderRoll(u"Rescanned"_s);
+        const FilmPhoto photo = storePhoto(roll, u"one.jpg"_s);
+        m_app->activityManager().selectRollID(roll.id);
+        PhotoTable* table = m_app->mainWindow()->contentView()->rollView()->table();
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 1, 5000);
+        const QModelIndex row = table->model()->index(0, 0);
+        const auto thumbnail = [&] {
+            return ThumbnailCache::shared().cachedImage(photo.url, photo.id, PhotoThumbnailDelegate::maxSize);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!thumbnail().isNull(), 10000);
+        QCOMPARE(thumbnail().size(), QSize(64, 48));
+
+        QImage rescanned(48, 64, QImage::Format_RGB888);
+        rescanned.fill(Qt::green);
+        const QString written = photo.url + u".new"_s;
+        QVERIFY(rescanned.save(written, "JPEG"));
+        QVERIFY(QFile::remove(photo.url) && QFile::rename(written, photo.url));
+        QTRY_VERIFY_WITH_TIMEOUT(m_menus->filmRollCommands()->refreshFolderAction()->isEnabled(), 5000);
+        m_menus->filmRollCommands()->refreshFolderAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail().size(), QSize(48, 64), 10000);
+        QCOMPARE(table->model()->index(0, 0).data(PhotoTableModel::photoIDRole), row.data(PhotoTableModel::photoIDRole));
     }
 
     // Refresh Folder and Show in Folder read the roll on the database queue:
