@@ -4,6 +4,7 @@
 #include "AppSymbols.h"
 #include "ForegroundStyle.h"
 #include "PhotoTableModel.h"
+#include "ViewModifiers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -50,6 +51,8 @@ PhotoThumbnailDelegate::PhotoThumbnailDelegate(ActivityManager& activity, QAbstr
 {
     connect(&m_cache, &ThumbnailCache::fileChanged, this, &PhotoThumbnailDelegate::fileChanged);
     connect(&activity, &ActivityManager::metadataWritingChanged, this, &PhotoThumbnailDelegate::writingChanged);
+    // Scans may have been put in place under their names meanwhile.
+    onForeground(this, [this] { checkAllRows(); });
 }
 
 PhotoThumbnailDelegate::~PhotoThumbnailDelegate()

@@ -21,9 +21,10 @@ class QAbstractItemView;
 //
 // Drawing never touches the disk. The cache is asked to check the rows'
 // files when the table learns that they may have changed: when it first
-// draws its rows, when the photo list adds or changes rows, and when a
-// metadata write ends (it rewrites the scans). A file found changed is
-// drawn again from a new thumbnail.
+// draws its rows, when the photo list adds or changes rows, when a metadata
+// write ends (it rewrites the scans) and when the application comes back to
+// the foreground (another program may have replaced a scan). A file found
+// changed is drawn again from a new thumbnail.
 class PhotoThumbnailDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

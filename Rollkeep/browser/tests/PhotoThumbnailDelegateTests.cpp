@@ -5,6 +5,7 @@
 #include "ThumbnailCache.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -120,6 +121,26 @@ private Q_SLOTS:
         table = shownTable(roll.id);
         QTRY_VERIFY_WITH_TIMEOUT(near(drawnColour(*table), green), waitLimit);
         QCOMPARE(cached(*table).size(), QSize(75, 150));
+    }
+
+    // Back from another program, where a scan may have been replaced under
+    // its name, the table has its scans checked.
+    void aScanReplacedWhileAwayIsDrawnAnewOnReturn()
+    {
+        BrowserTestCatalogue& c = *m_catalogue;
+        const FilmRoll roll = c.collection(u"Away"_s);
+        const FilmPhoto photo = c.photo(roll, u"away.jpg"_s, { 600, 300 });
+        PhotoTable* table = shownTable(roll.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!cached(*table).isNull(), waitLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(table->thumbnailDelegate()->pendingCount(), 0, waitLimit);
+
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        const QColor green(40, 200, 40);
+        QVERIFY(replaceScan(photo.url, green));
+        table->viewport()->repaint();
+        QVERIFY(near(drawnColour(*table), scanColour));
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_VERIFY_WITH_TIMEOUT(near(drawnColour(*table), green), waitLimit);
     }
 
 private:
