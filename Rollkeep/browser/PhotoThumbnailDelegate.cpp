@@ -50,7 +50,8 @@ PhotoThumbnailDelegate::PhotoThumbnailDelegate(ActivityManager& activity, QAbstr
     , m_writing(activity.metadataWriting())
 {
     connect(&m_cache, &ThumbnailCache::fileChanged, this, &PhotoThumbnailDelegate::fileChanged);
-    connect(&activity, &ActivityManager::metadataWritingChanged, this, &PhotoThumbnailDelegate::writingChanged);
+    connect(
+        &activity, &ActivityManager::metadataWritingChanged, this, &PhotoThumbnailDelegate::writingChanged);
     // Scans may have been put in place under their names meanwhile.
     onForeground(this, [this] { checkAllRows(); });
 }
