@@ -159,10 +159,8 @@ void ThumbnailCache::dropStale(const QString& path, const FileStamp& stamp)
 void ThumbnailCache::checkFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        if (m_sizesPerPath.contains(path) && !m_checkQueued.contains(path)) {
-            m_checkQueued.insert(path);
-            m_toCheck.append(path);
-        }
+        if (m_sizesPerPath.contains(path))
+            m_toCheck.insert(path);
     }
     startChecking();
 }
@@ -175,8 +173,7 @@ void ThumbnailCache::startChecking()
     // it runs wait for the next, so that a burst of checks (rows changing one
     // by one while a slow drive answers) never queues more than one.
     m_checking = true;
-    const QStringList paths = std::exchange(m_toCheck, {});
-    m_checkQueued.clear();
+    const QSet<QString> paths = std::exchange(m_toCheck, {});
     using Stamps = QList<std::pair<QString, FileStamp>>;
     QtConcurrent::run(&m_decoders,
                       [this, paths] {

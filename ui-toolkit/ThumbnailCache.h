@@ -136,8 +136,7 @@ private:
     QHash<QString, qint64> m_idCache;
     QHash<QString, FileStamp> m_failureLogged;
     // Files waiting to be checked, and whether a check runs; one at a time.
-    QStringList m_toCheck;
-    QSet<QString> m_checkQueued;
+    QSet<QString> m_toCheck;
     bool m_checking = false;
     qint64 m_maxBytes;
     qint64 m_usedBytes = 0;
