@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace {
@@ -71,16 +73,9 @@ QImage ThumbnailCache::cachedImage(const QString& path, std::optional<qint64> id
             << QStringLiteral("ID mismatch when retrieving thumbnail for %1").arg(fileName(path));
         return {};
     }
-    const Key key{path, size};
-    const auto found = m_entries.find(key);
+    const auto found = m_entries.find(Key{path, size});
     if (found == m_entries.end())
         return {};
-    if (FileStamp::of(path) != found->stamp) {
-        // Rewritten since the thumbnail was made (a metadata write, a new scan
-        // under the same name): make it again.
-        remove(key);
-        return {};
-    }
     m_order.splice(m_order.begin(), m_order, found->order);
     return found->image;
 }
@@ -88,21 +83,26 @@ QImage ThumbnailCache::cachedImage(const QString& path, std::optional<qint64> id
 QFuture<QImage> ThumbnailCache::image(const QString& path, std::optional<qint64> id, qint64 size,
                                       CancelFlag cancelled)
 {
-    const QImage hit = cachedImage(path, id, size);
-    if (!hit.isNull()) {
+    // What is cached is given again only if the file has not changed since;
+    // the file is looked at on a decoding thread.
+    std::optional<Decoded> cached;
+    if (const QImage hit = cachedImage(path, id, size); !hit.isNull()) {
         qCDebug(lcThumbnailImage).noquote()
             << QStringLiteral("Returning cached %1 image for %2 ").arg(size).arg(fileName(path));
-        return QtFuture::makeReadyFuture(hit);
+        cached = Decoded{hit, m_entries.value(Key{path, size}).stamp, false, true};
     }
 
-    auto decode = [this, path, size, cancelled]() -> Decoded {
+    auto decode = [this, path, size, cancelled, cached]() -> Decoded {
         if (m_closing || cancelledAlready(cancelled))
             return {QImage(), FileStamp(), true};
-        ++m_decodeCount;
         // Stamp first: a file changed during the decode then reads as changed
-        // on the next lookup and is decoded again.
+        // on the next check and is decoded again.
+        const FileStamp stamp = FileStamp::of(path);
+        if (cached && cached->stamp == stamp)
+            return *cached;
+        ++m_decodeCount;
         Decoded decoded;
-        decoded.stamp = FileStamp::of(path);
+        decoded.stamp = stamp;
         decoded.image = createThumbnail(path, size);
         return decoded;
     };
@@ -114,6 +114,11 @@ QImage ThumbnailCache::store(const QString& path, std::optional<qint64> id, qint
 {
     if (decoded.cancelled)
         return {};
+    // Whatever else is cached of the file and was made of another version
+    // goes, and its views hear of it.
+    dropStale(path, decoded.stamp);
+    if (decoded.unchanged)
+        return decoded.image;
     const Key key{path, size};
     if (decoded.image.isNull()) {
         remove(key);
@@ -131,9 +136,61 @@ QImage ThumbnailCache::store(const QString& path, std::optional<qint64> id, qint
     else
         m_idCache.remove(path);
     // A file with nothing cached needs no id: any request misses anyway.
-    if (!m_entriesPerPath.contains(path))
+    if (!m_sizesPerPath.contains(path))
         m_idCache.remove(path);
     return m_entries.contains(key) ? m_entries.value(key).image : QImage();
+}
+
+void ThumbnailCache::dropStale(const QString& path, const FileStamp& stamp)
+{
+    bool dropped = false;
+    const QSet<qint64> sizes = m_sizesPerPath.value(path);
+    for (const qint64 size : sizes) {
+        const Key key{path, size};
+        if (m_entries.value(key).stamp != stamp) {
+            remove(key);
+            dropped = true;
+        }
+    }
+    if (dropped)
+        Q_EMIT fileChanged(path);
+}
+
+void ThumbnailCache::checkFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (m_sizesPerPath.contains(path))
+            m_toCheck.insert(path);
+    }
+    startChecking();
+}
+
+void ThumbnailCache::startChecking()
+{
+    if (m_checking || m_toCheck.isEmpty())
+        return;
+    // The files asked for so far are read in one go; those asked for while
+    // it runs wait for the next, so that a burst of checks (rows changing one
+    // by one while a slow drive answers) never queues more than one.
+    m_checking = true;
+    const QSet<QString> paths = std::exchange(m_toCheck, {});
+    using Stamps = QList<std::pair<QString, FileStamp>>;
+    QtConcurrent::run(&m_decoders,
+                      [this, paths] {
+                          Stamps stamps;
+                          for (const QString& path : paths) {
+                              if (m_closing)
+                                  break;
+                              stamps.append({path, FileStamp::of(path)});
+                          }
+                          return stamps;
+                      })
+        .then(this, [this](const Stamps& stamps) {
+            m_checking = false;
+            for (const auto& [path, stamp] : stamps)
+                dropStale(path, stamp);
+            startChecking();
+        });
 }
 
 void ThumbnailCache::insert(const Key& key, const QImage& image, const FileStamp& stamp)
@@ -143,7 +200,7 @@ void ThumbnailCache::insert(const Key& key, const QImage& image, const FileStamp
     const qint64 bytes = image.sizeInBytes();
     m_entries.insert(key, Entry{image, stamp, bytes, m_order.begin()});
     m_usedBytes += bytes;
-    ++m_entriesPerPath[key.path];
+    m_sizesPerPath[key.path].insert(key.size);
     evictToFit();
 }
 
@@ -155,8 +212,10 @@ void ThumbnailCache::remove(const Key& key)
     m_usedBytes -= found->bytes;
     m_order.erase(found->order);
     m_entries.erase(found);
-    if (--m_entriesPerPath[key.path] <= 0) {
-        m_entriesPerPath.remove(key.path);
+    const auto sizes = m_sizesPerPath.find(key.path);
+    sizes->remove(key.size);
+    if (sizes->isEmpty()) {
+        m_sizesPerPath.erase(sizes);
         m_idCache.remove(key.path);
     }
 }

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
@@ -35,8 +37,13 @@ using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 // the processors.
 //
 // The cache is bounded by the bytes of its images and drops the least
-// recently used first. An entry remembers the file version it was made from
-// and is made again when the file has changed since.
+// recently used first. An entry remembers the file version it was made from.
+// A lookup never touches the disk, so that drawing a table of thumbnails
+// never waits for a slow drive: whether a file changed since its thumbnail
+// was made is read on the decoding threads, when the thumbnail is asked for
+// through image() or when the files are checked (checkFiles), as their views
+// do when they learn that a file may have changed. The thumbnails of a
+// changed file are then dropped and fileChanged() tells the views.
 class ThumbnailCache : public QObject {
     Q_OBJECT
 
@@ -48,16 +55,23 @@ public:
     // The process-wide cache, made on first use on the GUI thread.
     static ThumbnailCache& shared();
 
-    // The cached thumbnail of `path` at `size`, or a null image. A file whose
-    // last thumbnail was made for another id misses. GUI thread.
+    // The cached thumbnail of `path` at `size`, or a null image; the file
+    // itself is not looked at. A file whose last thumbnail was made for
+    // another id misses. GUI thread.
     QImage cachedImage(const QString& path, std::optional<qint64> id, qint64 size);
 
-    // The thumbnail of `path` at `size`, from the cache or newly made and
+    // The thumbnail of `path` at `size` as the file is now: the cached one
+    // when the file has not changed since it was made, else newly made and
     // stored; a null image when the file cannot be decoded or the request was
     // cancelled through `cancelled`. Call on the GUI thread; the future
     // finishes on the GUI thread.
     QFuture<QImage> image(const QString& path, std::optional<qint64> id, qint64 size,
                           CancelFlag cancelled = {});
+
+    // Reads, on the decoding threads, whether these files changed since
+    // their thumbnails were made (a rewrite, a new file under the name, the
+    // file gone); files without a thumbnail are passed over. GUI thread.
+    void checkFiles(const QStringList& paths);
 
     // The picture of `path` at most `size` pixels on its longer side (a
     // screen's, for a viewer), decoded reduced on the cache's decoding threads
@@ -80,6 +94,11 @@ public:
     // The threads that decode for this cache.
     QThreadPool& decodingThreads() { return m_decoders; }
 
+Q_SIGNALS:
+    // The thumbnails of `path` were dropped because the file changed since
+    // they were made; a view showing one asks again.
+    void fileChanged(const QString& path);
+
 private:
     struct Key {
         QString path;
@@ -99,18 +118,26 @@ private:
         QImage image;
         FileStamp stamp;
         bool cancelled = false;
+        // The file was as the cached thumbnail, which `image` is.
+        bool unchanged = false;
     };
 
     QImage store(const QString& path, std::optional<qint64> id, qint64 size, const Decoded& decoded);
+    // Drops the thumbnails of `path` made from another version than `stamp`.
+    void dropStale(const QString& path, const FileStamp& stamp);
+    void startChecking();
     void insert(const Key& key, const QImage& image, const FileStamp& stamp);
     void remove(const Key& key);
     void evictToFit();
 
     QHash<Key, Entry> m_entries;
     std::list<Key> m_order; // most recently used first
-    QHash<QString, int> m_entriesPerPath;
+    QHash<QString, QSet<qint64>> m_sizesPerPath;
     QHash<QString, qint64> m_idCache;
     QHash<QString, FileStamp> m_failureLogged;
+    // Files waiting to be checked, and whether a check runs; one at a time.
+    QSet<QString> m_toCheck;
+    bool m_checking = false;
     qint64 m_maxBytes;
     qint64 m_usedBytes = 0;
     std::atomic<qint64> m_decodeCount = 0;

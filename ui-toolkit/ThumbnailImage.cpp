@@ -21,7 +21,9 @@ ThumbnailImage::ThumbnailImage(const QString& path, std::optional<qint64> id, qi
       m_isLoaded(isLoaded.value_or(Binding<bool>::constant(false)))
 {
     // A thumbnail already made is drawn in the first frame, without the
-    // placeholder flashing while a table scrolls or a view is rebuilt.
+    // placeholder flashing while a table scrolls or a view is rebuilt. The
+    // file is looked at once the view loads, off the GUI thread: a thumbnail
+    // of a file changed since is then replaced by a new one.
     m_image = m_cache.cachedImage(m_path, m_id, m_maxSize);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }

@@ -7,31 +7,21 @@
 #include "FileManagerReveal.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "MetadataWriteError.h"
 #include "ObservedQueries.h"
 #include "RollManager.h"
-#include "RollkeepError.h"
 #include "StoreError.h"
+#include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-std::optional<FilmRoll> selectedRoll(AppContext& context)
-{
-    try {
-        return context.database.read([&](Database& database) { return context.activity.selectedRoll(database); });
-    } catch (const RollkeepError&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 FilmRollCommands::FilmRollCommands(AppContext& context, QObject* parent)
     : QObject(parent)
@@ -74,6 +64,11 @@ void FilmRollCommands::addTo(QMenu* menu)
     connect(menu, &QMenu::aboutToShow, this, &FilmRollCommands::updateEnabled);
 }
 
+// Answers of the database queue are taken on the GUI thread through the
+// application, which outlives them all, and dropped once the commands are
+// gone: the window may close while the queue still works for them, and Qt
+// takes a continuation whose context went first for an error.
+
 void FilmRollCommands::updateEnabled()
 {
     // What is known of the selected roll is applied at once; its row and
@@ -92,12 +87,12 @@ void FilmRollCommands::updateEnabled()
             return RollState{rollID, roll && roll->isDirectory(),
                              roll && FilmRoll::ImageCount{*rollID}.fetch(database) > 0};
         })
-        .then(this,
-              [this, asked](const RollState& state) {
-                  if (asked != m_asked)
+        .then(qApp,
+              [self = QPointer(this), asked](const RollState& state) {
+                  if (!self || asked != self->m_asked)
                       return;
-                  m_roll = state;
-                  applyEnabled();
+                  self->m_roll = state;
+                  self->applyEnabled();
               })
         .onFailed([] {});
 }
@@ -115,35 +110,71 @@ void FilmRollCommands::applyEnabled()
 
 void FilmRollCommands::addRoll()
 {
-    ActivityManager* activity = &m_context.activity;
     m_context.rollManager.addRoll(m_context.defaults.fileSource())
-        .then(this, [activity](const FilmRoll& roll) { activity->selectRoll(roll); })
+        .then(qApp,
+              [self = QPointer(this)](const FilmRoll& roll) {
+                  if (self)
+                      self->m_context.activity.selectRoll(roll);
+              })
         .onFailed([] {});
 }
 
 void FilmRollCommands::refreshFolder()
 {
-    const std::optional<FilmRoll> roll = selectedRoll(m_context);
-    if (!roll)
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    if (!rollID)
         return;
-    // The photo table follows through its queries. A folder that is not
-    // there (an unplugged drive) is said so; a listing is never mistaken for
-    // an empty folder, so no photo is lost.
-    const QString folder = roll->directoryURL.value_or(QString());
-    m_context.database.writeAsync([roll = *roll](Database& database) { roll.readDirectoryContents(database); })
-        .onFailed(this, [this, folder](const StoreError& error) {
-            // Any other failure is dropped, as before.
-            if (error.kind() == StoreError::Kind::folderListing && !QFileInfo::exists(folder))
-                m_context.activity.reportError(MetadataWriteError::folderMissing(folder));
+    // The roll is read, and its folder listed, on the database queue. The
+    // photo table follows through its queries. A folder that is not there
+    // (an unplugged drive) is said so; a listing is never mistaken for an
+    // empty folder, so no photo is lost. Whether the folder is there is asked
+    // on the queue too: a network share that is gone can take long to say.
+    // Scans replaced under their names change no photo, so the thumbnails of
+    // the roll's scans are checked as well.
+    m_context.database
+        .writeAsync([rollID](Database& database) {
+            QStringList scans;
+            const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
+            if (!roll)
+                return scans;
+            try {
+                roll->readDirectoryContents(database);
+            } catch (const StoreError& error) {
+                const QString folder = roll->directoryURL.value_or(QString());
+                if (error.kind() == StoreError::Kind::folderListing && !QFileInfo::exists(folder))
+                    throw MetadataWriteError::folderMissing(folder);
+                throw;
+            }
+            for (const FilmPhoto& photo : roll->images(database))
+                scans.append(photo.url);
+            return scans;
         })
+        .then(qApp, [](const QStringList& scans) { ThumbnailCache::shared().checkFiles(scans); })
+        .onFailed(qApp,
+                  [self = QPointer(this)](const MetadataWriteError& error) {
+                      if (self)
+                          self->m_context.activity.reportError(error);
+                  })
+        // Any other failure is dropped, as before.
         .onFailed([] {});
 }
 
 void FilmRollCommands::showInFolder()
 {
-    const std::optional<FilmRoll> roll = selectedRoll(m_context);
-    if (roll && roll->directoryURL)
-        FileManagerReveal::showItems({*roll->directoryURL});
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    if (!rollID)
+        return;
+    m_context.database
+        .readAsync([rollID](Database& database) {
+            const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
+            return roll ? roll->directoryURL : std::nullopt;
+        })
+        .then(qApp,
+              [](const std::optional<QString>& folder) {
+                  if (folder)
+                      FileManagerReveal::showItems({*folder});
+              })
+        .onFailed([] {});
 }
 
 void FilmRollCommands::writeMetadata()

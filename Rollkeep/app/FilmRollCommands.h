@@ -9,14 +9,16 @@ class QMenu;
 class QTimer;
 struct AppContext;
 
-// The "Film Roll" menu: add an empty roll, re-read or reveal the selected
-// roll's folder, write the selected roll's metadata.
+// The "Film Roll" menu: add an empty roll, re-read (its photos and their
+// thumbnails) or reveal the selected roll's folder, write the selected roll's
+// metadata.
 //
 // A disabled action's shortcut does not fire, so the enabling is kept
 // current: when the menu opens, when the selection or the writing set
 // changes, and after each change of the catalogue's rolls or photos. What
 // it needs of the catalogue is read on the database queue and applied when
-// it arrives; the GUI thread never waits for it.
+// it arrives; the GUI thread never waits for it. The actions, too, read the
+// selected roll on the database queue when triggered.
 class FilmRollCommands : public QObject {
     Q_OBJECT
 

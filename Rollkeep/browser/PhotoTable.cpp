@@ -49,7 +49,7 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     , m_context(context)
     , m_rollID(rollID)
     , m_model(new PhotoTableModel(this))
-    , m_thumbnails(new PhotoThumbnailDelegate(this))
+    , m_thumbnails(new PhotoThumbnailDelegate(context.activity, this))
     , m_dates(new PhotoDateDelegate(this))
     , m_query(new QueryBinding<PhotoMetadata::Query>(context.database, PhotoMetadata::Query { rollID }, this))
 {

@@ -1,8 +1,10 @@
 #include "PhotoThumbnailDelegate.h"
 
+#include "ActivityManager.h"
 #include "AppSymbols.h"
 #include "ForegroundStyle.h"
 #include "PhotoTableModel.h"
+#include "ViewModifiers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -40,11 +42,19 @@ QPixmap scaledPixmap(const QImage& image, QSize size, qreal ratio)
 
 } // namespace
 
-PhotoThumbnailDelegate::PhotoThumbnailDelegate(QAbstractItemView* view)
+PhotoThumbnailDelegate::PhotoThumbnailDelegate(ActivityManager& activity, QAbstractItemView* view)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_activity(activity)
     , m_cache(ThumbnailCache::shared())
-{ }
+    , m_writing(activity.metadataWriting())
+{
+    connect(&m_cache, &ThumbnailCache::fileChanged, this, &PhotoThumbnailDelegate::fileChanged);
+    connect(
+        &activity, &ActivityManager::metadataWritingChanged, this, &PhotoThumbnailDelegate::writingChanged);
+    // Scans may have been put in place under their names meanwhile.
+    onForeground(this, [this] { checkAllRows(); });
+}
 
 PhotoThumbnailDelegate::~PhotoThumbnailDelegate()
 {
@@ -74,6 +84,8 @@ void PhotoThumbnailDelegate::paint(
     const QRect cell = option.rect.adjusted(2, 2, -2, -2);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 
+    if (index.model() != m_model)
+        const_cast<PhotoThumbnailDelegate*>(this)->watch(index.model());
     const QImage image = m_cache.cachedImage(path, id, maxSize);
     if (!image.isNull()) {
         const QRect target = fitted(image.size(), cell);
@@ -141,4 +153,61 @@ void PhotoThumbnailDelegate::cancelOutOfSight()
         it->cancel->store(true);
         it = m_pending.erase(it);
     }
+}
+
+void PhotoThumbnailDelegate::fileChanged(const QString& path)
+{
+    // A file that could not be decoded may be a picture now.
+    m_undecodable.remove(path);
+    if (m_view)
+        m_view->viewport()->update();
+}
+
+void PhotoThumbnailDelegate::watch(const QAbstractItemModel* model)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    m_model = model;
+    if (!model)
+        return;
+    m_modelConnections = {
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { checkRows(first, last); }),
+        connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                checkRows(topLeft.row(), bottomRight.row());
+            }),
+        connect(model, &QAbstractItemModel::modelReset, this, &PhotoThumbnailDelegate::checkAllRows),
+    };
+    // Thumbnails cached by another table, or before this one was made; after
+    // the frame, as requests are.
+    QTimer::singleShot(0, this, &PhotoThumbnailDelegate::checkAllRows);
+}
+
+void PhotoThumbnailDelegate::checkRows(int first, int last)
+{
+    if (!m_model)
+        return;
+    QStringList paths;
+    for (int row = first; row <= last; ++row)
+        paths.append(m_model->index(row, 0).data(PhotoTableModel::pathRole).toString());
+    m_cache.checkFiles(paths);
+}
+
+void PhotoThumbnailDelegate::checkAllRows()
+{
+    if (m_model)
+        checkRows(0, m_model->rowCount() - 1);
+}
+
+void PhotoThumbnailDelegate::writingChanged()
+{
+    // A write that ended, whichever roll it was for, may have rewritten a
+    // scan shown here: a file can be a photo of several rolls.
+    const QSet<qint64> writing = m_activity.metadataWriting();
+    const bool ended = !QSet<qint64>(m_writing).subtract(writing).isEmpty();
+    m_writing = writing;
+    if (ended)
+        checkAllRows();
 }

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace TestImages;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -104,9 +106,8 @@ private Q_SLOTS:
         QCOMPARE(made.size(), QSize(150, 75));
         QCOMPARE(cache.decodeCount(), 1);
 
-        QFuture<QImage> again = cache.image(path, 7, 150);
-        QVERIFY(again.isFinished()); // answered from the cache, without a decode
-        QCOMPARE(again.result(), made);
+        // Answered from the cache once the file is found unchanged, without a decode.
+        QCOMPARE(awaited(cache.image(path, 7, 150)), made);
         QCOMPARE(cache.cachedImage(path, 7, 150), made);
         QCOMPARE(cache.decodeCount(), 1);
     }
@@ -170,24 +171,81 @@ private Q_SLOTS:
         QCOMPARE(cache.usedBytes(), 0);
     }
 
-    void changedFileIsDecodedAgain()
+    // What a file can have become since its thumbnails were made.
+    void changedFilesAreDecodedAgain_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a new file moved over it, as a metadata writer does") << u"replaced"_s;
+        QTest::newRow("rewritten in place") << u"rewritten"_s;
+        QTest::newRow("gone") << u"removed"_s;
+    }
+
+    void changedFilesAreDecodedAgain()
+    {
+        QFETCH(QString, change);
         ThumbnailCache cache;
-        const QString path = jpeg(QStringLiteral("changing.jpg"));
-        QCOMPARE(awaited(cache.image(path, 1, 100)).size(), QSize(100, 50));
+        QSignalSpy changed(&cache, &ThumbnailCache::fileChanged);
+        const QString path = jpeg(u"changing.jpg"_s);
+        const QString other = jpeg(u"unchanged.jpg"_s);
+        const QImage old = awaited(cache.image(path, 1, 100));
+        QCOMPARE(old.size(), QSize(100, 50));
+        QVERIFY(!awaited(cache.image(path, 1, 60)).isNull());
+        QVERIFY(!awaited(cache.image(other, 2, 100)).isNull());
 
-        // Rewritten as a metadata writer does: a new file moved over the old one.
-        const QString replacement = m_dir->filePath(QStringLiteral("replacement.jpg"));
-        QVERIFY(writeJpeg(replacement, twoColour(200, 400, Qt::green, Qt::green)));
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QFile::rename(replacement, path));
+        const QImage green = twoColour(200, 400, Qt::green, Qt::green);
+        if (change == u"replaced") {
+            const QString replacement = m_dir->filePath(u"replacement.jpg"_s);
+            QVERIFY(writeJpeg(replacement, green));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(replacement, path));
+        } else if (change == u"rewritten") {
+            QVERIFY(writeJpeg(path, green));
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
 
+        // A lookup does not look at the file: it gives what was made.
+        QCOMPARE(cache.cachedImage(path, 1, 100), old);
+        QVERIFY(changed.isEmpty());
+
+        // A check does, off this thread, and drops every size made of the
+        // old file; the unchanged file keeps its thumbnail.
+        cache.checkFiles({other, path, m_dir->filePath(u"never-made.jpg"_s)});
+        QVERIFY(changed.wait(waitLimit));
+        QCOMPARE(QList<QVariantList>(changed), QList<QVariantList>{{path}});
         QVERIFY(cache.cachedImage(path, 1, 100).isNull());
+        QVERIFY(cache.cachedImage(path, 1, 60).isNull());
+        QVERIFY(!cache.cachedImage(other, 2, 100).isNull());
+        QCOMPARE(cache.decodeCount(), 3);
+
         const QImage fresh = awaited(cache.image(path, 1, 100));
+        QCOMPARE(cache.decodeCount(), 4);
+        if (change == u"removed") {
+            QVERIFY(fresh.isNull());
+            return;
+        }
         QCOMPARE(fresh.size(), QSize(50, 100));
         QVERIFY(near(fresh.pixelColor(25, 50), Qt::green));
-        QCOMPARE(cache.decodeCount(), 2);
-        QVERIFY(!cache.cachedImage(path, 1, 100).isNull());
+        QCOMPARE(cache.cachedImage(path, 1, 100), fresh);
+    }
+
+    // A request looks at the file before it gives the cached thumbnail: a
+    // changed file is decoded anew, and its other sizes are dropped.
+    void aRequestGivesTheFileAsItIsNow()
+    {
+        ThumbnailCache cache;
+        QSignalSpy changed(&cache, &ThumbnailCache::fileChanged);
+        const QString path = jpeg(u"requested.jpg"_s);
+        QVERIFY(!awaited(cache.image(path, 1, 100)).isNull());
+        QVERIFY(!awaited(cache.image(path, 1, 60)).isNull());
+        QVERIFY(writeJpeg(path, twoColour(200, 400, Qt::green, Qt::green)));
+
+        const QImage fresh = awaited(cache.image(path, 1, 100));
+        QCOMPARE(fresh.size(), QSize(50, 100));
+        QCOMPARE(cache.decodeCount(), 3);
+        QCOMPARE(QList<QVariantList>(changed), QList<QVariantList>{{path}});
+        QVERIFY(cache.cachedImage(path, 1, 60).isNull());
+        QCOMPARE(cache.cachedImage(path, 1, 100), fresh);
     }
 
     void followsExifOrientation()
@@ -325,6 +383,23 @@ private Q_SLOTS:
 
         ThumbnailImage otherId(path, 6, 150, false);
         QVERIFY(otherId.image().isNull());
+    }
+
+    void viewOfAChangedFileShowsItAsItIsNow()
+    {
+        const QString path = jpeg(u"changed-view.jpg"_s);
+        const QImage old = awaited(ThumbnailCache::shared().image(path, 4, 150));
+        QCOMPARE(old.size(), QSize(150, 75));
+        QVERIFY(writeJpeg(path, twoColour(200, 400, Qt::green, Qt::green)));
+
+        bool loaded = false;
+        ThumbnailImage view(path, 4, 150, false, Binding<bool>::to(&loaded));
+        QCOMPARE(view.image(), old); // the first frame does not wait for the file
+        view.resize(160, 160);
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, waitLimit);
+        QCOMPARE(view.image().size(), QSize(75, 150));
+        QVERIFY(near(view.image().pixelColor(37, 75), Qt::green));
     }
 
     void viewReplacesThumbnailByUprightFullImage()

@@ -20,12 +20,15 @@
 #include "ModelsBackupTransfer.h"
 #include "NewModelCommands.h"
 #include "PhotoTable.h"
+#include "PhotoTableModel.h"
+#include "PhotoThumbnailDelegate.h"
 #include "RKCamera.h"
 #include "RollManager.h"
 #include "RollTabCommands.h"
 #include "RollView.h"
 #include "RollkeepApp.h"
 #include "SettingsWindow.h"
+#include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
 #include <QAbstractItemView>
@@ -42,9 +45,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -620,6 +625,73 @@ private Q_SLOTS:
         activity.setShowError(false);
     }
 
+    // A scan put in place under its name (by a scanner's software) changes
+    // no photo; Refresh Folder has its thumbnail made anew.
+    void refreshFolderRedrawsAScanReplacedUnderItsName()
+    {
+        const FilmRoll roll = storeFolderRoll(u"Rescanned"_s);
+        const FilmPhoto photo = storePhoto(roll, u"one.jpg"_s);
+        m_app->activityManager().selectRollID(roll.id);
+        PhotoTable* table = m_app->mainWindow()->contentView()->rollView()->table();
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 1, 5000);
+        const QModelIndex row = table->model()->index(0, 0);
+        const auto thumbnail = [&] {
+            return ThumbnailCache::shared().cachedImage(photo.url, photo.id, PhotoThumbnailDelegate::maxSize);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!thumbnail().isNull(), 10000);
+        QCOMPARE(thumbnail().size(), QSize(64, 48));
+
+        QImage rescanned(48, 64, QImage::Format_RGB888);
+        rescanned.fill(Qt::green);
+        const QString written = photo.url + u".new"_s;
+        QVERIFY(rescanned.save(written, "JPEG"));
+        QVERIFY(QFile::remove(photo.url) && QFile::rename(written, photo.url));
+        QTRY_VERIFY_WITH_TIMEOUT(m_menus->filmRollCommands()->refreshFolderAction()->isEnabled(), 5000);
+        m_menus->filmRollCommands()->refreshFolderAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail().size(), QSize(48, 64), 10000);
+        QCOMPARE(table->model()->index(0, 0).data(PhotoTableModel::photoIDRole), row.data(PhotoTableModel::photoIDRole));
+    }
+
+    // Refresh Folder and Show in Folder read the roll on the database queue:
+    // triggered while the queue is busy (an import, a watcher's writes),
+    // they return at once and act when the queue has answered.
+    void filmRollActionsDoNotWaitForABusyCatalogue()
+    {
+        const FilmRoll roll = storeFolderRoll(u"Gone"_s);
+        storePhoto(roll, u"one.jpg"_s);
+        QVERIFY(QDir(*roll.directoryURL).removeRecursively());
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(roll.id);
+        FilmRollCommands* commands = m_menus->filmRollCommands();
+        QTRY_VERIFY_WITH_TIMEOUT(commands->refreshFolderAction()->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(commands->showInFolderAction()->isEnabled(), 5000);
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler(u"file"_s, &opened, "openUrl");
+
+        QSemaphore holding, release;
+        std::atomic<bool> held = true;
+        QFuture<void> busy = queue().writeAsync([&](Database&) {
+            holding.release();
+            // Bounded, so that a GUI thread waiting for the queue fails the
+            // test instead of hanging it.
+            held = release.tryAcquire(1, 30000);
+        });
+        holding.acquire();
+        commands->refreshFolderAction()->trigger();
+        commands->showInFolderAction()->trigger();
+        release.release();
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(busy.isFinished(), 5000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderMissing);
+        QVERIFY(activity.latestError()->description().contains(*roll.directoryURL));
+        // The folder is revealed in the folder that holds it.
+        QTRY_COMPARE_WITH_TIMEOUT(opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_data->path())}, 5000);
+        activity.setShowError(false);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+    }
+
     // A backup file named with markup is named as it is in the alert.
     void aFailedImportNamesItsFileAsItIs()
     {
@@ -681,6 +753,9 @@ private:
 int main(int argc, char* argv[])
 {
     AppTestFolders folders;
+    // No desktop file manager is asked: a reveal opens the folder through
+    // QDesktopServices, where the tests catch it.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication application(argc, argv);
     MenuTests tests;
     return QTest::qExec(&tests, argc, argv);
