@@ -87,7 +87,6 @@ void PhotoMetadataMenu::fillFilmStocks()
         connect(addChoice(m_filmStockMenu, group, titles.at(i), current == stock), &QAction::triggered, this,
             [this, stock] { m_filmBinding.set(stock); });
     }
-    Q_EMIT filled();
 }
 
 void PhotoMetadataMenu::fillCamerasAndLenses()
@@ -119,5 +118,4 @@ void PhotoMetadataMenu::fillCamerasAndLenses()
     const QString lensHelp = localized(QStringLiteral("The default lens for this roll"));
     for (QAction* action : lenses->actions())
         action->setToolTip(lensHelp);
-    Q_EMIT filled();
 }

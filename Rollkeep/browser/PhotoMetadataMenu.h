@@ -43,10 +43,6 @@ public:
     // Whether every list of models has arrived (for tests and benchmarks).
     bool isFilled() const { return m_filmsArrived && m_camerasArrived && m_lensesArrived; }
 
-Q_SIGNALS:
-    // A submenu took the models that arrived.
-    void filled();
-
 private:
     void fillFilmStocks();
     void fillCamerasAndLenses();
