@@ -177,6 +177,7 @@ private Q_SLOTS:
     void photoMenuShowsModelsAddedWhileTheTableIsOpen();
     void doubleClickAsksForEachViewer();
     void noRollListsEveryPhoto();
+    void keyboardGesturesTakeTheSelectionInTheTablesOrder();
     void backgroundSortKeepsTheComparatorsOrder();
     void editsArriveRowByRowUnderModelTester_data();
     void editsArriveRowByRowUnderModelTester();
@@ -700,6 +701,60 @@ void PhotoTableTests::noRollListsEveryPhoto()
     std::unique_ptr<PhotoTableMenu> menu(table->makeMenu(table->menuPhotoIDs(b1)));
     menu->action(u"Remove from Roll"_s)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(shownNames(*table), (QStringList { u"a1"_s, u"b2"_s }), waitLimit);
+}
+
+void PhotoTableTests::keyboardGesturesTakeTheSelectionInTheTablesOrder()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll a = c.collection(u"A"_s);
+    const FilmRoll b = c.collection(u"B"_s);
+    for (const QString& name : { u"a1.jpg"_s, u"a2.jpg"_s })
+        c.photo(a, name);
+    for (const QString& name : { u"b1.jpg"_s, u"b2.jpg"_s })
+        c.photo(b, name);
+    c.activity->selectRollID(std::nullopt);
+    PhotoTable* table = shownTable(std::nullopt);
+    const qint64 a1 = idOf(rowIndex(*table, u"a1"_s));
+    const qint64 a2 = idOf(rowIndex(*table, u"a2"_s));
+    const qint64 b1 = idOf(rowIndex(*table, u"b1"_s));
+    const qint64 b2 = idOf(rowIndex(*table, u"b2"_s));
+    const auto keyboardMenuIDs = [&] {
+        QContextMenuEvent key(
+            QContextMenuEvent::Keyboard, QPoint(10, 10), table->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(table, &key);
+        const auto menus = table->findChildren<PhotoTableMenu*>();
+        const QList<qint64> ids = menus.size() == 1 ? menus.first()->photoIDs() : QList<qint64>();
+        qDeleteAll(menus);
+        return ids;
+    };
+    // Rows picked from the bottom up still come top first.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centreOf(*table, rowIndex(*table, u"b2"_s)));
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(*table, rowIndex(*table, u"a1"_s)));
+    QCOMPARE(keyboardMenuIDs(), (QList<qint64> { a1, b2 }));
+
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_catalogue->activity->photoSelection(), (QSet<qint64> { a1, a2, b1, b2 }));
+    // A Ctrl-click takes one row out of the middle of the selection.
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(*table, rowIndex(*table, u"a2"_s)));
+    QCOMPARE(m_catalogue->activity->photoSelection(), (QSet<qint64> { a1, b1, b2 }));
+
+    QSignalSpy opened(table, &PhotoTable::openPhotosRequested);
+    QCOMPARE(keyboardMenuIDs(), (QList<qint64> { a1, b1, b2 }));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.takeFirst().first().value<QList<qint64>>(), (QList<qint64> { a1, b1, b2 }));
+
+    // Sorted the other way, the same selection comes in the new order.
+    table->clickHeader(PhotoSortKey::filename);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownNames(*table), (QStringList { u"b2"_s, u"b1"_s, u"a2"_s, u"a1"_s }), waitLimit);
+    QCOMPARE(keyboardMenuIDs(), (QList<qint64> { b2, b1, a1 }));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.takeFirst().first().value<QList<qint64>>(), (QList<qint64> { b2, b1, a1 }));
 }
 
 void PhotoTableTests::backgroundSortKeepsTheComparatorsOrder()
