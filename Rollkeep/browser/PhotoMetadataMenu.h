@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Binding.h"
+#include "ObservedQueries.h"
 #include "PhotoMetadata.h"
+#include "QueryBinding.h"
 
 #include <QList>
 #include <QObject>
 
-#include <optional>
-
 struct AppContext;
+class FilmList;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -20,28 +22,41 @@ class QMenu;
 // the first photo's model checked; the lenses offered are those of the first
 // photo's camera, and without any the lens choices are disabled.
 //
-// The photos and models are read once, in one short blocking read, when the
-// menu is made: a context menu lives only while the user chooses.
+// The menu is made from the photos' ids and the first photo as the caller
+// shows it (the photo table's first row of them): nothing is read for the
+// photos, however many. The models are observed queries, as the pickers hold
+// them: read off the GUI thread, each submenu takes its models when they
+// arrive and again when the catalogue's models change, even while it is open;
+// until then it offers "From Filename" alone.
 class PhotoMetadataMenu : public QObject
 {
     Q_OBJECT
 
 public:
-    // Adds the two submenus to `menu`, which becomes the parent.
-    PhotoMetadataMenu(AppContext& context, const QList<qint64>& photoIDs, QMenu* menu);
+    // Adds the two submenus to `menu`, which becomes the parent. No first
+    // photo: no model is checked but "From Filename".
+    PhotoMetadataMenu(AppContext& context, const QList<std::optional<qint64>>& photoIDs,
+        const std::optional<PhotoMetadata>& firstPhoto, QMenu* menu);
 
     QMenu* filmStockMenu() const { return m_filmStockMenu; }
     QMenu* cameraLensMenu() const { return m_cameraLensMenu; }
-    const QList<PhotoMetadata>& photos() const { return m_photos; }
+    // Whether every list of models has arrived (for tests and benchmarks).
+    bool isFilled() const { return m_filmsArrived && m_camerasArrived && m_lensesArrived; }
 
 private:
-    struct Choices;
-    Choices read(const QList<qint64>& photoIDs) const;
-    void fill(const Choices& choices);
+    void fillFilmStocks();
+    void fillCamerasAndLenses();
     QAction* addChoice(QMenu* menu, QActionGroup* group, const QString& text, bool checked);
 
-    AppContext& m_context;
-    QList<PhotoMetadata> m_photos;
+    const Binding<std::optional<RKFilmStock>> m_filmBinding;
+    const Binding<std::optional<RKCamera>> m_cameraBinding;
+    const Binding<std::optional<RKLens>> m_lensBinding;
     QMenu* m_filmStockMenu;
     QMenu* m_cameraLensMenu;
+    FilmList* m_films;
+    QueryBinding<RKCamera::Query>* m_cameras;
+    QueryBinding<RKLens::Query>* m_lenses;
+    bool m_filmsArrived = false;
+    bool m_camerasArrived = false;
+    bool m_lensesArrived = false;
 };

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int photoRowHeight = 75;
@@ -193,10 +195,8 @@ QList<qint64> PhotoTable::displayedPhotoIDs() const
 
 QSet<qint64> PhotoTable::selectedPhotoIDs() const
 {
-    QSet<qint64> ids;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        ids.insert(index.data(PhotoTableModel::photoIDRole).toLongLong());
-    return ids;
+    const QList<qint64> ids = photoIDs(selectedRowsInOrder());
+    return QSet<qint64>(ids.begin(), ids.end());
 }
 
 void PhotoTable::selectionEdited()
@@ -224,28 +224,50 @@ void PhotoTable::showPhotoSelection()
     m_showingSelection = false;
 }
 
-QList<qint64> PhotoTable::menuPhotoIDs(const QModelIndex& clicked) const
+QList<int> PhotoTable::menuRows(const QModelIndex& clicked) const
 {
     if (!clicked.isValid())
         return {};
     if (!selectionModel()->isRowSelected(clicked.row(), {}))
-        return { m_model->index(clicked.row(), 0).data(PhotoTableModel::photoIDRole).toLongLong() };
-    return selectedInDisplayOrder();
+        return { clicked.row() };
+    return selectedRowsInOrder();
 }
 
-QList<qint64> PhotoTable::selectedInDisplayOrder() const
+QList<int> PhotoTable::selectedRowsInOrder() const
+{
+    // Read off the selection's ranges: asking the selection model row by
+    // row costs a walk over the ranges and the row's cells for each row,
+    // far too long for every photo of the catalogue. The table selects
+    // whole rows only.
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QList<qint64> PhotoTable::photoIDs(const QList<int>& rows) const
 {
     QList<qint64> ids;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (selectionModel()->isRowSelected(row, {}))
-            ids.append(m_model->index(row, 0).data(PhotoTableModel::photoIDRole).toLongLong());
-    }
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids.append(m_model->photo(row).id.value_or(0));
     return ids;
+}
+
+QList<qint64> PhotoTable::menuPhotoIDs(const QModelIndex& clicked) const
+{
+    return photoIDs(menuRows(clicked));
 }
 
 PhotoTableMenu* PhotoTable::makeMenu(const QList<qint64>& photoIDs)
 {
-    auto* menu = new PhotoTableMenu(m_context, photoIDs, this);
+    const std::optional<int> firstRow = photoIDs.isEmpty() ? std::nullopt : m_model->row(photoIDs.first());
+    auto* menu = new PhotoTableMenu(m_context, photoIDs,
+        firstRow ? std::optional<PhotoMetadata>(m_model->photo(*firstRow)) : std::nullopt, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &PhotoTableMenu::editMetadataRequested, this, &PhotoTable::openPhotosRequested);
     return menu;
@@ -285,7 +307,7 @@ void PhotoTable::keyPressEvent(QKeyEvent* event)
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
-        const QList<qint64> ids = selectedInDisplayOrder();
+        const QList<qint64> ids = photoIDs(selectedRowsInOrder());
         if (!ids.isEmpty())
             Q_EMIT openPhotosRequested(ids);
         event->accept();
@@ -296,19 +318,19 @@ void PhotoTable::keyPressEvent(QKeyEvent* event)
 
 void PhotoTable::contextMenuEvent(QContextMenuEvent* event)
 {
-    QList<qint64> ids;
+    QList<int> rows;
     QPoint position = event->globalPos();
     if (event->reason() == QContextMenuEvent::Mouse) {
-        ids = menuPhotoIDs(indexAt(event->pos()));
+        rows = menuRows(indexAt(event->pos()));
     } else {
         // From the keyboard the menu is for the selection, under the current row.
-        ids = selectedInDisplayOrder();
+        rows = selectedRowsInOrder();
         if (currentIndex().isValid())
             position = viewport()->mapToGlobal(visualRect(currentIndex()).bottomLeft());
     }
-    if (ids.isEmpty())
+    if (rows.isEmpty())
         return;
-    makeMenu(ids)->popup(position);
+    makeMenu(photoIDs(rows))->popup(position);
     event->accept();
 }
 

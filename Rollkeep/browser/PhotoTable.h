@@ -48,9 +48,11 @@ public:
 
     // The photo ids of the rows in the table's order.
     QList<qint64> displayedPhotoIDs() const;
-    // The ids a context menu at that row would act on (see the class).
+    // The ids a context menu at that row would act on (see the class), in
+    // the table's order.
     QList<qint64> menuPhotoIDs(const QModelIndex& clicked) const;
-    // The context menu for those ids, shown by contextMenuEvent.
+    // The context menu for those ids, shown by contextMenuEvent. It takes
+    // the first photo's models from its row: nothing is read to make it.
     PhotoTableMenu* makeMenu(const QList<qint64>& photoIDs);
 
 Q_SIGNALS:
@@ -73,7 +75,11 @@ private:
     void selectionEdited();
     void showPhotoSelection();
     QSet<qint64> selectedPhotoIDs() const;
-    QList<qint64> selectedInDisplayOrder() const;
+    // The rows a menu at the clicked row is for; the selected rows. Both in
+    // the table's order.
+    QList<int> menuRows(const QModelIndex& clicked) const;
+    QList<int> selectedRowsInOrder() const;
+    QList<qint64> photoIDs(const QList<int>& rows) const;
     // Brings the column the header's keyboard focus is on into sight.
     void scrollToColumn(int column);
     void keepMinimumWidth(int column, int width);

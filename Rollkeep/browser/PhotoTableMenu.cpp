@@ -25,17 +25,18 @@ QList<std::optional<qint64>> optionalIDs(const QList<qint64>& ids)
 
 } // namespace
 
-PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoIDs, QWidget* parent)
+PhotoTableMenu::PhotoTableMenu(AppContext& context, const QList<qint64>& photoIDs,
+    const std::optional<PhotoMetadata>& firstPhoto, QWidget* parent)
     : QMenu(parent)
     , m_context(context)
     , m_photoIDs(photoIDs)
 {
+    const QList<std::optional<qint64>> ids = optionalIDs(photoIDs);
     connect(addAction(menuText(localized(QStringLiteral("Edit Metadata")))), &QAction::triggered, this,
         [this] { Q_EMIT editMetadataRequested(m_photoIDs); });
-    m_photoMenu = new PhotoMetadataMenu(context, photoIDs, this);
+    m_photoMenu = new PhotoMetadataMenu(context, ids, firstPhoto, this);
     addSeparator();
 
-    const QList<std::optional<qint64>> ids = optionalIDs(photoIDs);
     DatabaseQueue* queue = &context.database;
     const auto addReset = [&](const QString& title, FilmPhoto::Columns column) {
         connect(addAction(menuText(localized(title))), &QAction::triggered, this,

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "PhotoMetadata.h"
+
 #include <QList>
 #include <QMenu>
+
+#include <optional>
 
 struct AppContext;
 class PhotoMetadataMenu;
@@ -10,13 +14,15 @@ class PhotoMetadataMenu;
 // photo menu, the four resets of values back to the roll's, "Show in Folder"
 // and "Remove from Roll". No entry is ever disabled. The database actions
 // run on the database queue without waiting; a failure ends the action
-// unseen, and each is one transaction, so nothing is half done.
+// unseen, and each is one transaction, so nothing is half done. The first
+// photo is the one whose models the photo menu shows checked.
 class PhotoTableMenu : public QMenu
 {
     Q_OBJECT
 
 public:
-    PhotoTableMenu(AppContext& context, const QList<qint64>& photoIDs, QWidget* parent = nullptr);
+    PhotoTableMenu(AppContext& context, const QList<qint64>& photoIDs,
+        const std::optional<PhotoMetadata>& firstPhoto, QWidget* parent = nullptr);
 
     const QList<qint64>& photoIDs() const { return m_photoIDs; }
     PhotoMetadataMenu* photoMetadataMenu() const { return m_photoMenu; }

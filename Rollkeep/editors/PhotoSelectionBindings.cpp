@@ -17,18 +17,19 @@ std::optional<Model> firstOf(const QList<PhotoMetadata>& photos, std::optional<M
 }
 
 template <typename Model>
-Binding<std::optional<Model>> modelBinding(const QList<PhotoMetadata>& photos, DatabaseQueue& queue,
-    std::optional<Model> PhotoMetadata::*member, QList<FilmPhoto::Columns> columns, const QString& field)
+Binding<std::optional<Model>> modelBinding(const std::optional<Model>& first,
+    const QList<std::optional<qint64>>& ids, DatabaseQueue& queue, QList<FilmPhoto::Columns> columns,
+    const QString& field)
 {
-    return storedBinding(FieldBinding<std::optional<Model>>(firstOf(photos, member), queue,
-        [ids = PhotoSelectionBindings::photoIDs(photos), columns](Database& database, const std::optional<Model>& model) {
+    return storedBinding(FieldBinding<std::optional<Model>>(first, queue,
+        [ids, columns](Database& database, const std::optional<Model>& model) {
             QVariantList values { ModelReference::idOf(model) };
             // The columns after the first are cleared.
             while (values.size() < columns.size())
                 values << QVariant();
             RowUpdates::updatePhotos(database, ids, columns, values);
         },
-        FieldWriteFailure { &lcFilmPhoto, QStringLiteral("the %1 of %2 photos").arg(field).arg(photos.size()),
+        FieldWriteFailure { &lcFilmPhoto, QStringLiteral("the %1 of %2 photos").arg(field).arg(ids.size()),
             false }));
 }
 
@@ -37,9 +38,15 @@ Binding<std::optional<Model>> modelBinding(const QList<PhotoMetadata>& photos, D
 Binding<std::optional<RKFilmStock>> PhotoSelectionBindings::filmStock(
     const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
 {
-    auto current = std::make_shared<std::optional<RKFilmStock>>(firstOf(photos, &PhotoMetadata::filmStock));
+    return filmStock(firstOf(photos, &PhotoMetadata::filmStock), photoIDs(photos), queue);
+}
+
+Binding<std::optional<RKFilmStock>> PhotoSelectionBindings::filmStock(
+    const std::optional<RKFilmStock>& first, const QList<std::optional<qint64>>& ids, DatabaseQueue& queue)
+{
+    auto current = std::make_shared<std::optional<RKFilmStock>>(first);
     return Binding<std::optional<RKFilmStock>>([current] { return *current; },
-        [current, ids = PhotoSelectionBindings::photoIDs(photos), queue = &queue](const std::optional<RKFilmStock>& stock) {
+        [current, ids, queue = &queue](const std::optional<RKFilmStock>& stock) {
             qCInfo(lcFilmPhoto, "Setting film for %ld photos", long(ids.size()));
             try {
                 queue->write([&](Database& database) {
@@ -56,13 +63,25 @@ Binding<std::optional<RKFilmStock>> PhotoSelectionBindings::filmStock(
 Binding<std::optional<RKCamera>> PhotoSelectionBindings::camera(
     const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
 {
-    return modelBinding(photos, queue, &PhotoMetadata::camera,
-        { FilmPhoto::Columns::cameraID, FilmPhoto::Columns::lensID }, QStringLiteral("camera"));
+    return camera(firstOf(photos, &PhotoMetadata::camera), photoIDs(photos), queue);
+}
+
+Binding<std::optional<RKCamera>> PhotoSelectionBindings::camera(
+    const std::optional<RKCamera>& first, const QList<std::optional<qint64>>& ids, DatabaseQueue& queue)
+{
+    return modelBinding(
+        first, ids, queue, { FilmPhoto::Columns::cameraID, FilmPhoto::Columns::lensID }, QStringLiteral("camera"));
 }
 
 Binding<std::optional<RKLens>> PhotoSelectionBindings::lens(const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
 {
-    return modelBinding(photos, queue, &PhotoMetadata::lens, { FilmPhoto::Columns::lensID }, QStringLiteral("lens"));
+    return lens(firstOf(photos, &PhotoMetadata::lens), photoIDs(photos), queue);
+}
+
+Binding<std::optional<RKLens>> PhotoSelectionBindings::lens(
+    const std::optional<RKLens>& first, const QList<std::optional<qint64>>& ids, DatabaseQueue& queue)
+{
+    return modelBinding(first, ids, queue, { FilmPhoto::Columns::lensID }, QStringLiteral("lens"));
 }
 
 QList<std::optional<qint64>> PhotoSelectionBindings::photoIDs(const QList<PhotoMetadata>& photos)

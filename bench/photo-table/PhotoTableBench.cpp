@@ -5,7 +5,8 @@
 // 1 s, no frame over 50 ms while scrolling.
 // Then the table of every photo (no roll selected) on a catalogue of 1,000
 // rolls of 36 photos: selection to filled, a header click's sort, Ctrl+A and
-// a right-click until the menu shows, and a roll's write until its rows are
+// a right-click until the menu shows (and until the catalogue's models are
+// in its submenus), and a roll's write until its rows are
 // updated, each with the longest time the event loop was held; the
 // process's memory. Goals: filled under 250 ms, menu under 50 ms, no
 // event-loop gap over 50 ms.
@@ -17,6 +18,7 @@
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "ObservedQueries.h"
+#include "PhotoMetadataMenu.h"
 #include "PhotoTable.h"
 #include "PhotoTableMenu.h"
 #include "PhotoTableModel.h"
@@ -223,7 +225,7 @@ int allPhotos(const QString& folder)
     view.show();
     waitFor([&] { return view.table()->model()->rowCount() == 0; });
 
-    Figure filled, sorted, menu, written;
+    Figure filled, sorted, menu, menuModels, written;
     std::vector<double> delivered;
     for (int round = 0; round < rounds; ++round) {
         activity.selectRollID(empty.id);
@@ -260,6 +262,9 @@ int allPhotos(const QString& folder)
             sorted.gaps.push_back(double(gaps.longest()));
         }
         {
+            // As the key and the click do: the selection goes through the
+            // activity manager to the views that follow it, then the menu
+            // is made from the clicked row, shown, and its models arrive.
             GapMeter gaps;
             QElapsedTimer clock;
             clock.start();
@@ -268,7 +273,10 @@ int allPhotos(const QString& folder)
             shown->popup(table->viewport()->mapToGlobal(QPoint(50, 50)));
             waitFor([&] { return shown->isVisible(); });
             menu.times.push_back(double(clock.elapsed()));
+            waitFor([&] { return shown->photoMetadataMenu()->isFilled(); });
+            menuModels.times.push_back(double(clock.elapsed()));
             menu.gaps.push_back(double(gaps.longest()));
+            menuModels.gaps.push_back(double(gaps.longest()));
             shown->close();
             table->clearSelection();
             QCoreApplication::processEvents();
@@ -312,6 +320,7 @@ int allPhotos(const QString& folder)
         qPrintable(summary(queried)), qPrintable(summary(arranged)));
     printFigure("header click -> sorted:", sorted);
     printFigure("Ctrl+A, right-click -> menu shown:", menu);
+    printFigure("  -> its models in the submenus:", menuModels);
     printFigure("roll written -> rows updated:", written);
     std::printf("  memory: resident %s MB, peak %s MB\n", qPrintable(megabytes("VmRSS:")),
         qPrintable(megabytes("VmHWM:")));

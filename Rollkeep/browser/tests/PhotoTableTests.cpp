@@ -75,6 +75,31 @@ QPoint centreOf(const PhotoTable& table, const QModelIndex& index)
     return table.visualRect(index).center();
 }
 
+// A submenu's entries as "text" (a section as "[text]"), each checked one
+// marked "*", each disabled one "-".
+QStringList entriesOf(const QMenu* menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            entries << u"[%1]"_s.arg(action->text());
+            continue;
+        }
+        entries << action->text() + (action->isChecked() ? u"*"_s : QString())
+                + (action->isEnabled() ? QString() : u"-"_s);
+    }
+    return entries;
+}
+
+QAction* choice(const QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
 // Three photos whose every sort key orders them differently.
 struct SortCatalogue
 {
@@ -150,8 +175,10 @@ private Q_SLOTS:
     void resetsClearOneColumnOfTheMenuPhotos();
     void removeFromRollDeletesRowsNotFiles();
     void photoMenuSetsModelsOfAllPhotos();
+    void photoMenuShowsModelsAddedWhileTheTableIsOpen();
     void doubleClickAsksForEachViewer();
     void noRollListsEveryPhoto();
+    void keyboardGesturesTakeTheSelectionInTheTablesOrder();
     void backgroundSortKeepsTheComparatorsOrder();
     void editsArriveRowByRowUnderModelTester_data();
     void editsArriveRowByRowUnderModelTester();
@@ -480,7 +507,7 @@ void PhotoTableTests::resetsClearOneColumnOfTheMenuPhotos()
         c.save(photo);
         photos << photo;
     }
-    PhotoTableMenu menu(c.context, { *photos[0].id, *photos[1].id });
+    PhotoTableMenu menu(c.context, { *photos[0].id, *photos[1].id }, std::nullopt);
     menu.action(entry)->trigger();
 
     const auto value = [&](const FilmPhoto& photo) -> QVariant {
@@ -525,7 +552,7 @@ void PhotoTableTests::removeFromRollDeletesRowsNotFiles()
     PhotoTable* table = shownTable(catalogue.roll.id);
     const QModelIndex doomed = rowIndex(*table, u"frame10"_s);
     const qint64 id = idOf(doomed);
-    PhotoTableMenu menu(m_catalogue->context, { id });
+    PhotoTableMenu menu(m_catalogue->context, { id }, std::nullopt);
     menu.action(u"Remove from Roll"_s)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(shownNames(*table), (QStringList { u"Frame11"_s, u"frame9"_s }), waitLimit);
     QVERIFY(QFile::exists(m_catalogue->folder.filePath(u"frame10.jpg"_s)));
@@ -533,62 +560,103 @@ void PhotoTableTests::removeFromRollDeletesRowsNotFiles()
 
 void PhotoTableTests::photoMenuSetsModelsOfAllPhotos()
 {
+    // The table of every photo: the selection spans two rolls.
     BrowserTestCatalogue& c = *m_catalogue;
-    const FilmRoll roll = c.collection(u"Menu"_s);
+    const FilmRoll a = c.collection(u"A"_s);
+    const FilmRoll b = c.collection(u"B"_s);
     const RKCamera fm2 = c.camera(u"Nikon"_s, u"FM2"_s);
     const RKCamera f3 = c.camera(u"Nikon"_s, u"F3"_s);
-    const RKLens lens = c.lens(u"Nikon"_s, u"50mm"_s, 50, std::nullopt, 1.8, 16);
-    c.link(f3, lens);
-    const RKFilmStock hp5 = c.film(u"Ilford"_s, u"HP5 Plus"_s, 400);
-    FilmPhoto first = c.photo(roll, u"one.jpg"_s);
-    first.cameraID = fm2.id;
-    first.lensID = lens.id;
+    c.camera(u"Canon"_s, u"AE-1"_s);
+    const RKLens fifty = c.lens(u"Nikon"_s, u"50mm"_s, 50, std::nullopt, 1.8, 16);
+    const RKLens wide = c.lens(u"Nikon"_s, u"35mm"_s, 35, std::nullopt, 2, 16);
+    c.link(f3, fifty);
+    c.link(f3, wide);
+    c.film(u"Ilford"_s, u"HP5 Plus"_s, 400);
+    const RKFilmStock portra = c.film(u"Kodak"_s, u"Portra"_s, 160);
+    const RKFilmStock triX = c.film(u"Kodak"_s, u"Tri-X"_s, 400);
+    FilmPhoto first = c.photo(a, u"a1.jpg"_s);
+    first.cameraID = f3.id;
+    first.lensID = fifty.id;
+    first.filmStockID = portra.id;
     c.save(first);
-    const FilmPhoto second = c.photo(roll, u"two.jpg"_s);
-    const FilmPhoto untouched = c.photo(roll, u"three.jpg"_s);
-    const QList<qint64> ids { *first.id, *second.id };
+    const FilmPhoto second = c.photo(b, u"b1.jpg"_s);
+    const FilmPhoto untouched = c.photo(b, u"b2.jpg"_s);
+    c.activity->selectRollID(std::nullopt);
+    PhotoTable* table = shownTable(std::nullopt);
+    const QModelIndex clicked = rowIndex(*table, u"b1"_s);
+    table->selectionModel()->select(
+        rowIndex(*table, u"a1"_s), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->select(clicked, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
-    {
-        QMenu host;
-        PhotoMetadataMenu menu(c.context, ids, &host);
-        QStringList films;
-        for (QAction* action : menu.filmStockMenu()->actions())
-            films << action->text();
-        // In the menu no divider follows "From Filename".
-        QCOMPARE(films, (QStringList { u"From Filename"_s, u"Ilford HP5 Plus"_s }));
-        QVERIFY(menu.filmStockMenu()->actions().first()->isChecked());
-        // The lenses are those of the first photo's camera: FM2 has none.
-        QAction* fromFilenameLens = nullptr;
-        for (QAction* action : menu.cameraLensMenu()->actions()) {
-            if (action->text() == u"From Filename"_s && !action->isEnabled())
-                fromFilenameLens = action;
-        }
-        QVERIFY(fromFilenameLens);
-        menu.filmStockMenu()->actions().at(1)->trigger();
-        for (QAction* action : menu.cameraLensMenu()->actions()) {
-            if (action->text() == u"Nikon F3"_s)
-                action->trigger();
-        }
-    }
+    std::unique_ptr<PhotoTableMenu> menu(table->makeMenu(table->menuPhotoIDs(clicked)));
+    PhotoMetadataMenu* photoMenu = menu->photoMetadataMenu();
+    QTRY_VERIFY_WITH_TIMEOUT(photoMenu->isFilled(), waitLimit);
+    // The first photo's models are checked; films by speed, then by name.
+    QCOMPARE(entriesOf(photoMenu->filmStockMenu()),
+        (QStringList { u"From Filename"_s, u"Kodak Portra*"_s, u"Ilford HP5 Plus"_s, u"Kodak Tri-X"_s }));
+    QCOMPARE(entriesOf(photoMenu->cameraLensMenu()),
+        (QStringList { u"[Camera]"_s, u"From Filename"_s, u"Canon AE-1"_s, u"Nikon F3*"_s, u"Nikon FM2"_s,
+            u"[Lens]"_s, u"From Filename"_s, u"35mm"_s, u"50mm*"_s }));
+
+    choice(photoMenu->cameraLensMenu(), u"35mm"_s)->trigger();
+    for (const FilmPhoto& photo : { first, second })
+        QCOMPARE(c.reread(photo)->lensID, wide.id);
+    choice(photoMenu->filmStockMenu(), u"Kodak Tri-X"_s)->trigger();
+    choice(photoMenu->cameraLensMenu(), u"Nikon FM2"_s)->trigger();
     for (const FilmPhoto& photo : { first, second }) {
         const FilmPhoto stored = *c.reread(photo);
-        QCOMPARE(stored.filmStockID, hp5.id);
-        QCOMPARE(stored.cameraID, f3.id);
+        QCOMPARE(stored.filmStockID, triX.id);
+        QCOMPARE(stored.cameraID, fm2.id);
+        // A new camera leaves no lens of the old one.
         QCOMPARE(stored.lensID, std::nullopt);
     }
-    QCOMPARE(c.reread(untouched)->filmStockID, std::nullopt);
+    QCOMPARE(*c.reread(untouched), untouched);
 
-    QMenu host;
-    PhotoMetadataMenu menu(c.context, ids, &host);
-    QAction* lensChoice = nullptr;
-    for (QAction* action : menu.cameraLensMenu()->actions()) {
-        if (action->text() == u"50mm"_s)
-            lensChoice = action;
-    }
-    QVERIFY(lensChoice && lensChoice->isEnabled());
-    lensChoice->trigger();
-    QCOMPARE(c.reread(first)->lensID, lens.id);
-    QCOMPARE(c.reread(second)->lensID, lens.id);
+    // The next menu shows the rows as the write left them; FM2 has no lens.
+    QTRY_COMPARE_WITH_TIMEOUT(cell(*table, u"a1"_s, PhotoTableModel::camera), u"Nikon FM2"_s, waitLimit);
+    menu.reset(table->makeMenu(table->menuPhotoIDs(clicked)));
+    photoMenu = menu->photoMetadataMenu();
+    QTRY_VERIFY_WITH_TIMEOUT(photoMenu->isFilled(), waitLimit);
+    QCOMPARE(entriesOf(photoMenu->filmStockMenu()),
+        (QStringList { u"From Filename"_s, u"Kodak Portra"_s, u"Ilford HP5 Plus"_s, u"Kodak Tri-X*"_s }));
+    QCOMPARE(entriesOf(photoMenu->cameraLensMenu()),
+        (QStringList { u"[Camera]"_s, u"From Filename"_s, u"Canon AE-1"_s, u"Nikon F3"_s, u"Nikon FM2*"_s,
+            u"[Lens]"_s, u"From Filename*-"_s }));
+    choice(photoMenu->filmStockMenu(), u"From Filename"_s)->trigger();
+    for (const FilmPhoto& photo : { first, second })
+        QCOMPARE(c.reread(photo)->filmStockID, std::nullopt);
+}
+
+void PhotoTableTests::photoMenuShowsModelsAddedWhileTheTableIsOpen()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.collection(u"Open"_s);
+    const RKCamera f3 = c.camera(u"Nikon"_s, u"F3"_s);
+    FilmPhoto photo = c.photo(roll, u"one.jpg"_s);
+    photo.cameraID = f3.id;
+    c.save(photo);
+    c.activity->selectRollID(std::nullopt);
+    PhotoTable* table = shownTable(std::nullopt);
+
+    c.camera(u"Leica"_s, u"M6"_s);
+    c.link(f3, c.lens(u"Nikon"_s, u"50mm"_s, 50, std::nullopt, 1.8, 16));
+    c.film(u"Fuji"_s, u"Acros"_s, 100);
+    std::unique_ptr<PhotoTableMenu> menu(table->makeMenu(table->menuPhotoIDs(rowIndex(*table, u"one"_s))));
+    PhotoMetadataMenu* photoMenu = menu->photoMetadataMenu();
+    QTRY_VERIFY_WITH_TIMEOUT(photoMenu->isFilled(), waitLimit);
+    QCOMPARE(entriesOf(photoMenu->filmStockMenu()), (QStringList { u"From Filename*"_s, u"Fuji Acros"_s }));
+    QCOMPARE(entriesOf(photoMenu->cameraLensMenu()),
+        (QStringList { u"[Camera]"_s, u"From Filename"_s, u"Leica M6"_s, u"Nikon F3*"_s, u"[Lens]"_s,
+            u"From Filename*"_s, u"50mm"_s }));
+
+    // A model added while the menu is open joins it.
+    const RKCamera canon = c.camera(u"Canon"_s, u"AE-1"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(entriesOf(photoMenu->cameraLensMenu()),
+        (QStringList { u"[Camera]"_s, u"From Filename"_s, u"Canon AE-1"_s, u"Leica M6"_s, u"Nikon F3*"_s,
+            u"[Lens]"_s, u"From Filename*"_s, u"50mm"_s }),
+        waitLimit);
+    choice(photoMenu->cameraLensMenu(), u"Canon AE-1"_s)->trigger();
+    QCOMPARE(c.reread(photo)->cameraID, canon.id);
 }
 
 void PhotoTableTests::doubleClickAsksForEachViewer()
@@ -634,6 +702,60 @@ void PhotoTableTests::noRollListsEveryPhoto()
     std::unique_ptr<PhotoTableMenu> menu(table->makeMenu(table->menuPhotoIDs(b1)));
     menu->action(u"Remove from Roll"_s)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(shownNames(*table), (QStringList { u"a1"_s, u"b2"_s }), waitLimit);
+}
+
+void PhotoTableTests::keyboardGesturesTakeTheSelectionInTheTablesOrder()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll a = c.collection(u"A"_s);
+    const FilmRoll b = c.collection(u"B"_s);
+    for (const QString& name : { u"a1.jpg"_s, u"a2.jpg"_s })
+        c.photo(a, name);
+    for (const QString& name : { u"b1.jpg"_s, u"b2.jpg"_s })
+        c.photo(b, name);
+    c.activity->selectRollID(std::nullopt);
+    PhotoTable* table = shownTable(std::nullopt);
+    const qint64 a1 = idOf(rowIndex(*table, u"a1"_s));
+    const qint64 a2 = idOf(rowIndex(*table, u"a2"_s));
+    const qint64 b1 = idOf(rowIndex(*table, u"b1"_s));
+    const qint64 b2 = idOf(rowIndex(*table, u"b2"_s));
+    const auto keyboardMenuIDs = [&] {
+        QContextMenuEvent key(
+            QContextMenuEvent::Keyboard, QPoint(10, 10), table->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(table, &key);
+        const auto menus = table->findChildren<PhotoTableMenu*>();
+        const QList<qint64> ids = menus.size() == 1 ? menus.first()->photoIDs() : QList<qint64>();
+        qDeleteAll(menus);
+        return ids;
+    };
+    // Rows picked from the bottom up still come top first.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centreOf(*table, rowIndex(*table, u"b2"_s)));
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(*table, rowIndex(*table, u"a1"_s)));
+    QCOMPARE(keyboardMenuIDs(), (QList<qint64> { a1, b2 }));
+
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_catalogue->activity->photoSelection(), (QSet<qint64> { a1, a2, b1, b2 }));
+    // A Ctrl-click takes one row out of the middle of the selection.
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(*table, rowIndex(*table, u"a2"_s)));
+    QCOMPARE(m_catalogue->activity->photoSelection(), (QSet<qint64> { a1, b1, b2 }));
+
+    QSignalSpy opened(table, &PhotoTable::openPhotosRequested);
+    QCOMPARE(keyboardMenuIDs(), (QList<qint64> { a1, b1, b2 }));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.takeFirst().first().value<QList<qint64>>(), (QList<qint64> { a1, b1, b2 }));
+
+    // Sorted the other way, the same selection comes in the new order.
+    table->clickHeader(PhotoSortKey::filename);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownNames(*table), (QStringList { u"b2"_s, u"b1"_s, u"a2"_s, u"a1"_s }), waitLimit);
+    QCOMPARE(keyboardMenuIDs(), (QList<qint64> { b2, b1, a1 }));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.takeFirst().first().value<QList<qint64>>(), (QList<qint64> { b2, b1, a1 }));
 }
 
 void PhotoTableTests::backgroundSortKeepsTheComparatorsOrder()
