@@ -6,9 +6,21 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+qint64 longerSide(QSize size)
+{
+    return qMax(size.width(), size.height());
+}
+
+} // namespace
 
 ThumbnailImage::ThumbnailImage(const QString& path, std::optional<qint64> id, qint64 maxSize, bool displayFullSize,
                                std::optional<Binding<bool>> isLoaded, QWidget* parent)
@@ -23,6 +35,7 @@ ThumbnailImage::ThumbnailImage(const QString& path, std::optional<qint64> id, qi
     // A thumbnail already made is drawn in the first frame, without the
     // placeholder flashing while a table scrolls or a view is rebuilt.
     m_image = m_cache.cachedImage(m_path, m_id, m_maxSize);
+    m_imageIsWhole = !m_image.isNull() && longerSide(m_image.size()) < m_maxSize;
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -83,23 +96,27 @@ void ThumbnailImage::startLoading()
 
     // Finished on this thread by the cache: no context, so a cache gone first
     // cancels the answer quietly.
-    m_cache.image(m_path, m_id, m_maxSize, m_cancel).then([self](const QImage& thumbnail) {
-        // Dropped when the view is gone, or when the full-size image came first.
-        if (!self || thumbnail.isNull() || self->m_fullShown)
+    const qint64 asked = m_maxSize;
+    m_cache.image(m_path, m_id, m_maxSize, m_cancel).then([self, asked](const QImage& thumbnail) {
+        // Dropped when the view is gone, or when a larger picture came first.
+        if (!self || thumbnail.isNull() || self->m_largeShown)
             return;
-        self->putInPlace(thumbnail);
+        self->putInPlace(thumbnail, asked);
     });
 
     loadLarge();
 }
 
-qint64 ThumbnailImage::screenSide() const
+qint64 ThumbnailImage::drawnSide() const
 {
-    const QScreen* shown = screen();
-    if (!shown)
-        return 0;
-    const QSizeF pixels = QSizeF(shown->size()) * shown->devicePixelRatio();
-    return qint64(qMax(pixels.width(), pixels.height()));
+    return qint64(std::ceil(qMax(width(), height()) * devicePixelRatioF()));
+}
+
+bool ThumbnailImage::showsFullSize() const
+{
+    if (!m_displayFullSize || m_image.isNull())
+        return false;
+    return m_imageIsWhole || longerSide(m_image.size()) >= drawnSide();
 }
 
 void ThumbnailImage::loadLarge()
@@ -113,33 +130,34 @@ void ThumbnailImage::loadLarge()
                 loadLarge();
         });
     }
-    // Fitted into a window on this screen, the picture never shows more
-    // pixels than the screen has: it is decoded no larger, and again only
-    // for a larger screen.
-    const qint64 side = screenSide();
-    if (side <= m_largeSide || !m_cancel)
+    // Fitted into the widget, the picture never shows more pixels than the
+    // widget has on its screen: a thumbnail that large is enough, and a
+    // larger copy is decoded no larger than that.
+    const qint64 side = drawnSide();
+    if (side <= m_maxSize || side <= m_largeSide || m_imageIsWhole || !m_cancel)
         return;
     m_largeSide = side;
     qCDebug(lcThumbnailImage).noquote()
         << QStringLiteral("Rendering %1-pixel image for %2").arg(side).arg(QFileInfo(m_path).fileName());
     QPointer<ThumbnailImage> self(this);
     m_cache.loadImage(m_path, side, m_cancel).then(&m_cache, [self, side](const QImage& large) {
-        if (!self)
+        // A later request for a larger picture supersedes this one.
+        if (!self || self->m_largeSide != side)
             return;
         if (large.isNull()) {
             // Cancelled before it started, or undecodable: a later show may try again.
-            if (self->m_largeSide == side)
-                self->m_largeSide = 0;
+            self->m_largeSide = 0;
             return;
         }
-        self->m_fullShown = true;
-        self->putInPlace(large);
+        self->m_largeShown = true;
+        self->putInPlace(large, side);
     });
 }
 
-void ThumbnailImage::putInPlace(const QImage& image)
+void ThumbnailImage::putInPlace(const QImage& image, qint64 asked)
 {
     m_image = image;
+    m_imageIsWhole = longerSide(image.size()) < asked;
     m_scaled = QPixmap();
     update();
     m_isLoaded.set(true);
@@ -149,6 +167,8 @@ void ThumbnailImage::resizeEvent(QResizeEvent* event)
 {
     m_scaled = QPixmap();
     QWidget::resizeEvent(event);
+    if (isVisible())
+        loadLarge();
 }
 
 QRect ThumbnailImage::fittedRect(QSize content, QRectF bounds) const
@@ -184,17 +204,24 @@ void ThumbnailImage::paintEvent(QPaintEvent*)
     const QRect target = fittedRect(QSize(1, 1), padded);
     if (target.isEmpty())
         return;
+    painter.drawPixmap(target.topLeft(), placeholder(target.size(), ratio));
+}
+
+QPixmap ThumbnailImage::placeholder(QSize size, qreal ratio) const
+{
     // Drawing the symbol means rendering an icon file: do it once per size
-    // and colour, not on every paint of a scrolling table.
+    // and colour for every view of the process, not on every paint of a
+    // scrolling table nor once more for each of many viewers opened at once.
     const QColor tint = effectivePlaceholderColor();
-    const QString key = QStringLiteral("%1x%2@%3 %4")
-                            .arg(target.width())
-                            .arg(target.height())
+    const QString key = QStringLiteral("rollkeep-placeholder:%1x%2@%3 %4")
+                            .arg(size.width())
+                            .arg(size.height())
                             .arg(ratio)
                             .arg(tint.name(QColor::HexArgb));
-    if (m_placeholder.isNull() || m_placeholderKey != key) {
-        m_placeholder = tintedPixmap(symbolIcon(Symbol::photo), target.size(), ratio, tint);
-        m_placeholderKey = key;
-    }
-    painter.drawPixmap(target.topLeft(), m_placeholder);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = tintedPixmap(symbolIcon(Symbol::photo), size, ratio, tint);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }

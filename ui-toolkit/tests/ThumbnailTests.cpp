@@ -4,7 +4,6 @@
 #include "ThumbnailImage.h"
 
 #include <QLoggingCategory>
-#include <QScreen>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -13,6 +12,7 @@
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(setExifOrientation(path, 6));
         bool loaded = false;
         ThumbnailImage view(path, 9, 100, true, Binding<bool>::to(&loaded));
-        view.resize(200, 200);
+        view.resize(400, 400);
         view.show();
         QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
         QVERIFY(loaded);
@@ -348,17 +348,29 @@ private Q_SLOTS:
         QCOMPARE(view.image().size(), QSize(200, 400));
     }
 
-    void viewKeepsNoMorePixelsThanItsScreenShows()
+    void viewKeepsNoMorePixelsThanItDraws()
     {
-        // Larger than the test platform's screen either way.
+        // Far larger than the view either way.
         const QString path = jpeg(QStringLiteral("huge.jpg"), {6000, 3000});
         ThumbnailImage view(path, 3, 100, true);
         view.resize(300, 200);
         view.show();
+        const auto drawn = [&view](int side) { return int(std::ceil(side * view.devicePixelRatioF())); };
         QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
-        const QSize screen = view.screen()->size() * view.screen()->devicePixelRatio();
-        QCOMPARE(view.image().width(), qMax(screen.width(), screen.height()));
-        QCOMPARE(view.image().height(), view.image().width() / 2);
+        QCOMPARE(view.image().size(), QSize(drawn(300), drawn(300) / 2));
+
+        // Drawn larger, it is decoded again for the new size.
+        view.resize(600, 400);
+        QVERIFY(!view.showsFullSize());
+        QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
+        QCOMPARE(view.image().size(), QSize(drawn(600), drawn(600) / 2));
+
+        // A thumbnail with as many pixels as the view draws is the picture.
+        ThumbnailImage sharp(path, 4, 800, true);
+        sharp.resize(300, 200);
+        sharp.show();
+        QTRY_VERIFY_WITH_TIMEOUT(sharp.showsFullSize(), waitLimit);
+        QCOMPARE(sharp.image().size(), QSize(800, 400));
     }
 
     void viewOfUnreadableFileShowsTintedPaddedPlaceholder()
