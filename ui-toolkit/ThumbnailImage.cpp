@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <cmath>
 
@@ -156,16 +157,45 @@ void ThumbnailImage::loadLarge()
 
 void ThumbnailImage::putInPlace(const QImage& image, qint64 asked)
 {
+    const quint64 placing = ++m_placed;
+    const bool whole = longerSide(image.size()) < asked;
+    const qreal ratio = devicePixelRatioF();
+    const QSize drawn = fittedRect(image.size(), rect()).size() * ratio;
+    if (drawn.isEmpty()) {
+        setPicture(image, whole, QImage());
+        return;
+    }
+    // A smooth scaling of a large picture holds the thread that does it
+    // for tens of milliseconds, and a dozen viewers opened at once would
+    // hold the GUI thread that long over and over. Ahead of the decodes
+    // still waiting: the picture only waits for this.
+    QPointer<ThumbnailImage> self(this);
+    QtConcurrent::task([image, drawn, ratio] {
+        QImage scaled = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        return scaled;
+    })
+        .onThreadPool(m_cache.decodingThreads())
+        .withPriority(1)
+        .spawn()
+        .then(&m_cache, [self, placing, image, whole](const QImage& scaled) {
+            if (self && self->m_placed == placing)
+                self->setPicture(image, whole, scaled);
+        });
+}
+
+void ThumbnailImage::setPicture(const QImage& image, bool whole, const QImage& scaled)
+{
     m_image = image;
-    m_imageIsWhole = longerSide(image.size()) < asked;
-    m_scaled = QPixmap();
+    m_imageIsWhole = whole;
+    m_scaled = scaled;
     update();
     m_isLoaded.set(true);
 }
 
 void ThumbnailImage::resizeEvent(QResizeEvent* event)
 {
-    m_scaled = QPixmap();
+    m_scaled = QImage();
     QWidget::resizeEvent(event);
     if (isVisible())
         loadLarge();
@@ -190,13 +220,13 @@ void ThumbnailImage::paintEvent(QPaintEvent*)
         if (target.isEmpty())
             return;
         // Scaling a full-size scan on every paint would stall scrolling and
-        // resizing; scale once per size.
+        // resizing; scale once per size (here only when the size has
+        // changed since the picture was put in place).
         if (m_scaled.isNull() || m_scaled.size() != target.size() * ratio) {
-            m_scaled = QPixmap::fromImage(
-                m_image.scaled(target.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled = m_image.scaled(target.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             m_scaled.setDevicePixelRatio(ratio);
         }
-        painter.drawPixmap(target.topLeft(), m_scaled);
+        painter.drawImage(target.topLeft(), m_scaled);
         return;
     }
     const QRectF padded = QRectF(rect()).adjusted(m_placeholderPadding, m_placeholderPadding,

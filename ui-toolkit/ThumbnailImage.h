@@ -62,8 +62,11 @@ private:
     // The widget's longer side in its screen's pixels.
     qint64 drawnSide() const;
     void cancelPending();
-    // `asked` is the longer side the image was decoded for.
+    // `asked` is the longer side the image was decoded for. The image is
+    // scaled to the size it is drawn on the decoding threads, and drawn once
+    // that is done.
     void putInPlace(const QImage& image, qint64 asked);
+    void setPicture(const QImage& image, bool whole, const QImage& scaled);
     QRect fittedRect(QSize content, QRectF bounds) const;
     QPixmap placeholder(QSize size, qreal ratio) const;
 
@@ -74,7 +77,10 @@ private:
     const bool m_displayFullSize;
     const Binding<bool> m_isLoaded;
     QImage m_image;
-    QPixmap m_scaled; // m_image at the size it is drawn, remade on resize
+    QImage m_scaled; // m_image at the size it is drawn, remade on resize
+    // Counts the images put in place: a scaling that lands after a later
+    // image was put in place is dropped.
+    quint64 m_placed = 0;
     // Whether m_image is the whole image, smaller than it was asked for.
     bool m_imageIsWhole = false;
     // Whether a picture larger than the thumbnail is drawn.

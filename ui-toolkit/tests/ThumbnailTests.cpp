@@ -373,6 +373,30 @@ private Q_SLOTS:
         QCOMPARE(sharp.image().size(), QSize(800, 400));
     }
 
+    void viewDrawsThePictureFittedAndCentred()
+    {
+        // Red on the left half, blue on the right; twice as wide as high.
+        const QString path = jpeg(QStringLiteral("fitted.jpg"), {1600, 800});
+        ThumbnailImage view(path, 2, 100, true);
+        view.resize(300, 300);
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
+        const QImage drawn = view.grab().toImage().scaled(view.size());
+        const auto isRed = [](QColor c) { return c.red() > 200 && c.blue() < 60; };
+        const auto isBlue = [](QColor c) { return c.blue() > 200 && c.red() < 60; };
+        // Fitted across the whole width, 150 high, centred from 75 to 225.
+        for (int y : {80, 150, 220}) {
+            QVERIFY2(isRed(drawn.pixelColor(5, y)), qPrintable(QString::number(y)));
+            QVERIFY2(isRed(drawn.pixelColor(145, y)), qPrintable(QString::number(y)));
+            QVERIFY2(isBlue(drawn.pixelColor(155, y)), qPrintable(QString::number(y)));
+            QVERIFY2(isBlue(drawn.pixelColor(294, y)), qPrintable(QString::number(y)));
+        }
+        for (int y : {5, 70, 230, 294}) {
+            const QColor outside = drawn.pixelColor(75, y);
+            QVERIFY2(!isRed(outside) && !isBlue(outside), qPrintable(QString::number(y)));
+        }
+    }
+
     void viewOfUnreadableFileShowsTintedPaddedPlaceholder()
     {
         const QString path = m_dir->filePath(QStringLiteral("nothing.jpg"));
