@@ -6,9 +6,22 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QtConcurrent/qtconcurrenttask.h>
+
+#include <cmath>
+
+namespace {
+
+qint64 longerSide(QSize size)
+{
+    return qMax(size.width(), size.height());
+}
+
+} // namespace
 
 ThumbnailImage::ThumbnailImage(const QString& path, std::optional<qint64> id, qint64 maxSize, bool displayFullSize,
                                std::optional<Binding<bool>> isLoaded, QWidget* parent)
@@ -25,6 +38,7 @@ ThumbnailImage::ThumbnailImage(const QString& path, std::optional<qint64> id, qi
     // file is looked at once the view loads, off the GUI thread: a thumbnail
     // of a file changed since is then replaced by a new one.
     m_image = m_cache.cachedImage(m_path, m_id, m_maxSize);
+    m_imageIsWhole = !m_image.isNull() && longerSide(m_image.size()) < m_maxSize;
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -85,23 +99,27 @@ void ThumbnailImage::startLoading()
 
     // Finished on this thread by the cache: no context, so a cache gone first
     // cancels the answer quietly.
-    m_cache.image(m_path, m_id, m_maxSize, m_cancel).then([self](const QImage& thumbnail) {
-        // Dropped when the view is gone, or when the full-size image came first.
-        if (!self || thumbnail.isNull() || self->m_fullShown)
+    const qint64 asked = m_maxSize;
+    m_cache.image(m_path, m_id, m_maxSize, m_cancel).then([self, asked](const QImage& thumbnail) {
+        // Dropped when the view is gone, or when a larger picture came first.
+        if (!self || thumbnail.isNull() || self->m_largeShown)
             return;
-        self->putInPlace(thumbnail);
+        self->putInPlace(thumbnail, asked);
     });
 
     loadLarge();
 }
 
-qint64 ThumbnailImage::screenSide() const
+qint64 ThumbnailImage::drawnSide() const
 {
-    const QScreen* shown = screen();
-    if (!shown)
-        return 0;
-    const QSizeF pixels = QSizeF(shown->size()) * shown->devicePixelRatio();
-    return qint64(qMax(pixels.width(), pixels.height()));
+    return qint64(std::ceil(qMax(width(), height()) * devicePixelRatioF()));
+}
+
+bool ThumbnailImage::showsFullSize() const
+{
+    if (!m_displayFullSize || m_image.isNull())
+        return false;
+    return m_imageIsWhole || longerSide(m_image.size()) >= drawnSide();
 }
 
 void ThumbnailImage::loadLarge()
@@ -115,42 +133,74 @@ void ThumbnailImage::loadLarge()
                 loadLarge();
         });
     }
-    // Fitted into a window on this screen, the picture never shows more
-    // pixels than the screen has: it is decoded no larger, and again only
-    // for a larger screen.
-    const qint64 side = screenSide();
-    if (side <= m_largeSide || !m_cancel)
+    // Fitted into the widget, the picture never shows more pixels than the
+    // widget has on its screen: a thumbnail that large is enough, and a
+    // larger copy is decoded no larger than that.
+    const qint64 side = drawnSide();
+    if (side <= m_maxSize || side <= m_largeSide || m_imageIsWhole || !m_cancel)
         return;
     m_largeSide = side;
     qCDebug(lcThumbnailImage).noquote()
         << QStringLiteral("Rendering %1-pixel image for %2").arg(side).arg(QFileInfo(m_path).fileName());
     QPointer<ThumbnailImage> self(this);
     m_cache.loadImage(m_path, side, m_cancel).then(&m_cache, [self, side](const QImage& large) {
-        if (!self)
+        // A later request for a larger picture supersedes this one.
+        if (!self || self->m_largeSide != side)
             return;
         if (large.isNull()) {
             // Cancelled before it started, or undecodable: a later show may try again.
-            if (self->m_largeSide == side)
-                self->m_largeSide = 0;
+            self->m_largeSide = 0;
             return;
         }
-        self->m_fullShown = true;
-        self->putInPlace(large);
+        self->m_largeShown = true;
+        self->putInPlace(large, side);
     });
 }
 
-void ThumbnailImage::putInPlace(const QImage& image)
+void ThumbnailImage::putInPlace(const QImage& image, qint64 asked)
+{
+    const quint64 placing = ++m_placed;
+    const bool whole = longerSide(image.size()) < asked;
+    const qreal ratio = devicePixelRatioF();
+    const QSize drawn = fittedRect(image.size(), rect()).size() * ratio;
+    if (drawn.isEmpty()) {
+        setPicture(image, whole, QImage());
+        return;
+    }
+    // A smooth scaling of a large picture holds the thread that does it
+    // for tens of milliseconds, and a dozen viewers opened at once would
+    // hold the GUI thread that long over and over. Ahead of the decodes
+    // still waiting: the picture only waits for this.
+    QPointer<ThumbnailImage> self(this);
+    QtConcurrent::task([image, drawn, ratio] {
+        QImage scaled = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        return scaled;
+    })
+        .onThreadPool(m_cache.decodingThreads())
+        .withPriority(1)
+        .spawn()
+        .then(&m_cache, [self, placing, image, whole](const QImage& scaled) {
+            if (self && self->m_placed == placing)
+                self->setPicture(image, whole, scaled);
+        });
+}
+
+void ThumbnailImage::setPicture(const QImage& image, bool whole, const QImage& scaled)
 {
     m_image = image;
-    m_scaled = QPixmap();
+    m_imageIsWhole = whole;
+    m_scaled = scaled;
     update();
     m_isLoaded.set(true);
 }
 
 void ThumbnailImage::resizeEvent(QResizeEvent* event)
 {
-    m_scaled = QPixmap();
+    m_scaled = QImage();
     QWidget::resizeEvent(event);
+    if (isVisible())
+        loadLarge();
 }
 
 QRect ThumbnailImage::fittedRect(QSize content, QRectF bounds) const
@@ -172,13 +222,13 @@ void ThumbnailImage::paintEvent(QPaintEvent*)
         if (target.isEmpty())
             return;
         // Scaling a full-size scan on every paint would stall scrolling and
-        // resizing; scale once per size.
+        // resizing; scale once per size (here only when the size has
+        // changed since the picture was put in place).
         if (m_scaled.isNull() || m_scaled.size() != target.size() * ratio) {
-            m_scaled = QPixmap::fromImage(
-                m_image.scaled(target.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled = m_image.scaled(target.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             m_scaled.setDevicePixelRatio(ratio);
         }
-        painter.drawPixmap(target.topLeft(), m_scaled);
+        painter.drawImage(target.topLeft(), m_scaled);
         return;
     }
     const QRectF padded = QRectF(rect()).adjusted(m_placeholderPadding, m_placeholderPadding,
@@ -186,17 +236,24 @@ void ThumbnailImage::paintEvent(QPaintEvent*)
     const QRect target = fittedRect(QSize(1, 1), padded);
     if (target.isEmpty())
         return;
+    painter.drawPixmap(target.topLeft(), placeholder(target.size(), ratio));
+}
+
+QPixmap ThumbnailImage::placeholder(QSize size, qreal ratio) const
+{
     // Drawing the symbol means rendering an icon file: do it once per size
-    // and colour, not on every paint of a scrolling table.
+    // and colour for every view of the process, not on every paint of a
+    // scrolling table nor once more for each of many viewers opened at once.
     const QColor tint = effectivePlaceholderColor();
-    const QString key = QStringLiteral("%1x%2@%3 %4")
-                            .arg(target.width())
-                            .arg(target.height())
+    const QString key = QStringLiteral("rollkeep-placeholder:%1x%2@%3 %4")
+                            .arg(size.width())
+                            .arg(size.height())
                             .arg(ratio)
                             .arg(tint.name(QColor::HexArgb));
-    if (m_placeholder.isNull() || m_placeholderKey != key) {
-        m_placeholder = tintedPixmap(symbolIcon(Symbol::photo), target.size(), ratio, tint);
-        m_placeholderKey = key;
-    }
-    painter.drawPixmap(target.topLeft(), m_placeholder);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = tintedPixmap(symbolIcon(Symbol::photo), size, ratio, tint);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }

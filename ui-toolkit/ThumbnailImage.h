@@ -12,10 +12,12 @@
 
 // The picture of one image file: a downscaled copy from the shared thumbnail
 // cache, a placeholder symbol until that copy is ready and, when asked, the
-// picture as large as the widget's screen can show it (the full image when
-// smaller), once it has been decoded; a move to a larger screen decodes it
-// again. The image is fitted into the widget keeping its aspect ratio, never
-// cropped.
+// picture with as many pixels as the widget draws it with (the full image
+// when smaller). The image is fitted into the widget keeping its aspect
+// ratio, never cropped, so it never shows more pixels than the widget's size
+// times its screen's pixel ratio: while the thumbnail has that many it is
+// the picture; beyond it a larger copy is decoded, and again only when the
+// widget is drawn larger (resized, or moved to a screen of a higher ratio).
 class ThumbnailImage : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor placeholderColor READ placeholderColor WRITE setPlaceholderColor)
@@ -32,8 +34,10 @@ public:
     QString path() const { return m_path; }
     // What is drawn: null while the placeholder shows.
     QImage image() const { return m_image; }
-    // Whether the screen-sized picture is drawn.
-    bool showsFullSize() const { return m_fullShown; }
+    // Whether, with the picture asked for at full size, the image drawn has
+    // every pixel the widget can show of it: as many as the widget is drawn
+    // with, or the whole image.
+    bool showsFullSize() const;
 
     // The tint of the placeholder symbol; an invalid colour (the default)
     // means the palette's secondary foreground.
@@ -55,11 +59,16 @@ protected:
 private:
     void startLoading();
     void loadLarge();
-    // The screen's longer side in device pixels.
-    qint64 screenSide() const;
+    // The widget's longer side in its screen's pixels.
+    qint64 drawnSide() const;
     void cancelPending();
-    void putInPlace(const QImage& image);
+    // `asked` is the longer side the image was decoded for. The image is
+    // scaled to the size it is drawn on the decoding threads, and drawn once
+    // that is done.
+    void putInPlace(const QImage& image, qint64 asked);
+    void setPicture(const QImage& image, bool whole, const QImage& scaled);
     QRect fittedRect(QSize content, QRectF bounds) const;
+    QPixmap placeholder(QSize size, qreal ratio) const;
 
     ThumbnailCache& m_cache;
     const QString m_path;
@@ -68,11 +77,15 @@ private:
     const bool m_displayFullSize;
     const Binding<bool> m_isLoaded;
     QImage m_image;
-    QPixmap m_scaled; // m_image at the size it is drawn, remade on resize
-    QPixmap m_placeholder; // the tinted symbol at the size it is drawn
-    QString m_placeholderKey; // its size, ratio and colour
-    bool m_fullShown = false;
-    // The longer side of the large picture asked for or shown; 0 for none.
+    QImage m_scaled; // m_image at the size it is drawn, remade on resize
+    // Counts the images put in place: a scaling that lands after a later
+    // image was put in place is dropped.
+    quint64 m_placed = 0;
+    // Whether m_image is the whole image, smaller than it was asked for.
+    bool m_imageIsWhole = false;
+    // Whether a picture larger than the thumbnail is drawn.
+    bool m_largeShown = false;
+    // The longer side of the larger picture asked for or shown; 0 for none.
     qint64 m_largeSide = 0;
     bool m_screenWatched = false;
     CancelFlag m_cancel;

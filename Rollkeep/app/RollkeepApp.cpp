@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +50,11 @@ RollkeepApp::RollkeepApp(QObject* parent)
     reportCatalogueWrites();
     restoreSelectedRoll();
     createActions();
+    m_viewerOpener = new QTimer(this);
+    m_viewerOpener->setInterval(0);
+    connect(m_viewerOpener, &QTimer::timeout, this, &RollkeepApp::openQueuedViewer);
     connect(m_activityManager.get(), &ActivityManager::metadataViewerRequested, this,
-            &RollkeepApp::openMetadataViewer);
+            &RollkeepApp::queueMetadataViewer);
     m_quitSignals = new QuitSignals(this);
     connect(m_quitSignals, &QuitSignals::received, this, &RollkeepApp::quitOnSignal);
 }
@@ -194,6 +198,26 @@ MetadataViewerWindow* RollkeepApp::metadataViewer(std::optional<qint64> photoID)
 {
     const auto found = m_viewers.find(photoID);
     return found == m_viewers.end() ? nullptr : found->second.data();
+}
+
+void RollkeepApp::queueMetadataViewer(std::optional<qint64> photoID)
+{
+    // One already open only comes forward, at once.
+    if (metadataViewer(photoID)) {
+        openMetadataViewer(photoID);
+        return;
+    }
+    m_viewerQueue.append(photoID);
+    if (!m_viewerOpener->isActive())
+        m_viewerOpener->start();
+}
+
+void RollkeepApp::openQueuedViewer()
+{
+    if (!m_viewerQueue.isEmpty())
+        openMetadataViewer(m_viewerQueue.takeFirst());
+    if (m_viewerQueue.isEmpty())
+        m_viewerOpener->stop();
 }
 
 MetadataViewerWindow* RollkeepApp::openMetadataViewer(std::optional<qint64> photoID)

@@ -2,6 +2,7 @@
 
 #include "CustomsManager.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -15,6 +16,7 @@ class MenuBar;
 class MetadataViewerWindow;
 class Onboarding;
 class QAction;
+class QTimer;
 class QuitSignals;
 class QWidget;
 class RollManager;
@@ -77,7 +79,11 @@ public:
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
 
     // The viewer window of the photo: a new one, or the open one raised.
-    // Without a photo the window shows "Missing Image".
+    // Without a photo the window shows "Missing Image". The new windows the
+    // views ask for (ActivityManager::metadataViewerRequested) open in the
+    // order asked, one per turn of the event loop: "Edit Metadata" on a
+    // whole roll asks for dozens at once, and their first paints in one
+    // turn would hold the loop for as long as they all take.
     MetadataViewerWindow* openMetadataViewer(std::optional<qint64> photoID);
     MetadataViewerWindow* metadataViewer(std::optional<qint64> photoID) const;
 
@@ -99,6 +105,8 @@ private:
     // "Close Window" (Ctrl+W), for every window but the main one.
     void addCloseAction(QWidget* window);
     void presentOnboardingSheet();
+    void queueMetadataViewer(std::optional<qint64> photoID);
+    void openQueuedViewer();
 
     std::unique_ptr<SoftwareUpdateController> m_updater;
     CustomsManager m_importer;
@@ -121,4 +129,6 @@ private:
     QPointer<Onboarding> m_onboardingSheet;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::map<std::optional<qint64>, QPointer<MetadataViewerWindow>> m_viewers;
+    QList<std::optional<qint64>> m_viewerQueue;
+    QTimer* m_viewerOpener = nullptr;
 };

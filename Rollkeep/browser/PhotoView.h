@@ -9,8 +9,9 @@ class QLabel;
 class ThumbnailImage;
 
 // One scan shown large: the picture of the photo's file (asked for at 1200
-// pixels and then as large as the screen shows it), fitted into the view, with a placeholder in
-// the accent colour while it loads; and over its bottom-right corner the
+// pixels, and larger only where the view is drawn with more pixels than
+// that), fitted into the view, with a placeholder in the accent colour while
+// it loads; and over its bottom-right corner the
 // burn-in, the photo's camera, lens, film stock, exposure values and capture
 // date in small monospaced white text with an orange glow.
 //

@@ -17,30 +17,27 @@
 #include "BenchCatalogue.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
+#include "GapMeter.h"
 #include "ObservedQueries.h"
 #include "PhotoMetadataMenu.h"
 #include "PhotoTable.h"
 #include "PhotoTableMenu.h"
 #include "PhotoTableModel.h"
 #include "PhotoThumbnailDelegate.h"
+#include "ProcessStatus.h"
 #include "RollManager.h"
 #include "RollView.h"
+#include "ScanFolder.h"
 #include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
-#include <QtConcurrent>
 
 #include <time.h>
 
@@ -55,55 +52,6 @@ constexpr int waitLimitMs = 60000;
 constexpr QSize scanSize(6000, 4000);
 // Distinct pictures; the others are copies of them under their own names.
 constexpr int distinctScans = 16;
-
-// A scan-like picture: a gradient with grain, shapes and lines, so that the
-// JPEG holds detail to decode.
-QImage scanPicture(int seed)
-{
-    QImage image(scanSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QRandomGenerator random(quint32(seed) + 1);
-    QLinearGradient gradient(0, 0, scanSize.width(), scanSize.height());
-    gradient.setColorAt(0, QColor::fromHsv(int(random.bounded(360)), 120, 200));
-    gradient.setColorAt(1, QColor::fromHsv(int(random.bounded(360)), 160, 60));
-    painter.fillRect(image.rect(), gradient);
-    for (int shape = 0; shape < 400; ++shape) {
-        painter.setPen(
-            QPen(QColor::fromHsv(int(random.bounded(360)), 200, 220, 160), 1 + random.bounded(12)));
-        painter.drawEllipse(QPoint(random.bounded(scanSize.width()), random.bounded(scanSize.height())),
-            random.bounded(600), random.bounded(600));
-    }
-    painter.end();
-    // Film grain, row by row.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grain = int(random.bounded(24)) - 12;
-            const QRgb pixel = line[x];
-            line[x] = qRgb(std::clamp(qRed(pixel) + grain, 0, 255), std::clamp(qGreen(pixel) + grain, 0, 255),
-                std::clamp(qBlue(pixel) + grain, 0, 255));
-        }
-    }
-    return image;
-}
-
-QString makeScans(const QString& folder, int count)
-{
-    QDir().mkpath(folder);
-    QList<int> seeds;
-    for (int seed = 0; seed < std::min(count, distinctScans); ++seed)
-        seeds << seed;
-    QtConcurrent::blockingMap(seeds, [&](int seed) {
-        scanPicture(seed).save(
-            QStringLiteral("%1/scan_%2.jpg").arg(folder).arg(seed, 4, 10, QLatin1Char('0')), "JPEG", 90);
-    });
-    for (int index = distinctScans; index < count; ++index) {
-        QFile::copy(
-            QStringLiteral("%1/scan_%2.jpg").arg(folder).arg(index % distinctScans, 4, 10, QLatin1Char('0')),
-            QStringLiteral("%1/scan_%2.jpg").arg(folder).arg(index, 4, 10, QLatin1Char('0')));
-    }
-    return folder;
-}
 
 // Runs the event loop until `done` holds; false after the limit.
 bool waitFor(const std::function<bool()>& done)
@@ -127,14 +75,6 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
 double percentile(std::vector<double> values, int percent)
 {
     std::sort(values.begin(), values.end());
@@ -154,39 +94,6 @@ bool visibleThumbnailsDrawn(PhotoTable& table)
             return false;
     }
     return table.thumbnailDelegate()->pendingCount() == 0;
-}
-
-// The longest time between two turns of the event loop while it lives.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_clock.start();
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-        m_timer.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_clock.elapsed()); }
-
-private:
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    qint64 m_longest = 0;
-};
-
-QString megabytes(const char* field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return QString::number(line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() / 1024);
-    }
-    return QStringLiteral("?");
 }
 
 struct Figure
@@ -322,8 +229,8 @@ int allPhotos(const QString& folder)
     printFigure("Ctrl+A, right-click -> menu shown:", menu);
     printFigure("  -> its models in the submenus:", menuModels);
     printFigure("roll written -> rows updated:", written);
-    std::printf("  memory: resident %s MB, peak %s MB\n", qPrintable(megabytes("VmRSS:")),
-        qPrintable(megabytes("VmHWM:")));
+    std::printf("  memory: resident %lld MB, peak %lld MB\n", processMegabytes("VmRSS:"),
+        processMegabytes("VmHWM:"));
     return 0;
 }
 
@@ -345,7 +252,7 @@ int main(int argc, char** argv)
     std::printf("Making %d JPEGs of %dx%d pixels (%d distinct)...\n", count, scanSize.width(),
         scanSize.height(), distinctScans);
     std::fflush(stdout);
-    const QString folder = makeScans(home.filePath(QStringLiteral("Big Roll")), count);
+    const QString folder = makeScanFolder(home.filePath(QStringLiteral("Big Roll")), count, distinctScans, scanSize);
 
     RollManager rollManager(home.filePath(QStringLiteral("Rollkeep.db")));
     const FilmRoll empty = rollManager.addRoll(FileSource::filmScanner).result();

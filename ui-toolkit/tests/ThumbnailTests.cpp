@@ -4,7 +4,6 @@
 #include "ThumbnailImage.h"
 
 #include <QLoggingCategory>
-#include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(setExifOrientation(path, 6));
         bool loaded = false;
         ThumbnailImage view(path, 9, 100, true, Binding<bool>::to(&loaded));
-        view.resize(200, 200);
+        view.resize(400, 400);
         view.show();
         QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
         QVERIFY(loaded);
@@ -423,17 +423,53 @@ private Q_SLOTS:
         QCOMPARE(view.image().size(), QSize(200, 400));
     }
 
-    void viewKeepsNoMorePixelsThanItsScreenShows()
+    void viewKeepsNoMorePixelsThanItDraws()
     {
-        // Larger than the test platform's screen either way.
+        // Far larger than the view either way.
         const QString path = jpeg(QStringLiteral("huge.jpg"), {6000, 3000});
         ThumbnailImage view(path, 3, 100, true);
         view.resize(300, 200);
         view.show();
+        const auto drawn = [&view](int side) { return int(std::ceil(side * view.devicePixelRatioF())); };
         QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
-        const QSize screen = view.screen()->size() * view.screen()->devicePixelRatio();
-        QCOMPARE(view.image().width(), qMax(screen.width(), screen.height()));
-        QCOMPARE(view.image().height(), view.image().width() / 2);
+        QCOMPARE(view.image().size(), QSize(drawn(300), drawn(300) / 2));
+
+        // Drawn larger, it is decoded again for the new size.
+        view.resize(600, 400);
+        QVERIFY(!view.showsFullSize());
+        QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
+        QCOMPARE(view.image().size(), QSize(drawn(600), drawn(600) / 2));
+
+        // A thumbnail with as many pixels as the view draws is the picture.
+        ThumbnailImage sharp(path, 4, 800, true);
+        sharp.resize(300, 200);
+        sharp.show();
+        QTRY_VERIFY_WITH_TIMEOUT(sharp.showsFullSize(), waitLimit);
+        QCOMPARE(sharp.image().size(), QSize(800, 400));
+    }
+
+    void viewDrawsThePictureFittedAndCentred()
+    {
+        // Red on the left half, blue on the right; twice as wide as high.
+        const QString path = jpeg(QStringLiteral("fitted.jpg"), {1600, 800});
+        ThumbnailImage view(path, 2, 100, true);
+        view.resize(300, 300);
+        view.show();
+        QTRY_VERIFY_WITH_TIMEOUT(view.showsFullSize(), waitLimit);
+        const QImage drawn = view.grab().toImage().scaled(view.size());
+        const auto isRed = [](QColor c) { return c.red() > 200 && c.blue() < 60; };
+        const auto isBlue = [](QColor c) { return c.blue() > 200 && c.red() < 60; };
+        // Fitted across the whole width, 150 high, centred from 75 to 225.
+        for (int y : {80, 150, 220}) {
+            QVERIFY2(isRed(drawn.pixelColor(5, y)), qPrintable(QString::number(y)));
+            QVERIFY2(isRed(drawn.pixelColor(145, y)), qPrintable(QString::number(y)));
+            QVERIFY2(isBlue(drawn.pixelColor(155, y)), qPrintable(QString::number(y)));
+            QVERIFY2(isBlue(drawn.pixelColor(294, y)), qPrintable(QString::number(y)));
+        }
+        for (int y : {5, 70, 230, 294}) {
+            const QColor outside = drawn.pixelColor(75, y);
+            QVERIFY2(!isRed(outside) && !isBlue(outside), qPrintable(QString::number(y)));
+        }
     }
 
     void viewOfUnreadableFileShowsTintedPaddedPlaceholder()

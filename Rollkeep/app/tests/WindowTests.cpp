@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -119,6 +120,37 @@ private Q_SLOTS:
         QVERIFY(viewer->close());
         QTRY_COMPARE_WITH_TIMEOUT(m_app->metadataViewer(first.id), nullptr, 5000);
         QVERIFY(m_app->openMetadataViewer(first.id));
+    }
+
+    void viewersAskedForTogetherOpenInOrderOnePerTurn()
+    {
+        const FilmRoll roll = storeRoll(u"Roll 1"_s);
+        QList<qint64> photoIDs;
+        for (const QString& name : {u"one.jpg"_s, u"two.jpg"_s, u"three.jpg"_s})
+            photoIDs << *storePhoto(roll, name).id;
+
+        // The turn of the event loop in which each window is first seen.
+        int turn = 0;
+        QList<int> openedIn(photoIDs.size(), -1);
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, this, [&] {
+            ++turn;
+            for (qsizetype index = 0; index < photoIDs.size(); ++index) {
+                if (openedIn[index] < 0 && m_app->metadataViewer(photoIDs[index]))
+                    openedIn[index] = turn;
+            }
+        });
+        turns.start();
+        // As "Edit Metadata" on three photos asks.
+        for (qint64 photoID : photoIDs)
+            Q_EMIT m_app->activityManager().metadataViewerRequested(photoID);
+        QCOMPARE(m_app->metadataViewer(photoIDs.first()), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!openedIn.contains(-1), 5000);
+        QVERIFY2(openedIn[0] < openedIn[1] && openedIn[1] < openedIn[2],
+                 qPrintable(u"opened in turns %1, %2, %3"_s.arg(openedIn[0]).arg(openedIn[1]).arg(openedIn[2])));
+        for (qint64 photoID : photoIDs)
+            QVERIFY(QTest::qWaitForWindowExposed(m_app->metadataViewer(photoID)));
     }
 
     void aViewerWithoutAPhotoSaysSo()
