@@ -156,13 +156,21 @@ void PhotoTableModel::apply(std::shared_ptr<Rows> rows, const PhotoSortOrder& or
         void endInsert() { model.endInsertRows(); }
         void beginMove(int from, int to) { model.beginMoveRows({}, from, from, {}, to); }
         void endMove() { model.endMoveRows(); }
-        void changed(int row)
-        {
-            Q_EMIT model.dataChanged(model.index(row, 0), model.index(row, columns - 1));
-        }
-    } hooks { *this };
+        // Rows before the one being brought up to date keep their places,
+        // so the changed ones are announced at the end, a run of
+        // neighbours at a time: a write to every photo is one signal.
+        void changed(int row) { changedRows.push_back(row); }
+        std::vector<int> changedRows;
+    } hooks { *this, {} };
     updateKeyedRows(ownRows(), *rows, hooks);
     release(std::move(rows));
+    for (size_t first = 0; first < hooks.changedRows.size();) {
+        size_t last = first;
+        while (last + 1 < hooks.changedRows.size() && hooks.changedRows[last + 1] == hooks.changedRows[last] + 1)
+            ++last;
+        Q_EMIT dataChanged(index(hooks.changedRows[first], 0), index(hooks.changedRows[last], columns - 1));
+        first = last + 1;
+    }
 }
 
 void PhotoTableModel::reorder(std::shared_ptr<Rows> rows)

@@ -854,6 +854,18 @@ void PhotoTableTests::editsArriveRowByRowUnderModelTester()
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, waitLimit);
     QCOMPARE(resets.count(), 0);
     QCOMPARE(table->model()->rowCount(), 3);
+
+    // A value written to every photo: the neighbouring rows are one change.
+    changed.clear();
+    m_catalogue->queue().write([&](Database& database) {
+        database.execute(u"UPDATE \"filmPhoto\" SET \"aperture\" = 11"_s);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, waitLimit);
+    QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
+    QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), 2);
+    for (const QString& name : shownNames(*table))
+        QCOMPARE(cell(*table, name, PhotoTableModel::aperture), u"f/11"_s);
+    QCOMPARE(resets.count(), 0);
 }
 
 void PhotoTableTests::selectingAnotherRollResetsTheSortOrder()
