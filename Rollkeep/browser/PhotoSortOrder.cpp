@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <limits>
@@ -180,6 +181,24 @@ int compareKeys(const KeyColumn& column, qsizetype left, qsizetype right)
     return threeWay(numbers[l], numbers[r]);
 }
 
+// Each position's rank in the order `compare` gives (negative, zero or
+// positive, as the first sorts before, with or after the second): photos
+// that compare equal share a rank.
+template <typename Compare> std::vector<quint32> ranksOf(size_t count, const Compare& compare)
+{
+    std::vector<qsizetype> sorted(count);
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(), [&](qsizetype left, qsizetype right) { return compare(left, right) < 0; });
+    std::vector<quint32> ranks(count);
+    quint32 rank = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
+            ++rank;
+        ranks[size_t(sorted[i])] = rank;
+    }
+    return ranks;
+}
+
 } // namespace
 
 PhotoSortOrder PhotoSortOrder::initial()
@@ -239,23 +258,35 @@ QList<qsizetype> PhotoSortOrder::arrange(const QList<PhotoMetadata>& photos) con
 
 QList<qsizetype> PhotoSortOrder::arrange(std::span<const PhotoMetadata> photos) const
 {
-    // Most comparisons are decided by the first comparator: the others'
-    // keys are made when a tie first needs them.
-    std::vector<std::optional<KeyColumn>> columns(size_t(m_comparators.size()));
-    const auto column = [&](qsizetype i) -> const KeyColumn& {
-        std::optional<KeyColumn>& keys = columns[size_t(i)];
-        if (!keys)
-            keys = keyColumn(m_comparators.at(i), photos);
-        return *keys;
-    };
+    // Every comparator's values, and the catalogue's order that breaks the
+    // last ties, become ranks (equal values share one, descending ones are
+    // turned around), each made on a thread of its own; the photos are then
+    // sorted by their rows of ranks, numbers compared in place of texts.
+    const qsizetype keyCount = m_comparators.size() + 1;
+    QList<qsizetype> keys(keyCount);
+    std::iota(keys.begin(), keys.end(), 0);
+    const std::vector<std::vector<quint32>> ranks = QtConcurrent::blockingMapped<std::vector<std::vector<quint32>>>(
+        keys, [&](qsizetype key) {
+            if (key == m_comparators.size()) {
+                return ranksOf(photos.size(), [&](qsizetype left, qsizetype right) {
+                    return PhotoListUpdate::precedes(photos[size_t(left)], photos[size_t(right)]) ? -1 : 1;
+                });
+            }
+            const PhotoComparator& comparator = m_comparators.at(key);
+            const KeyColumn column = keyColumn(comparator, photos);
+            const int direction = comparator.order == Qt::AscendingOrder ? 1 : -1;
+            return ranksOf(photos.size(), [&](qsizetype left, qsizetype right) {
+                return direction * compareKeys(column, left, right);
+            });
+        });
     QList<qsizetype> order(qsizetype(photos.size()));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
-        for (qsizetype i = 0; i < m_comparators.size(); ++i) {
-            if (const int result = compareKeys(column(i), left, right))
-                return (m_comparators.at(i).order == Qt::AscendingOrder ? result : -result) < 0;
+        for (const std::vector<quint32>& rank : ranks) {
+            if (rank[size_t(left)] != rank[size_t(right)])
+                return rank[size_t(left)] < rank[size_t(right)];
         }
-        return PhotoListUpdate::precedes(photos[size_t(left)], photos[size_t(right)]);
+        return false;
     });
     return order;
 }

@@ -58,8 +58,8 @@ public:
     // gives, with photos that compare equal in the catalogue's order (file
     // name, then id), so that any arrangement of the same photos comes out
     // the same. Each photo's values are made comparable once (collation
-    // keys, normalised texts), and a comparator's only when an earlier one
-    // leaves a tie; a worker thread may call it.
+    // keys, normalised texts, then ranks), a comparator on a thread of its
+    // own; a worker thread may call it.
     QList<qsizetype> arrange(std::span<const PhotoMetadata> photos) const;
     QList<qsizetype> arrange(const QList<PhotoMetadata>& photos) const;
 

@@ -1,6 +1,5 @@
 #include "PhotoTableModel.h"
 
-#include "CollectionUtilities.h"
 #include "FocalLengthFormat.h"
 #include "KeyedRows.h"
 #include "ShutterSpeedFormat.h"
@@ -35,20 +34,20 @@ std::vector<PhotoMetadata> sortedRows(std::span<const PhotoMetadata> photos, con
     return rows;
 }
 
-// The same for a long list, from a worker thread: the records are copied in
-// a few parts at once while another worker sorts them, then put in order
-// where they are.
+// The same for a long list, from a worker thread: the rows are made while
+// another worker sorts the photos, then the records copied into them in a
+// few parts at once.
 std::vector<PhotoMetadata> sortedRowsInParallel(std::span<const PhotoMetadata> photos, const PhotoSortOrder& order)
 {
     QFuture<QList<qsizetype>> arranged = QtConcurrent::run([photos, order] { return order.arrange(photos); });
     std::vector<PhotoMetadata> rows(photos.size());
+    const QList<qsizetype> positions = arranged.result();
     constexpr size_t parts = 4;
     const QList<size_t> eachPart { 0, 1, 2, 3 };
     QtConcurrent::blockingMap(eachPart, [&](size_t part) {
-        for (size_t i = photos.size() * part / parts; i < photos.size() * (part + 1) / parts; ++i)
-            rows[i] = photos[i];
+        for (size_t row = photos.size() * part / parts; row < photos.size() * (part + 1) / parts; ++row)
+            rows[row] = photos[size_t(positions[qsizetype(row)])];
     });
-    CollectionUtilities::arrangeInPlace(rows, arranged.result());
     return rows;
 }
 

@@ -5,6 +5,7 @@
 // roll" command does, the longest time the window could not draw.
 // Build and run: bash bench/run.sh browser-roll-list
 #include "BenchCatalogue.h"
+#include "EventLoopWait.h"
 
 #include "ActivityManager.h"
 #include "AppContext.h"
@@ -46,17 +47,9 @@ constexpr int waitLimitMs = 10000;
 constexpr int photosPerRoll = 36;
 constexpr int folderRolls = 200;
 
-// Runs the event loop until `done` holds; false after the limit.
 bool runUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > waitLimitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return waitFor(done, waitLimitMs);
 }
 
 // Notes when one widget is painted while `ready` holds: the paint that

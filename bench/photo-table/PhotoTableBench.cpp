@@ -17,6 +17,7 @@
 #include "BenchCatalogue.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
+#include "EventLoopWait.h"
 #include "GapMeter.h"
 #include "ObservedQueries.h"
 #include "PhotoMetadataMenu.h"
@@ -50,21 +51,13 @@ namespace {
 
 constexpr int waitLimitMs = 60000;
 constexpr QSize scanSize(6000, 4000);
-// Distinct pictures; the others are copies of them under their own names.
-constexpr int distinctScans = 16;
-
-// Runs the event loop until `done` holds; false after the limit.
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > waitLimitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return ::waitFor(done, waitLimitMs);
 }
+
+// Distinct pictures; the others are copies of them under their own names.
+constexpr int distinctScans = 16;
 
 // The GUI thread's own processor time: what a frame costs it, apart from
 // the time it waits for a processor on a busy machine.

@@ -15,6 +15,7 @@
 // ROLLKEEP_BENCH_ROUNDS sets the number of runs on each screen (default 5).
 #include "ActivityManager.h"
 #include "ContentView.h"
+#include "EventLoopWait.h"
 #include "FilmRoll.h"
 #include "GapMeter.h"
 #include "MainWindow.h"
@@ -25,9 +26,9 @@
 #include "PhotoThumbnailDelegate.h"
 #include "PhotoView.h"
 #include "ProcessStatus.h"
+#include "RollkeepApp.h"
 #include "RollManager.h"
 #include "RollView.h"
-#include "RollkeepApp.h"
 #include "ScanFolder.h"
 #include "SoftwareUpdater.h"
 #include "ThumbnailCache.h"
@@ -60,6 +61,11 @@ constexpr int waitLimitMs = 120000;
 const char* runOption = "--run";
 const char* figuresTag = "figures";
 
+bool waitFor(const std::function<bool()>& done)
+{
+    return ::waitFor(done, waitLimitMs);
+}
+
 // A screen's size in its device pixels; the offscreen platform takes it in
 // device-independent ones.
 struct Screen
@@ -71,19 +77,6 @@ struct Screen
 };
 
 constexpr Screen screens[] = { { "1920x1200 at 1x", 1920, 1200, 1 }, { "3840x2160 at 2x", 3840, 2160, 2 } };
-
-// Runs the event loop until `done` holds; false after the limit.
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > waitLimitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 void settle(int milliseconds)
 {
