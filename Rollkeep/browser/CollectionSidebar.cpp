@@ -20,6 +20,7 @@
 #include "SidebarButton.h"
 #include "SidebarDeletion.h"
 #include "UserDefaults.h"
+#include "WhenFinished.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -116,6 +117,7 @@ QWidget* CollectionSidebar::makeBottomBar()
     QSizePolicy keepPlace = m_hintRow->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_hintRow->setSizePolicy(keepPlace);
+    m_hintRow->hide();
     stack->addWidget(m_hintRow);
 
     auto* row = new QWidget(bar);
@@ -201,30 +203,33 @@ void CollectionSidebar::setCurrentSelection(const QSet<SidebarSelection>& select
     refreshBar();
 }
 
-bool CollectionSidebar::currentListIsEmpty() const
-{
-    const QString table = tableOf(tabSelection());
-    try {
-        return m_context.database.read([&](Database& database) {
-            return database.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong() == 0;
-        });
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 void CollectionSidebar::showTab()
 {
     const SidebarTabSelection tab = tabSelection();
     m_stack->setCurrentIndex(SidebarTab::rawValue(tab));
     m_tabGroup->setSelection(SidebarTab::rawValue(tab));
     m_hint->setText(SidebarTab::emptyHint(tab));
+    refreshHint();
     refreshBar();
+}
+
+void CollectionSidebar::refreshHint()
+{
+    const QString table = tableOf(tabSelection());
+    const quint64 question = ++m_hintQuestion;
+    whenFinished(this,
+        m_context.database.readAsync([table](Database& database) {
+            return database.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong() == 0;
+        }),
+        [this, question](const QFuture<bool>& empty) {
+            if (question != m_hintQuestion)
+                return;
+            m_hintRow->setVisible(!empty.isCanceled() && empty.resultCount() > 0 && empty.result());
+        });
 }
 
 void CollectionSidebar::refreshBar()
 {
-    m_hintRow->setVisible(currentListIsEmpty());
     const QSet<SidebarSelection> selection = currentSelection();
     const bool beingWritten = std::any_of(selection.cbegin(), selection.cend(), [this](const SidebarSelection& item) {
         return SidebarDeletion::refusal(m_context.activity, item).has_value();
@@ -234,8 +239,10 @@ void CollectionSidebar::refreshBar()
 
 void CollectionSidebar::tablesChanged(const QSet<QString>& tables)
 {
-    if (tables.contains(tableOf(tabSelection())))
+    if (tables.contains(tableOf(tabSelection()))) {
+        refreshHint();
         refreshBar();
+    }
 }
 
 void CollectionSidebar::keyPressEvent(QKeyEvent* event)

@@ -41,10 +41,6 @@ public:
     QSet<SidebarSelection> currentSelection() const;
     // Empties the shown tab's selection; the Film Rolls tab ignores it.
     void setCurrentSelection(const QSet<SidebarSelection>& selection);
-    // Whether the table behind the shown tab has no rows (one blocking
-    // read; false when it fails).
-    bool currentListIsEmpty() const;
-
     // Asks to delete: the shown tab's selection, or exactly the given rows,
     // taken as they are now; Delete in the alert removes those, whatever is
     // selected by then. A roll being written is refused with a report
@@ -77,6 +73,9 @@ private:
     void makeAddMenu();
     void showTab();
     void refreshBar();
+    // Shows the hint while the table behind the shown tab has no rows, as
+    // read on the database queue (hidden when the read fails).
+    void refreshHint();
     void tablesChanged(const QSet<QString>& tables);
     void runDeletion(const QSet<SidebarSelection>& items, SidebarTabSelection tab);
     void reportFailure(const QStringList& deleted, const QStringList& notDeleted, const QString& reason);
@@ -88,6 +87,8 @@ private:
     QStackedWidget* m_stack;
     NavigationTabGroup* m_tabGroup;
     QWidget* m_hintRow = nullptr;
+    // Only the answer to the last question about the hint is shown.
+    quint64 m_hintQuestion = 0;
     QLabel* m_hint = nullptr;
     QToolButton* m_addButton = nullptr;
     QMenu* m_addMenu = nullptr;

@@ -17,12 +17,15 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -255,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(shown.ready());
         CollectionSidebar* sidebar = shown.sidebar;
         QCOMPARE(sidebar->hint()->text(), u"Add a Camera"_s);
-        QVERIFY(sidebar->hint()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->hint()->isVisible(), waitLimit);
         QVERIFY(!sidebar->deleteButton()->isEnabled());
 
         const RKCamera f3 = catalogue.camera(u"Nikon"_s, u"F3"_s);
@@ -269,9 +272,22 @@ private Q_SLOTS:
 
         // Film Rolls: the hint for an empty table; delete always enabled,
         // also without a selected roll.
+        // The tab shows at once while the catalogue is busy; its hint
+        // follows once the catalogue answers.
+        QSemaphore holding, release;
+        std::atomic<bool> held = true;
+        QFuture<void> busy = catalogue.queue().writeAsync([&](Database&) {
+            holding.release();
+            // Bounded, so that a GUI thread waiting for the queue fails the
+            // test instead of hanging it.
+            held = release.tryAcquire(1, 30000);
+        });
+        holding.acquire();
         catalogue.defaults->setTabSelection(3);
         QCOMPARE(sidebar->hint()->text(), u"Add a Film Roll"_s);
-        QVERIFY(sidebar->hint()->isVisible());
+        release.release();
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(sidebar->hint()->isVisible(), waitLimit);
         QVERIFY(!catalogue.activity->selectedRollID());
         QVERIFY(sidebar->deleteButton()->isEnabled());
 
