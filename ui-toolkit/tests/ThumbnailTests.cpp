@@ -210,8 +210,9 @@ private Q_SLOTS:
 
         // A check does, off this thread, and drops every size made of the
         // old file; the unchanged file keeps its thumbnail.
+        // (A check that ends before it is awaited answers at once.)
         cache.checkFiles({other, path, m_dir->filePath(u"never-made.jpg"_s)});
-        QVERIFY(changed.wait(waitLimit));
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), waitLimit);
         QCOMPARE(QList<QVariantList>(changed), QList<QVariantList>{{path}});
         QVERIFY(cache.cachedImage(path, 1, 100).isNull());
         QVERIFY(cache.cachedImage(path, 1, 60).isNull());
