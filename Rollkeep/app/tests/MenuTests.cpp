@@ -1,5 +1,6 @@
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
+#include "BusyQueue.h"
 
 #include "ActivityManager.h"
 #include "AppContext.h"
@@ -45,11 +46,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -668,20 +667,10 @@ private Q_SLOTS:
         OpenedUrls opened;
         QDesktopServices::setUrlHandler(u"file"_s, &opened, "openUrl");
 
-        QSemaphore holding, release;
-        std::atomic<bool> held = true;
-        QFuture<void> busy = queue().writeAsync([&](Database&) {
-            holding.release();
-            // Bounded, so that a GUI thread waiting for the queue fails the
-            // test instead of hanging it.
-            held = release.tryAcquire(1, 30000);
-        });
-        holding.acquire();
+        BusyQueue busy(queue());
         commands->refreshFolderAction()->trigger();
         commands->showInFolderAction()->trigger();
-        release.release();
-        QVERIFY(held);
-        QTRY_VERIFY_WITH_TIMEOUT(busy.isFinished(), 5000);
+        QVERIFY(busy.release());
 
         QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
         QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderMissing);

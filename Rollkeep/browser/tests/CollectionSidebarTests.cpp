@@ -1,4 +1,5 @@
 #include "BrowserTestCatalogue.h"
+#include "BusyQueue.h"
 #include "CollectionSidebar.h"
 #include "DeleteConfirmation.h"
 #include "FilmRollListModel.h"
@@ -17,15 +18,12 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -274,19 +272,10 @@ private Q_SLOTS:
         // also without a selected roll.
         // The tab shows at once while the catalogue is busy; its hint
         // follows once the catalogue answers.
-        QSemaphore holding, release;
-        std::atomic<bool> held = true;
-        QFuture<void> busy = catalogue.queue().writeAsync([&](Database&) {
-            holding.release();
-            // Bounded, so that a GUI thread waiting for the queue fails the
-            // test instead of hanging it.
-            held = release.tryAcquire(1, 30000);
-        });
-        holding.acquire();
+        BusyQueue busy(catalogue.queue());
         catalogue.defaults->setTabSelection(3);
         QCOMPARE(sidebar->hint()->text(), u"Add a Film Roll"_s);
-        release.release();
-        QVERIFY(held);
+        QVERIFY(busy.release());
         QTRY_VERIFY_WITH_TIMEOUT(sidebar->hint()->isVisible(), waitLimit);
         QVERIFY(!catalogue.activity->selectedRollID());
         QVERIFY(sidebar->deleteButton()->isEnabled());
