@@ -20,8 +20,8 @@
 //     void beginInsert(int first, int last); void endInsert();
 //     void beginMove(int from, int to);      void endMove();  // one row, upwards
 //     void changed(int row);
-template <typename Row, typename Item, typename Hooks>
-void updateKeyedRows(std::vector<Row>& rows, const std::vector<Item>& items, Hooks& hooks)
+template <typename Row, typename RowAllocator, typename Item, typename ItemAllocator, typename Hooks>
+void updateKeyedRows(std::vector<Row, RowAllocator>& rows, const std::vector<Item, ItemAllocator>& items, Hooks& hooks)
 {
     using Key = decltype(hooks.key(items.front()));
     QSet<Key> wanted;
@@ -55,7 +55,7 @@ void updateKeyedRows(std::vector<Row>& rows, const std::vector<Item>& items, Hoo
             while (end < int(items.size()) && !present.contains(hooks.key(items[end])))
                 ++end;
             hooks.beginInsert(i, end - 1);
-            std::vector<Row> made;
+            std::vector<Row, RowAllocator> made;
             made.reserve(end - i);
             for (int k = i; k < end; ++k)
                 made.push_back(hooks.make(items[k]));

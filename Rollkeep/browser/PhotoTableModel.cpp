@@ -25,9 +25,11 @@ PhotoTableModel::~PhotoTableModel()
 
 namespace {
 
-std::vector<PhotoMetadata> sortedRows(std::span<const PhotoMetadata> photos, const PhotoSortOrder& order)
+using Rows = PhotoTableModel::Rows;
+
+Rows sortedRows(std::span<const PhotoMetadata> photos, const PhotoSortOrder& order)
 {
-    std::vector<PhotoMetadata> rows;
+    Rows rows;
     rows.reserve(photos.size());
     for (qsizetype index : order.arrange(photos))
         rows.push_back(photos[size_t(index)]);
@@ -37,10 +39,10 @@ std::vector<PhotoMetadata> sortedRows(std::span<const PhotoMetadata> photos, con
 // The same for a long list, from a worker thread: the rows are made while
 // another worker sorts the photos, then the records copied into them in a
 // few parts at once.
-std::vector<PhotoMetadata> sortedRowsInParallel(std::span<const PhotoMetadata> photos, const PhotoSortOrder& order)
+Rows sortedRowsInParallel(std::span<const PhotoMetadata> photos, const PhotoSortOrder& order)
 {
     QFuture<QList<qsizetype>> arranged = QtConcurrent::run([photos, order] { return order.arrange(photos); });
-    std::vector<PhotoMetadata> rows(photos.size());
+    Rows rows(photos.size());
     const QList<qsizetype> positions = arranged.result();
     constexpr size_t parts = 4;
     const QList<size_t> eachPart { 0, 1, 2, 3 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApertureFormat.h"
+#include "HugePages.h"
 #include "PhotoMetadata.h"
 #include "PhotoSortOrder.h"
 
@@ -23,6 +24,9 @@ class PhotoTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // Every photo of a catalogue is tens of megabytes of rows.
+    using Rows = std::vector<PhotoMetadata, HugePages::Allocator<PhotoMetadata>>;
+
     enum Column { thumbnail, filename, camera, lens, film, focalLength, shutterSpeed, aperture, date };
     static constexpr int columns = date + 1;
 
@@ -75,8 +79,6 @@ Q_SIGNALS:
     void arranged();
 
 private:
-    using Rows = std::vector<PhotoMetadata>;
-
     // Sorts the photos waiting to be shown, else the rows shown.
     void arrange();
     void apply(std::shared_ptr<Rows> rows, const PhotoSortOrder& order);

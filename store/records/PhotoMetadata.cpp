@@ -2,6 +2,7 @@
 
 #include "CameraSpecification.h"
 #include "DateAdvancing.h"
+#include "HugePages.h"
 #include "KeyedDocument.h"
 #include "PhotoModels.h"
 #include "StoredPath.h"
@@ -114,8 +115,10 @@ QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& 
     QList<PhotoMetadata> records;
     // Every photo: room for all of them at once, as growing a list of
     // records this large moves each of them several times.
-    if (clauses.isEmpty())
+    if (clauses.isEmpty()) {
         records.reserve(database.scalar(QStringLiteral("SELECT COUNT(*) FROM \"filmPhoto\"")).toLongLong());
+        HugePages::advise(records.data(), size_t(records.capacity()) * sizeof(PhotoMetadata));
+    }
     database.forEachRow(selectionSql(clauses), values, [&](const SqlStatement& row) {
         const qint64 rollID = row.requiredInt64(photoColumnCount);
         auto roll = rolls.constFind(rollID);

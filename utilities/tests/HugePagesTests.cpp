@@ -1,0 +1,80 @@
+#include "HugePages.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// The flags /proc gives the mapping that holds `address` ("hg" is a request
+// for huge pages).
+QStringList mappingFlags(const void* address)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const auto at = std::uintptr_t(address);
+    bool inside = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const QList<QByteArray> range = fields.first().split('-');
+        if (range.size() == 2) {
+            bool okBegin = false;
+            bool okEnd = false;
+            const std::uintptr_t begin = range[0].toULongLong(&okBegin, 16);
+            const std::uintptr_t end = range[1].toULongLong(&okEnd, 16);
+            inside = okBegin && okEnd && begin <= at && at < end;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return QString::fromLatin1(line.mid(8)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+    }
+    return {};
+}
+
+bool kernelOffersHugePages()
+{
+    return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
+}
+
+TEST(HugePagesTest, LargeBlocksAskForHugePagesAndSmallOnesDoNot)
+{
+    if (!kernelOffersHugePages())
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+
+    std::vector<char, HugePages::Allocator<char>> small(4096, 'x');
+    EXPECT_FALSE(mappingFlags(small.data()).contains(QStringLiteral("hg")));
+
+    // Past the threshold, and still whole and writable after the advice.
+    std::vector<std::uint64_t, HugePages::Allocator<std::uint64_t>> large(HugePages::threshold);
+    EXPECT_TRUE(mappingFlags(large.data() + large.size() / 2).contains(QStringLiteral("hg")));
+    std::iota(large.begin(), large.end(), std::uint64_t(0));
+    EXPECT_EQ(large.front(), 0u);
+    EXPECT_EQ(large.back(), large.size() - 1);
+}
+
+TEST(HugePagesTest, AReservedListIsAdvisedBeforeItIsFilled)
+{
+    if (!kernelOffersHugePages())
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+
+    QList<QString> names;
+    names.reserve(qsizetype(HugePages::threshold / sizeof(QString)) * 2);
+    HugePages::advise(names.data(), size_t(names.capacity()) * sizeof(QString));
+    EXPECT_TRUE(mappingFlags(names.constData() + names.capacity() / 2).contains(QStringLiteral("hg")));
+    for (int i = 0; i < 1000; ++i)
+        names.append(QString::number(i));
+    EXPECT_EQ(names.size(), 1000);
+    EXPECT_EQ(names.last(), QStringLiteral("999"));
+
+    // Nothing to advise is no fault.
+    HugePages::advise(nullptr, HugePages::threshold);
+}
+
+} // namespace
