@@ -137,12 +137,20 @@ void FilmRoll::readDirectoryContents(Database& database) const
     for (const QFileInfo& entry : entries)
         listed.insert(StoredPath::encode(entry.absoluteFilePath()));
 
+    // The folder watch also adds scans saved into subfolders; the listing
+    // does not reach them, but while their files are there they are kept,
+    // with the values set on them.
+    const QString folderPrefix = StoredPath::encode(folder.absolutePath()) + u'/';
+    const auto inSubfolder = [&](const QString& path) {
+        return path.startsWith(folderPrefix) && path.indexOf(u'/', folderPrefix.size()) >= 0
+            && QFileInfo(path).isFile();
+    };
     QStringList gone;
     database.forEachRow(QStringLiteral("SELECT \"url\" FROM \"filmPhoto\" WHERE \"filmRollId\" = ?"),
                         {TableRecord::sqlValue(id)}, [&](const SqlStatement& row) {
                             const QString stored = row.requiredText(0);
                             const std::optional<QString> path = StoredPath::decode(stored);
-                            if (!path || !listed.contains(*path))
+                            if (!path || (!listed.contains(*path) && !inSubfolder(*path)))
                                 gone << stored;
                         });
     QSet<qint64> changedRolls;

@@ -81,8 +81,9 @@ struct FilmRoll {
     static void advanceDatesAgain(const QSet<qint64>& ids, Database& database);
 
     // Brings the photo list in line with the folder's image files: photos of
-    // files no longer listed are deleted (in every roll), each image file not
-    // yet in the roll gets a photo, and the rolls that changed are advanced
+    // files no longer listed are deleted (in every roll), except those of
+    // files still in a subfolder, each image file not yet in the roll gets a
+    // photo, and the rolls that changed are advanced
     // again (advanceDatesAgain). A collection only logs. A folder that cannot
     // be listed throws and nothing changes.
     void readDirectoryContents(Database& database) const;

@@ -476,6 +476,30 @@ TEST_F(RollFolder, refreshMirrorsTheFolderAndKeepsTheValuesOfUnchangedFiles)
     write([&](Database& db) { FilmRoll::collection(s("C"), FileSource::filmScanner).readDirectoryContents(db); });
 }
 
+TEST_F(RollFolder, refreshKeepsTheScansTheWatchAddedFromSubfolders)
+{
+    image("top.jpg");
+    ASSERT_TRUE(QDir().mkpath(scans + s("/Selects")));
+    image("Selects/kept.jpg");
+    image("Selects/deleted.jpg");
+    FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
+    roll.id = storeRoll(roll);
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    // As the folder watch adds a scan saved below the roll's folder.
+    storePhoto(*roll.id, scans + s("/Selects/kept.jpg"));
+    storePhoto(*roll.id, scans + s("/Selects/deleted.jpg"));
+    write([&](Database& db) {
+        db.execute(s("UPDATE filmPhoto SET aperture = 8 WHERE filename = 'kept'"));
+    });
+
+    ASSERT_TRUE(QFile::remove(scans + s("/Selects/deleted.jpg")));
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    EXPECT_EQ(filenames(*roll.id), (QStringList{s("kept"), s("top")}));
+    read([&](Database& db) {
+        EXPECT_EQ(db.scalar(s("SELECT aperture FROM filmPhoto WHERE filename = 'kept'")).toDouble(), 8.0);
+    });
+}
+
 TEST_F(RollFolder, refreshStepsEveryDatedRollThatGainedOrLostAPhoto)
 {
     image("a.jpg");
