@@ -19,11 +19,15 @@
 #include "RollkeepApp.h"
 #include "SettingsWindow.h"
 #include "UserDefaults.h"
+#include "WheelTurn.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSettings>
+#include <QTabBar>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -200,6 +204,54 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(settings->isHidden(), 5000);
+    }
+
+    void aWheelOverAnUnfocusedSettingChangesNothing()
+    {
+        m_app->showSettings();
+        SettingsWindow* settings = m_app->settingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTabWidget* tabs = settings->tabs();
+        const auto stored = [] {
+            QSettings defaults;
+            QMap<QString, QVariant> values;
+            for (const QString& key : defaults.allKeys())
+                values.insert(key, defaults.value(key));
+            return values;
+        };
+        int turned = 0;
+        for (int index = 0; index < tabs->count(); ++index) {
+            tabs->setCurrentIndex(index);
+            tabs->tabBar()->setFocus();
+            const QMap<QString, QVariant> before = stored();
+            const QList<QWidget*> controls = tabs->widget(index)->findChildren<QWidget*>();
+            for (QWidget* control : controls) {
+                auto* box = qobject_cast<QComboBox*>(control);
+                auto* spin = qobject_cast<QAbstractSpinBox*>(control);
+                if ((!box && !spin) || !control->isVisible() || !control->isEnabled())
+                    continue;
+                const QString shown = box ? box->currentText() : spin->text();
+                for (int notches : {-1, 1, 1}) {
+                    turnWheel(control, notches);
+                    QCOMPARE(box ? box->currentText() : spin->text(), shown);
+                }
+                ++turned;
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(stored(), before);
+        }
+        // The aperture style, file source, viewer background and update frequency.
+        QVERIFY2(turned >= 4, qPrintable(QString::number(turned)));
+
+        // Given the focus, a picker takes the wheel as the user meant it to.
+        auto* apertureStyle = settings->findChild<QComboBox*>(u"apertureStyle"_s);
+        QVERIFY(apertureStyle);
+        tabs->setCurrentIndex(0);
+        apertureStyle->setFocus();
+        QTRY_VERIFY(apertureStyle->hasFocus());
+        const int chosen = apertureStyle->currentIndex();
+        turnWheel(apertureStyle, chosen == 0 ? -1 : 1);
+        QVERIFY(apertureStyle->currentIndex() != chosen);
     }
 
     void theInspectorKeepsToItsPane_data()
