@@ -1,6 +1,7 @@
 #include "AppTestFolders.h"
 
 #include "ActivityManager.h"
+#include "CameraPicker.h"
 #include "ContentView.h"
 #include "Database.h"
 #include "DatabaseManager.h"
@@ -9,6 +10,7 @@
 #include "MainWindow.h"
 #include "FilmRollMetadata.h"
 #include "Onboarding.h"
+#include "RKCamera.h"
 #include "ReadOnlyPath.h"
 #include "RollManager.h"
 #include "RollkeepApp.h"
@@ -88,6 +90,10 @@ private Q_SLOTS:
         m_app->rollManager().dbQueue().write([&](Database& database) {
             roll.insert(database);
             roll.id = database.lastInsertRowId();
+            RKCamera camera;
+            camera.make = u"Nikon"_s;
+            camera.model = u"FM2"_s;
+            camera.insert(database);
         });
         QVERIFY(!m_app->activityManager().showError());
         m_app.reset();
@@ -126,6 +132,19 @@ private Q_SLOTS:
         QVERIFY2(error.description().contains(catalogue) && error.description().contains(u"readonly"_s),
                  qPrintable(error.description()));
         QCOMPARE(text->text(), stored);
+
+        // A picker's refused choice goes back to the stored one too.
+        activity.setShowError(false);
+        CameraPicker picker(m_app->context(), *metadata);
+        picker.show();
+        QTRY_COMPARE_WITH_TIMEOUT(picker.count(), picker.firstModelRow() + 1, 5000);
+        QCOMPARE(picker.currentIndex(), 0);
+        picker.setFocus();
+        QTest::keyClick(&picker, Qt::Key_End);
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 5000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::catalogueWrite);
+        QTRY_COMPARE_WITH_TIMEOUT(picker.currentIndex(), 0, 5000);
+        QCOMPARE(picker.currentText(), u"From Filename"_s);
     }
 
     void aCompletedOnboardingIsNotShownAgain()
