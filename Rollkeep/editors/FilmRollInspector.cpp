@@ -53,7 +53,7 @@ FilmRollInspector::FilmRollInspector(AppContext& context, std::optional<qint64> 
 
     auto* scanRow = new QWidget(this);
     auto* scanLayout = new QVBoxLayout(scanRow);
-    scanLayout->setContentsMargins(0, margin, 0, 0);
+    scanLayout->setContentsMargins(margin, margin, margin, 0);
     // A long name is shortened in the middle: the inspector keeps to its pane.
     m_scanName = new ElidedLabel(scanRow);
     m_scanName->setAlignment(Qt::AlignHCenter);
