@@ -126,9 +126,10 @@ void FilmRollCommands::refreshFolder()
         return;
     // The roll is read, and its folder listed, on the database queue. The
     // photo table follows through its queries. A folder that is not there
-    // (an unplugged drive) is said so; a listing is never mistaken for an
-    // empty folder, so no photo is lost. Whether the folder is there is asked
-    // on the queue too: a network share that is gone can take long to say.
+    // (an unplugged drive) is said so, as is one that cannot be listed; a
+    // failed listing is never mistaken for an empty folder, so no photo is
+    // lost. Whether the folder is there is asked on the queue too: a network
+    // share that is gone can take long to say.
     // Scans replaced under their names change no photo, so the thumbnails of
     // the roll's scans are checked as well.
     m_context.database
@@ -141,9 +142,11 @@ void FilmRollCommands::refreshFolder()
                 roll->readDirectoryContents(database);
             } catch (const StoreError& error) {
                 const QString folder = roll->directoryURL.value_or(QString());
-                if (error.kind() == StoreError::Kind::folderListing && !QFileInfo::exists(folder))
+                if (error.kind() != StoreError::Kind::folderListing)
+                    throw;
+                if (!QFileInfo::exists(folder))
                     throw MetadataWriteError::folderMissing(folder);
-                throw;
+                throw MetadataWriteError::folderUnreadable(folder);
             }
             for (const FilmPhoto& photo : roll->images(database))
                 scans.append(photo.url);

@@ -116,6 +116,11 @@ MetadataWriteError MetadataWriteError::folderMissing(QString folder)
     return MetadataWriteError(Kind::folderMissing, std::nullopt, std::move(folder));
 }
 
+MetadataWriteError MetadataWriteError::folderUnreadable(QString folder)
+{
+    return MetadataWriteError(Kind::folderUnreadable, std::nullopt, std::move(folder));
+}
+
 MetadataWriteError MetadataWriteError::catalogueReadOnly(QString catalogue)
 {
     return MetadataWriteError(Kind::catalogueReadOnly, std::nullopt, std::move(catalogue));
@@ -161,6 +166,8 @@ QString MetadataWriteError::title() const
         return u"Import Failed"_s;
     case Kind::folderMissing:
         return u"Folder Not Found"_s;
+    case Kind::folderUnreadable:
+        return u"Folder Not Readable"_s;
     case Kind::catalogueReadOnly:
         return u"Catalogue Is Read-Only"_s;
     case Kind::catalogueWrite:
@@ -205,6 +212,9 @@ QString MetadataWriteError::description() const
     case Kind::folderMissing:
         return u"The folder %1 is not there. If it is on a drive that is not connected, connect the drive and "
                u"choose Film Roll \u203A Refresh Folder again."_s.arg(quoted(m_path));
+    case Kind::folderUnreadable:
+        return u"The folder %1 could not be read. Make sure it is a folder you may open, then choose "
+               u"Film Roll \u203A Refresh Folder again."_s.arg(quoted(m_path));
     case Kind::catalogueReadOnly:
         return u"The catalogue %1 is read-only: changes you make will not be saved. Make the file and its folder "
                u"writable, then start Rollkeep again."_s.arg(quoted(m_path));

@@ -10,8 +10,8 @@
 #include <optional>
 
 // The error the main window's alert describes: a failed metadata write of a
-// roll, a failed import of image files, a roll folder that is not there, or
-// a catalogue that cannot be written.
+// roll, a failed import of image files, a roll folder that is not there or
+// cannot be read, or a catalogue that cannot be written.
 //
 // description() says in a sentence or a few what went wrong and what to do,
 // naming the file or folder; recoverySuggestion() holds what the failing
@@ -25,6 +25,7 @@ public:
         privateFolder,     // the private working folder may not be used
         fileImport,        // the photo importer failed; the message describes why
         folderMissing,     // a roll's folder is not there (Refresh Folder)
+        folderUnreadable,  // a roll's folder is there but cannot be listed
         catalogueReadOnly, // the catalogue file cannot be written (at start-up)
         catalogueWrite,    // a change to the catalogue could not be saved
         unknown,           // the write failed for any other reason
@@ -37,6 +38,7 @@ public:
     static MetadataWriteError privateFolder(QString folder, QString reason);
     static MetadataWriteError fileImport(QString message);
     static MetadataWriteError folderMissing(QString folder);
+    static MetadataWriteError folderUnreadable(QString folder);
     static MetadataWriteError catalogueReadOnly(QString catalogue);
     static MetadataWriteError catalogueWrite(QString catalogue, QString reason);
     // `detail`: the failure's own description, shown below.

@@ -624,6 +624,36 @@ private Q_SLOTS:
         activity.setShowError(false);
     }
 
+    // A folder that is there but cannot be listed (here a file has taken its
+    // name) is said so, not passed over, and the photos stay.
+    void refreshOfAnUnreadableFolderSaysSoAndKeepsThePhotos()
+    {
+        const FilmRoll roll = storeFolderRoll(u"Winter"_s);
+        storePhoto(roll, u"one.jpg"_s);
+        QVERIFY(QDir(*roll.directoryURL).removeRecursively());
+        QFile stand(*roll.directoryURL);
+        QVERIFY(stand.open(QIODevice::WriteOnly));
+        stand.close();
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(roll.id);
+        QAction* refresh = m_menus->filmRollCommands()->refreshFolderAction();
+        QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), 5000);
+
+        refresh->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderUnreadable);
+        QVERIFY2(activity.latestError()->description().startsWith(
+                     u"The folder \u201C"_s + *roll.directoryURL + u"\u201D could not be read."_s),
+                 qPrintable(activity.latestError()->description()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->mainWindow()->contentView()->errorAlert(), 5000);
+        QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), u"Folder Not Readable"_s);
+        const qint64 photos = queue().read([&](Database& database) {
+            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
+        });
+        QCOMPARE(photos, 1);
+        activity.setShowError(false);
+    }
+
     // A scan put in place under its name (by a scanner's software) changes
     // no photo; Refresh Folder has its thumbnail made anew.
     void refreshFolderRedrawsAScanReplacedUnderItsName()
