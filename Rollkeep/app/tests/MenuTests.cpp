@@ -598,42 +598,35 @@ private Q_SLOTS:
     }
 
     // An unplugged drive: the refresh says the folder is not there, naming
-    // it whole, and keeps the roll's photos.
-    void refreshOfAMissingFolderSaysSoAndKeepsThePhotos()
+    // it whole; a folder that is there but cannot be listed (here a file has
+    // taken its name) is said so too, not passed over. The photos stay.
+    void refreshOfAFolderItCannotListSaysSoAndKeepsThePhotos_data()
     {
-        const FilmRoll roll = storeFolderRoll(u"Summer.2019"_s);
-        storePhoto(roll, u"one.jpg"_s);
-        QVERIFY(QDir(*roll.directoryURL).removeRecursively());
-        ActivityManager& activity = m_app->activityManager();
-        activity.selectRollID(roll.id);
-        QAction* refresh = m_menus->filmRollCommands()->refreshFolderAction();
-        QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), 5000);
-
-        refresh->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
-        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderMissing);
-        QVERIFY2(activity.latestError()->description().startsWith(
-                     u"The folder \u201C"_s + *roll.directoryURL + u"\u201D is not there."_s),
-                 qPrintable(activity.latestError()->description()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->mainWindow()->contentView()->errorAlert(), 5000);
-        QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), u"Folder Not Found"_s);
-        const qint64 photos = queue().read([&](Database& database) {
-            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
-        });
-        QCOMPARE(photos, 1);
-        activity.setShowError(false);
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("fileInItsPlace");
+        QTest::addColumn<MetadataWriteError::Kind>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("not there") << u"Summer.2019"_s << false << MetadataWriteError::Kind::folderMissing
+                                   << u"is not there."_s << u"Folder Not Found"_s;
+        QTest::addRow("not readable") << u"Winter"_s << true << MetadataWriteError::Kind::folderUnreadable
+                                      << u"could not be read."_s << u"Folder Not Readable"_s;
     }
 
-    // A folder that is there but cannot be listed (here a file has taken its
-    // name) is said so, not passed over, and the photos stay.
-    void refreshOfAnUnreadableFolderSaysSoAndKeepsThePhotos()
+    void refreshOfAFolderItCannotListSaysSoAndKeepsThePhotos()
     {
-        const FilmRoll roll = storeFolderRoll(u"Winter"_s);
+        QFETCH(QString, folder);
+        QFETCH(bool, fileInItsPlace);
+        QFETCH(MetadataWriteError::Kind, kind);
+        QFETCH(QString, says);
+        QFETCH(QString, title);
+        const FilmRoll roll = storeFolderRoll(folder);
         storePhoto(roll, u"one.jpg"_s);
         QVERIFY(QDir(*roll.directoryURL).removeRecursively());
-        QFile stand(*roll.directoryURL);
-        QVERIFY(stand.open(QIODevice::WriteOnly));
-        stand.close();
+        if (fileInItsPlace) {
+            QFile stand(*roll.directoryURL);
+            QVERIFY(stand.open(QIODevice::WriteOnly));
+        }
         ActivityManager& activity = m_app->activityManager();
         activity.selectRollID(roll.id);
         QAction* refresh = m_menus->filmRollCommands()->refreshFolderAction();
@@ -641,12 +634,12 @@ private Q_SLOTS:
 
         refresh->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
-        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderUnreadable);
+        QCOMPARE(activity.latestError()->kind(), kind);
         QVERIFY2(activity.latestError()->description().startsWith(
-                     u"The folder \u201C"_s + *roll.directoryURL + u"\u201D could not be read."_s),
+                     u"The folder \u201C"_s + *roll.directoryURL + u"\u201D "_s + says),
                  qPrintable(activity.latestError()->description()));
         QTRY_VERIFY_WITH_TIMEOUT(m_app->mainWindow()->contentView()->errorAlert(), 5000);
-        QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), u"Folder Not Readable"_s);
+        QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), title);
         const qint64 photos = queue().read([&](Database& database) {
             return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
         });
