@@ -62,9 +62,9 @@ private Q_SLOTS:
         BrowserTestCatalogue& c = *m_catalogue;
         const FilmRoll roll = c.collection(u"Pictures"_s);
         FilmPhoto photo = c.photo(roll, u"scan.jpg"_s, { 600, 300 });
-        PhotoTable* table = shownTable(roll.id);
-        QTRY_VERIFY_WITH_TIMEOUT(!cached(*table).isNull(), waitLimit);
-        QTRY_COMPARE_WITH_TIMEOUT(table->thumbnailDelegate()->pendingCount(), 0, waitLimit);
+        PhotoTable* table = tableWithThumbnailCached(roll.id);
+        QVERIFY(!cached(*table).isNull());
+        QCOMPARE(table->thumbnailDelegate()->pendingCount(), 0);
         QVERIFY(near(drawnColour(*table), scanColour));
 
         QVERIFY(QFile::remove(photo.url));
@@ -90,9 +90,9 @@ private Q_SLOTS:
         FilmPhoto photo = c.photo(roll, u"written.jpg"_s, { 600, 300 });
         photo.focalLength = 50;
         c.save(photo);
-        PhotoTable* table = shownTable(roll.id);
-        QTRY_VERIFY_WITH_TIMEOUT(!cached(*table).isNull(), waitLimit);
-        QTRY_COMPARE_WITH_TIMEOUT(table->thumbnailDelegate()->pendingCount(), 0, waitLimit);
+        PhotoTable* table = tableWithThumbnailCached(roll.id);
+        QVERIFY(!cached(*table).isNull());
+        QCOMPARE(table->thumbnailDelegate()->pendingCount(), 0);
         const qint64 before = cached(*table).cacheKey();
         const FileStamp unwritten = FileStamp::of(photo.url);
 
@@ -111,9 +111,9 @@ private Q_SLOTS:
         BrowserTestCatalogue& c = *m_catalogue;
         const FilmRoll roll = c.collection(u"Replaced"_s);
         const FilmPhoto photo = c.photo(roll, u"replaced.jpg"_s, { 600, 300 });
-        PhotoTable* table = shownTable(roll.id);
-        QTRY_VERIFY_WITH_TIMEOUT(!cached(*table).isNull(), waitLimit);
-        QTRY_COMPARE_WITH_TIMEOUT(table->thumbnailDelegate()->pendingCount(), 0, waitLimit);
+        PhotoTable* table = tableWithThumbnailCached(roll.id);
+        QVERIFY(!cached(*table).isNull());
+        QCOMPARE(table->thumbnailDelegate()->pendingCount(), 0);
         m_table.reset();
 
         const QColor green(40, 200, 40);
@@ -130,9 +130,9 @@ private Q_SLOTS:
         BrowserTestCatalogue& c = *m_catalogue;
         const FilmRoll roll = c.collection(u"Away"_s);
         const FilmPhoto photo = c.photo(roll, u"away.jpg"_s, { 600, 300 });
-        PhotoTable* table = shownTable(roll.id);
-        QTRY_VERIFY_WITH_TIMEOUT(!cached(*table).isNull(), waitLimit);
-        QTRY_COMPARE_WITH_TIMEOUT(table->thumbnailDelegate()->pendingCount(), 0, waitLimit);
+        PhotoTable* table = tableWithThumbnailCached(roll.id);
+        QVERIFY(!cached(*table).isNull());
+        QCOMPARE(table->thumbnailDelegate()->pendingCount(), 0);
 
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
         const QColor green(40, 200, 40);
@@ -153,6 +153,19 @@ private:
         table->show();
         if (!QTest::qWaitForWindowExposed(table) || !(filled.count() > 0 || filled.wait(waitLimit)))
             qWarning("table not filled");
+        return table;
+    }
+
+    // The table shown, once its first row's thumbnail is cached and no
+    // other is being made.
+    PhotoTable* tableWithThumbnailCached(std::optional<qint64> rollID)
+    {
+        PhotoTable* table = shownTable(rollID);
+        const auto ready = [table] {
+            return !cached(*table).isNull() && table->thumbnailDelegate()->pendingCount() == 0;
+        };
+        if (!QTest::qWaitFor(ready, waitLimit))
+            qWarning("no thumbnail cached");
         return table;
     }
 
