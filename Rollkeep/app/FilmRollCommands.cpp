@@ -13,12 +13,12 @@
 #include "StoreError.h"
 #include "ThumbnailCache.h"
 #include "UserDefaults.h"
+#include "WhenFinished.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -64,11 +64,6 @@ void FilmRollCommands::addTo(QMenu* menu)
     connect(menu, &QMenu::aboutToShow, this, &FilmRollCommands::updateEnabled);
 }
 
-// Answers of the database queue are taken on the GUI thread through the
-// application, which outlives them all, and dropped once the commands are
-// gone: the window may close while the queue still works for them, and Qt
-// takes a continuation whose context went first for an error.
-
 void FilmRollCommands::updateEnabled()
 {
     // What is known of the selected roll is applied at once; its row and
@@ -81,20 +76,18 @@ void FilmRollCommands::updateEnabled()
     if (!rollID)
         return;
     const quint64 asked = ++m_asked;
-    m_context.database
-        .readAsync([rollID](Database& database) {
+    whenFinished(this,
+        m_context.database.readAsync([rollID](Database& database) {
             const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
             return RollState{rollID, roll && roll->isDirectory(),
                              roll && FilmRoll::ImageCount{*rollID}.fetch(database) > 0};
-        })
-        .then(qApp,
-              [self = QPointer(this), asked](const RollState& state) {
-                  if (!self || asked != self->m_asked)
-                      return;
-                  self->m_roll = state;
-                  self->applyEnabled();
-              })
-        .onFailed([] {});
+        }),
+        [this, asked](const QFuture<RollState>& state) {
+            if (asked != m_asked || state.resultCount() == 0)
+                return;
+            m_roll = state.result();
+            applyEnabled();
+        });
 }
 
 void FilmRollCommands::applyEnabled()
@@ -110,13 +103,11 @@ void FilmRollCommands::applyEnabled()
 
 void FilmRollCommands::addRoll()
 {
-    m_context.rollManager.addRoll(m_context.defaults.fileSource())
-        .then(qApp,
-              [self = QPointer(this)](const FilmRoll& roll) {
-                  if (self)
-                      self->m_context.activity.selectRoll(roll);
-              })
-        .onFailed([] {});
+    whenFinished(this, m_context.rollManager.addRoll(m_context.defaults.fileSource()),
+        [this](const QFuture<FilmRoll>& roll) {
+            if (roll.resultCount() > 0)
+                m_context.activity.selectRoll(roll.result());
+        });
 }
 
 void FilmRollCommands::refreshFolder()
@@ -132,8 +123,8 @@ void FilmRollCommands::refreshFolder()
     // share that is gone can take long to say.
     // Scans replaced under their names change no photo, so the thumbnails of
     // the roll's scans are checked as well.
-    m_context.database
-        .writeAsync([rollID](Database& database) {
+    whenFinished(this,
+        m_context.database.writeAsync([rollID](Database& database) {
             QStringList scans;
             const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
             if (!roll)
@@ -151,15 +142,20 @@ void FilmRollCommands::refreshFolder()
             for (const FilmPhoto& photo : roll->images(database))
                 scans.append(photo.url);
             return scans;
-        })
-        .then(qApp, [](const QStringList& scans) { ThumbnailCache::shared().checkFiles(scans); })
-        .onFailed(qApp,
-                  [self = QPointer(this)](const MetadataWriteError& error) {
-                      if (self)
-                          self->m_context.activity.reportError(error);
-                  })
-        // Any other failure is dropped, as before.
-        .onFailed([] {});
+        }),
+        [this](QFuture<QStringList> refreshed) {
+            if (refreshed.resultCount() > 0) {
+                ThumbnailCache::shared().checkFiles(refreshed.result());
+                return;
+            }
+            try {
+                refreshed.waitForFinished(); // gives the failure
+            } catch (const MetadataWriteError& error) {
+                m_context.activity.reportError(error);
+            } catch (const std::exception&) {
+                // Any other failure is dropped, as before.
+            }
+        });
 }
 
 void FilmRollCommands::showInFolder()
