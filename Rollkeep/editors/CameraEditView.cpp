@@ -14,6 +14,7 @@
 
 CameraEditView::CameraEditView(AppContext& context, const RKCamera& camera, bool removeOnCancel, QWidget* parent)
     : EditSheet(context.database, removeOnCancel, &lcCameraEditView, parent)
+    , m_opened(camera)
     , m_camera(camera)
     , m_lenses(new QueryBinding<RKLens::Query>(context.database, { std::nullopt, false }, this))
     , m_cameraLenses(new QueryBinding<RKCamera::LensesSet>(context.database, { camera }, this))
@@ -50,7 +51,7 @@ QString CameraEditView::copyDescription() const
 
 std::optional<qint64> CameraEditView::storeCopy(Database& database) const
 {
-    return saveModel(database, m_camera);
+    return saveModel(database, m_opened, m_camera);
 }
 
 void CameraEditView::deleteCopy(Database& database) const

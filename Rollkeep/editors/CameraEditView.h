@@ -38,6 +38,8 @@ private:
     void showLinks();
     void linkToggled(qint64 lensID, bool on);
 
+    // As the sheet was opened; Save writes what differs from it.
+    const RKCamera m_opened;
     RKCamera m_camera;
     QueryBinding<RKLens::Query>* m_lenses;
     QueryBinding<RKCamera::LensesSet>* m_cameraLenses;

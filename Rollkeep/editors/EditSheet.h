@@ -17,15 +17,17 @@ class QVBoxLayout;
 // The frame of the camera, film-stock and lens edit sheets: a working copy
 // of one model that the sheet's form edits, with "Save" and "Cancel".
 //
-// Save is enabled while the copy may be stored. It writes the whole copy in
-// one write transaction: the row with the copy's id is overwritten (a model
-// without id is inserted and the copy takes its new id); a model whose row
-// was deleted meanwhile is not brought back, the save fails instead. A
-// successful save closes the sheet; a failed one keeps it open with the
-// error shown, so no edit is lost. Cancel (also Escape and closing the
-// window) drops the edits; for a model made just for this sheet
-// (removeOnCancel) it deletes the model's row first. Every outcome is
-// logged at error level in the sheet's category, successes included.
+// Save is enabled while the copy may be stored. It writes, in one write
+// transaction, only the fields the user changed in the sheet, so that what
+// changed elsewhere meanwhile (another sheet, an import, the loaded-film
+// menu) in the other fields stays; a model without id is inserted whole and
+// the copy takes its new id. A model whose row was deleted meanwhile is not
+// brought back, the save fails instead. A successful save closes the sheet;
+// a failed one keeps it open with the error shown, so no edit is lost.
+// Cancel (also Escape and closing the window) drops the edits; for a model
+// made just for this sheet (removeOnCancel) it deletes the model's row
+// first. Every outcome is logged at error level in the sheet's category,
+// successes included.
 //
 // The presenter opens the sheet (window-modal) and learns only that it
 // closed.
@@ -70,13 +72,15 @@ protected:
     virtual void aboutToSave() const { }
     virtual void aboutToCancel() const { }
 
-    // Overwrites the row with the model's id, or inserts a model without
-    // id and returns the id it was given; a row that is gone throws
-    // recordNotFound.
-    template <typename Model> static std::optional<qint64> saveModel(Database& database, const Model& model)
+    // Writes the fields in which `model` differs from `opened` (the model as
+    // the sheet was opened on it) to the row with the model's id, or
+    // inserts a model without id and returns the id it was given; a row
+    // that is gone throws recordNotFound.
+    template <typename Model>
+    static std::optional<qint64> saveModel(Database& database, const Model& opened, const Model& model)
     {
         if (model.id) {
-            if (!TableRecord::update(database, model)) {
+            if (!TableRecord::updateChanges(database, opened, model)) {
                 throw StoreError(StoreError::Kind::recordNotFound,
                     tr("“%1” is no longer in the catalogue.").arg(model.description()));
             }

@@ -8,6 +8,7 @@
 
 FilmEditView::FilmEditView(AppContext& context, const RKFilmStock& filmStock, bool removeOnCancel, QWidget* parent)
     : EditSheet(context.database, removeOnCancel, &lcFilmEditView, parent)
+    , m_opened(filmStock)
     , m_filmStock(filmStock)
     , m_processes(new QueryBinding<FilmProcess::Query>(context.database, { true, false }, this))
 {
@@ -46,7 +47,7 @@ QString FilmEditView::copyDescription() const
 
 std::optional<qint64> FilmEditView::storeCopy(Database& database) const
 {
-    return saveModel(database, m_filmStock);
+    return saveModel(database, m_opened, m_filmStock);
 }
 
 void FilmEditView::deleteCopy(Database& database) const

@@ -32,6 +32,8 @@ protected:
 private:
     void edited(const RKFilmStock& edited);
 
+    // As the sheet was opened; Save writes what differs from it.
+    const RKFilmStock m_opened;
     RKFilmStock m_filmStock;
     QueryBinding<FilmProcess::Query>* m_processes;
     FilmStockForm* m_form;

@@ -13,6 +13,7 @@
 
 LensEditView::LensEditView(AppContext& context, const RKLens& lens, bool removeOnCancel, QWidget* parent)
     : EditSheet(context.database, removeOnCancel, &lcLensEditView, parent)
+    , m_opened(lens)
     , m_lens(lens)
     , m_cameras(new QueryBinding<RKCamera::Query>(context.database, {}, this))
     , m_cameraLenses(new QueryBinding<RKLens::CameraSet>(context.database, { lens }, this))
@@ -50,7 +51,7 @@ QString LensEditView::copyDescription() const
 
 std::optional<qint64> LensEditView::storeCopy(Database& database) const
 {
-    return saveModel(database, m_lens);
+    return saveModel(database, m_opened, m_lens);
 }
 
 void LensEditView::deleteCopy(Database& database) const

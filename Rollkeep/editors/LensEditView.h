@@ -41,6 +41,8 @@ private:
     void showLinks();
     void linkToggled(qint64 cameraID, bool on);
 
+    // As the sheet was opened; Save writes what differs from it.
+    const RKLens m_opened;
     RKLens m_lens;
     QueryBinding<RKCamera::Query>* m_cameras;
     QueryBinding<RKLens::CameraSet>* m_cameraLenses;

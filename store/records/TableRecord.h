@@ -58,6 +58,14 @@ void insert(Database& database, const R& record)
     database.execute(sql, record.columnValues());
 }
 
+// Whether the table holds a row with this id.
+template <typename R>
+bool exists(Database& database, qint64 id)
+{
+    static const QString sql = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"id\" = ?").arg(R::databaseTableName());
+    return database.scalar(sql, {id}).isValid();
+}
+
 // Writes every column of the row with the record's id; false when the
 // record has no id or no row has it. A row that a unique rule of the table
 // (ON CONFLICT IGNORE) kept as it was counts as there: it changed no row,
@@ -77,11 +85,39 @@ bool update(Database& database, const R& record)
     QVariantList values = record.columnValues().mid(1);
     values << *record.id;
     database.execute(sql, values);
-    if (database.changes() > 0)
-        return true;
-    static const QString exists
-        = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"id\" = ?").arg(R::databaseTableName());
-    return database.scalar(exists, {*record.id}).isValid();
+    return database.changes() > 0 || exists<R>(database, *record.id);
+}
+
+// Writes only the columns in which `edited` differs from `opened`, the
+// record as it was read before the edits, to the row with the edited
+// record's id: what changed meanwhile in the other columns stays. False
+// when the record has no id or no row has it (as update()); with no column
+// changed nothing is written.
+template <typename R>
+bool updateChanges(Database& database, const R& opened, const R& edited)
+{
+    if (!edited.id)
+        return false;
+    const QStringList& columns = R::columnNames();
+    const QVariantList before = opened.columnValues();
+    const QVariantList after = edited.columnValues();
+    QStringList assignments;
+    QVariantList values;
+    for (qsizetype i = 1; i < columns.size(); ++i) {
+        if (before.at(i) != after.at(i)) {
+            assignments << QStringLiteral("\"%1\" = ?").arg(columns.at(i));
+            values << after.at(i);
+        }
+    }
+    if (!assignments.isEmpty()) {
+        values << *edited.id;
+        database.execute(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"id\" = ?")
+                             .arg(R::databaseTableName(), assignments.join(u',')),
+                         values);
+        if (database.changes() > 0)
+            return true;
+    }
+    return exists<R>(database, *edited.id);
 }
 
 // Updates the row with the record's id, or inserts the record when it has no

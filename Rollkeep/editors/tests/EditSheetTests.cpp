@@ -107,25 +107,91 @@ private Q_SLOTS:
         QVERIFY(sheet.saveButton()->isEnabled());
     }
 
-    // Every column is written from the copy, a loaded film changed
-    // elsewhere meanwhile included; the sheet closes.
-    void saveOverwritesTheRow()
+    // Two sheets on one camera, and the loaded-film menu meanwhile: each
+    // save writes only the fields typed in its own sheet, so the other
+    // changes stay; the user's other camera of the same name is untouched.
+    void saveWritesOnlyTheFieldsChangedInTheSheet()
     {
         const qint64 filmID = m_records->addFilmStock(QStringLiteral("Ilford"), QStringLiteral("HP5"), 400);
         const qint64 cameraID = m_records->addCamera(QStringLiteral("Nikon"), QStringLiteral("F3"));
-        CameraEditView sheet(context(), m_records->camera(cameraID), false);
-        sheet.show();
+        const qint64 twinID = m_records->addCamera(QStringLiteral("Nikon"), QStringLiteral("F3"));
         m_records->queue().write([&](Database& db) {
-            db.execute(QStringLiteral("UPDATE camera SET loadedFilmId = ? WHERE id = ?"), { filmID, cameraID });
+            db.execute(QStringLiteral("UPDATE camera SET serialNumber = 'T-1', format = '135' WHERE id = ?"), { twinID });
         });
-        typeInto(sheet.form()->modelField(), QStringLiteral("F3HP"));
+        const RKCamera twin = m_records->camera(twinID);
+
+        CameraEditView first(context(), m_records->camera(cameraID), false);
+        CameraEditView second(context(), m_records->camera(cameraID), false);
+        first.show();
+        second.show();
+        typeInto(first.form()->modelField(), QStringLiteral("F3HP"));
+        m_records->camera(cameraID).load(filmID, m_records->queue());
+        typeInto(second.form()->serialNumberField(), QStringLiteral("S-2"));
+        expectLine("Saved Nikon F3 to database");
+        second.saveButton()->click();
+        QCOMPARE(m_records->camera(cameraID).serialNumber, QStringLiteral("S-2"));
+
         expectLine("Saved Nikon F3HP to database");
-        sheet.saveButton()->click();
-        QCOMPARE(sheet.result(), int(QDialog::Accepted));
-        QVERIFY(!sheet.isVisible());
+        first.saveButton()->click();
+        QCOMPARE(first.result(), int(QDialog::Accepted));
+        QVERIFY(!first.isVisible());
         const RKCamera saved = m_records->camera(cameraID);
         QCOMPARE(saved.model, QStringLiteral("F3HP"));
-        QCOMPARE(saved.loadedFilmID, std::nullopt);
+        QCOMPARE(saved.serialNumber, QStringLiteral("S-2"));
+        QCOMPARE(saved.loadedFilmID, filmID);
+        QCOMPARE(saved.make, QStringLiteral("Nikon"));
+        QCOMPARE(m_records->camera(twinID), twin);
+
+        // Emptying an optional field is a change: it is cleared.
+        CameraEditView third(context(), saved, false);
+        typeInto(third.form()->serialNumberField(), QString());
+        expectLine("Saved Nikon F3HP to database");
+        third.saveButton()->click();
+        QCOMPARE(m_records->camera(cameraID).serialNumber, std::nullopt);
+        QCOMPARE(m_records->camera(cameraID).loadedFilmID, filmID);
+    }
+
+    // The lens and film-stock sheets do the same, the lens's toggles and
+    // the film's process (which also sets the colour balance) included.
+    void lensAndFilmSheetsKeepChangesMadeElsewhere()
+    {
+        const qint64 lensID = m_records->addLens(QStringLiteral("Nikon"), QStringLiteral("Zoom"));
+        const qint64 lensTwinID = m_records->addLens(QStringLiteral("Nikon"), QStringLiteral("Zoom"));
+        LensEditView lensSheet(context(), m_records->lens(lensID), false);
+        m_records->queue().write([&](Database& db) {
+            db.execute(QStringLiteral("UPDATE lens SET serialNumber = 'L-9', customName = 'MyZoom' WHERE id = ?"),
+                { lensID });
+        });
+        lensSheet.form()->fixedFocalLengthToggle()->click();
+        QCOMPARE(lensSheet.lens().maxFocalLength, std::nullopt);
+        QTest::ignoreMessage(QtInfoMsg, "Saving lens to store then dismissing");
+        expectLine("Saved Nikon Zoom to database");
+        lensSheet.saveButton()->click();
+        const RKLens lens = m_records->lens(lensID);
+        QCOMPARE(lens.maxFocalLength, std::nullopt);
+        QCOMPARE(lens.minFocalLength, 24.0);
+        QCOMPARE(lens.serialNumber, QStringLiteral("L-9"));
+        QCOMPARE(lens.customName, QStringLiteral("MyZoom"));
+        QCOMPARE(m_records->lens(lensTwinID).maxFocalLength, 70.0);
+
+        const qint64 filmID = m_records->addFilmStock(QStringLiteral("Kodak"), QStringLiteral("Portra"), 400);
+        const qint64 filmTwinID = m_records->addFilmStock(QStringLiteral("Kodak"), QStringLiteral("Portra"), 400);
+        const RKFilmStock filmTwin = m_records->filmStock(filmTwinID);
+        FilmEditView filmSheet(context(), m_records->filmStock(filmID), false);
+        QTRY_COMPARE(filmSheet.form()->processPicker()->count(), 4);
+        m_records->queue().write([&](Database& db) {
+            db.execute(QStringLiteral("UPDATE filmStock SET speed = 800, customName = 'Portra800' WHERE id = ?"),
+                { filmID });
+        });
+        choose(filmSheet.form()->processPicker(), 1); // E-6
+        expectLine("Saved Kodak Portra to database");
+        filmSheet.saveButton()->click();
+        const RKFilmStock film = m_records->filmStock(filmID);
+        QCOMPARE(film.filmProcessID, 3);
+        QCOMPARE(film.colorBalance, RKFilmStock::ColorBalance::daylight);
+        QCOMPARE(film.speed, 800);
+        QCOMPARE(film.customName, QStringLiteral("Portra800"));
+        QCOMPARE(m_records->filmStock(filmTwinID), filmTwin);
     }
 
     // A model deleted while its sheet was open is not brought back: the

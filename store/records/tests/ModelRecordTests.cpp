@@ -7,6 +7,7 @@
 #include "RKFilmStock.h"
 #include "RKLens.h"
 #include "StoreError.h"
+#include "TableRecord.h"
 
 #include <QSet>
 
@@ -271,6 +272,50 @@ TEST_F(ModelStore, recordsRoundTripThroughTheDatabaseAndSaveUpdatesInPlace)
     // A stored colour balance that names no case cannot be read.
     write([](Database& db) { db.execute(s("UPDATE filmStock SET colorBalance = 'Daylight' WHERE id = 1")); });
     EXPECT_THROW(read([](Database& db) { return RKFilmStock::fetchOne(db, 1); }), StoreError);
+}
+
+// An edit of a record read earlier writes only the columns it changed:
+// what another writer changed meanwhile in the others stays, and the
+// user's other record of the same name is left alone.
+TEST_F(ModelStore, updateChangesWritesOnlyTheEditedColumns)
+{
+    const RKCamera opened = storedCamera(1);
+    const RKCamera twin = storedCamera(2);
+    storedStock(1, "Kodak", "Portra", 400);
+    write([](Database& db) {
+        db.execute(s("UPDATE camera SET serialNumber = 'Elsewhere', loadedFilmId = 1, format = '6x6' WHERE id = 1"));
+    });
+    RKCamera edited = opened;
+    edited.model = s("F3HP");
+    edited.format = s("135");
+    EXPECT_TRUE(write([&](Database& db) { return TableRecord::updateChanges(db, opened, edited); }));
+    RKCamera expected = edited;
+    expected.serialNumber = s("Elsewhere");
+    expected.loadedFilmID = 1;
+    EXPECT_EQ(read([](Database& db) { return RKCamera::fetchOne(db, 1); }), expected);
+    EXPECT_EQ(read([](Database& db) { return RKCamera::fetchOne(db, 2); }), twin);
+
+    // Nothing edited: nothing written, the row is still there.
+    EXPECT_TRUE(write([&](Database& db) { return TableRecord::updateChanges(db, twin, twin); }));
+    // An optional value taken away is written as NULL; doubles compare by value.
+    RKLens lens = storedLens(1);
+    lens.minAperture = 22.0;
+    write([&](Database& db) { lens.save(db); });
+    RKLens prime = lens;
+    prime.minAperture.reset();
+    write([](Database& db) { db.execute(s("UPDATE lens SET maxAperture = 1.4 WHERE id = 1")); });
+    EXPECT_TRUE(write([&](Database& db) { return TableRecord::updateChanges(db, lens, prime); }));
+    const std::optional<RKLens> stored = read([](Database& db) { return RKLens::fetchOne(db, 1); });
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->minAperture, std::nullopt);
+    EXPECT_EQ(stored->maxAperture, 1.4);
+
+    // No id, or no row with it: nothing is written, and the caller is told.
+    RKCamera gone = edited;
+    gone.id = 99;
+    EXPECT_FALSE(write([&](Database& db) { return TableRecord::updateChanges(db, opened, gone); }));
+    EXPECT_FALSE(write([&](Database& db) { return TableRecord::updateChanges(db, RKCamera::new_(), edited.removingID()); }));
+    EXPECT_EQ(read([](Database& db) { return RKCamera::fetchAll(db).size(); }), 2);
 }
 
 TEST_F(ModelStore, lensLinksAndTheOnlyLens)
