@@ -1,3 +1,5 @@
+#include "CatalogueInstance.h"
+#include "CatalogueLocation.h"
 #include "RollkeepApp.h"
 #include "RollkeepError.h"
 #include "StartupFailure.h"
@@ -7,6 +9,25 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+
+namespace {
+
+// Ends a failed start as StartupFailure says; nothing when `start` went well.
+template <typename Start>
+std::optional<int> failureOf(Start&& start)
+{
+    try {
+        start();
+    } catch (const RollkeepError& error) {
+        return StartupFailure::reportCatalogueFailure(error.description(), error.recoverySuggestion());
+    } catch (const std::exception& error) {
+        return StartupFailure::reportCatalogueFailure(QString::fromLocal8Bit(error.what()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -18,14 +39,25 @@ int main(int argc, char* argv[])
     RollkeepApp::setApplicationIdentity();
     QApplication application(argc, argv);
 
-    std::unique_ptr<RollkeepApp> rollkeep;
-    try {
-        rollkeep = std::make_unique<RollkeepApp>();
-    } catch (const RollkeepError& error) {
-        return StartupFailure::reportCatalogueFailure(error.description(), error.recoverySuggestion());
-    } catch (const std::exception& error) {
-        return StartupFailure::reportCatalogueFailure(QString::fromLocal8Bit(error.what()));
+    // Runs once per catalogue: a second start hands over and leaves.
+    std::unique_ptr<CatalogueInstance> instance;
+    if (const std::optional<int> failed
+        = failureOf([&] { instance = std::make_unique<CatalogueInstance>(CatalogueLocation::databaseURL()); }))
+        return *failed;
+    switch (instance->claim()) {
+    case CatalogueInstance::Claim::first:
+        break;
+    case CatalogueInstance::Claim::handedOver:
+        return 0;
+    case CatalogueInstance::Claim::notAnswering:
+        return StartupFailure::reportInstanceNotAnswering(instance->cataloguePath());
     }
+
+    std::unique_ptr<RollkeepApp> rollkeep;
+    if (const std::optional<int> failed = failureOf([&] { rollkeep = std::make_unique<RollkeepApp>(); }))
+        return *failed;
+    QObject::connect(instance.get(), &CatalogueInstance::activationRequested, rollkeep.get(),
+                     &RollkeepApp::answerAnotherStart);
     rollkeep->showMainWindow();
     return application.exec();
 }

@@ -156,11 +156,18 @@ void RollkeepApp::showMainWindow()
             }, Qt::SingleShotConnection);
         }
     }
+    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
     if (first && m_presentOnboarding)
         presentOnboardingSheet();
+}
+
+void RollkeepApp::answerAnotherStart()
+{
+    showMainWindow();
+    qCInfo(lcRollkeepApp, "Brought the main window forward for another start on this catalogue");
 }
 
 void RollkeepApp::presentOnboardingSheet()

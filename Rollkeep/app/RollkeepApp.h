@@ -68,9 +68,13 @@ public:
     // Whether the first-run sheet is to be shown; decided at start-up.
     bool presentOnboarding() const { return m_presentOnboarding; }
 
-    // Shows the main window (creating it the first time) and brings it
-    // forward; at the first showing, the onboarding sheet when due.
+    // Shows the main window (creating it the first time, restoring it when
+    // minimised) and brings it forward; at the first showing, the
+    // onboarding sheet when due.
     void showMainWindow();
+    // Another start on this catalogue asked for the application: the main
+    // window comes forward, as Ctrl+0 brings it.
+    void answerAnotherStart();
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     Onboarding* onboardingSheet() const;
 

@@ -21,4 +21,13 @@ public:
     // Call with the application object in place. Returns the exit status.
     static int reportCatalogueFailure(const QString& description,
                                       const std::optional<QString>& recoverySuggestion = std::nullopt);
+
+    // Tells the user, in the same two ways, that the Rollkeep already
+    // running on the catalogue did not answer, so this start opens nothing.
+    // Returns the exit status.
+    static int reportInstanceNotAnswering(const QString& cataloguePath);
+
+private:
+    // The line on standard error, then the alert when there is a screen.
+    static void report(const QString& line, const QString& headline, const QString& explanation);
 };

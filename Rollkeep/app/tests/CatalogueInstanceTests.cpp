@@ -1,0 +1,264 @@
+#include "AppTestCatalogue.h"
+#include "AppTestFolders.h"
+
+#include "CatalogueInstance.h"
+#include "CatalogueLocation.h"
+#include "MainWindow.h"
+#include "RollManager.h"
+#include "RollkeepApp.h"
+#include "SettingsWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <future>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitLimit = 60000;
+const QString readyLine = u"Main window lists the selected roll's 0 photos"_s;
+const QString answeredLine = u"Brought the main window forward for another start on this catalogue"_s;
+
+// The real executable on one data folder, its standard error gathered.
+class Rollkeep {
+public:
+    Rollkeep(const QString& dataHome, const QString& configHome, const QString& runtimeFolder)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+        environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(ROLLKEEP_EXECUTABLE), {});
+    }
+
+    ~Rollkeep()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_process.processId()), SIGCONT);
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    QProcess& process() { return m_process; }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    const QString& errors()
+    {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors;
+    }
+
+    // Whether the program wrote `line` to its standard error in time.
+    bool says(const QString& line)
+    {
+        return QTest::qWaitFor([&] { return errors().contains(line); }, waitLimit);
+    }
+
+    bool finished() { return m_process.waitForFinished(waitLimit); }
+    bool endedWith(int status)
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == status;
+    }
+
+private:
+    QProcess m_process;
+    QString m_errors;
+};
+
+} // namespace
+
+class CatalogueInstanceTests : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CatalogueInstanceTests(const AppTestFolders& folders)
+        : m_folders(folders)
+    {
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        m_runtime = m_home->filePath(u"runtime"_s);
+        QVERIFY(QDir().mkpath(m_runtime));
+        QVERIFY(QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    void cleanup() { m_home.reset(); }
+
+    void aSecondStartOnTheSameCatalogueHandsOverAndLeaves_data()
+    {
+        QTest::addColumn<bool>("throughALink");
+        QTest::addColumn<bool>("longRuntimeFolder");
+        QTest::newRow("same data folder") << false << false;
+        QTest::newRow("same data folder through a link") << true << false;
+        QTest::newRow("runtime folder too long for a socket path") << false << true;
+    }
+
+    void aSecondStartOnTheSameCatalogueHandsOverAndLeaves()
+    {
+        QFETCH(bool, throughALink);
+        QFETCH(bool, longRuntimeFolder);
+        if (longRuntimeFolder) {
+            m_runtime = m_home->filePath(u"runtime/"_s + QString(60, u'r') + u'/' + QString(60, u'u'));
+            QVERIFY(QDir().mkpath(m_runtime));
+            QVERIFY(QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QString data = dataFolder(u"a"_s);
+        Rollkeep first(data, configFolder(), m_runtime);
+        QVERIFY2(first.says(readyLine), qPrintable(first.errors()));
+
+        QString secondData = data;
+        if (throughALink) {
+            secondData = m_home->filePath(u"link"_s);
+            QVERIFY(QFile::link(data, secondData));
+        }
+        Rollkeep second(secondData, configFolder(), m_runtime);
+        QVERIFY(second.finished());
+        QVERIFY2(second.endedWith(0), qPrintable(second.errors()));
+        QVERIFY2(!second.errors().contains(readyLine), qPrintable(second.errors()));
+        QVERIFY2(first.says(answeredLine), qPrintable(first.errors()));
+        QVERIFY(first.running());
+
+        // It still answers; and it ends as before, leaving no lock behind.
+        Rollkeep third(data, configFolder(), m_runtime);
+        QVERIFY(third.finished());
+        QVERIFY2(third.endedWith(0), qPrintable(third.errors()));
+        first.signal(SIGTERM);
+        QVERIFY(first.finished());
+        QVERIFY2(first.endedWith(0), qPrintable(first.errors()));
+        QVERIFY(!QFileInfo::exists(lockPath(data)));
+    }
+
+    void startsOnAnotherDataFolderRunSideBySide()
+    {
+        Rollkeep first(dataFolder(u"a"_s), configFolder(), m_runtime);
+        QVERIFY2(first.says(readyLine), qPrintable(first.errors()));
+        Rollkeep second(dataFolder(u"b"_s), configFolder(), m_runtime);
+        QVERIFY2(second.says(readyLine), qPrintable(second.errors()));
+        QVERIFY(first.running());
+        QVERIFY(second.running());
+        QVERIFY(!first.errors().contains(answeredLine));
+        for (Rollkeep* rollkeep : {&first, &second}) {
+            rollkeep->signal(SIGTERM);
+            QVERIFY(rollkeep->finished());
+            QVERIFY2(rollkeep->endedWith(0), qPrintable(rollkeep->errors()));
+        }
+    }
+
+    void aStartAgainstAHungInstanceSaysSoAndOpensNothing()
+    {
+        const QString data = dataFolder(u"a"_s);
+        Rollkeep first(data, configFolder(), m_runtime);
+        QVERIFY2(first.says(readyLine), qPrintable(first.errors()));
+        first.signal(SIGSTOP);
+
+        Rollkeep second(data, configFolder(), m_runtime);
+        QVERIFY(second.finished());
+        const QString said = second.errors();
+        QVERIFY2(second.endedWith(1), qPrintable(said));
+        const QString catalogue = QFileInfo(cataloguePath(data)).canonicalFilePath();
+        QVERIFY2(said.contains(u"Rollkeep is already running on the catalogue "_s + catalogue + u", but it does not answer."_s),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(readyLine), qPrintable(said));
+
+        // Woken, it goes on as if nothing happened.
+        first.signal(SIGCONT);
+        first.signal(SIGTERM);
+        QVERIFY(first.finished());
+        QVERIFY2(first.endedWith(0), qPrintable(first.errors()));
+    }
+
+    void aLockLeftByAKilledInstanceIsTakenOver()
+    {
+        const QString data = dataFolder(u"a"_s);
+        {
+            Rollkeep killed(data, configFolder(), m_runtime);
+            QVERIFY2(killed.says(readyLine), qPrintable(killed.errors()));
+            killed.signal(SIGKILL);
+            QVERIFY(killed.finished());
+        }
+        QVERIFY(QFileInfo::exists(lockPath(data)));
+
+        Rollkeep next(data, configFolder(), m_runtime);
+        QVERIFY2(next.says(readyLine), qPrintable(next.errors()));
+        // It listens in the dead one's place.
+        Rollkeep later(data, configFolder(), m_runtime);
+        QVERIFY(later.finished());
+        QVERIFY2(later.endedWith(0), qPrintable(later.errors()));
+        QVERIFY2(next.says(answeredLine), qPrintable(next.errors()));
+    }
+
+    // In this process: the running application's main window comes forward
+    // for a start made meanwhile, restored from the task bar and active.
+    void theMainWindowComesForwardAndActive()
+    {
+        std::unique_ptr<RollkeepApp> app = startFreshApplication(m_folders.data);
+        CatalogueInstance running(CatalogueLocation::databaseURL());
+        QCOMPARE(running.claim(), CatalogueInstance::Claim::first);
+        connect(&running, &CatalogueInstance::activationRequested, app.get(), &RollkeepApp::answerAnotherStart);
+        app->showMainWindow();
+        MainWindow* window = app->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        app->showSettings();
+        QTRY_VERIFY(app->settingsWindow()->isActiveWindow());
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+
+        const QString catalogue = running.cataloguePath();
+        std::future<CatalogueInstance::Claim> another = std::async(std::launch::async, [catalogue] {
+            CatalogueInstance instance(catalogue);
+            return instance.claim();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(another.wait_for(std::chrono::seconds(0)) == std::future_status::ready, waitLimit);
+        QCOMPARE(another.get(), CatalogueInstance::Claim::handedOver);
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+    }
+
+private:
+    QString configFolder() const { return m_home->filePath(u"config"_s); }
+    static QString cataloguePath(const QString& data) { return data + u"/Rollkeep/Rollkeep.db"_s; }
+    static QString lockPath(const QString& data) { return cataloguePath(data) + u".lock"_s; }
+
+    // A data folder whose catalogue holds one empty roll, which the main
+    // window selects and lists.
+    QString dataFolder(const QString& name) const
+    {
+        const QString data = m_home->filePath(name);
+        QDir().mkpath(data + u"/Rollkeep"_s);
+        if (!QFileInfo::exists(cataloguePath(data))) {
+            RollManager catalogue(cataloguePath(data));
+            AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 1"_s);
+        }
+        return data;
+    }
+
+    const AppTestFolders& m_folders;
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_runtime;
+};
+
+int main(int argc, char* argv[])
+{
+    AppTestFolders folders;
+    QApplication application(argc, argv);
+    CatalogueInstanceTests tests(folders);
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "CatalogueInstanceTests.moc"
