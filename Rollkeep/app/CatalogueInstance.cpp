@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -30,6 +31,17 @@ QString resolved(const QString& cataloguePath)
     const QFileInfo catalogue(cataloguePath);
     const QString folder = QFileInfo(catalogue.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? catalogue.absoluteFilePath() : folder + u'/' + catalogue.fileName();
+}
+
+// Whether the process at the other end of a connected local socket runs as
+// this user. A name in the abstract namespace has no file permissions, so
+// another user could listen on it or connect to it; both sides check.
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+        && peer.uid == ::getuid();
 }
 
 bool fitsASocketAddress(const QString& path)
@@ -101,6 +113,10 @@ CatalogueInstance::Answer CatalogueInstance::askToActivate(const QDeadlineTimer&
     socket.connectToServer(m_socketName);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return Answer::gone;
+    if (!peerIsThisUser(socket)) {
+        qCWarning(lcCatalogueInstance, "The socket %s is held by another user; not asking it", qUtf8Printable(m_socketName));
+        return Answer::silent;
+    }
     socket.write(activateRequest);
     socket.waitForBytesWritten(int(deadline.remainingTime()));
     QByteArray answer;
@@ -137,6 +153,12 @@ void CatalogueInstance::listen()
 void CatalogueInstance::serve(QLocalSocket* connection)
 {
     connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+    if (!peerIsThisUser(*connection)) {
+        qCWarning(lcCatalogueInstance, "Refused a connection from another user");
+        connection->abort();
+        connection->deleteLater();
+        return;
+    }
     connect(connection, &QLocalSocket::readyRead, this, [this, connection] {
         if (!connection->canReadLine()) {
             if (connection->bytesAvailable() > requestLimit)

@@ -12,9 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
+
+#include <unistd.h>
 #include <future>
 #include <memory>
 
@@ -228,6 +232,43 @@ private Q_SLOTS:
         QTRY_VERIFY(window->isActiveWindow());
         QVERIFY(window->isVisible());
         QVERIFY(!window->isMinimized());
+    }
+
+    // A name in the abstract namespace has no file permissions: a
+    // connection from another user is refused, and nothing comes forward.
+    void aConnectionFromAnotherUserIsRefused()
+    {
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+        const QString python = QStandardPaths::findExecutable(u"python3"_s, { u"/usr/bin"_s });
+        if (::geteuid() != 0 || setpriv.isEmpty() || python.isEmpty())
+            QSKIP("needs the superuser, setpriv and /usr/bin/python3 to connect as another user");
+        const QString longRuntime = m_runtime + u'/' + QString(120, u'r');
+        QVERIFY(QDir().mkpath(longRuntime));
+        QVERIFY(QFile::setPermissions(longRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(longRuntime));
+        CatalogueInstance running(dataFolder(u"data"_s) + u"/Rollkeep/Rollkeep.db"_s);
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+        QVERIFY(running.abstractSocket());
+        QCOMPARE(running.claim(), CatalogueInstance::Claim::first);
+        QSignalSpy activations(&running, &CatalogueInstance::activationRequested);
+
+        QProcess stranger;
+        stranger.start(setpriv, { u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, python, u"-c"_s,
+            u"import socket, sys\n"
+            "s = socket.socket(socket.AF_UNIX)\n"
+            "s.connect('\\0' + sys.argv[1])\n"
+            "s.sendall(b'activate\\n')\n"
+            "s.settimeout(30)\n"
+            "try:\n"
+            "    print(s.recv(64).decode() or 'closed')\n"
+            "except ConnectionResetError:\n"
+            "    print('closed')\n"_s,
+            running.socketName() });
+        QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QProcess::NotRunning, waitLimit);
+        const QString answer = QString::fromUtf8(stranger.readAllStandardOutput()).trimmed();
+        QVERIFY2(answer == u"closed"_s, qPrintable(answer + QString::fromUtf8(stranger.readAllStandardError())));
+        QCOMPARE(activations.count(), 0);
     }
 
 private:
