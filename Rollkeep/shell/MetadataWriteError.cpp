@@ -84,6 +84,24 @@ QString fullDisks(const QStringList& files)
     return sentences.join(u'\n');
 }
 
+// A name too long to be read whole in an alert, which cannot wrap it: its
+// start and its end, the extension with them.
+QString elidedName(const QString& name)
+{
+    constexpr qsizetype head = 32;
+    constexpr qsizetype tail = 12;
+    if (name.size() <= head + tail + 4)
+        return name;
+    qsizetype left = head;
+    qsizetype right = name.size() - tail;
+    // Never between the two halves of a surrogate pair.
+    if (name.at(left - 1).isHighSurrogate())
+        --left;
+    if (name.at(right).isLowSurrogate())
+        ++right;
+    return name.left(left) + u"…"_s + name.mid(right);
+}
+
 // How long a scan's name may be, counted as the user can: in characters
 // while the names are plain ASCII (a byte each), in bytes otherwise.
 QString namesTooLong(const QList<FileError>& errors)
@@ -112,13 +130,15 @@ QString namesTooLong(const QList<FileError>& errors)
         const qsizetype length = plain ? name.size() : QFile::encodeName(name).size();
         // One pass of arg(), so that a "%" in the name is never taken for a
         // place to fill.
-        return u"The name of %1 is too long to be written: it has %2 %3, and a scan's name may have at most %4%5, "
-               u"since %6. Shorten the name to %4 %3 or fewer, then write the roll again."_s
-            .arg(quoted(files.first()), QString::number(length), unit, QString::number(longest), counting, why);
+        return u"The name of %1 in the folder %2 is too long to be written: it has %3 %4, and a scan's name may have "
+               u"at most %5%6, since %7. Shorten the name to %5 %4 or fewer, then write the roll again."_s
+            .arg(quoted(elidedName(name)), quoted(QFileInfo(files.first()).absolutePath()), QString::number(length),
+                 unit, QString::number(longest), counting, why);
     }
-    return u"%1 scans have names too long to be written, among them %2: a scan's name may have at most %3 %4%5, "
-           u"since %6. Shorten their names, then write the roll again."_s
-        .arg(QString::number(files.size()), quoted(files.first()), QString::number(longest), unit, counting, why);
+    return u"%1 scans have names too long to be written, among them %2 in the folder %3: a scan's name may have at "
+           u"most %4 %5%6, since %7. Shorten their names, then write the roll again."_s
+        .arg(QString::number(files.size()), quoted(elidedName(QFileInfo(files.first()).fileName())),
+             quoted(QFileInfo(files.first()).absolutePath()), QString::number(longest), unit, counting, why);
 }
 
 QString missingFiles(const QStringList& files)

@@ -127,7 +127,8 @@ private Q_SLOTS:
         // exiftool writes through a copy named "<name>_exiftool_tmp", over
         // the 255-byte limit for this name of 250; the folder is writable.
         QTest::newRow("name too long") << u"longName"_s << int(Kind::exiftoolError)
-                                       << u"The name of \u201C%1\u201D is too long to be written: it has 250 "
+                                       << u"The name of \u201Caaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026aaaaaaaa.jpg\u201D in "
+                                          u"the folder \u201C%1\u201D is too long to be written: it has 250 "
                                           u"characters, and a scan's name may have at most 242, since exiftool writes "
                                           u"each scan through a copy whose name is 13 characters longer, and a file "
                                           u"name may take at most 255 bytes. Shorten the name to 242 characters or "
@@ -164,8 +165,9 @@ private Q_SLOTS:
             if (!ReadOnlyPath::make(named, m_readOnly))
                 QSKIP("running as root, and the folder cannot be made immutable here either: root writes anywhere");
         } else if (cause == u"longName"_s) {
-            named = m_catalogue->scan(u"long/"_s + QString(246, u'a') + u".jpg"_s);
-            m_catalogue->photo(roll, named);
+            const QString scan = m_catalogue->scan(u"long/"_s + QString(246, u'a') + u".jpg"_s);
+            m_catalogue->photo(roll, scan);
+            named = QFileInfo(scan).absolutePath();
             m_catalogue->photo(roll, m_catalogue->scan(u"long/short.jpg"_s));
         } else if (cause == u"fullDisk"_s) {
             m_disk = std::make_unique<SmallTmpfs>(m_catalogue->folder.filePath(u"disk"_s), 512 * 1024);
