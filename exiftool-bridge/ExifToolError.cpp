@@ -18,6 +18,15 @@ QList<FileError> ExifToolError::parseErrors() const
     return errors;
 }
 
+ExifToolError ExifToolError::examined() const
+{
+    QList<FileError> seen;
+    seen.reserve(m_fileErrors.size());
+    for (const FileError& error : m_fileErrors)
+        seen.append(error.examined());
+    return ExifToolError(m_status, m_message.toUtf8(), std::move(seen));
+}
+
 QString ExifToolError::description() const
 {
     return u"Exit Status "_s + QString::number(m_status) + u" with error "_s + m_message;

@@ -20,6 +20,9 @@ public:
     // Every problem line found in `message`, in order.
     QList<FileError> parseErrors() const;
 
+    // The same error with every per-file problem examined (FileError::examined).
+    ExifToolError examined() const;
+
     // "Exit Status <status> with error <message>".
     QString description() const override;
 

@@ -200,7 +200,8 @@ void ExiftoolSession::complete(bool endedEarly)
     if (error) {
         qCCritical(lcAsyncExiftool, "Command termination status is %lld, with error %s",
                    static_cast<long long>(error->status()), qUtf8Printable(error->description()));
-        fail(running.pending.promise, std::make_exception_ptr(*error));
+        // The disk is looked at now, while it is as the failure left it.
+        fail(running.pending.promise, std::make_exception_ptr(error->examined()));
         return;
     }
     qCDebug(lcAsyncExiftool, "Command exited successfully");

@@ -13,10 +13,15 @@ public:
     // What an error line says went wrong, for the causes a user can act on.
     enum class Cause {
         folderNotWritable, // no file could be made beside it: its folder is read-only
+        nameTooLong,       // the name of the copy exiftool writes it through is over the file-name limit
+        diskFull,          // the disk holding it has no room left for that copy
         fileMissing,       // it is not there
         unreadableImage,   // it is not an image of the type its name gives, or is damaged
         other,
     };
+
+    // The longest file name a file system takes, in bytes (Linux's NAME_MAX).
+    static constexpr qsizetype nameLimit = 255;
 
     // "Error" or "Warning", exactly; any other text gives none.
     static std::optional<Status> statusFromText(const QString& text);
@@ -36,8 +41,20 @@ public:
     // The plain file-system path the line named.
     const QString& file() const { return m_file; }
 
-    // The cause of an error line; a warning is always `other`.
+    // The cause of an error line; a warning is always `other`. From the
+    // line's text, and for a line that went through examined(), from what
+    // the disk showed right after the failure.
     Cause cause() const;
+
+    // For `nameTooLong`: the longest name, in bytes, that the file may have
+    // for exiftool to write it (its copy's name is longer by a fixed tail).
+    std::optional<qsizetype> longestWritableName() const;
+
+    // This line with what the disk holding the file shows now taken in: a
+    // file that could not be written or made on a disk without room for a
+    // copy of the file (or without a free file entry) is `diskFull`, unless
+    // the folder is read-only. Call right after the command failed.
+    FileError examined() const;
 
     // "error: message - /path" (the status's name in lower case).
     QString description() const;
@@ -45,7 +62,12 @@ public:
     friend bool operator==(const FileError&, const FileError&) = default;
 
 private:
+    // The file exiftool says it could not make: the copy it writes through.
+    std::optional<QString> refusedCopy() const;
+    Cause causeFromText() const;
+
     Status m_status;
     QString m_message;
     QString m_file;
+    std::optional<Cause> m_seenCause;
 };

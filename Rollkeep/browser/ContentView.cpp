@@ -5,6 +5,7 @@
 #include "AppSymbols.h"
 #include "CameraEditView.h"
 #include "CollectionSidebar.h"
+#include "ErrorAlertContent.h"
 #include "FilmEditView.h"
 #include "ForegroundStyle.h"
 #include "InfluxLogger.h"
@@ -84,7 +85,7 @@ ContentView::ContentView(AppContext& context, QWidget* parent)
     connect(m_selectedPhotos, &QueryBindingBase::resultDelivered, this,
             [this] { m_inspector->setPhotos(m_selectedPhotos->value()); });
     connect(&m_context.activity, &ActivityManager::showErrorChanged, this, &ContentView::showErrorIfAsked);
-    // A failure while the alert is up replaces what it shows.
+    // A failure while the alert is up joins what it shows.
     connect(&m_context.activity, &ActivityManager::latestErrorChanged, this, &ContentView::showLatestError);
     connect(&m_context.activity, &ActivityManager::presentCreateCameraChanged, this,
             &ContentView::showCreateSheetIfAsked);
@@ -144,11 +145,16 @@ void ContentView::showErrorIfAsked()
 
 void ContentView::showLatestError()
 {
-    const std::optional<MetadataWriteError>& error = m_context.activity.latestError();
-    if (!m_errorAlert || !error)
+    const ActivityManager& activity = m_context.activity;
+    if (!m_errorAlert || !activity.latestError())
         return;
-    m_errorAlert->setWindowTitle(error->title());
-    setPlainMessage(*m_errorAlert, error->description(), error->recoverySuggestion().value_or(QString()));
+    // Every failure since the alert came up, not only the latest, so that a
+    // second roll failing does not hide the first.
+    const QList<MetadataWriteError> shown
+        = activity.shownErrors().isEmpty() ? QList{*activity.latestError()} : activity.shownErrors();
+    const ErrorAlertContent content = ErrorAlertContent::of(shown);
+    m_errorAlert->setWindowTitle(content.title);
+    setPlainMessage(*m_errorAlert, content.text, content.informativeText);
 }
 
 void ContentView::showCreateSheetIfAsked()

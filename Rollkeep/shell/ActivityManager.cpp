@@ -9,6 +9,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -66,11 +67,24 @@ void ActivityManager::setShowError(bool show)
     if (m_showError == show)
         return;
     m_showError = show;
+    if (!show)
+        m_shownErrors.clear();
     Q_EMIT showErrorChanged(show);
 }
 
 void ActivityManager::setLatestError(std::optional<MetadataWriteError> error)
 {
+    if (!m_showError)
+        m_shownErrors.clear();
+    if (error) {
+        auto same = std::find_if(m_shownErrors.begin(), m_shownErrors.end(), [&](const MetadataWriteError& shown) {
+            return error->rollID() ? shown.rollID() == error->rollID() : shown == *error;
+        });
+        if (same == m_shownErrors.end())
+            m_shownErrors.append(*error);
+        else
+            *same = *error;
+    }
     m_latestError = std::move(error);
     Q_EMIT latestErrorChanged();
 }
@@ -346,13 +360,35 @@ void ActivityManager::finishWrite(qint64 rollID, QFuture<void> run)
         InfluxLogger::shared().logFilmRoll(writer(rollID));
     } catch (const ExifToolError& error) {
         qCCritical(lcActivityManager, "%s", qUtf8Printable(error.message()));
-        reportError(MetadataWriteError::forFailedWrite(error));
+        reportFailedWrite(rollID, MetadataWriteError::forFailedWrite(error));
+        return;
     } catch (const RollkeepError& error) {
         qCCritical(lcActivityManager, "%s", qUtf8Printable(error.description()));
-        reportError(MetadataWriteError::forFailedWrite(error));
+        reportFailedWrite(rollID, MetadataWriteError::forFailedWrite(error));
+        return;
     } catch (const std::exception& error) {
         qCCritical(lcActivityManager, "%s", error.what());
-        reportError(MetadataWriteError::forFailedWrite(error));
+        reportFailedWrite(rollID, MetadataWriteError::forFailedWrite(error));
+        return;
     }
     removeWritingRoll(rollID);
+}
+
+void ActivityManager::reportFailedWrite(qint64 rollID, const MetadataWriteError& error)
+{
+    // Named, so that of two rolls failing one after the other the alert
+    // tells which failed how.
+    QFuture<std::optional<FilmRoll>> roll
+        = m_dbQueue.readAsync([rollID](Database& database) { return FilmRoll::fetchOne(database, rollID); });
+    roll.then(this, [this, rollID, error](QFuture<std::optional<FilmRoll>> read) {
+        QString name;
+        try {
+            if (const std::optional<FilmRoll> found = read.result())
+                name = found->name;
+        } catch (const std::exception&) {
+            // Unnamed, the failure is still worth telling.
+        }
+        reportError(error.forRoll(rollID, name));
+        removeWritingRoll(rollID);
+    });
 }

@@ -44,10 +44,17 @@ public:
     bool showError() const { return m_showError; }
     void setShowError(bool show);
     const std::optional<MetadataWriteError>& latestError() const { return m_latestError; }
+    // An error set while the alert is asked for joins those it shows.
     void setLatestError(std::optional<MetadataWriteError> error);
     // Makes the error the latest and asks for the alert; an alert already
-    // up then shows this one.
+    // up then shows this one beside those it showed.
     void reportError(MetadataWriteError error);
+    // What the alert tells, oldest first: every error set since it was last
+    // dismissed, so that a failure coming while it is up loses none before
+    // it. A roll's later failure takes the place of its earlier one, and an
+    // error already listed is not listed twice. Cleared when the alert is
+    // dismissed (showError set to false).
+    const QList<MetadataWriteError>& shownErrors() const { return m_shownErrors; }
 
     // The rolls whose metadata is being written.
     const QSet<qint64>& metadataWriting() const { return m_metadataWriting; }
@@ -140,10 +147,14 @@ private:
     // The ids of all rolls in navigation order.
     QFuture<QList<std::optional<qint64>>> navigationOrder();
     void finishWrite(qint64 rollID, QFuture<void> run);
+    // Reports the failed write with the roll's name, read off the GUI
+    // thread, then lets the roll leave the writing set.
+    void reportFailedWrite(qint64 rollID, const MetadataWriteError& error);
 
     DatabaseQueue& m_dbQueue;
     bool m_showError = false;
     std::optional<MetadataWriteError> m_latestError;
+    QList<MetadataWriteError> m_shownErrors;
     QSet<qint64> m_metadataWriting;
     std::map<std::optional<qint64>, std::unique_ptr<FilmRollWriter>> m_writers;
     RollSelects m_rollSelects;

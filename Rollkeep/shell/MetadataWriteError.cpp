@@ -5,8 +5,12 @@
 #include "FileUtilities.h"
 #include "PrivateWorkingFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -38,30 +42,103 @@ QStringList filesWith(const QList<FileError>& errors, FileError::Cause cause)
     return files;
 }
 
+// The files grouped by their folder, folders in the order first met.
+QList<std::pair<QString, QStringList>> byFolder(const QStringList& files)
+{
+    QList<std::pair<QString, QStringList>> folders;
+    for (const QString& file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        auto found = std::find_if(folders.begin(), folders.end(), [&](const auto& entry) { return entry.first == folder; });
+        if (found == folders.end())
+            folders.append({folder, {file}});
+        else
+            found->second.append(file);
+    }
+    return folders;
+}
+
+// "“name.jpg”" for one file, "3 scans in it" for several.
+QString whatInFolder(const QStringList& inFolder)
+{
+    return inFolder.size() == 1 ? quoted(QFileInfo(inFolder.first()).fileName())
+                                : u"%1 scans in it"_s.arg(inFolder.size());
+}
+
 QString readOnlyFolders(const QStringList& files)
 {
     // One sentence per folder: a roll in a read-only folder fails whole.
-    QStringList folders;
-    QList<QStringList> filesPerFolder;
-    for (const QString& file : files) {
-        const QString folder = QFileInfo(file).absolutePath();
-        const qsizetype index = folders.indexOf(folder);
-        if (index < 0) {
-            folders.append(folder);
-            filesPerFolder.append({file});
-        } else {
-            filesPerFolder[index].append(file);
-        }
-    }
     QStringList sentences;
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const QStringList& inFolder = filesPerFolder.at(i);
-        const QString what = inFolder.size() == 1 ? quoted(QFileInfo(inFolder.first()).fileName())
-                                                  : u"%1 scans in it"_s.arg(inFolder.size());
+    for (const auto& [folder, inFolder] : byFolder(files))
         sentences.append(u"The folder %1 is read-only, so %2 could not be written: make the folder writable, "
-                         u"then write the roll again."_s.arg(quoted(folders.at(i)), what));
-    }
+                         u"then write the roll again."_s.arg(quoted(folder), whatInFolder(inFolder)));
     return sentences.join(u'\n');
+}
+
+QString fullDisks(const QStringList& files)
+{
+    QStringList sentences;
+    for (const auto& [folder, inFolder] : byFolder(files))
+        sentences.append(u"The disk holding the folder %1 is full, so %2 could not be written and stayed as it was: "
+                         u"free some space on that disk (a scan is written through a copy of it, which needs room as "
+                         u"large as the scan), then write the roll again."_s.arg(quoted(folder), whatInFolder(inFolder)));
+    return sentences.join(u'\n');
+}
+
+// A name too long to be read whole in an alert, which cannot wrap it: its
+// start and its end, the extension with them.
+QString elidedName(const QString& name)
+{
+    constexpr qsizetype head = 32;
+    constexpr qsizetype tail = 12;
+    if (name.size() <= head + tail + 4)
+        return name;
+    qsizetype left = head;
+    qsizetype right = name.size() - tail;
+    // Never between the two halves of a surrogate pair.
+    if (name.at(left - 1).isHighSurrogate())
+        --left;
+    if (name.at(right).isLowSurrogate())
+        ++right;
+    return name.left(left) + u"…"_s + name.mid(right);
+}
+
+// How long a scan's name may be, counted as the user can: in characters
+// while the names are plain ASCII (a byte each), in bytes otherwise.
+QString namesTooLong(const QList<FileError>& errors)
+{
+    QStringList files;
+    qsizetype longest = FileError::nameLimit;
+    bool plain = true;
+    for (const FileError& error : errors) {
+        if (error.cause() != FileError::Cause::nameTooLong || files.contains(error.file()))
+            continue;
+        files.append(error.file());
+        longest = std::min(longest, error.longestWritableName().value_or(longest));
+        const QString name = QFileInfo(error.file()).fileName();
+        plain = plain && QFile::encodeName(name).size() == name.size();
+    }
+    if (files.isEmpty())
+        return {};
+    const QString unit = plain ? u"characters"_s : u"bytes"_s;
+    const QString why = u"exiftool writes each scan through a copy whose name is %1 %2 longer, and a file name may "
+                        u"take at most %3 bytes"_s.arg(FileError::nameLimit - longest)
+                            .arg(unit)
+                            .arg(FileError::nameLimit);
+    const QString counting = plain ? QString() : u" (a letter beyond plain ASCII takes two to four bytes)"_s;
+    if (files.size() == 1) {
+        const QString name = QFileInfo(files.first()).fileName();
+        const qsizetype length = plain ? name.size() : QFile::encodeName(name).size();
+        // One pass of arg(), so that a "%" in the name is never taken for a
+        // place to fill.
+        return u"The name of %1 in the folder %2 is too long to be written: it has %3 %4, and a scan's name may have "
+               u"at most %5%6, since %7. Shorten the name to %5 %4 or fewer, then write the roll again."_s
+            .arg(quoted(elidedName(name)), quoted(QFileInfo(files.first()).absolutePath()), QString::number(length),
+                 unit, QString::number(longest), counting, why);
+    }
+    return u"%1 scans have names too long to be written, among them %2 in the folder %3: a scan's name may have at "
+           u"most %4 %5%6, since %7. Shorten their names, then write the roll again."_s
+        .arg(QString::number(files.size()), quoted(elidedName(QFileInfo(files.first()).fileName())),
+             quoted(QFileInfo(files.first()).absolutePath()), QString::number(longest), unit, counting, why);
 }
 
 QString missingFiles(const QStringList& files)
@@ -136,6 +213,14 @@ MetadataWriteError MetadataWriteError::unknown(std::optional<QString> detail)
     return MetadataWriteError(Kind::unknown, std::move(detail));
 }
 
+MetadataWriteError MetadataWriteError::forRoll(qint64 rollID, QString rollName) const
+{
+    MetadataWriteError error = *this;
+    error.m_rollID = rollID;
+    error.m_rollName = std::move(rollName);
+    return error;
+}
+
 MetadataWriteError MetadataWriteError::forFailedWrite(const std::exception& error)
 {
     if (const auto* tool = dynamic_cast<const ExifToolError*>(&error))
@@ -186,6 +271,10 @@ QString MetadataWriteError::writeProblems() const
     QStringList sentences;
     if (QStringList files = filesWith(m_fileErrors, FileError::Cause::folderNotWritable); !files.isEmpty())
         sentences.append(readOnlyFolders(files));
+    if (const QString tooLong = namesTooLong(m_fileErrors); !tooLong.isEmpty())
+        sentences.append(tooLong);
+    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::diskFull); !files.isEmpty())
+        sentences.append(fullDisks(files));
     if (QStringList files = filesWith(m_fileErrors, FileError::Cause::fileMissing); !files.isEmpty())
         sentences.append(missingFiles(files));
     if (QStringList files = filesWith(m_fileErrors, FileError::Cause::unreadableImage); !files.isEmpty())

@@ -47,7 +47,13 @@ public:
     // The error a failed metadata write of a roll shows.
     static MetadataWriteError forFailedWrite(const std::exception& error);
 
+    // The same error told of the roll it befell (a failed write of that
+    // roll); `rollName` may be empty when the roll could not be read.
+    MetadataWriteError forRoll(qint64 rollID, QString rollName) const;
+
     Kind kind() const { return m_kind; }
+    const std::optional<qint64>& rollID() const { return m_rollID; }
+    const QString& rollName() const { return m_rollName; }
     const std::optional<QString>& message() const { return m_message; }
     const QList<FileError>& fileErrors() const { return m_fileErrors; }
 
@@ -58,7 +64,8 @@ public:
     friend bool operator==(const MetadataWriteError& left, const MetadataWriteError& right)
     {
         return left.m_kind == right.m_kind && left.m_message == right.m_message && left.m_path == right.m_path
-            && left.m_fileErrors == right.m_fileErrors;
+            && left.m_fileErrors == right.m_fileErrors && left.m_rollID == right.m_rollID
+            && left.m_rollName == right.m_rollName;
     }
 
     ROLLKEEP_ERROR_CLONEABLE(MetadataWriteError)
@@ -73,4 +80,6 @@ private:
     std::optional<QString> m_message;
     QString m_path; // the folder or file the error names, where it names one
     QList<FileError> m_fileErrors;
+    std::optional<qint64> m_rollID;
+    QString m_rollName;
 };

@@ -107,6 +107,37 @@ TEST(FileError, CausesOfRealErrorLines)
               Cause::other);
 }
 
+// exiftool names the copy it could not make; over 255 bytes, that name is
+// the cause, not the folder. The longest name the scan may have follows from
+// how much longer the copy's name is.
+TEST(FileError, ACopyNameOverTheLimitIsANameTooLong)
+{
+    using Cause = FileError::Cause;
+    struct Case {
+        QString name;
+        Cause cause;
+        std::optional<qsizetype> longest;
+    };
+    const QString e = QString(1, QChar(0xE9)); // "é", two bytes in UTF-8
+    const std::vector<Case> cases{
+        {QString(246, u'a') + u".jpg"_s, Cause::nameTooLong, 242},   // 250 + 13 bytes
+        {QString(242, u'a') + u".jpg"_s, Cause::nameTooLong, 242},   // 246 + 13 = 259
+        {QString(238, u'a') + u".jpg"_s, Cause::folderNotWritable, std::nullopt}, // 242 + 13 = 255: fits
+        {e.repeated(123) + u".jpg"_s, Cause::nameTooLong, 242},       // 127 letters, 250 bytes
+        {e.repeated(100) + u".jpg"_s, Cause::folderNotWritable, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const QString scan = u"/r/scans/"_s + test.name;
+        for (const QString& line : {u"Error: Error creating file: %1_exiftool_tmp - %1"_s.arg(scan),
+                                    u"Error: Error creating temporary file: %1_exiftool_tmp - %1"_s.arg(scan)}) {
+            const std::optional<FileError> error = FileError::parse(line);
+            ASSERT_TRUE(error) << line.toStdString();
+            EXPECT_EQ(error->cause(), test.cause) << line.toStdString();
+            EXPECT_EQ(error->longestWritableName(), test.longest) << line.toStdString();
+        }
+    }
+}
+
 TEST(ExifToolError, DescriptionAndParseErrors)
 {
     const ExifToolError error(2, "first\nError: Broken - /x.jpg\nWarning: Odd - /y.jpg");

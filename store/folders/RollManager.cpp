@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
+#include "FolderRollMatch.h"
 #include "RollManagerError.h"
 #include "RollManagerLog.h"
 #include "SqlStatement.h"
@@ -277,13 +278,28 @@ QFuture<std::optional<FilmRoll>> RollManager::addRoll(const QStringList& files, 
     return run([this, files, fileSource] { return storeRollForFiles(files, fileSource); });
 }
 
-FilmRoll RollManager::storeDirectoryRoll(const QString& folder, FileSource fileSource)
+FilmRoll RollManager::storeDirectoryRoll(const QString& folder, FileSource fileSource, bool reuseMirroring)
 {
+    std::optional<FilmRoll> mirroring;
     const FilmRoll roll = m_dbQueue->write([&](Database& database) {
+        // Looked for in the transaction that would insert the roll, so that
+        // one folder added twice at once still makes one roll.
+        if (reuseMirroring && (mirroring = FolderRollMatch::rollMirroring(database, folder)))
+            return *mirroring;
         const FilmRoll stored = savedRoll(database, FilmRoll::forDirectory(folder, fileSource));
         stored.readDirectoryContents(database);
         return stored;
     });
+    if (mirroring) {
+        qCInfo(lcRollManager, "The folder %s is already roll %lld",
+               qUtf8Printable(StoredPath::lastPathComponent(*roll.directoryURL)),
+               static_cast<long long>(roll.id.value_or(-1)));
+        // Added again, it is meant to be mirrored: a roll whose watcher
+        // could not be started gets another try.
+        if (!hasStorageCoordinator(roll.id))
+            addStorageCoordinator(roll.id, *roll.directoryURL);
+        return roll;
+    }
     // Only a committed roll is watched.
     addStorageCoordinator(roll.id, folder);
     return roll;
@@ -474,7 +490,9 @@ std::optional<FilmRoll> RollManager::importItems(const QStringList& items, const
         const QString& folder = folders.at(index);
         qCInfo(lcRollManager, "Adding new roll from directory %s", qUtf8Printable(StoredPath::lastPathComponent(folder)));
         try {
-            result = storeDirectoryRoll(folder, fileSource);
+            // A folder a roll mirrors already gives that roll, not a second
+            // one mirroring the same files.
+            result = storeDirectoryRoll(folder, fileSource, true);
         } catch (const RollkeepError& error) {
             throw RollManagerError::partialImport(folders.mid(0, index), folder, folders.mid(index + 1), error);
         }

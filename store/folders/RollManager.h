@@ -104,11 +104,13 @@ public:
     QFuture<void> deleteImages(const QList<FilmPhoto>& photos);
     QFuture<void> deleteImages(const QList<std::optional<qint64>>& ids);
 
-    // Dropped or chosen items: each folder becomes a new watched roll; loose
-    // files join the selected collection, or (with addImagesToNewRoll, with
-    // no selection or with a folder roll selected) make one new roll. Yields
-    // the roll made last. A folder that fails keeps the rolls made before it
-    // and fails with RollManagerError::Kind::partialImport naming them.
+    // Dropped or chosen items: each folder becomes a new watched roll, or
+    // gives the roll that mirrors it already (FolderRollMatch); loose files
+    // join the selected collection, or (with addImagesToNewRoll, with no
+    // selection or with a folder roll selected) make one new roll. Yields
+    // the last folder's roll, else the loose files' new roll. A folder that
+    // fails keeps the rolls made before it and fails with
+    // RollManagerError::Kind::partialImport naming them.
     QFuture<std::optional<FilmRoll>> fileImport(const QStringList& items, const std::optional<FilmRoll>& selectedRoll,
                                                 bool addImagesToNewRoll, FileSource fileSource);
 
@@ -121,7 +123,9 @@ private:
     QString chooseRollName();
     FilmRoll storeRollForPhotos(QList<FilmPhoto> photos, FileSource fileSource);
     std::optional<FilmRoll> storeRollForFiles(const QStringList& files, FileSource fileSource);
-    FilmRoll storeDirectoryRoll(const QString& folder, FileSource fileSource);
+    // With `reuseMirroring`, a roll that mirrors the folder already is
+    // returned as it is instead.
+    FilmRoll storeDirectoryRoll(const QString& folder, FileSource fileSource, bool reuseMirroring = false);
     void storeImages(QList<FilmPhoto> photos, std::optional<qint64> rollID);
     void storeImageFiles(const QStringList& files, std::optional<qint64> rollID);
     qint64 deleteRows(const QString& table, const QList<std::optional<qint64>>& ids);

@@ -127,9 +127,9 @@ private Q_SLOTS:
     }
 
     // A scan named with markup shows its characters, in the sentence and in
-    // exiftool's lines below; a second failure while the alert is up
-    // replaces what it shows.
-    void errorAlertShowsNamesAsTheyAreAndTheLatestFailure()
+    // exiftool's lines below; a second failure while the alert is up joins
+    // the first, each under its roll's name, until the alert is dismissed.
+    void errorAlertShowsNamesAsTheyAreAndEveryFailureUntilDismissed()
     {
         BrowserTestCatalogue catalogue;
         ContentView view(catalogue.context);
@@ -139,11 +139,14 @@ private Q_SLOTS:
         const QString line = u"Error: Not a valid JPG (looks more like a TXT) - "_s + marked;
         const std::optional<FileError> problem = FileError::parse(line);
         QVERIFY(problem);
-        catalogue.activity->reportError(MetadataWriteError::exiftoolError(line, {*problem}));
+        catalogue.activity->reportError(MetadataWriteError::exiftoolError(line, {*problem}).forRoll(4, u"<i>Summer</i>"_s));
         QTRY_VERIFY_WITH_TIMEOUT(view.errorAlert() && view.errorAlert()->isVisible(), waitLimit);
         QMessageBox* alert = view.errorAlert();
         QCOMPARE(alert->textFormat(), Qt::PlainText);
-        QVERIFY(alert->text().contains(u"\u201C/scans/<b>x</b>.jpg\u201D is not a readable JPEG image"_s));
+        QCOMPARE(alert->windowTitle(), u"Metadata Not Written"_s);
+        QVERIFY2(alert->text().startsWith(
+                     u"\u201C<i>Summer</i>\u201D: \u201C/scans/<b>x</b>.jpg\u201D is not a readable JPEG image"_s),
+                 qPrintable(alert->text()));
         const QList<QLabel*> labels = alert->findChildren<QLabel*>();
         bool informativeShown = false;
         for (const QLabel* label : labels) {
@@ -156,12 +159,25 @@ private Q_SLOTS:
 
         catalogue.activity->reportError(MetadataWriteError::folderMissing(u"/media/film/Summer.2019"_s));
         QCOMPARE(view.errorAlert(), alert);
-        QCOMPARE(alert->windowTitle(), u"Folder Not Found"_s);
-        QVERIFY2(alert->text().startsWith(u"The folder \u201C/media/film/Summer.2019\u201D is not there."_s),
+        QCOMPARE(alert->windowTitle(), u"Several Problems"_s);
+        const QStringList paragraphs = alert->text().split(u"\n\n"_s);
+        QCOMPARE(paragraphs.size(), 2);
+        QVERIFY2(paragraphs.at(0).startsWith(u"\u201C<i>Summer</i>\u201D: \u201C/scans/<b>x</b>.jpg\u201D"_s),
                  qPrintable(alert->text()));
-        QCOMPARE(alert->informativeText(), QString());
+        QVERIFY2(paragraphs.at(1).startsWith(u"The folder \u201C/media/film/Summer.2019\u201D is not there."_s),
+                 qPrintable(alert->text()));
+        QCOMPARE(alert->informativeText(), u"\u201C<i>Summer</i>\u201D:\n"_s + line);
         alert->button(QMessageBox::Ok)->click();
         QVERIFY(!catalogue.activity->showError());
+
+        // The next alert tells only what came after.
+        catalogue.activity->reportError(MetadataWriteError::folderMissing(u"/media/film/Winter"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(view.errorAlert() && view.errorAlert()->isVisible(), waitLimit);
+        QCOMPARE(view.errorAlert()->windowTitle(), u"Folder Not Found"_s);
+        QVERIFY2(view.errorAlert()->text().startsWith(u"The folder \u201C/media/film/Winter\u201D is not there."_s),
+                 qPrintable(view.errorAlert()->text()));
+        QVERIFY(!view.errorAlert()->text().contains(u"Summer"_s));
+        view.errorAlert()->button(QMessageBox::Ok)->click();
     }
 
     void inspectorFollowsThePhotoSelection()

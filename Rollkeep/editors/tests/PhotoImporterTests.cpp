@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPromise>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,11 +81,11 @@ private:
         return m_app->queue().read([&](Database& database) { return FilmRoll::ImageCount{rollID}.fetch(database); });
     }
 
-    // Waits for the panel's folder listing, selects `names` in it and
-    // presses Open.
-    static void chooseInPanel(ImageFileDialog* dialog, const QString& folder, const QStringList& names)
+    // Waits for the panel's folder listing and selects `names` in it.
+    static void selectInPanel(ImageFileDialog* dialog, const QString& folder, const QStringList& names)
     {
-        dialog->setDirectory(folder);
+        if (dialog->directory().absolutePath() != folder)
+            dialog->setDirectory(folder);
         auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
         QVERIFY(view);
         QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()) > 0, waitLimit);
@@ -92,6 +96,15 @@ private:
                 view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         QCOMPARE(view->selectionModel()->selectedRows().size(), names.size());
+    }
+
+    // Waits for the panel's folder listing, selects `names` in it and
+    // presses Open.
+    static void chooseInPanel(ImageFileDialog* dialog, const QString& folder, const QStringList& names)
+    {
+        selectInPanel(dialog, folder, names);
+        if (QTest::currentTestFailed())
+            return;
         dialog->accept();
     }
 
@@ -228,6 +241,120 @@ private Q_SLOTS:
         for (const FilmRoll& roll : stored)
             QVERIFY(roll.isDirectory());
         QVERIFY(m_app->activity->selectedRollID().has_value());
+    }
+
+    // A double-click walks into a folder, so the panel itself says that a
+    // selected folder is opened as a roll: the button follows the selection.
+    void panelButtonSaysWhenFoldersAreOpened()
+    {
+        auto* importer = applyImporter();
+        m_app->makeScanFolder(QStringLiteral("scans/roll A"), 2);
+        m_app->makeScanFolder(QStringLiteral("scans/roll B"), 1);
+        EditorsTestApp::makeScan(m_app->folder.filePath(QStringLiteral("scans/loose.jpg")));
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+        m_app->activity->setPresentFileImporter(true);
+        QTRY_VERIFY_WITH_TIMEOUT(importer->fileImporter() != nullptr, waitLimit);
+        ImageFileDialog* dialog = importer->fileImporter();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), waitLimit);
+        QVERIFY(dialog->folderNote()->isVisible());
+        QCOMPARE(dialog->folderNote()->text(),
+                 QStringLiteral("Select a folder and choose Open Folder: it becomes a roll of its scans."));
+
+        struct Step {
+            QStringList names;
+            QString button;
+        };
+        const QList<Step> steps{
+            {{QStringLiteral("roll A")}, QStringLiteral("&Open Folder")},
+            {{QStringLiteral("roll A"), QStringLiteral("roll B")}, QStringLiteral("&Open Folders")},
+            {{QStringLiteral("loose.jpg")}, QStringLiteral("&Open")},
+            {{QStringLiteral("loose.jpg"), QStringLiteral("roll B")}, QStringLiteral("&Open")},
+            {{QStringLiteral("roll B")}, QStringLiteral("&Open Folder")},
+        };
+        for (const Step& step : steps) {
+            selectInPanel(dialog, m_app->folder.filePath(QStringLiteral("scans")), step.names);
+            QTRY_COMPARE_WITH_TIMEOUT(dialog->openButton()->text(), step.button, waitLimit);
+            QVERIFY(dialog->openButton()->isEnabled());
+        }
+
+        // The button opens the folder it names.
+        dialog->openButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitLimit);
+        const QList<FilmRoll> stored = rolls();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().directoryURL, std::optional(m_app->folder.filePath(QStringLiteral("scans/roll B"))));
+        QCOMPARE(m_app->activity->selectedRollID(), stored.first().id);
+    }
+
+    // A folder's path typed into the name field is gone into on Return, as
+    // in any open panel, not made a roll: typing selects what the path
+    // names as it goes, folders on the way included.
+    void aTypedFolderIsGoneIntoNotOpened_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the test's folder
+        QTest::addColumn<bool>("absolute");  // typed as an absolute path, or as a name in the list
+        QTest::newRow("a path through a folder in the list") << QStringLiteral("typed/scans") << true;
+        QTest::newRow("the name of a folder in the list") << QStringLiteral("typed") << false;
+    }
+
+    void aTypedFolderIsGoneIntoNotOpened()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, absolute);
+        auto* importer = applyImporter();
+        m_app->makeScanFolder(QStringLiteral("typed/scans"), 1);
+        const QString scans = m_app->folder.filePath(folder);
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+        m_app->activity->setPresentFileImporter(true);
+        QTRY_VERIFY_WITH_TIMEOUT(importer->fileImporter() != nullptr, waitLimit);
+        ImageFileDialog* dialog = importer->fileImporter();
+        selectInPanel(dialog, m_app->folder.path(), {});
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, absolute ? scans : folder);
+        // The button says what Return does with the typed path.
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->openButton()->text(), QStringLiteral("&Open"), waitLimit);
+        dialog->accept();
+
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->directory().absolutePath(), scans, waitLimit);
+        QVERIFY(importer->fileImporter());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(rolls().size(), 0);
+        QVERIFY(ended.isEmpty());
+        dialog->reject();
+    }
+
+    // Chosen in the panel, then dropped again through a symbolic link: one
+    // roll, and the second time it is selected again without a word.
+    void aFolderAddedAgainSelectsItsRoll()
+    {
+        auto* importer = applyImporter();
+        const QString folder = m_app->makeScanFolder(QStringLiteral("Beach Day"), 3);
+        const QString link = m_app->folder.filePath(QStringLiteral("Beach link"));
+        QVERIFY(QFile::link(folder, link));
+        QSignalSpy ended(importer, &PhotoImporterViewModifier::importEnded);
+
+        m_app->activity->setPresentFileImporter(true);
+        QTRY_VERIFY_WITH_TIMEOUT(importer->fileImporter() != nullptr, waitLimit);
+        chooseInPanel(importer->fileImporter(), m_app->folder.path(), {QStringLiteral("Beach Day")});
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, waitLimit);
+        QCOMPARE(rolls().size(), 1);
+        const FilmRoll beach = rolls().first();
+
+        const FilmRoll collection = m_app->rollManager->addRoll(FileSource::filmScanner).result();
+        for (const QString& again : {link, folder + QStringLiteral("/")}) {
+            m_app->activity->selectRoll(collection);
+            const qsizetype before = ended.size();
+            const auto data = urlData({again});
+            QVERIFY(dragOnto(m_view.get(), *data));
+            QTRY_COMPARE_WITH_TIMEOUT(ended.size(), before + 1, waitLimit);
+            QCOMPARE(rolls().size(), 2);
+            QCOMPARE(m_app->activity->selectedRollID(), beach.id);
+            QCOMPARE(imageCount(beach.id), 3);
+            QVERIFY(!m_app->activity->showError());
+        }
+        QCOMPARE(m_app->rollManager->storageCoordinatorIDs(), QList<qint64>{*beach.id});
     }
 
     void onlyOnePanelForSeveralViews()

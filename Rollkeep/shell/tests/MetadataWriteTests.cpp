@@ -1,8 +1,10 @@
+#include "ErrorAlertContent.h"
 #include "ExiftoolProgress.h"
 #include "FilmRollWriter.h"
 #include "RKCamera.h"
 #include "ShellTestCatalogue.h"
 #include "ReadOnlyPath.h"
+#include "SmallTmpfs.h"
 #include "StoreLogCapture.h"
 
 #include <QApplication>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void cleanup()
     {
         ReadOnlyPath::undo(m_readOnly);
+        m_disk.reset();
         m_catalogue.reset();
     }
 
@@ -121,6 +124,18 @@ private Q_SLOTS:
         QTest::newRow("deleted scan") << u"deletedScan"_s << int(Kind::exiftoolError)
                                       << u"The scan \u201C%1\u201D is no longer there: choose Film Roll \u203A "
                                          u"Refresh Folder to update the roll."_s;
+        // exiftool writes through a copy named "<name>_exiftool_tmp", over
+        // the 255-byte limit for this name of 250; the folder is writable.
+        QTest::newRow("name too long") << u"longName"_s << int(Kind::exiftoolError)
+                                       << u"The name of \u201Caaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026aaaaaaaa.jpg\u201D in "
+                                          u"the folder \u201C%1\u201D is too long to be written: it has 250 "
+                                          u"characters, and a scan's name may have at most 242, since exiftool writes "
+                                          u"each scan through a copy whose name is 13 characters longer, and a file "
+                                          u"name may take at most 255 bytes. Shorten the name to 242 characters or "
+                                          u"fewer, then write the roll again."_s;
+        QTest::newRow("full disk") << u"fullDisk"_s << int(Kind::exiftoolError)
+                                   << u"The disk holding the folder \u201C%1\u201D is full, so \u201CFull 01.jpg\u201D "
+                                      u"could not be written and stayed as it was: free some space on that disk"_s;
         QTest::newRow("text named .jpg") << u"textAsJpeg"_s << int(Kind::exiftoolError)
                                          << u"\u201C%1\u201D is not a readable JPEG image (it is damaged, or another "
                                             u"kind of file): replace it with a good copy or remove it from the roll."_s;
@@ -140,12 +155,30 @@ private Q_SLOTS:
         const QString good = m_catalogue->scan(u"good.jpg"_s);
         m_catalogue->photo(roll, good);
         QString named;
+        // A scan the failed write must leave byte for byte as it was.
+        QString untouched;
+        QByteArray untouchedBytes;
         if (cause == u"readOnlyFolder"_s) {
             const QString scan = m_catalogue->scan(u"ro/RO 01.jpg"_s);
             m_catalogue->photo(roll, scan);
             named = QFileInfo(scan).absolutePath();
             if (!ReadOnlyPath::make(named, m_readOnly))
                 QSKIP("running as root, and the folder cannot be made immutable here either: root writes anywhere");
+        } else if (cause == u"longName"_s) {
+            const QString scan = m_catalogue->scan(u"long/"_s + QString(246, u'a') + u".jpg"_s);
+            m_catalogue->photo(roll, scan);
+            named = QFileInfo(scan).absolutePath();
+            m_catalogue->photo(roll, m_catalogue->scan(u"long/short.jpg"_s));
+        } else if (cause == u"fullDisk"_s) {
+            m_disk = std::make_unique<SmallTmpfs>(m_catalogue->folder.filePath(u"disk"_s), 512 * 1024);
+            if (!m_disk->isMounted())
+                QSKIP(qPrintable(m_disk->reason()));
+            named = m_disk->path();
+            untouched = m_catalogue->scan(u"disk/Full 01.jpg"_s, {320, 240});
+            m_catalogue->photo(roll, untouched);
+            untouchedBytes = fileBytes(untouched);
+            QVERIFY(!untouchedBytes.isEmpty());
+            QVERIFY(m_disk->fill());
         } else if (cause == u"deletedScan"_s) {
             named = m_catalogue->scan(u"gone.jpg"_s);
             m_catalogue->photo(roll, named);
@@ -182,27 +215,57 @@ private Q_SLOTS:
             // The good scan beside it was written.
             QVERIFY2(!below.contains(good), qPrintable(below));
         }
+        if (!untouched.isEmpty())
+            QCOMPARE(fileBytes(untouched), untouchedBytes);
     }
 
-    void twoFailuresInARowShowTheLatest()
+    // The second failure comes while the alert for the first is up: the
+    // alert goes on telling the first, beside the second, until dismissed.
+    void twoFailuresInARowAreBothToldUntilDismissed()
     {
-        const FilmRoll first = m_catalogue->collection(u"Roll 1"_s);
+        const FilmRoll first = m_catalogue->collection(u"Summer"_s);
         const QString gone = m_catalogue->scan(u"gone.jpg"_s);
         m_catalogue->photo(first, gone);
         QVERIFY(QFile::remove(gone));
-        const FilmRoll second = m_catalogue->collection(u"Roll 2"_s);
+        const FilmRoll second = m_catalogue->collection(u"Winter"_s);
         const QString bad = textFile(u"bad.jpg"_s);
         m_catalogue->photo(second, bad);
+        ActivityManager& activity = m_catalogue->activity();
 
         QVERIFY(failedWrite(first).description().contains(gone));
-        ActivityManager& activity = m_catalogue->activity();
         QVERIFY(activity.showError());
-        // The alert is still up when the second write fails.
         const MetadataWriteError latest = failedWrite(second);
         QVERIFY(latest.description().contains(bad));
-        QVERIFY(!latest.description().contains(gone));
         QCOMPARE(activity.latestError(), std::optional(latest));
         QVERIFY(activity.showError());
+
+        const QList<MetadataWriteError> shown = activity.shownErrors();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).rollID(), first.id);
+        QCOMPARE(shown.at(0).rollName(), u"Summer"_s);
+        QCOMPARE(shown.at(1).rollName(), u"Winter"_s);
+        const ErrorAlertContent alert = ErrorAlertContent::of(shown);
+        QCOMPARE(alert.title, u"Metadata Not Written"_s);
+        const QString summer = u"\u201CSummer\u201D: The scan \u201C%1\u201D is no longer there"_s.arg(gone);
+        const QString winter = u"\u201CWinter\u201D: \u201C%1\u201D is not a readable JPEG image"_s.arg(bad);
+        QVERIFY2(alert.text.contains(summer) && alert.text.contains(winter), qPrintable(alert.text));
+        QVERIFY2(alert.text.indexOf(summer) < alert.text.indexOf(winter), qPrintable(alert.text));
+        // exiftool's own lines stay below, each under its roll.
+        QVERIFY2(alert.informativeText.contains(u"\u201CSummer\u201D:\n"_s)
+                     && alert.informativeText.contains(u"\u201CWinter\u201D:\n"_s),
+                 qPrintable(alert.informativeText));
+
+        // The same roll failing again takes its own place, not a second one.
+        failedWrite(first);
+        QCOMPARE(activity.shownErrors().size(), 2);
+        QCOMPARE(activity.shownErrors().at(0).rollName(), u"Summer"_s);
+
+        // Dismissed, the alert starts again from the next failure.
+        activity.setShowError(false);
+        QVERIFY(activity.shownErrors().isEmpty());
+        failedWrite(second);
+        QCOMPARE(activity.shownErrors().size(), 1);
+        QCOMPARE(activity.shownErrors().first().rollName(), u"Winter"_s);
     }
 
     void anyOtherFailureIsUnknownWithItsReasonBelow()
@@ -266,6 +329,12 @@ private:
         return *activity.latestError();
     }
 
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QString textFile(const QString& name)
     {
         const QString path = m_catalogue->folder.filePath(name);
@@ -276,6 +345,7 @@ private:
     }
 
     std::unique_ptr<ShellTestCatalogue> m_catalogue;
+    std::unique_ptr<SmallTmpfs> m_disk;
     QString m_readOnly;
 };
 

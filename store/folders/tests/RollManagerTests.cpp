@@ -967,16 +967,82 @@ TEST_F(RollManagerTest, AnImportWithAMissingItemCreatesNothing)
     EXPECT_TRUE(manager->storageCoordinatorIDs().isEmpty());
 }
 
-TEST_F(RollManagerTest, AFolderAlreadyInARollGetsASecondRollAndWatcher)
+// A folder added again, however it is named, gives the roll that mirrors
+// it; a folder that only looks alike gets a roll of its own.
+struct FolderAgainCase {
+    const char* name;
+    QString existing;  // how the roll's folder was given, under the test folder
+    bool existingWatched; // made by the roll manager (watched), or stored as a record
+    QString added;     // how the folder is added again
+    bool sameRoll;
+};
+
+class RollManagerFolderAgainTest : public RollManagerTest, public ::testing::WithParamInterface<FolderAgainCase> {};
+
+TEST_P(RollManagerFolderAgainTest, GivesTheRollThatMirrorsItOrANewOne)
 {
-    const QString scans = scanFolder(u"Twice"_s, {u"a.jpg"_s});
+    const FolderAgainCase& param = GetParam();
+    scanFolder(u"Scans"_s, {u"a.jpg"_s});
+    scanFolder(u"Scans/Sub"_s, {u"b.jpg"_s});
+    scanFolder(u"Scans 2"_s, {u"c.jpg"_s});
+    scanFolder(u"elsewhere/Scans"_s, {u"d.jpg"_s});
+    ASSERT_TRUE(QFile::link(folder.filePath(u"Scans"_s), folder.filePath(u"link"_s)));
+    ASSERT_TRUE(QFile::link(folder.filePath(u"link"_s), folder.filePath(u"link to link"_s)));
     open();
-    const FilmRoll first = await(manager->addRoll(scans, FileSource::filmScanner));
-    const std::optional<FilmRoll> second = await(manager->fileImport({scans}, first, false, FileSource::filmScanner));
-    ASSERT_TRUE(second && second->id);
-    EXPECT_NE(second->id, first.id);
-    EXPECT_EQ(manager->storageCoordinatorIDs(), (QList<qint64>{*first.id, *second->id}));
-    EXPECT_EQ(photoNames(second->id), (QStringList{u"a"_s}));
+    const QString existingPath = folder.path() + u'/' + param.existing;
+    const qint64 existing = param.existingWatched ? *await(manager->addRoll(existingPath, FileSource::filmScanner)).id
+                                                  : insertRoll(u"Scans"_s, existingPath);
+    StoreLogCapture log;
+
+    const std::optional<FilmRoll> result = await(
+        manager->fileImport({folder.path() + u'/' + param.added}, std::nullopt, false, FileSource::filmScanner));
+
+    ASSERT_TRUE(result && result->id);
+    if (param.sameRoll) {
+        EXPECT_EQ(*result->id, existing);
+        EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 1);
+        // Watched once, also when it was not watched before.
+        EXPECT_EQ(manager->storageCoordinatorIDs(), QList<qint64>{existing});
+        EXPECT_TRUE(log.contains(rollManagerCategory, u"The folder %1 is already roll %2"_s.arg(
+                                     StoredPath::lastPathComponent(param.existing)).arg(existing)))
+            << log.lines(rollManagerCategory).join(u'\n').toStdString();
+    } else {
+        EXPECT_NE(*result->id, existing);
+        EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 2);
+        EXPECT_TRUE(manager->hasStorageCoordinator(result->id));
+        EXPECT_FALSE(photoNames(result->id).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RollManagerFolderAgainTest,
+    ::testing::Values(
+        FolderAgainCase{"SamePath", u"Scans"_s, true, u"Scans"_s, true},
+        FolderAgainCase{"AddedWithAFinalSlash", u"Scans"_s, true, u"Scans/"_s, true},
+        FolderAgainCase{"StoredWithAFinalSlashAndUnwatched", u"Scans/"_s, false, u"Scans"_s, true},
+        FolderAgainCase{"AddedWithDotSegments", u"Scans"_s, true, u"Scans/Sub/../"_s, true},
+        FolderAgainCase{"AddedThroughASymbolicLink", u"Scans"_s, true, u"link"_s, true},
+        FolderAgainCase{"AddedThroughTwoLinks", u"Scans"_s, true, u"link to link"_s, true},
+        FolderAgainCase{"RollMadeThroughALinkAddedByItsPath", u"link"_s, true, u"Scans"_s, true},
+        FolderAgainCase{"AFolderInsideTheRollsFolder", u"Scans"_s, true, u"Scans/Sub"_s, false},
+        FolderAgainCase{"TheRollsFolderAroundARoll", u"Scans/Sub"_s, true, u"Scans"_s, false},
+        FolderAgainCase{"ANameThatStartsAlike", u"Scans"_s, true, u"Scans 2"_s, false},
+        FolderAgainCase{"AFolderOfTheSameNameElsewhere", u"Scans"_s, true, u"elsewhere/Scans"_s, false}),
+    [](const ::testing::TestParamInfo<FolderAgainCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(RollManagerTest, AFolderAddedTwiceAtOnceMakesOneRoll)
+{
+    const QString scans = scanFolder(u"Twice"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    open();
+    QFuture<std::optional<FilmRoll>> first = manager->fileImport({scans}, std::nullopt, false, FileSource::filmScanner);
+    QFuture<std::optional<FilmRoll>> second = manager->fileImport({scans + u'/'}, std::nullopt, false, FileSource::filmScanner);
+    const std::optional<FilmRoll> firstRoll = await(first);
+    const std::optional<FilmRoll> secondRoll = await(second);
+    ASSERT_TRUE(firstRoll && secondRoll);
+    EXPECT_EQ(firstRoll->id, secondRoll->id);
+    EXPECT_EQ(count(u"SELECT count(*) FROM filmRoll"_s), 1);
+    EXPECT_EQ(photoNames(firstRoll->id), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(manager->storageCoordinatorIDs(), QList<qint64>{*firstRoll->id});
 }
 
 TEST_F(RollManagerTest, AFolderFailingMidImportNamesWhatWasStored)
