@@ -536,7 +536,11 @@ TEST_F(AsyncExiftoolTest, AnIdleToolIsEndedWithSigintAndTheNextCommandStartsAnot
 {
     const QString pidFile = path(u"pid"_s);
     AsyncExiftool bridge(pidRecordingScript(m_dir.path(), pidFile), path(u"unused.config"_s));
-    bridge.endWhenIdle(std::chrono::milliseconds(100));
+    // Long enough for the stand-in's shell to have set its traps and
+    // recorded its pid on a loaded machine: a SIGINT before that would end
+    // it without a word.
+    const std::chrono::milliseconds idleTime(1000);
+    bridge.endWhenIdle(idleTime);
 
     await(bridge.startExiftool());
     const pid_t first = waitForPid(pidFile);
@@ -552,7 +556,7 @@ TEST_F(AsyncExiftoolTest, AnIdleToolIsEndedWithSigintAndTheNextCommandStartsAnot
     const pid_t second = waitForPid(pidFile);
     ASSERT_GT(second, 0);
     EXPECT_NE(second, first);
-    QThread::msleep(600);
+    QThread::msleep(2 * idleTime.count());
     EXPECT_FALSE(processIsGone(second)) << "a tool with a command in flight was ended";
     bridge.terminate();
     EXPECT_TRUE(waitUntilGone(second));
