@@ -49,8 +49,7 @@ void MetaInspector::setPhotos(const QList<PhotoMetadata>& photos)
 {
     if (photos == m_photos)
         return;
-    const std::optional<PhotoMetadata> firstBefore
-        = m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.first());
+    const std::optional<PhotoMetadata> firstBefore = firstPhoto();
     m_photos = photos;
     switch (tabSelection()) {
     case InspectorTabSelection::roll:
@@ -65,10 +64,17 @@ void MetaInspector::setPhotos(const QList<PhotoMetadata>& photos)
         break;
     case InspectorTabSelection::metadata:
         // The preview shows the first photo only.
-        if (firstBefore != (m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.first())))
+        if (firstBefore != firstPhoto())
             rebuild();
         break;
     }
+}
+
+std::optional<PhotoMetadata> MetaInspector::firstPhoto() const
+{
+    // Read without detaching: the list is shared with the query's result,
+    // and a copy of every selected photo costs the GUI thread dearly.
+    return m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.constFirst());
 }
 
 void MetaInspector::rollChanged()
@@ -98,7 +104,7 @@ QWidget* MetaInspector::makeInspector(InspectorTabSelection tab)
     case InspectorTabSelection::photo:
         return new PhotoInspector(m_context, m_photos);
     case InspectorTabSelection::metadata:
-        return new MetadataPreview(m_context, m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.first()));
+        return new MetadataPreview(m_context, firstPhoto());
     }
     return new QWidget;
 }

@@ -45,6 +45,7 @@ Q_SIGNALS:
 private:
     void rebuild();
     void rollChanged();
+    std::optional<PhotoMetadata> firstPhoto() const;
     QWidget* makeInspector(InspectorTabSelection tab);
 
     AppContext& m_context;

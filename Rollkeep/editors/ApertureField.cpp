@@ -35,7 +35,7 @@ ApertureField::ApertureField(AppContext& context, const QList<PhotoMetadata>& ph
 { }
 
 ApertureField::ApertureField(
-    AppContext& context, Binding<std::optional<double>> value, std::optional<RKLens> lens, QWidget* parent)
+    AppContext& context, ExposureBinding value, std::optional<RKLens> lens, QWidget* parent)
     : ExposureValueField(QStringLiteral("Aperture"), std::move(value), EmptyText::clears, parent)
     , m_style(context.defaults.apertureStyle())
 {

@@ -29,7 +29,7 @@ public:
     // Shows the first photo's value, writes to all of them.
     ApertureField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
     // Any binding, with the lens whose limits apply.
-    ApertureField(AppContext& context, Binding<std::optional<double>> value, std::optional<RKLens> lens,
+    ApertureField(AppContext& context, ExposureBinding value, std::optional<RKLens> lens,
         QWidget* parent = nullptr);
 
     // The same records as stored again (after a write, a re-dating, a change

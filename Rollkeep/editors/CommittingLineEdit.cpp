@@ -6,7 +6,7 @@
 CommittingLineEdit::CommittingLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = text() != m_shownText; });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     connect(this, &QLineEdit::returnPressed, this, &CommittingLineEdit::returnPressedInField);
 }
 
@@ -20,12 +20,8 @@ void CommittingLineEdit::showText(const QString& text)
 
 void CommittingLineEdit::returnPressedInField()
 {
-    if (m_edited) {
-        m_edited = false;
-        Q_EMIT commitRequested();
-    } else {
-        Q_EMIT revertRequested();
-    }
+    m_edited = false;
+    Q_EMIT commitRequested();
 }
 
 bool CommittingLineEdit::event(QEvent* event)

@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 
-// A text field that commits what the user typed: on Return, and on losing
-// the keyboard focus after the user changed its text. Gaining the focus, or
-// losing it (or pressing Return) without a change, commits nothing, so a
-// value shown but never edited is never written back; neither is a text
-// changed and then changed back to the one shown. Programmatic text changes
-// do not count as edits. No validator: Return always reaches it.
+// A text field that commits what it shows: on Return, always, and on losing
+// the keyboard focus after the user edited its text (typed, pasted, deleted,
+// even back to the text shown). Focus merely passing through commits
+// nothing, so a value shown but never touched is never written back.
+// Programmatic text changes do not count as edits. No validator: Return
+// always reaches it.
 class CommittingLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -15,7 +15,7 @@ class CommittingLineEdit : public QLineEdit
 public:
     explicit CommittingLineEdit(QWidget* parent = nullptr);
 
-    // Whether the user changed the text since it was last shown or committed.
+    // Whether the user edited the text since it was last shown or committed.
     bool isEdited() const { return m_edited; }
     // Shows `text` as the field's own value (not an edit).
     void showText(const QString& text);
@@ -23,11 +23,9 @@ public:
     const QString& shownText() const { return m_shownText; }
 
 Q_SIGNALS:
-    // The user committed an edit; the receiver reads text() and shows the
+    // The user committed the text; the receiver reads text() and shows the
     // outcome with showText().
     void commitRequested();
-    // Return without an edit: the receiver shows its value again.
-    void revertRequested();
 
 protected:
     bool event(QEvent* event) override;

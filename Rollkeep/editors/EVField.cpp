@@ -10,21 +10,17 @@
 
 namespace {
 
-Binding<std::optional<double>> optionalOf(Binding<double> value)
-{
-    return Binding<std::optional<double>>([value] { return std::optional<double>(value.get()); },
-        [value](const std::optional<double>& number) {
-            if (number)
-                value.set(*number);
-        });
-}
-
 // A value of the field's own, so a field with no record keeps what is typed:
-// the field reads its binding back after each write.
-Binding<double> held(double initial)
+// the field reads its binding back after each write. An empty text never
+// reaches it (the field ignores it).
+Binding<std::optional<double>> held(double initial)
 {
     auto value = std::make_shared<double>(initial);
-    return Binding<double>([value] { return *value; }, [value](const double& typed) { *value = typed; });
+    return Binding<std::optional<double>>([value] { return std::optional<double>(*value); },
+        [value](const std::optional<double>& typed) {
+            if (typed)
+                *value = *typed;
+        });
 }
 
 } // namespace
@@ -34,19 +30,18 @@ EVField::EVField(AppContext&, QWidget* parent)
 { }
 
 EVField::EVField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent)
-    : EVField(ExposureBindings::exposureCompensation(roll, context.database), parent)
+    : EVField(ExposureBindings::roll(FilmRoll::Columns::exposureCompensation, roll, context.database), parent)
 { }
 
-EVField::EVField(Binding<double> value, QWidget* parent)
-    : ExposureValueField(QStringLiteral("Exposure Compensation"), optionalOf(std::move(value)),
-        EmptyText::ignored, parent)
+EVField::EVField(ExposureBinding value, QWidget* parent)
+    : ExposureValueField(QStringLiteral("Exposure Compensation"), std::move(value), EmptyText::ignored, parent)
 {
     showValue();
 }
 
 void EVField::setRecords(AppContext& context, const FilmRollMetadata& roll)
 {
-    setValueBinding(optionalOf(ExposureBindings::exposureCompensation(roll, context.database)));
+    setValueBinding(ExposureBindings::roll(FilmRoll::Columns::exposureCompensation, roll, context.database));
 }
 
 std::optional<double> EVField::parse(const QString& text)

@@ -16,7 +16,6 @@ public:
     // Detached: 0, writes go nowhere.
     explicit EVField(AppContext& context, QWidget* parent = nullptr);
     EVField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
-    explicit EVField(Binding<double> value, QWidget* parent = nullptr);
 
     // The same roll as stored again: the value shown follows it unless the
     // user is typing a new one.
@@ -28,4 +27,7 @@ public:
 protected:
     QString formatValue(double value) const override;
     std::optional<double> parseText(const QString& text) const override;
+
+private:
+    EVField(ExposureBinding value, QWidget* parent);
 };

@@ -1,14 +1,16 @@
 #include "ExposureBindings.h"
 #include "PhotoSelectionBindings.h"
 
-#include "RowUpdates.h"
+#include "FieldBinding.h"
+#include "ShownValueUpdates.h"
 #include "StoreLog.h"
-#include "StoredBinding.h"
-#include "TableRecord.h"
 
 #include <memory>
 
 namespace {
+
+using Value = ExposureBinding::Value;
+using Holds = ExposureBinding::Holds;
 
 FieldWriteFailure rollFailure(FilmRoll::Columns column, const FilmRollMetadata& roll)
 {
@@ -21,6 +23,24 @@ FieldWriteFailure photoFailure(FilmPhoto::Columns column, qsizetype count)
 {
     return { &lcFilmPhoto, QStringLiteral("the %1 of %2 photos").arg(FilmPhoto::columnName(column)).arg(count),
         false };
+}
+
+// Reads the value shown when made, then the value last written: the shown
+// record keeps its own value where it held the committed one. A failed
+// write (logged by runFieldWrite) leaves the value read, so the field shows
+// what is stored rather than what was refused.
+ExposureBinding storedExposure(const Value& shown, DatabaseQueue& queue,
+    std::function<void(Database&, const Value&, const Holds&)> write, FieldWriteFailure failure)
+{
+    auto current = std::make_shared<Value>(shown);
+    return ExposureBinding([current] { return *current; },
+        [current, queue = &queue, write = std::move(write), failure = std::move(failure)](
+            const Value& value, const Holds& holds) {
+            if (runFieldWrite(*queue, [&](Database& database) { write(database, value, holds); }, failure))
+                return;
+            if (!holds(*current))
+                *current = value;
+        });
 }
 
 } // namespace
@@ -43,6 +63,8 @@ std::optional<double> ExposureBindings::rollValue(FilmRoll::Columns column, cons
         return roll.filmRoll.aperture;
     case FilmRoll::Columns::shutterSpeed:
         return roll.filmRoll.shutterSpeed;
+    case FilmRoll::Columns::exposureCompensation:
+        return roll.filmRoll.exposureCompensation;
     default:
         return std::nullopt;
     }
@@ -62,39 +84,28 @@ std::optional<double> ExposureBindings::photoValue(FilmPhoto::Columns column, co
     }
 }
 
-Binding<std::optional<double>> ExposureBindings::roll(
-    FilmRoll::Columns column, const FilmRollMetadata& roll, DatabaseQueue& queue)
+ExposureBinding ExposureBindings::roll(FilmRoll::Columns column, const FilmRollMetadata& roll, DatabaseQueue& queue)
 {
-    return storedBinding(FieldBinding<std::optional<double>>(rollValue(column, roll), queue,
-        [column, id = roll.id()](Database& database, const std::optional<double>& value) {
-            RowUpdates::updateRoll(database, id, { column }, { TableRecord::sqlValue(value) });
+    return storedExposure(rollValue(column, roll), queue,
+        [column, id = roll.id()](Database& database, const Value& value, const Holds& holds) {
+            ShownValueUpdates::setRollValue(database, id, column, value, holds);
         },
-        rollFailure(column, roll)));
+        rollFailure(column, roll));
 }
 
-Binding<std::optional<double>> ExposureBindings::photo(
-    FilmPhoto::Columns column, const PhotoMetadata& photo, DatabaseQueue& queue)
+ExposureBinding ExposureBindings::photo(FilmPhoto::Columns column, const PhotoMetadata& photo, DatabaseQueue& queue)
 {
     return photos(column, { photo }, queue);
 }
 
-Binding<std::optional<double>> ExposureBindings::photos(
+ExposureBinding ExposureBindings::photos(
     FilmPhoto::Columns column, const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
 {
-    const std::optional<double> shown = photos.isEmpty() ? std::nullopt : photoValue(column, photos.first());
-    return storedBinding(FieldBinding<std::optional<double>>(shown, queue,
-        [column, ids = PhotoSelectionBindings::photoIDs(photos)](Database& database, const std::optional<double>& value) {
-            RowUpdates::updatePhotos(database, ids, { column }, { TableRecord::sqlValue(value) });
+    const Value shown = photos.isEmpty() ? std::nullopt : photoValue(column, photos.first());
+    return storedExposure(shown, queue,
+        [column, ids = PhotoSelectionBindings::photoIDs(photos)](
+            Database& database, const Value& value, const Holds& holds) {
+            ShownValueUpdates::setPhotoValues(database, ids, column, value, holds);
         },
-        photoFailure(column, photos.size())));
-}
-
-Binding<double> ExposureBindings::exposureCompensation(const FilmRollMetadata& roll, DatabaseQueue& queue)
-{
-    constexpr auto column = FilmRoll::Columns::exposureCompensation;
-    return storedBinding(FieldBinding<double>(roll.filmRoll.exposureCompensation, queue,
-        [id = roll.id()](Database& database, const double& value) {
-            RowUpdates::updateRoll(database, id, { column }, { value });
-        },
-        rollFailure(column, roll)));
+        photoFailure(column, photos.size()));
 }

@@ -4,14 +4,17 @@
 #include "LabelledView.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <memory>
+
 ExposureValueField::ExposureValueField(
-    const QString& title, Binding<std::optional<double>> value, EmptyText emptyText, QWidget* parent)
+    const QString& title, ExposureBinding value, EmptyText emptyText, QWidget* parent)
     : QWidget(parent)
     , m_value(std::move(value))
-    , m_localValue(m_value.get())
+    , m_localValue(m_value.value())
     , m_emptyText(emptyText)
     , m_textField(new CommittingLineEdit)
 {
@@ -23,7 +26,6 @@ ExposureValueField::ExposureValueField(
     setFocusProxy(m_textField);
 
     connect(m_textField, &CommittingLineEdit::commitRequested, this, &ExposureValueField::commit);
-    connect(m_textField, &CommittingLineEdit::revertRequested, this, &ExposureValueField::showValue);
 }
 
 void ExposureValueField::showValue()
@@ -37,11 +39,11 @@ void ExposureValueField::reload()
 {
     if (m_textField->isEdited())
         return;
-    m_localValue = m_value.get();
+    m_localValue = m_value.value();
     showValue();
 }
 
-void ExposureValueField::setValueBinding(Binding<std::optional<double>> value)
+void ExposureValueField::setValueBinding(ExposureBinding value)
 {
     m_value = std::move(value);
     reload();
@@ -75,21 +77,36 @@ std::optional<std::optional<double>> ExposureValueField::valueOfText(const QStri
     return std::nullopt;
 }
 
+bool ExposureValueField::showsAs(const std::optional<double>& stored, const std::optional<double>& value) const
+{
+    if (stored == value)
+        return true;
+    if (!stored || !value)
+        return false;
+    return valueOfText(formatValue(*stored)) == value;
+}
+
 void ExposureValueField::commit()
 {
     const std::optional<std::optional<double>> typed = valueOfText(m_textField->text());
-    // The value the field showed, typed again or changed back to, is no
-    // change: the stored value stays as it is, unrounded, and so do the
-    // other photos' own values when the field shows the first one's.
-    if (!typed || typed == valueOfText(m_textField->shownText())) {
+    if (!typed) {
         reload();
         return;
     }
-    m_localValue = *typed;
-    m_value.set(m_localValue);
-    // A write the catalogue refused leaves the stored value, which the
-    // field then shows instead of the rejected one.
-    m_localValue = m_value.get();
+    // Many photos share a few values: each is judged once.
+    auto judged = std::make_shared<QHash<double, bool>>();
+    const std::optional<double> value = *typed;
+    m_value.write(value, [this, value, judged](const std::optional<double>& stored) {
+        if (!stored)
+            return !value;
+        const auto known = judged->constFind(*stored);
+        if (known != judged->cend())
+            return *known;
+        return *judged->insert(*stored, showsAs(stored, value));
+    });
+    // The value as written; a write the catalogue refused leaves the stored
+    // value, which the field then shows instead of the rejected one.
+    m_localValue = m_value.value();
     showValue();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Binding.h"
+#include "ExposureBinding.h"
 
 #include <QString>
 #include <QWidget>
@@ -16,11 +16,12 @@ class LabelledView;
 //
 // Typing only changes the text. A commit (Return, or leaving the field after
 // an edit) parses the text: a value becomes the field's value and is written
-// through the binding; an empty text clears an optional value (and is
-// ignored where the value cannot be absent); text that does not parse is
-// replaced by the value again. Nothing else writes: a value that was only
-// shown, even a rounded one, stays as stored, also when the text typed
-// gives the value shown ("2.80" over "2.8", or an edit undone).
+// through the binding to every record that does not hold it already; an
+// empty text clears an optional value (and is ignored where the value cannot
+// be absent); text that does not parse is replaced by the value again. A
+// record holds the value when the field shows its stored value as that
+// value: a stored 2.8284, shown as f/2.8, holds a typed 2.8 and keeps its
+// own digits. Focus passing through the field writes nothing.
 class ExposureValueField : public QWidget
 {
     Q_OBJECT
@@ -39,11 +40,10 @@ public:
     // shows it, unless the user is editing the text.
     void reload();
     // Binds the field to the same value as stored again, then reloads.
-    void setValueBinding(Binding<std::optional<double>> value);
+    void setValueBinding(ExposureBinding value);
 
 protected:
-    ExposureValueField(const QString& title, Binding<std::optional<double>> value, EmptyText emptyText,
-        QWidget* parent);
+    ExposureValueField(const QString& title, ExposureBinding value, EmptyText emptyText, QWidget* parent);
 
     // The value as text in the field's format (a present value).
     virtual QString formatValue(double value) const = 0;
@@ -65,9 +65,11 @@ private:
     // when it gives none (text that does not parse, or an empty text that
     // is ignored).
     std::optional<std::optional<double>> valueOfText(const QString& text) const;
+    // Whether a stored value is shown as `value`, so that it holds it.
+    bool showsAs(const std::optional<double>& stored, const std::optional<double>& value) const;
     void commit();
 
-    Binding<std::optional<double>> m_value;
+    ExposureBinding m_value;
     std::optional<double> m_localValue;
     EmptyText m_emptyText;
     CommittingLineEdit* m_textField;

@@ -47,7 +47,6 @@ FilmStockForm::FilmStockForm(Binding<RKFilmStock> filmStock, QList<FilmProcess> 
     m_speed->setAccessibleName(localized(QStringLiteral("Speed:")));
     form()->addRow(localized(QStringLiteral("Speed:")), m_speed);
     connect(m_speed, &CommittingLineEdit::commitRequested, this, &FilmStockForm::commitSpeed);
-    connect(m_speed, &CommittingLineEdit::revertRequested, this, &FilmStockForm::refresh);
     onRefresh([this] {
         if (!m_speed->isEdited())
             m_speed->showText(ExifNumberFormat::isoSpeed(m_filmStock.get().speed));

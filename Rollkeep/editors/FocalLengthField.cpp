@@ -26,7 +26,7 @@ FocalLengthField::FocalLengthField(AppContext& context, const QList<PhotoMetadat
 { }
 
 FocalLengthField::FocalLengthField(
-    Binding<std::optional<double>> value, std::optional<RKLens> lens, QWidget* parent)
+    ExposureBinding value, std::optional<RKLens> lens, QWidget* parent)
     : ExposureValueField(QStringLiteral("Focal Length"), std::move(value), EmptyText::clears, parent)
 {
     setLens(lens);

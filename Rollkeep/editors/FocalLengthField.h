@@ -23,7 +23,7 @@ public:
     FocalLengthField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
     FocalLengthField(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
     FocalLengthField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
-    FocalLengthField(Binding<std::optional<double>> value, std::optional<RKLens> lens, QWidget* parent = nullptr);
+    FocalLengthField(ExposureBinding value, std::optional<RKLens> lens, QWidget* parent = nullptr);
 
     // The same records as stored again (after a write, a re-dating, a change
     // elsewhere): the value shown follows them unless the user is typing a

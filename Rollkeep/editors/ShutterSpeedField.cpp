@@ -23,7 +23,7 @@ ShutterSpeedField::ShutterSpeedField(AppContext& context, const QList<PhotoMetad
         ExposureBindings::photos(FilmPhoto::Columns::shutterSpeed, photos, context.database), parent)
 { }
 
-ShutterSpeedField::ShutterSpeedField(Binding<std::optional<double>> value, QWidget* parent)
+ShutterSpeedField::ShutterSpeedField(ExposureBinding value, QWidget* parent)
     : ExposureValueField(QStringLiteral("Shutter Speed"), std::move(value), EmptyText::clears, parent)
 {
     showValue();

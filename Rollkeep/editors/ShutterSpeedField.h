@@ -20,7 +20,7 @@ public:
     ShutterSpeedField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
     ShutterSpeedField(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
     ShutterSpeedField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
-    explicit ShutterSpeedField(Binding<std::optional<double>> value, QWidget* parent = nullptr);
+    explicit ShutterSpeedField(ExposureBinding value, QWidget* parent = nullptr);
 
     // The same records as stored again (after a write, a re-dating, a change
     // elsewhere): the value shown follows them unless the user is typing a

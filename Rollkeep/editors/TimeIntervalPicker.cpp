@@ -133,7 +133,6 @@ TimeIntervalPicker::TimeIntervalPicker(Binding<std::optional<double>> dateAdvanc
     setFocusProxy(m_textField);
 
     connect(m_textField, &CommittingLineEdit::commitRequested, this, &TimeIntervalPicker::commitText);
-    connect(m_textField, &CommittingLineEdit::revertRequested, this, &TimeIntervalPicker::showValue);
     connect(m_increment, &QToolButton::clicked, this, [this] { step(1); });
     connect(m_decrement, &QToolButton::clicked, this, [this] { step(-1); });
     connect(m_unitPicker, &QComboBox::activated, this, &TimeIntervalPicker::unitChosen);

@@ -10,16 +10,25 @@
 // updated, each with the longest time the event loop was held; the
 // process's memory. Goals: filled under 250 ms, menu under 50 ms, no
 // event-loop gap over 50 ms.
+// Last, the main window's content with the photo inspector on that table:
+// Ctrl+A until the inspector shows all the photos (goal under 100 ms), and
+// the read of the selected photos by their ids alone, for a quarter of them
+// and for all.
 // Build and run: bash bench/run.sh photo-table
 // ROLLKEEP_BENCH_PHOTOS sets another number of photos.
 #include "ActivityManager.h"
 #include "AppContext.h"
 #include "BenchCatalogue.h"
+#include "ContentView.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "EventLoopWait.h"
+#include "FilmDatePicker.h"
 #include "GapMeter.h"
+#include "InspectorTabSelection.h"
+#include "MetaInspector.h"
 #include "ObservedQueries.h"
+#include "PhotoInspector.h"
 #include "PhotoMetadataMenu.h"
 #include "PhotoTable.h"
 #include "PhotoTableMenu.h"
@@ -35,6 +44,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -110,15 +120,11 @@ void printFigure(const char* name, const Figure& figure)
 }
 
 // The table of every photo on a 1,000-roll catalogue.
-int allPhotos(const QString& folder)
+int tableOfAllPhotos(AppContext& context, const FilmRoll& empty)
 {
     constexpr int rounds = 5;
-    RollManager rollManager(folder + QStringLiteral("/All.db"));
-    BenchCatalogue::fill(rollManager.dbQueue());
-    const FilmRoll empty = rollManager.addRoll(FileSource::filmScanner).result();
-    ActivityManager activity(rollManager.dbQueue());
-    UserDefaults defaults;
-    AppContext context { rollManager.dbQueue(), rollManager, activity, defaults };
+    RollManager& rollManager = context.rollManager;
+    ActivityManager& activity = context.activity;
     activity.selectRollID(empty.id);
     RollView view(context);
     view.resize(1150, 820);
@@ -225,6 +231,107 @@ int allPhotos(const QString& folder)
     std::printf("  memory: resident %lld MB, peak %lld MB\n", processMegabytes("VmRSS:"),
         processMegabytes("VmHWM:"));
     return 0;
+}
+
+// The selected photos read by their ids alone, as the inspector's query
+// does, for the first `count` photos of the catalogue.
+std::vector<double> selectedPhotosFetch(DatabaseQueue& queue, int count, int rounds)
+{
+    PhotoMetadata::MetadataListQuery query;
+    for (qint64 id = 1; id <= count; ++id)
+        query.photoIDs.insert(id);
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype fetched = queue.read([&](Database& database) { return query.fetch(database).size(); });
+        times.push_back(double(clock.elapsed()));
+        if (fetched != count)
+            std::printf("    (%lld photos fetched of %d)\n", (long long)fetched, count);
+    }
+    return times;
+}
+
+// The main window's content with the photo inspector, on the table of
+// every photo: Ctrl+A in the table until the inspector shows the selection,
+// drawn, and the selection cleared until it shows none again.
+int inspectorOfAllPhotos(AppContext& context, const FilmRoll& empty)
+{
+    constexpr int rounds = 5;
+    ActivityManager& activity = context.activity;
+    context.defaults.setInspectorTabSelection(InspectorTab::rawValue(InspectorTabSelection::photo));
+    activity.selectRollID(empty.id);
+    ContentView content(context);
+    content.resize(1600, 900);
+    content.show();
+    activity.selectRollID(std::nullopt);
+    PhotoTable* table = content.rollView()->table();
+    if (!waitFor([&] { return table->rollID() == std::nullopt && table->model()->rowCount() > 0; }))
+        return 1;
+    const int rows = table->model()->rowCount();
+    const auto inspected = [&] { return qobject_cast<PhotoInspector*>(content.inspector()->inspector()); };
+    const auto shows = [&](qsizetype count) {
+        PhotoInspector* inspector = inspected();
+        return inspector && content.inspector()->photos().size() == count && inspector->photos().size() == count;
+    };
+    table->setFocus();
+    QCoreApplication::processEvents();
+
+    Figure shown, cleared;
+    std::vector<double> delivered;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            double deliveredMs = -1;
+            const QMetaObject::Connection delivery = QObject::connect(content.selectedPhotosQuery(),
+                &QueryBindingBase::resultDelivered, &content, [&] { deliveredMs = double(clock.elapsed()); });
+            QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+            QApplication::sendEvent(table, &selectAll);
+            if (!waitFor([&] { return shows(rows); }))
+                return 1;
+            content.inspector()->repaint();
+            shown.times.push_back(double(clock.elapsed()));
+            shown.gaps.push_back(double(gaps.longest()));
+            QObject::disconnect(delivery);
+            delivered.push_back(deliveredMs);
+        }
+        {
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            table->clearSelection();
+            if (!waitFor([&] { return shows(0); }))
+                return 1;
+            content.inspector()->repaint();
+            cleared.times.push_back(double(clock.elapsed()));
+            cleared.gaps.push_back(double(gaps.longest()));
+        }
+    }
+    const std::vector<double> quarter = selectedPhotosFetch(context.database, rows / 4, rounds);
+    const std::vector<double> whole = selectedPhotosFetch(context.database, rows, rounds);
+    std::printf("photo inspector, every photo selected: %d rows, load average %s\n", rows,
+        qPrintable(loadAverage()));
+    printFigure("Ctrl+A -> inspector shows them:", shown);
+    std::printf("    (goal < 100 ms) the selected photos delivered: %s\n", qPrintable(summary(delivered)));
+    std::printf("    the selected photos read by id alone: %d photos %s; %d photos %s\n", rows / 4,
+        qPrintable(summary(quarter)), rows, qPrintable(summary(whole)));
+    printFigure("selection cleared -> inspector empty:", cleared);
+    return 0;
+}
+
+int allPhotos(const QString& folder)
+{
+    RollManager rollManager(folder + QStringLiteral("/All.db"));
+    BenchCatalogue::fill(rollManager.dbQueue());
+    const FilmRoll empty = rollManager.addRoll(FileSource::filmScanner).result();
+    ActivityManager activity(rollManager.dbQueue());
+    UserDefaults defaults;
+    AppContext context { rollManager.dbQueue(), rollManager, activity, defaults };
+    if (const int failed = tableOfAllPhotos(context, empty))
+        return failed;
+    return inspectorOfAllPhotos(context, empty);
 }
 
 } // namespace

@@ -106,20 +106,24 @@ QString PhotoMetadata::selectionSql(const QString& clauses)
     return prefix + clauses;
 }
 
-QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& clauses, const QVariantList& values)
+namespace {
+
+// The records of fetchAll(), with room made at once for `room` of them.
+QList<PhotoMetadata> fetchRecords(Database& database, const QString& clauses, const QVariantList& values,
+                                  qsizetype room)
 {
     const PhotoModels models = PhotoModels::load(database);
     // Many photos share a roll: each roll is decoded once per read, and its
     // copies share its texts.
     QHash<qint64, FilmRoll> rolls;
     QList<PhotoMetadata> records;
-    // Every photo: room for all of them at once, as growing a list of
-    // records this large moves each of them several times.
-    if (clauses.isEmpty()) {
-        records.reserve(database.scalar(QStringLiteral("SELECT COUNT(*) FROM \"filmPhoto\"")).toLongLong());
+    // Room for all of them at once, as growing a list of records this large
+    // moves each of them several times, into memory touched afresh each time.
+    if (room > 0) {
+        records.reserve(room);
         HugePages::advise(records.data(), size_t(records.capacity()) * sizeof(PhotoMetadata));
     }
-    database.forEachRow(selectionSql(clauses), values, [&](const SqlStatement& row) {
+    database.forEachRow(PhotoMetadata::selectionSql(clauses), values, [&](const SqlStatement& row) {
         const qint64 rollID = row.requiredInt64(photoColumnCount);
         auto roll = rolls.constFind(rollID);
         if (roll == rolls.cend())
@@ -143,6 +147,17 @@ QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& 
     return records;
 }
 
+} // namespace
+
+QList<PhotoMetadata> PhotoMetadata::fetchAll(Database& database, const QString& clauses, const QVariantList& values)
+{
+    // Every photo: their count is known before they are read.
+    const qsizetype room = clauses.isEmpty()
+        ? database.scalar(QStringLiteral("SELECT COUNT(*) FROM \"filmPhoto\"")).toLongLong()
+        : 0;
+    return fetchRecords(database, clauses, values, room);
+}
+
 QList<PhotoMetadata> PhotoMetadata::filterFilmRoll(Database& database, std::optional<qint64> filmRollID,
                                                    const QString& orderClause)
 {
@@ -163,8 +178,8 @@ std::optional<PhotoMetadata> PhotoMetadata::filterPhoto(Database& database, std:
 
 QList<PhotoMetadata> PhotoMetadata::filterPhotos(Database& database, const QList<std::optional<qint64>>& photoIDs)
 {
-    return fetchAll(database, QStringLiteral("WHERE \"m\".\"id\" IN (SELECT value FROM json_each(?))"),
-                    {TableRecord::idList(photoIDs)});
+    return fetchRecords(database, QStringLiteral("WHERE \"m\".\"id\" IN (SELECT value FROM json_each(?))"),
+                        {TableRecord::idList(photoIDs)}, photoIDs.size());
 }
 
 QList<PhotoMetadata> PhotoMetadata::advanceDates(QList<PhotoMetadata> list, std::optional<qint64> filmRollID,

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -196,8 +197,10 @@ private Q_SLOTS:
         }
     }
 
-    // A value shown rounded (5.66 as "f/5.6") is never written back rounded.
-    void returnWithoutAnEditWritesNothing()
+    // A roll is one record: Return, or the value shown typed again, keeps a
+    // value shown rounded (5.66 as "f/5.6") as stored; another value is
+    // written.
+    void aRollKeepsItsValueWhenTheValueShownIsCommitted()
     {
         const qint64 rollID = m_records->addRoll();
         m_records->updateRoll(rollID, [](FilmRoll& roll) { roll.aperture = 5.66; });
@@ -205,6 +208,11 @@ private Q_SLOTS:
         QCOMPARE(field.textField()->text(), QStringLiteral("f/5.6"));
         QTest::keyClick(field.textField(), Qt::Key_Return);
         QCOMPARE(m_records->roll(rollID).aperture, std::optional(5.66));
+        typeAndReturn(field.textField(), QStringLiteral("5.6"));
+        QCOMPARE(m_records->roll(rollID).aperture, std::optional(5.66));
+        QCOMPARE(field.textField()->text(), QStringLiteral("f/5.6"));
+        typeAndReturn(field.textField(), QStringLiteral("5.7"));
+        QCOMPARE(m_records->roll(rollID).aperture, std::optional(5.7));
     }
 
     void leavingTheFieldCommitsOnlyAnEdit()
@@ -237,37 +245,66 @@ private Q_SLOTS:
         QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(11.0));
     }
 
-    // Two photos with their own apertures, the first one's shown rounded:
-    // an edit that gives back the value shown writes nothing, by Return or
-    // by leaving the field; a real change still goes to both.
-    void anEditBackToTheValueShownWritesNothing_data()
+    // What the field shows is what the selected photos get: a committed
+    // value is written to every photo that does not show it already, and a
+    // photo whose stored value is shown as that value (f/2.8 for 2.8284)
+    // keeps its own digits. Return commits the text as it stands; leaving
+    // commits after any edit.
+    void aCommittedValueGoesToEveryPhotoNotShowingIt_data()
     {
+        QTest::addColumn<QList<double>>("stored");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("byReturn");
-        QTest::newRow("a digit typed and taken back, then out") << QStringList { QStringLiteral("1"), QString() }
-                                                                << false;
-        QTest::newRow("a digit typed and taken back, then Return")
-            << QStringList { QStringLiteral("1"), QString() } << true;
-        QTest::newRow("the shown value typed again") << QStringList { QStringLiteral("selectAll"), QStringLiteral("f/2.8") }
-                                                     << false;
-        QTest::newRow("the same number in other digits") << QStringList { QStringLiteral("selectAll"), QStringLiteral("2.80") }
-                                                         << true;
+        QTest::addColumn<QList<double>>("expected");
+        const QString all = QStringLiteral("selectAll");
+        const QList<double> differing { 2.8284, 8 };
+        QTest::newRow("differing, the shown value typed again, Return")
+            << differing << QStringList { all, QStringLiteral("f/2.8") } << true << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("differing, the shown value typed again, then out")
+            << differing << QStringList { all, QStringLiteral("f/2.8") } << false << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("differing, Return on the text shown")
+            << differing << QStringList() << true << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("differing, a digit typed and taken back, then out")
+            << differing << QStringList { QStringLiteral("1"), QString() } << false << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("differing, the shown number in other digits, Return")
+            << differing << QStringList { all, QStringLiteral("2.80") } << true << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("differing, another value, then out")
+            << differing << QStringList { all, QStringLiteral("4") } << false << QList<double> { 4, 4 };
+        QTest::newRow("equal, Return on the text shown")
+            << QList<double> { 8, 8 } << QStringList() << true << QList<double> { 8, 8 };
+        QTest::newRow("equal, another value, Return")
+            << QList<double> { 8, 8 } << QStringList { all, QStringLiteral("11") } << true << QList<double> { 11, 11 };
+        QTest::newRow("rounded alike, the shown value typed again, Return")
+            << QList<double> { 2.8284, 2.83 } << QStringList { all, QStringLiteral("2.8") } << true
+            << QList<double> { 2.8284, 2.83 };
+        QTest::newRow("one photo, rounded, Return on the text shown")
+            << QList<double> { 2.8284 } << QStringList() << true << QList<double> { 2.8284 };
+        QTest::newRow("one photo, rounded, the shown value typed again, then out")
+            << QList<double> { 2.8284 } << QStringList { all, QStringLiteral("f/2.8") } << false
+            << QList<double> { 2.8284 };
+        QTest::newRow("one photo, rounded, another value, Return")
+            << QList<double> { 2.8284 } << QStringList { all, QStringLiteral("2.9") } << true << QList<double> { 2.9 };
     }
 
-    void anEditBackToTheValueShownWritesNothing()
+    void aCommittedValueGoesToEveryPhotoNotShowingIt()
     {
+        QFETCH(QList<double>, stored);
         QFETCH(QStringList, keys);
         QFETCH(bool, byReturn);
+        QFETCH(QList<double>, expected);
         const qint64 rollID = m_records->addRoll();
-        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
-        m_records->updatePhoto(photoIDs[0], [](FilmPhoto& photo) { photo.aperture = 2.8284; });
-        m_records->updatePhoto(photoIDs[1], [](FilmPhoto& photo) { photo.aperture = 8; });
+        QStringList names;
+        for (qsizetype index = 0; index < stored.size(); ++index)
+            names << QStringLiteral("frame%1").arg(index + 1);
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, names);
+        for (qsizetype index = 0; index < stored.size(); ++index)
+            m_records->updatePhoto(photoIDs[index], [&](FilmPhoto& photo) { photo.aperture = stored[index]; });
         auto* field = new ApertureField(context(), m_records->photoMetadata(photoIDs));
         FieldWindow window(field);
         QVERIFY(window.isActive());
-        QLineEdit* text = field->textField();
-        QCOMPARE(text->text(), QStringLiteral("f/2.8"));
+        CommittingLineEdit* text = field->textField();
 
+        QSignalSpy changes(&m_records->queue(), &DatabaseQueue::rowsChanged);
         text->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(text->hasFocus());
         text->end(false);
@@ -283,13 +320,33 @@ private Q_SLOTS:
             QTest::keyClick(text, Qt::Key_Return);
         window.focusElsewhere();
         QTRY_VERIFY(!text->hasFocus());
-        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(2.8284));
-        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(8.0));
-        QCOMPARE(text->text(), QStringLiteral("f/2.8"));
 
-        typeAndReturn(text, QStringLiteral("4"));
-        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(4.0));
-        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(4.0));
+        for (qsizetype index = 0; index < photoIDs.size(); ++index)
+            QCOMPARE(m_records->photo(photoIDs[index]).aperture, std::optional(expected[index]));
+        // Nothing to change is no write at all.
+        QCOMPARE(changes.isEmpty(), expected == stored);
+        QCOMPARE(text->text(), ApertureFormat(ApertureFormat::Style::fStop).format(expected[0]));
+    }
+
+    // A photo without a value of its own shows its roll's: committing that
+    // value leaves it following the roll, while the other photos take it.
+    void aPhotoShowingItsRollsValueKeepsFollowingIt()
+    {
+        const qint64 rollID = m_records->addRoll();
+        m_records->updateRoll(rollID, [](FilmRoll& roll) { roll.aperture = 8; });
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
+        m_records->updatePhoto(photoIDs[1], [](FilmPhoto& photo) { photo.aperture = 5.6; });
+        ApertureField field(context(), m_records->photoMetadata(photoIDs));
+        QCOMPARE(field.textField()->text(), QStringLiteral("f/8"));
+        QTest::keyClick(field.textField(), Qt::Key_Return);
+        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::nullopt);
+        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(8.0));
+
+        field.setRecords(context(), m_records->photoMetadata(photoIDs));
+        typeAndReturn(field.textField(), QStringLiteral("11"));
+        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(11.0));
+        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(11.0));
+        QCOMPARE(m_records->roll(rollID).aperture, std::optional(8.0));
     }
 
     // A photo's own column is cleared, after which it shows its roll's value;

@@ -1,3 +1,4 @@
+#include "ApertureField.h"
 #include "CameraPicker.h"
 #include "CommittingLineEdit.h"
 #include "EVField.h"
@@ -9,6 +10,7 @@
 #include "LensPicker.h"
 #include "ObservedQueries.h"
 #include "PhotoInspector.h"
+#include "QueryBinding.h"
 #include "ShutterSpeedField.h"
 #include "TimeIntervalPicker.h"
 #include "WheelTurn.h"
@@ -24,6 +26,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -588,6 +592,59 @@ private Q_SLOTS:
                 return pinned == 2;
             }(),
             waitLimit);
+    }
+
+    // Frames 1-12 whose cameras and apertures differ, frame 1 with the Nikon
+    // at f/8, the inspector fed by the selection's query as the window
+    // feeds it: the Nikon chosen again goes to all twelve, and so does 8
+    // typed with Return, except to frame 8, whose 8.4 already shows as f/8.
+    void aValueTypedForSeveralPhotosGoesToAllOfThemAsAChoiceDoes()
+    {
+        const FilmRoll roll = rollWith(12, false);
+        QList<PhotoMetadata> photos = photosOf(roll);
+        QCOMPARE(photos.size(), 12);
+        std::sort(photos.begin(), photos.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        PhotoMetadata::MetadataListQuery selection;
+        m_app->queue().write([&](Database& database) {
+            for (qsizetype frame = 0; frame < photos.size(); ++frame) {
+                selection.photoIDs.insert(photos[frame].id);
+                database.execute(QStringLiteral("UPDATE filmPhoto SET aperture = ?, cameraId = ? WHERE id = ?"),
+                                 {frame == 0 ? 8.0 : frame == 7 ? 8.4 : 1.4 + 0.5 * double(frame),
+                                  frame % 2 ? *m_canon.id : *m_nikon.id,
+                                  *photos[frame].id});
+            }
+        });
+        QueryBinding<PhotoMetadata::MetadataListQuery> selected(m_app->queue(), selection);
+        QSignalSpy delivered(&selected, &QueryBindingBase::resultDelivered);
+        QVERIFY(delivered.wait(waitLimit));
+        auto* inspector = new PhotoInspector(m_app->context, selected.value());
+        connect(&selected, &QueryBindingBase::resultDelivered, inspector,
+                [&] { inspector->setPhotos(selected.value()); });
+        ScrollingPage page(inspector);
+
+        auto* cameras = qobject_cast<QComboBox*>(inspector->control(QStringLiteral("Camera")));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(cameras, QStringLiteral("Nikon")) > 0, waitLimit);
+        QCOMPARE(cameras->currentText(), QStringLiteral("Nikon FM2"));
+        choose(cameras, cameras->currentIndex());
+        auto* aperture = qobject_cast<ApertureField*>(inspector->control(QStringLiteral("ApertureField")));
+        QVERIFY(aperture);
+        CommittingLineEdit* text = aperture->textField();
+        QCOMPARE(text->text(), QStringLiteral("f/8"));
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("8"));
+        QTest::keyClick(text, Qt::Key_Return);
+
+        for (const FilmPhoto& photo : storedPhotos(roll)) {
+            QCOMPARE(photo.cameraID, m_nikon.id);
+            QCOMPARE(photo.aperture, std::optional(photo.id == photos[7].id ? 8.4 : 8.0));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(inspector->photos(), [](const PhotoMetadata& photo) {
+                                     return photo.aperture == 8.0 || photo.aperture == 8.4;
+                                 }) && inspector->photos().size() == 12,
+                                 waitLimit);
+        QCOMPARE(text->text(), QStringLiteral("f/8"));
+        QVERIFY(text->hasFocus());
     }
 };
 

@@ -2,8 +2,11 @@
 #include "ObservedCatalogueFixture.h"
 #include "PhotoColumnEdit.h"
 #include "PhotoMetadataBindings.h"
+#include "ShownValueUpdates.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -48,6 +51,43 @@ TEST_F(ColumnEdits, byIdsAcrossRollsAndNothingForEmptyOrUnknownIds)
     PhotoColumnEdit::setValue(FilmPhoto::Columns::aperture, Ids { c }, 5.6, *queue).waitForFinished();
     EXPECT_EQ(photo(c).captureDate, date);
     EXPECT_EQ(photo(c).aperture, 5.6);
+}
+
+// A value committed for photos goes to those that do not hold it, judged by
+// the value each shows (its own, else its roll's); one that holds it keeps
+// its own digits. A roll that holds it is left as it is.
+TEST_F(ColumnEdits, aCommittedValueGoesOnlyToThePhotosNotHoldingIt)
+{
+    // As a field showing one decimal judges them.
+    const auto shownAs = [](double value) {
+        return [value](const std::optional<double>& stored) { return stored && std::abs(*stored - value) < 0.05; };
+    };
+    write([&](Database& db) {
+        db.execute(QStringLiteral("UPDATE filmRoll SET aperture = 2.8284 WHERE id = ?"), { firstRoll });
+        db.execute(QStringLiteral("UPDATE filmPhoto SET aperture = 2.83 WHERE id = ?"), { b });
+        db.execute(QStringLiteral("UPDATE filmPhoto SET aperture = 8 WHERE id = ?"), { c });
+    });
+    const bool rollWritten = write([&](Database& db) {
+        return ShownValueUpdates::setRollValue(db, firstRoll, FilmRoll::Columns::aperture, 2.8, shownAs(2.8));
+    });
+    EXPECT_FALSE(rollWritten);
+    EXPECT_EQ(roll(firstRoll).aperture, 2.8284);
+
+    write([&](Database& db) {
+        ShownValueUpdates::setPhotoValues(
+            db, Ids { a, b, c, std::nullopt, 9999 }, FilmPhoto::Columns::aperture, 2.8, shownAs(2.8));
+    });
+    EXPECT_EQ(photo(a).aperture, std::nullopt); // shows its roll's 2.8284
+    EXPECT_EQ(photo(b).aperture, 2.83);
+    EXPECT_EQ(photo(c).aperture, 2.8);
+
+    write([&](Database& db) {
+        ShownValueUpdates::setPhotoValues(db, Ids { a, b }, FilmPhoto::Columns::aperture, 11, shownAs(11));
+        EXPECT_TRUE(ShownValueUpdates::setRollValue(db, firstRoll, FilmRoll::Columns::aperture, 4, shownAs(4)));
+    });
+    EXPECT_EQ(photo(a).aperture, 11);
+    EXPECT_EQ(photo(b).aperture, 11);
+    EXPECT_EQ(roll(firstRoll).aperture, 4);
 }
 
 TEST_F(ColumnEdits, byFilesSelectsThePhotosOfThoseFilesInAnyRoll)
