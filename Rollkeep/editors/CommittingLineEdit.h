@@ -8,6 +8,10 @@
 // value shown but never edited is never written back; neither is a text
 // changed and then changed back to the one shown. Programmatic text changes
 // do not count as edits. No validator: Return always reaches it.
+//
+// Escape takes an edit back: the text shown before it returns and nothing is
+// committed, then or when the focus leaves. Without an edit Escape is left
+// to the window, which may close (a viewer, a dialog).
 class CommittingLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -28,9 +32,13 @@ Q_SIGNALS:
     void commitRequested();
     // Return without an edit: the receiver shows its value again.
     void revertRequested();
+    // Escape took the edit back; the text shown before is back. A receiver
+    // whose value changed meanwhile shows it now.
+    void editCancelled();
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -24,6 +24,7 @@ ExposureValueField::ExposureValueField(
 
     connect(m_textField, &CommittingLineEdit::commitRequested, this, &ExposureValueField::commit);
     connect(m_textField, &CommittingLineEdit::revertRequested, this, &ExposureValueField::showValue);
+    connect(m_textField, &CommittingLineEdit::editCancelled, this, &ExposureValueField::reload);
 }
 
 void ExposureValueField::showValue()
