@@ -315,6 +315,7 @@ private Q_SLOTS:
         QTest::newRow("Export") << "export" << false;
         QTest::newRow("Import") << "import" << false;
         QTest::newRow("next roll") << "next roll" << false;
+        QTest::newRow("next roll, from the photo inspector") << "next roll" << true;
         QTest::newRow("another photo clicked") << "another photo" << true;
     }
 
