@@ -1,6 +1,7 @@
 #include "FileCommands.h"
 
 #include "ActivityManager.h"
+#include "FocusedEdit.h"
 #include "ModelsBackupTransfer.h"
 
 #include <QAction>
@@ -26,8 +27,14 @@ FileCommands::FileCommands(ActivityManager& activity, ModelsBackupTransfer& back
         activity.setAddImagesToNewRoll(true);
         activity.setPresentFileImporter(true);
     });
-    connect(m_import, &QAction::triggered, &backup, &ModelsBackupTransfer::importModels);
-    connect(m_export, &QAction::triggered, &backup, &ModelsBackupTransfer::exportModels);
+    connect(m_import, &QAction::triggered, &backup, [&backup] {
+        FocusedEdit::commit();
+        backup.importModels();
+    });
+    connect(m_export, &QAction::triggered, &backup, [&backup] {
+        FocusedEdit::commit();
+        backup.exportModels();
+    });
 }
 
 void FileCommands::addTo(QMenu* menu)

@@ -7,6 +7,7 @@
 #include "FileManagerReveal.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "FocusedEdit.h"
 #include "MetadataWriteError.h"
 #include "ObservedQueries.h"
 #include "RollManager.h"
@@ -112,6 +113,7 @@ void FilmRollCommands::addRoll()
 
 void FilmRollCommands::refreshFolder()
 {
+    FocusedEdit::commit();
     const std::optional<qint64> rollID = m_context.activity.selectedRollID();
     if (!rollID)
         return;
@@ -178,6 +180,9 @@ void FilmRollCommands::showInFolder()
 
 void FilmRollCommands::writeMetadata()
 {
+    // Written with what the fields show: an edit still being typed is
+    // stored first.
+    FocusedEdit::commit();
     if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
         m_context.activity.writeMetadata(*rollID, false);
 }

@@ -9,6 +9,7 @@
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "FilmRoll.h"
+#include "FocusedEdit.h"
 #include "FolderImporter.h"
 #include "MainWindow.h"
 #include "MenuBar.h"
@@ -48,6 +49,10 @@ RollkeepApp::RollkeepApp(QObject* parent)
     m_context = std::make_unique<AppContext>(
         AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
     reportCatalogueWrites();
+    // What is typed for the roll shown, or for its photos, is stored for
+    // them before another roll's records take their place in the inspector
+    // (the photo inspector gets them only once they are read).
+    connect(m_activityManager.get(), &ActivityManager::selectedRollAboutToChange, this, &FocusedEdit::commit);
     restoreSelectedRoll();
     createActions();
     m_viewerOpener = new QTimer(this);

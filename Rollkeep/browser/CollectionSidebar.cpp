@@ -11,6 +11,7 @@
 #include "FilmRollListModel.h"
 #include "FilmRollSidebar.h"
 #include "FilmStockList.h"
+#include "FocusedEdit.h"
 #include "ForegroundStyle.h"
 #include "LensList.h"
 #include "NavigationTab.h"
@@ -272,6 +273,9 @@ void CollectionSidebar::confirmDelete(const SidebarSelection::Delete& request)
 {
     if (m_confirmation)
         return;
+    // An edit still being typed goes to its record first, so what the user
+    // sees there is what is stored (or deleted).
+    FocusedEdit::commit();
     // What Delete removes is fixed now: a selection that changes while the
     // alert is open (an import or a new roll finishing, another window
     // choosing a roll, the tab switched) must not change what goes.

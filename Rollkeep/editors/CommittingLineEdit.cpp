@@ -24,8 +24,22 @@ void CommittingLineEdit::returnPressedInField()
     Q_EMIT commitRequested();
 }
 
+namespace {
+
+bool isPlainEscape(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
 bool CommittingLineEdit::event(QEvent* event)
 {
+    // Escape during an edit is the field's, before any shortcut on it.
+    if (event->type() == QEvent::ShortcutOverride && m_edited && isPlainEscape(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     // Ctrl+E is the window's Write Metadata. A line edit would take it as
     // "end of line" (End does the same), so after typing a value and
     // pressing Return the command would do nothing.
@@ -35,6 +49,17 @@ bool CommittingLineEdit::event(QEvent* event)
         return true;
     }
     return QLineEdit::event(event);
+}
+
+void CommittingLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (m_edited && isPlainEscape(event)) {
+        showText(m_shownText);
+        Q_EMIT editCancelled();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void CommittingLineEdit::focusOutEvent(QFocusEvent* event)

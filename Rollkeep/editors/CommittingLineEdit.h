@@ -8,6 +8,10 @@
 // nothing, so a value shown but never touched is never written back.
 // Programmatic text changes do not count as edits. No validator: Return
 // always reaches it.
+//
+// Escape takes an edit back: the text shown before it returns and nothing is
+// committed, then or when the focus leaves. Without an edit Escape is left
+// to the window, which may close (a viewer, a dialog).
 class CommittingLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -26,9 +30,13 @@ Q_SIGNALS:
     // The user committed the text; the receiver reads text() and shows the
     // outcome with showText().
     void commitRequested();
+    // Escape took the edit back; the text shown before is back. A receiver
+    // whose value changed meanwhile shows it now.
+    void editCancelled();
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -26,6 +26,7 @@ ExposureValueField::ExposureValueField(
     setFocusProxy(m_textField);
 
     connect(m_textField, &CommittingLineEdit::commitRequested, this, &ExposureValueField::commit);
+    connect(m_textField, &CommittingLineEdit::editCancelled, this, &ExposureValueField::reload);
 }
 
 void ExposureValueField::showValue()

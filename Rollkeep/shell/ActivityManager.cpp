@@ -131,6 +131,7 @@ void ActivityManager::setSelectedRollID(std::optional<qint64> rollID)
 {
     if (m_selectedRollID == rollID)
         return;
+    Q_EMIT selectedRollAboutToChange();
     const QSet<qint64> before = photoSelection();
     m_selectedRollID = rollID;
     Q_EMIT selectedRollIDChanged(rollID);

@@ -132,6 +132,9 @@ Q_SIGNALS:
     // The selected roll's photo selection reads differently (its entry
     // changed, or another roll was selected).
     void photoSelectionChanged();
+    // Another roll is about to be selected; the views still show the one
+    // selected until now.
+    void selectedRollAboutToChange();
     void selectedRollIDChanged(std::optional<qint64> rollID);
     void presentFileImporterChanged(bool present);
     void addImagesToNewRollChanged(bool toNewRoll);

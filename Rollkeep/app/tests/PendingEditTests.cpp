@@ -1,0 +1,381 @@
+#include "AppTestCatalogue.h"
+#include "AppTestFolders.h"
+
+#include "ActivityManager.h"
+#include "AppContext.h"
+#include "CollectionSidebar.h"
+#include "CommittingLineEdit.h"
+#include "ContentView.h"
+#include "ExposureValueField.h"
+#include "FileCommands.h"
+#include "FilmDatePicker.h"
+#include "FilmRollCommands.h"
+#include "FilmRollInspector.h"
+#include "MainWindow.h"
+#include "MenuBar.h"
+#include "MetaInspector.h"
+#include "MetadataWriteError.h"
+#include "PhotoInspector.h"
+#include "PhotoTable.h"
+#include "ReadOnlyPath.h"
+#include "RollManager.h"
+#include "RollView.h"
+#include "RollkeepApp.h"
+#include "SidebarButton.h"
+#include "SidebarTabSelection.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitLimit = 20000;
+const QStringList scanNames{u"frame_01.jpg"_s, u"frame_02.jpg"_s, u"frame_03.jpg"_s};
+
+QSet<qint64> shownIDs(const QList<PhotoMetadata>& photos)
+{
+    QSet<qint64> ids;
+    for (const PhotoMetadata& photo : photos)
+        ids.insert(photo.id.value_or(-1));
+    return ids;
+}
+
+void makeScan(const QString& path)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(QColor(200, 150, 90));
+    image.save(path, "JPEG");
+}
+
+} // namespace
+
+// A value typed in a field and not yet committed (no Return, the focus still
+// in the field) when the user runs a command: the command first stores it,
+// as a click elsewhere would, and then acts on what the field shows. The
+// scans are written by the real exiftool and read back with it.
+class PendingEditTests : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<RollkeepApp> m_app;
+    QString m_scans;
+    FilmRoll m_roll;
+    QString m_readOnly;
+
+    DatabaseQueue& queue() { return m_app->rollManager().dbQueue(); }
+    MainWindow* window() { return m_app->mainWindow(); }
+
+    FilmRoll storedRoll(std::optional<qint64> id)
+    {
+        return *queue().read([&](Database& database) { return FilmRoll::fetchOne(database, id); });
+    }
+
+    std::optional<double> storedAperture(qint64 photoID)
+    {
+        return queue().read([&](Database& database) { return FilmPhoto::fetchOne(database, photoID)->aperture; });
+    }
+
+    // The photos' ids in the table's order (by file name), once it lists them.
+    QList<qint64> listedPhotos()
+    {
+        PhotoTable* table = window()->contentView()->rollView()->table();
+        if (!QTest::qWaitFor(
+                [table] { return table->model() && table->model()->rowCount() == scanNames.size(); }, waitLimit))
+            return {};
+        return table->displayedPhotoIDs();
+    }
+
+    // The folder roll of three scans at f/16 and 1/125 s, selected, its
+    // inspector on show.
+    void startWithRoll()
+    {
+        m_app = startFreshApplication(*m_data);
+        m_roll = m_app->rollManager().addRoll(m_scans, FileSource::filmScanner).result();
+        queue().write([&](Database& database) {
+            database.execute(u"UPDATE filmRoll SET aperture = 16, shutterSpeed = ? WHERE id = ?"_s,
+                             {1.0 / 125, *m_roll.id});
+        });
+        m_app->activityManager().selectRollID(m_roll.id);
+        m_app->defaults().setInspectorTabSelection(0);
+        m_app->showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+    // The field of the inspector on show, once it shows the selected roll or
+    // photos.
+    CommittingLineEdit* field(const QString& name)
+    {
+        MetaInspector* inspector = window()->contentView()->inspector();
+        const ActivityManager& activity = m_app->activityManager();
+        QWidget* control = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                if (auto* roll = qobject_cast<FilmRollInspector*>(inspector->inspector()))
+                    control = roll->currentRoll() ? roll->control(name) : nullptr;
+                else if (auto* photos = qobject_cast<PhotoInspector*>(inspector->inspector()))
+                    control = shownIDs(photos->photos()) == activity.photoSelection() ? photos->control(name) : nullptr;
+                return control && control->isVisible();
+            },
+            waitLimit);
+        auto* exposure = qobject_cast<ExposureValueField*>(control);
+        return shown && exposure ? exposure->textField() : nullptr;
+    }
+
+    // Typed as a user does, ending with neither Return nor a click elsewhere.
+    static void typeWithoutReturn(CommittingLineEdit* text, const QString& typed)
+    {
+        QVERIFY(text);
+        text->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(text->hasFocus());
+        text->selectAll();
+        QTest::keyClicks(text, typed);
+        QVERIFY(text->isEdited());
+    }
+
+    // Each scan's tags as exiftool reads them, by file name.
+    QMap<QString, QJsonObject> readBack()
+    {
+        QProcess exiftool;
+        QStringList arguments{u"-j"_s, u"-G"_s, u"-n"_s};
+        for (const QString& name : scanNames)
+            arguments.append(QDir(m_scans).filePath(name));
+        exiftool.start(QStandardPaths::findExecutable(u"exiftool"_s), arguments);
+        if (!exiftool.waitForFinished(60000))
+            return {};
+        QMap<QString, QJsonObject> tags;
+        for (const QJsonValue& file : QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array())
+            tags.insert(QFileInfo(file[u"SourceFile"_s].toString()).fileName(), file.toObject());
+        return tags;
+    }
+
+    // Runs Write Metadata as asked and waits for its end.
+    void writeMetadata(const QString& how, CommittingLineEdit* typedIn)
+    {
+        ActivityManager& activity = m_app->activityManager();
+        QAction* write = m_app->menuBar()->filmRollCommands()->writeMetadataAction();
+        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), waitLimit);
+        QSignalSpy writing(&activity, &ActivityManager::metadataWritingChanged);
+        if (how == u"shortcut") {
+            QTest::keyClick(typedIn, Qt::Key_E, Qt::ControlModifier);
+        } else {
+            // Chosen in the open menu with the mouse; the menu takes no focus
+            // from the field.
+            QMenu* menu = m_app->menuBar()->menu(u"Film Roll"_s);
+            menu->popup(typedIn->mapToGlobal(QPoint(0, typedIn->height())));
+            QTRY_VERIFY(menu->isVisible());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(write).center());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(writing.count() >= 2 && activity.metadataWriting().isEmpty(), 60000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(u"exiftool"_s).isEmpty())
+            QFAIL("exiftool is not installed");
+    }
+
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        m_scans = m_data->filePath(u"Beach Day"_s);
+        QVERIFY(QDir().mkpath(m_scans));
+        for (const QString& name : scanNames)
+            makeScan(QDir(m_scans).filePath(name));
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        ReadOnlyPath::undo(m_readOnly);
+        m_readOnly.clear();
+        m_data.reset();
+    }
+
+    void aWriteTakesTheValueBeingTyped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("forFirstPhoto");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<double>("typedFor");
+        QTest::addColumn<double>("others");
+        QTest::newRow("roll's aperture, Ctrl+E")
+            << "shortcut" << false << "ApertureField" << "22" << "f/22" << "EXIF:FNumber" << 22.0 << 22.0;
+        QTest::newRow("roll's shutter speed, Film Roll menu") << "menu" << false << "ShutterSpeedField" << "1/500"
+                                                              << "1/500s" << "EXIF:ExposureTime" << 0.002 << 0.002;
+        QTest::newRow("first photo's aperture, Ctrl+E")
+            << "shortcut" << true << "ApertureField" << "22" << "f/22" << "EXIF:FNumber" << 22.0 << 16.0;
+        QTest::newRow("first photo's shutter speed, Film Roll menu") << "menu" << true << "ShutterSpeedField"
+                                                                     << "1/500" << "1/500s" << "EXIF:ExposureTime"
+                                                                     << 0.002 << 0.008;
+        // Handled as when the focus leaves: the stored value comes back, and
+        // the scans get what the field then shows.
+        QTest::newRow("an aperture that does not read, Ctrl+E")
+            << "shortcut" << false << "ApertureField" << "wide" << "f/16" << "EXIF:FNumber" << 16.0 << 16.0;
+    }
+
+    void aWriteTakesTheValueBeingTyped()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, forFirstPhoto);
+        QFETCH(QString, fieldName);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, tag);
+        QFETCH(double, typedFor);
+        QFETCH(double, others);
+        startWithRoll();
+        if (forFirstPhoto) {
+            m_app->activityManager().setPhotoSelection({listedPhotos().first()});
+            m_app->defaults().setInspectorTabSelection(1);
+        }
+        CommittingLineEdit* text = field(fieldName);
+        typeWithoutReturn(text, typed);
+
+        writeMetadata(how, text);
+        ActivityManager& activity = m_app->activityManager();
+        QVERIFY2(!activity.showError(),
+                 qPrintable(activity.latestError() ? activity.latestError()->description() : QString()));
+        QCOMPARE(text->text(), shown);
+        QVERIFY(!text->isEdited());
+        // The typing can go on where it was (the window here may have lost
+        // the keyboard to the closed menu).
+        QApplication::setActiveWindow(window());
+        QTRY_VERIFY(text->hasFocus());
+
+        const QMap<QString, QJsonObject> tags = readBack();
+        QCOMPARE(tags.size(), scanNames.size());
+        for (const QString& name : scanNames) {
+            const double expected = forFirstPhoto && name != scanNames.first() ? others : typedFor;
+            QVERIFY2(qFuzzyCompare(tags[name][tag].toDouble(), expected),
+                     qPrintable(u"%1: %2 = %3, not %4"_s.arg(name, tag).arg(tags[name][tag].toDouble()).arg(expected)));
+        }
+    }
+
+    // The catalogue cannot take the edit: the field shows the stored value
+    // again and the alert says so, as when the focus leaves; the write then
+    // runs with the stored value.
+    void aRefusedValueBeingTypedIsReportedAndTheStoredOneWritten()
+    {
+        startWithRoll();
+        const QString catalogue = queue().path();
+        m_app.reset();
+        if (!ReadOnlyPath::make(catalogue, m_readOnly))
+            QSKIP("running as root, and the catalogue cannot be made immutable here either: root writes anywhere");
+        m_app = std::make_unique<RollkeepApp>();
+        ActivityManager& activity = m_app->activityManager();
+        activity.setShowError(false);
+        activity.selectRollID(m_roll.id);
+        m_app->showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+
+        CommittingLineEdit* text = field(u"ApertureField"_s);
+        typeWithoutReturn(text, u"22"_s);
+        writeMetadata(u"shortcut"_s, text);
+        QVERIFY(activity.showError());
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::catalogueWrite);
+        QCOMPARE(text->text(), u"f/16"_s);
+        QCOMPARE(storedRoll(m_roll.id).aperture, std::optional(16.0));
+        const QMap<QString, QJsonObject> tags = readBack();
+        for (const QString& name : scanNames)
+            QCOMPARE(tags[name][u"EXIF:FNumber"_s].toDouble(), 16.0);
+    }
+
+    // The other commands that read or change the catalogue, and another
+    // roll or photo chosen: the typed value is stored first, for the records
+    // it was typed for, before the command does anything else.
+    void otherCommandsTakeTheValueBeingTyped_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("typedForPhoto");
+        QTest::newRow("Refresh Folder") << "refresh" << false;
+        QTest::newRow("Delete") << "delete" << false;
+        QTest::newRow("Export") << "export" << false;
+        QTest::newRow("Import") << "import" << false;
+        QTest::newRow("next roll") << "next roll" << false;
+        QTest::newRow("next roll, from the photo inspector") << "next roll" << true;
+        QTest::newRow("another photo clicked") << "another photo" << true;
+    }
+
+    void otherCommandsTakeTheValueBeingTyped()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, typedForPhoto);
+        startWithRoll();
+        const FilmRoll other = AppTestCatalogue::storeRoll(queue(), u"Roll 2"_s);
+        const QList<qint64> photos = listedPhotos();
+        if (typedForPhoto) {
+            m_app->activityManager().setPhotoSelection({photos.first()});
+            m_app->defaults().setInspectorTabSelection(1);
+        }
+        CommittingLineEdit* text = field(u"ApertureField"_s);
+        typeWithoutReturn(text, u"22"_s);
+
+        FilmRollCommands* filmRoll = m_app->menuBar()->filmRollCommands();
+        if (command == u"refresh") {
+            QTRY_VERIFY_WITH_TIMEOUT(filmRoll->refreshFolderAction()->isEnabled(), waitLimit);
+            QTest::keyClick(text, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (command == u"delete") {
+            m_app->defaults().setTabSelection(SidebarTab::rawValue(SidebarTabSelection::filmRolls));
+            QTest::mouseClick(window()->contentView()->sidebar()->deleteButton(), Qt::LeftButton);
+        } else if (command == u"export" || command == u"import") {
+            QMenu* file = m_app->menuBar()->menu(u"File"_s);
+            const QString entry = command == u"export" ? u"Export\u2026"_s : u"Import\u2026"_s;
+            for (QAction* action : file->actions()) {
+                if (action->text() == entry)
+                    action->trigger();
+            }
+        } else if (command == u"next roll") {
+            QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+        } else {
+            PhotoTable* table = window()->contentView()->rollView()->table();
+            const QModelIndex second = table->model()->index(1, 0);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(second).center());
+        }
+        // Stored at once, before any panel or alert of the command shows;
+        // another roll is chosen once the rolls' order is read.
+        if (command == u"next roll")
+            QTRY_COMPARE_WITH_TIMEOUT(m_app->activityManager().selectedRollID(), other.id, waitLimit);
+        if (typedForPhoto) {
+            QCOMPARE(storedAperture(photos.at(0)), std::optional(22.0));
+            QCOMPARE(storedAperture(photos.at(1)), std::nullopt);
+        } else {
+            QCOMPARE(storedRoll(m_roll.id).aperture, std::optional(22.0));
+        }
+        QCOMPARE(storedRoll(other.id).aperture, std::nullopt);
+
+        if (QMessageBox* confirmation = window()->contentView()->sidebar()->confirmation())
+            confirmation->reject();
+        for (QFileDialog* panel : window()->findChildren<QFileDialog*>())
+            panel->reject();
+        if (command == u"another photo")
+            QTRY_COMPARE_WITH_TIMEOUT(m_app->activityManager().photoSelection(), QSet<qint64>{photos.at(1)},
+                                      waitLimit);
+        QCOMPARE(storedRoll(other.id).aperture, std::nullopt);
+    }
+};
+
+QTEST_MAIN(PendingEditTests)
+#include "PendingEditTests.moc"
