@@ -22,6 +22,7 @@
 #include "SettingsWindow.h"
 #include "SoftwareUpdateController.h"
 #include "SoftwareUpdaterDelegate.h"
+#include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ RollkeepApp::RollkeepApp(QObject* parent)
     m_context = std::make_unique<AppContext>(
         AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
     reportCatalogueWrites();
+    followScansOnDisk();
     restoreSelectedRoll();
     createActions();
     m_viewerOpener = new QTimer(this);
@@ -77,6 +79,16 @@ void RollkeepApp::reportCatalogueWrites()
     connect(&catalogue, &DatabaseQueue::writeFailed, activity, [activity, &catalogue](const QString& reason) {
         activity->reportError(MetadataWriteError::catalogueWrite(catalogue.path(), reason));
     });
+}
+
+void RollkeepApp::followScansOnDisk()
+{
+    // A scan written slowly (a scanner's 1 MB at a time) or rewritten by
+    // another program keeps its photo: only the files tell that the
+    // thumbnails are out of date. The watchers' thread posts to the cache.
+    ThumbnailCache& thumbnails = ThumbnailCache::shared();
+    connect(m_rollManager.get(), &RollManager::fileChangedOnDisk, &thumbnails, &ThumbnailCache::fileChangedOnDisk);
+    connect(m_rollManager.get(), &RollManager::folderChangedOnDisk, &thumbnails, &ThumbnailCache::folderChangedOnDisk);
 }
 
 void RollkeepApp::setApplicationIdentity()
