@@ -112,7 +112,8 @@ private Q_SLOTS:
 
         // Unchanged, it is not asked for again: the check that finds the
         // other file changed has looked at it too.
-        QVERIFY(writeJpeg(other, redOverBlue(40, 30)));
+        // (Another size, so that the file is another whatever the clock's grain.)
+        QVERIFY(writeJpeg(other, redOverBlue(80, 40)));
         cache.checkFiles({scan, other});
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), waitLimit);
         QCOMPARE(QList<QVariantList>(changed), QList<QVariantList>{{other}});
@@ -137,7 +138,7 @@ private Q_SLOTS:
         ThumbnailCache cache;
         QVERIFY(!awaited(cache.image(scan, 1, 150)).isNull());
         QSignalSpy changed(&cache, &ThumbnailCache::fileChanged);
-        QVERIFY(writeJpeg(scan, redOverBlue(400, 300)));
+        QVERIFY(writeJpeg(scan, redOverBlue(400, 200)));
         for (int piece = 0; piece < 20; ++piece)
             cache.fileChangedOnDisk(scan);
         QCOMPARE(cache.settlingCount(), 1);
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, waitLimit);
         QCOMPARE(changed.first().first().toString(), scan);
         QCOMPARE(cache.settlingCount(), 0);
-        QCOMPARE(awaited(cache.image(scan, 1, 150)).size(), thumbnailOf({400, 300}));
+        QCOMPARE(awaited(cache.image(scan, 1, 150)).size(), thumbnailOf({400, 200}));
     }
 
     // A folder that was away (moved, or on a drive unplugged) is back: its
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(beside));
         QSignalSpy changed(&cache, &ThumbnailCache::fileChanged);
         QVERIFY(QDir().rename(away, roll));
-        QVERIFY(writeJpeg(inside, redOverBlue(400, 300))); // rewritten meanwhile
+        QVERIFY(writeJpeg(inside, redOverBlue(400, 200))); // rewritten meanwhile
 
         cache.folderChangedOnDisk(roll);
         QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, waitLimit);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         // Roll 2 shares the name's start, not the folder.
         QCOMPARE(heard, (QSet<QString>{first, inside}));
         QCOMPARE(awaited(cache.image(first, 1, 150)).size(), thumbnailOf({300, 400}));
-        QCOMPARE(awaited(cache.image(inside, 2, 150)).size(), thumbnailOf({400, 300}));
+        QCOMPARE(awaited(cache.image(inside, 2, 150)).size(), thumbnailOf({400, 200}));
     }
 
     // A viewer opened on a scan still being written shows it once it is
