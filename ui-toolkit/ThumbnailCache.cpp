@@ -43,8 +43,10 @@ FileStamp FileStamp::of(const QString& path)
     return stamp;
 }
 
-ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent), m_maxBytes(defaultMaxBytes)
+ThumbnailCache::ThumbnailCache(QObject* parent)
+    : QObject(parent), m_settling(settleTime), m_maxBytes(defaultMaxBytes)
 {
+    connect(&m_settling, &SettlingPaths::settled, this, &ThumbnailCache::checkSettled);
     // One processor is left to the GUI thread: with a decoder on every core,
     // each decode it wakes takes the processor from the frame being drawn.
     m_decoders.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
@@ -91,6 +93,7 @@ QFuture<QImage> ThumbnailCache::image(const QString& path, std::optional<qint64>
             << QStringLiteral("Returning cached %1 image for %2 ").arg(size).arg(fileName(path));
         cached = Decoded{hit, m_entries.value(Key{path, size}).stamp, false, true};
     }
+    ++m_decoding[path];
 
     auto decode = [this, path, size, cancelled, cached]() -> Decoded {
         if (m_closing || cancelledAlready(cancelled))
@@ -112,6 +115,16 @@ QFuture<QImage> ThumbnailCache::image(const QString& path, std::optional<qint64>
 
 QImage ThumbnailCache::store(const QString& path, std::optional<qint64> id, qint64 size, const Decoded& decoded)
 {
+    const auto decoding = m_decoding.find(path);
+    if (decoding != m_decoding.end() && --decoding.value() <= 0) {
+        m_decoding.erase(decoding);
+        // The file changed while it was being decoded, perhaps after the
+        // decode had read it: what is stored now is compared with it.
+        if (m_checkAfterDecode.remove(path)) {
+            m_toCheck.insert(path);
+            startChecking();
+        }
+    }
     if (decoded.cancelled)
         return {};
     // Whatever else is cached of the file and was made of another version
@@ -122,13 +135,14 @@ QImage ThumbnailCache::store(const QString& path, std::optional<qint64> id, qint
     const Key key{path, size};
     if (decoded.image.isNull()) {
         remove(key);
-        if (m_failureLogged.value(path) != decoded.stamp || !m_failureLogged.contains(path)) {
-            m_failureLogged.insert(path, decoded.stamp);
+        const auto failed = m_failures.constFind(path);
+        if (failed == m_failures.constEnd() || failed.value() != decoded.stamp) {
+            m_failures.insert(path, decoded.stamp);
             qCWarning(lcThumbnailImage).noquote()
                 << QStringLiteral("No thumbnail could be made of %1: not a readable image").arg(path);
         }
     } else {
-        m_failureLogged.remove(path);
+        m_failures.remove(path);
         insert(key, decoded.image, decoded.stamp);
     }
     if (id)
@@ -143,7 +157,12 @@ QImage ThumbnailCache::store(const QString& path, std::optional<qint64> id, qint
 
 void ThumbnailCache::dropStale(const QString& path, const FileStamp& stamp)
 {
-    bool dropped = false;
+    // A file that could not be decoded may be a picture now: a scan that
+    // was still being written, or a folder that was away.
+    const auto failed = m_failures.constFind(path);
+    bool dropped = failed != m_failures.constEnd() && failed.value() != stamp;
+    if (dropped)
+        m_failures.erase(failed);
     const QSet<qint64> sizes = m_sizesPerPath.value(path);
     for (const qint64 size : sizes) {
         const Key key{path, size};
@@ -159,10 +178,48 @@ void ThumbnailCache::dropStale(const QString& path, const FileStamp& stamp)
 void ThumbnailCache::checkFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        if (m_sizesPerPath.contains(path))
+        if (m_decoding.contains(path))
+            m_checkAfterDecode.insert(path);
+        if (m_sizesPerPath.contains(path) || m_failures.contains(path))
             m_toCheck.insert(path);
     }
     startChecking();
+}
+
+void ThumbnailCache::fileChangedOnDisk(const QString& path)
+{
+    m_settling.add(path);
+}
+
+void ThumbnailCache::folderChangedOnDisk(const QString& folder)
+{
+    // Settled apart from a file of the same name, by the final "/".
+    m_settling.add(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+void ThumbnailCache::checkSettled(const QStringList& paths)
+{
+    QStringList files;
+    for (const QString& path : paths) {
+        if (!path.endsWith(u'/')) {
+            files.append(path);
+            continue;
+        }
+        // A folder stands for everything below it. The tables are bounded,
+        // so walking them costs less than listing the folder would.
+        const QString& below = path;
+        const auto addBelow = [&](const QString& known) {
+            if (known.startsWith(below))
+                files.append(known);
+        };
+        for (auto entry = m_sizesPerPath.cbegin(); entry != m_sizesPerPath.cend(); ++entry)
+            addBelow(entry.key());
+        for (auto entry = m_failures.cbegin(); entry != m_failures.cend(); ++entry)
+            addBelow(entry.key());
+        for (auto entry = m_decoding.cbegin(); entry != m_decoding.cend(); ++entry)
+            addBelow(entry.key());
+    }
+    checkFiles(files);
 }
 
 void ThumbnailCache::startChecking()

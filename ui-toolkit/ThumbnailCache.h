@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include "SettlingPaths.h"
+
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <optional>
@@ -43,7 +46,13 @@ using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 // was made is read on the decoding threads, when the thumbnail is asked for
 // through image() or when the files are checked (checkFiles), as their views
 // do when they learn that a file may have changed. The thumbnails of a
-// changed file are then dropped and fileChanged() tells the views.
+// changed file are then dropped and fileChanged() tells the views. A file
+// that could not be decoded is remembered with its version too, so that it
+// is tried again once it has changed: a scan still being written is no
+// picture yet, and one read half-written is not kept once it is whole.
+// Files another program is writing are checked once they have been left
+// alone for a moment (fileChangedOnDisk), so that one written in pieces is
+// decoded again once, not once per piece.
 class ThumbnailCache : public QObject {
     Q_OBJECT
 
@@ -69,9 +78,22 @@ public:
                           CancelFlag cancelled = {});
 
     // Reads, on the decoding threads, whether these files changed since
-    // their thumbnails were made (a rewrite, a new file under the name, the
-    // file gone); files without a thumbnail are passed over. GUI thread.
+    // their thumbnails were made or their decode failed (a rewrite, a new
+    // file under the name, the file gone or back); other files are passed
+    // over. A file being decoded is checked once its decode is stored. GUI
+    // thread.
     void checkFiles(const QStringList& paths);
+
+    // Another program wrote, replaced or moved the file (it may still be
+    // writing it): it is checked once nothing more has been heard of it for
+    // settleTime. GUI thread.
+    void fileChangedOnDisk(const QString& path);
+    // The same for every file below the folder (one that was away and is
+    // back, or was moved in).
+    void folderChangedOnDisk(const QString& folder);
+    static constexpr std::chrono::milliseconds settleTime{500};
+    // Files and folders heard of so and not yet checked.
+    qsizetype settlingCount() const { return m_settling.waitingCount(); }
 
     // The picture of `path` at most `size` pixels on its longer side (a
     // screen's, for a viewer), decoded reduced on the cache's decoding threads
@@ -96,7 +118,8 @@ public:
 
 Q_SIGNALS:
     // The thumbnails of `path` were dropped because the file changed since
-    // they were made; a view showing one asks again.
+    // they were made, or the file that could not be decoded has changed; a
+    // view showing it asks again.
     void fileChanged(const QString& path);
 
 private:
@@ -123,9 +146,14 @@ private:
     };
 
     QImage store(const QString& path, std::optional<qint64> id, qint64 size, const Decoded& decoded);
-    // Drops the thumbnails of `path` made from another version than `stamp`.
+    // Drops the thumbnails of `path` made from another version than `stamp`,
+    // and forgets a failed decode of another version; the views hear of it.
     void dropStale(const QString& path, const FileStamp& stamp);
     void startChecking();
+    // The settled files, and those below the settled folders (paths ending
+    // in "/") that have thumbnails, failed decodes or decodes under way,
+    // checked.
+    void checkSettled(const QStringList& paths);
     void insert(const Key& key, const QImage& image, const FileStamp& stamp);
     void remove(const Key& key);
     void evictToFit();
@@ -134,10 +162,17 @@ private:
     std::list<Key> m_order; // most recently used first
     QHash<QString, QSet<qint64>> m_sizesPerPath;
     QHash<QString, qint64> m_idCache;
-    QHash<QString, FileStamp> m_failureLogged;
+    // Files whose last decode failed, with the version that failed; it was
+    // reported then.
+    QHash<QString, FileStamp> m_failures;
     // Files waiting to be checked, and whether a check runs; one at a time.
     QSet<QString> m_toCheck;
     bool m_checking = false;
+    // Decodes not yet stored, per file, and the files asked to be checked
+    // meanwhile: a decode may have read the file before it changed.
+    QHash<QString, int> m_decoding;
+    QSet<QString> m_checkAfterDecode;
+    SettlingPaths m_settling;
     qint64 m_maxBytes;
     qint64 m_usedBytes = 0;
     std::atomic<qint64> m_decodeCount = 0;

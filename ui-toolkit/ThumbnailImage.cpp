@@ -40,6 +40,7 @@ ThumbnailImage::ThumbnailImage(const QString& path, std::optional<qint64> id, qi
     m_image = m_cache.cachedImage(m_path, m_id, m_maxSize);
     m_imageIsWhole = !m_image.isNull() && longerSide(m_image.size()) < m_maxSize;
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(&m_cache, &ThumbnailCache::fileChanged, this, &ThumbnailImage::fileChanged);
 }
 
 ThumbnailImage::~ThumbnailImage()
@@ -82,6 +83,20 @@ void ThumbnailImage::hideEvent(QHideEvent* event)
     // skipped; the next show asks again.
     cancelPending();
     QWidget::hideEvent(event);
+}
+
+void ThumbnailImage::fileChanged(const QString& path)
+{
+    if (path != m_path)
+        return;
+    // The file changed since its picture was read (a scan written slowly,
+    // or replaced): both the thumbnail and a larger copy are read again,
+    // now or when the view is next shown.
+    m_largeShown = false;
+    m_largeSide = 0;
+    ++m_largeLoads;
+    if (isVisible())
+        startLoading();
 }
 
 void ThumbnailImage::cancelPending()
@@ -140,12 +155,14 @@ void ThumbnailImage::loadLarge()
     if (side <= m_maxSize || side <= m_largeSide || m_imageIsWhole || !m_cancel)
         return;
     m_largeSide = side;
+    const quint64 load = ++m_largeLoads;
     qCDebug(lcThumbnailImage).noquote()
         << QStringLiteral("Rendering %1-pixel image for %2").arg(side).arg(QFileInfo(m_path).fileName());
     QPointer<ThumbnailImage> self(this);
-    m_cache.loadImage(m_path, side, m_cancel).then(&m_cache, [self, side](const QImage& large) {
-        // A later request for a larger picture supersedes this one.
-        if (!self || self->m_largeSide != side)
+    m_cache.loadImage(m_path, side, m_cancel).then(&m_cache, [self, side, load](const QImage& large) {
+        // A later request (for a larger picture, or after the file changed)
+        // supersedes this one.
+        if (!self || self->m_largeLoads != load)
             return;
         if (large.isNull()) {
             // Cancelled before it started, or undecodable: a later show may try again.

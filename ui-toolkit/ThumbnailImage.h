@@ -18,6 +18,8 @@
 // times its screen's pixel ratio: while the thumbnail has that many it is
 // the picture; beyond it a larger copy is decoded, and again only when the
 // widget is drawn larger (resized, or moved to a screen of a higher ratio).
+// When the cache finds that the file changed (written slowly, or replaced),
+// its pictures are read again.
 class ThumbnailImage : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor placeholderColor READ placeholderColor WRITE setPlaceholderColor)
@@ -59,6 +61,7 @@ protected:
 private:
     void startLoading();
     void loadLarge();
+    void fileChanged(const QString& path);
     // The widget's longer side in its screen's pixels.
     qint64 drawnSide() const;
     void cancelPending();
@@ -87,6 +90,9 @@ private:
     bool m_largeShown = false;
     // The longer side of the larger picture asked for or shown; 0 for none.
     qint64 m_largeSide = 0;
+    // Counts the larger pictures asked for: only the last one asked for is
+    // put in place.
+    quint64 m_largeLoads = 0;
     bool m_screenWatched = false;
     CancelFlag m_cancel;
     QColor m_placeholderColor;

@@ -1,5 +1,6 @@
 #include "TiffRowReader.h"
 
+#include "TiffStripStream.h"
 #include "UiToolkitLog.h"
 
 #include <QFile>
@@ -95,9 +96,13 @@ QImage TiffRowReader::readScaled(const QString& path, QSize size)
     const double full = bits == 16 ? 65535.0 : 255.0;
     const bool inverted = photometric == PHOTOMETRIC_MINISWHITE;
 
+    // One compressed strip libtiff would read whole; every other layout
+    // (uncompressed single strips too) it reads a strip at a time.
+    const std::unique_ptr<TiffStripStream> strip = TiffStripStream::open(tiff.get(), path);
     std::vector<unsigned char> line(size_t(TIFFScanlineSize64(tiff.get())));
     for (uint32_t y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tiff.get(), line.data(), y, 0) < 0)
+        const bool read = strip ? strip->readRow(line.data()) : TIFFReadScanline(tiff.get(), line.data(), y, 0) >= 0;
+        if (!read)
             return {};
         const size_t row = size_t(y) * size_t(target.height()) / height;
         double* rowSums = sums.data() + row * targetWidth * 3;

@@ -23,6 +23,7 @@
 #include "SettingsWindow.h"
 #include "SoftwareUpdateController.h"
 #include "SoftwareUpdaterDelegate.h"
+#include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
 #include <QAction>
@@ -53,6 +54,7 @@ RollkeepApp::RollkeepApp(QObject* parent)
     // them before another roll's records take their place in the inspector
     // (the photo inspector gets them only once they are read).
     connect(m_activityManager.get(), &ActivityManager::selectedRollAboutToChange, this, &FocusedEdit::commit);
+    followScansOnDisk();
     restoreSelectedRoll();
     createActions();
     m_viewerOpener = new QTimer(this);
@@ -82,6 +84,16 @@ void RollkeepApp::reportCatalogueWrites()
     connect(&catalogue, &DatabaseQueue::writeFailed, activity, [activity, &catalogue](const QString& reason) {
         activity->reportError(MetadataWriteError::catalogueWrite(catalogue.path(), reason));
     });
+}
+
+void RollkeepApp::followScansOnDisk()
+{
+    // A scan written slowly (a scanner's 1 MB at a time) or rewritten by
+    // another program keeps its photo: only the files tell that the
+    // thumbnails are out of date. The watchers' thread posts to the cache.
+    ThumbnailCache& thumbnails = ThumbnailCache::shared();
+    connect(m_rollManager.get(), &RollManager::fileChangedOnDisk, &thumbnails, &ThumbnailCache::fileChangedOnDisk);
+    connect(m_rollManager.get(), &RollManager::folderChangedOnDisk, &thumbnails, &ThumbnailCache::folderChangedOnDisk);
 }
 
 void RollkeepApp::setApplicationIdentity()

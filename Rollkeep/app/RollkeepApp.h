@@ -100,6 +100,8 @@ private:
     // A read-only catalogue is reported at once; a failed write later on
     // shows the alert, naming the catalogue and SQLite's reason.
     void reportCatalogueWrites();
+    // The thumbnails of scans that change on disk are made anew.
+    void followScansOnDisk();
     void createActions();
     // Selects the roll selected when the application last ran, if it is
     // still in the catalogue, and keeps the choice from now on.

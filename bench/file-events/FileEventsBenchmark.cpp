@@ -5,7 +5,8 @@
 // the last photo row is committed and seen by a query that re-runs on every
 // change notice, as the views' queries do: once into a roll without dates,
 // once into a dated roll, whose photos' dates are stepped again as scans
-// join it.
+// join it. The written files are passed to the GUI thread, as the
+// application passes them to its thumbnails.
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
@@ -166,6 +167,13 @@ void fillWatchedRoll(QTextStream& out, bool dated)
     });
 
     auto coordinator = StorageCoordinator::create(roll, folder, queue);
+    // As the application does: every file written is passed to the GUI
+    // thread, where the thumbnails settle what they hear of.
+    QSet<QString> contentChanged;
+    coordinator->onContentChanged([&](const QString& path, bool) {
+        QMetaObject::invokeMethod(&application, [&contentChanged, path] { contentChanged.insert(path); },
+            Qt::QueuedConnection);
+    });
     coordinator->begin();
 
     const QByteArray bytes = scanBytes();
@@ -181,12 +189,18 @@ void fillWatchedRoll(QTextStream& out, bool dated)
     while (lastSeen < 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
+    // Not timed: the last closes may be heard of after the last row.
+    QDeadlineTimer heardAll(5000);
+    while (contentChanged.size() < files && !heardAll.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
     out << "1,000 JPEG files" << (dated ? " (dated roll)" : "") << ": written in " << double(lastClosed) / 1e6 << " ms; ";
     if (lastSeen < 0)
         out << "only " << seenRows << " photo rows seen after 60 s (EVENTS LOST)\n";
     else
         out << "last photo row seen " << double(lastSeen - lastClosed) / 1e6
-            << " ms after the last file was closed (goal < 500 ms); " << seenRows << " rows, none lost\n";
+            << " ms after the last file was closed (goal < 500 ms); " << seenRows << " rows, none lost; "
+            << contentChanged.size() << " files heard of as written\n";
 }
 
 } // namespace

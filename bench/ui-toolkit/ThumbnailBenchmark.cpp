@@ -1,9 +1,11 @@
 // Wall time of 150-pixel thumbnails of 36 scans (24-megapixel JPEGs of about
 // 8 MB), cold cache, all cores, against ImageMagick, vipsthumbnail and the
-// djpeg floor; then of 12 16-bit TIFF scans of 6000x4000 (137 MB decoded)
-// with the peak memory, against vipsthumbnail. Prints figures; asserts
-// nothing.
+// djpeg floor; before that, of 12 16-bit TIFF scans of 6000x4000 (137 MB
+// decoded) with the peak memory, against vipsthumbnail, the scans stored in
+// strips of 16 and of 128 rows and in one strip (uncompressed, Deflate, LZW),
+// as scanners write them. Prints figures; asserts nothing.
 
+#include "ProcessStatus.h"
 #include "ThumbnailCache.h"
 
 #include <QCoreApplication>
@@ -93,8 +95,16 @@ QStringList makeScans(const QString& folder)
 
 constexpr int tiffCount = 12;
 
-// 16-bit RGB TIFFs as a scanner writes them, uncompressed, row by row.
-QStringList makeTiffs(const QString& folder)
+// How a scanner may store a scan's rows.
+struct TiffLayout {
+    QString name;
+    uint32_t rowsPerStrip;
+    uint16_t compression = COMPRESSION_NONE;
+};
+
+// 16-bit RGB TIFFs as a scanner writes them, row by row, stored as `layout`
+// says (differenced when compressed, as scanners do).
+QStringList makeTiffs(const QString& folder, const TiffLayout& layout)
 {
     QStringList paths;
     for (int i = 0; i < tiffCount; ++i)
@@ -110,7 +120,10 @@ QStringList makeTiffs(const QString& folder)
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
+        if (layout.compression != COMPRESSION_NONE)
+            TIFFSetField(tiff, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
         std::minstd_rand random(i + 1);
         std::uniform_int_distribution<int> grain(-4000, 4000);
         std::vector<uint16_t> row(size_t(width) * 3);
@@ -125,8 +138,9 @@ QStringList makeTiffs(const QString& folder)
         }
         TIFFClose(tiff);
     });
-    print(QStringLiteral("%1 16-bit TIFF scans of %2x%3, %4 MB each")
-              .arg(tiffCount).arg(width).arg(height).arg(double(QFileInfo(paths[0]).size()) / 1e6, 0, 'f', 1));
+    print(QStringLiteral("%1 16-bit TIFF scans of %2x%3, %4, %5 MB each")
+              .arg(tiffCount).arg(width).arg(height).arg(layout.name)
+              .arg(double(QFileInfo(paths[0]).size()) / 1e6, 0, 'f', 1));
     return paths;
 }
 
@@ -232,11 +246,77 @@ QString findTool(const QString& name)
     return found;
 }
 
+// vipsthumbnail on the TIFF scans, for comparison.
+void timeVipsOnTiffs(const QStringList& tiffs, const QString& outFolder)
+{
+    const QString vips = findTool(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty()) {
+        print(QStringLiteral("  TIFF, vipsthumbnail: not installed, skipped"));
+        return;
+    }
+    std::vector<double> theirs;
+    for (int r = 0; r < repetitions; ++r) {
+        const Tool tool{QStringLiteral("vipsthumbnail"), vips, [](const QString& in, const QString& out) {
+                            return QStringList{QStringLiteral("-s"), QStringLiteral("150"), QStringLiteral("-o"), out, in};
+                        }};
+        if (const auto seconds = timeTool(tool, tiffs, outFolder))
+            theirs.push_back(*seconds);
+    }
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    if (!theirs.empty())
+        print(QStringLiteral("  TIFF, vipsthumbnail: %1 s (%2 at a time), largest process %3 MB")
+                  .arg(best(theirs), 0, 'f', 3).arg(toolParallelism)
+                  .arg(double(children.ru_maxrss) / 1024, 0, 'f', 0));
+}
+
+// The thumbnails of the TIFF scans made in a process of its own (this
+// program, run with --thumbnails-of and the files), so that the peak memory
+// is that of these thumbnails alone, not of what was freed before. Gives
+// the child's line of figures.
+QString measuredApart(const QStringList& tiffs)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--thumbnails-of")} + tiffs);
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return QStringLiteral("the measuring process failed");
+    return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+}
+
+// In the child: the thumbnails, timed, best of the runs, with the most the
+// process's memory grew over what it held before a run.
+int measureThumbnails(const QStringList& tiffs)
+{
+    std::vector<double> runs;
+    std::vector<double> peaks;
+    int made = 0;
+    for (int r = 0; r < repetitions; ++r) {
+        resetPeak();
+        const double before = peakMegabytes();
+        runs.push_back(timeOurs(tiffs, made));
+        peaks.push_back(peakMegabytes() - before);
+    }
+    QStringList all;
+    for (double run : runs)
+        all << QString::number(run, 'f', 3);
+    print(QStringLiteral("%1 s (runs %2), %3 of %4 thumbnails made, peak memory +%5 MB (process peak %6 MB)")
+              .arg(best(runs), 0, 'f', 3)
+              .arg(all.join(u", "))
+              .arg(made)
+              .arg(tiffs.size())
+              .arg(*std::max_element(peaks.begin(), peaks.end()), 0, 'f', 0)
+              .arg(peakMegabytes(), 0, 'f', 0));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() > 1 && arguments.at(1) == QStringLiteral("--thumbnails-of"))
+        return measureThumbnails(arguments.mid(2));
     QTemporaryDir folder;
     if (!folder.isValid()) {
         print(QStringLiteral("cannot make a temporary folder"));
@@ -250,42 +330,22 @@ int main(int argc, char** argv)
               .arg(thumbnailSize).arg(repetitions).arg(ThumbnailCache().decodingThreads().maxThreadCount())
               .arg(toolParallelism));
 
-    {
-        QDir(folder.path()).mkdir(QStringLiteral("tiff"));
-        const QStringList tiffs = makeTiffs(folder.filePath(QStringLiteral("tiff")));
-        std::vector<double> runs;
-        std::vector<double> peaks;
-        int tiffsMade = 0;
-        for (int r = 0; r < repetitions; ++r) {
-            resetPeak();
-            const double before = peakMegabytes();
-            runs.push_back(timeOurs(tiffs, tiffsMade));
-            peaks.push_back(peakMegabytes() - before);
-        }
-        print(QStringLiteral("  TIFF, ThumbnailCache: %1 s (runs %2), %3 of %4 thumbnails made, peak memory +%5 MB")
-                  .arg(best(runs), 0, 'f', 3)
-                  .arg([&] { QStringList all; for (double run : runs) all << QString::number(run, 'f', 3); return all.join(u", "); }())
-                  .arg(tiffsMade).arg(tiffCount)
-                  .arg(*std::max_element(peaks.begin(), peaks.end()), 0, 'f', 0));
-        const QString vips = findTool(QStringLiteral("vipsthumbnail"));
-        if (vips.isEmpty()) {
-            print(QStringLiteral("  TIFF, vipsthumbnail: not installed, skipped"));
-        } else {
-            std::vector<double> theirs;
-            for (int r = 0; r < repetitions; ++r) {
-                const Tool tool{QStringLiteral("vipsthumbnail"), vips, [](const QString& in, const QString& out) {
-                                    return QStringList{QStringLiteral("-s"), QStringLiteral("150"), QStringLiteral("-o"), out, in};
-                                }};
-                if (const auto seconds = timeTool(tool, tiffs, outFolder))
-                    theirs.push_back(*seconds);
-            }
-            rusage children{};
-            getrusage(RUSAGE_CHILDREN, &children);
-            if (!theirs.empty())
-                print(QStringLiteral("  TIFF, vipsthumbnail: %1 s (%2 at a time), largest process %3 MB")
-                          .arg(best(theirs), 0, 'f', 3).arg(toolParallelism)
-                          .arg(double(children.ru_maxrss) / 1024, 0, 'f', 0));
-        }
+    const QList<TiffLayout> layouts = {
+        {QStringLiteral("in strips of 16 rows"), 16},
+        {QStringLiteral("in strips of 128 rows"), 128},
+        {QStringLiteral("in one strip"), uint32_t(height)},
+        {QStringLiteral("in one Deflate strip"), uint32_t(height), COMPRESSION_ADOBE_DEFLATE},
+        {QStringLiteral("in one LZW strip"), uint32_t(height), COMPRESSION_LZW},
+    };
+    QDir(folder.path()).mkdir(QStringLiteral("tiff"));
+    for (const TiffLayout& layout : layouts) {
+        // One layout on disk at a time: each is 1.7 GB.
+        const QStringList tiffs = makeTiffs(folder.filePath(QStringLiteral("tiff")), layout);
+        print(QStringLiteral("  TIFF %1, ThumbnailCache: %2; load average %3")
+                  .arg(layout.name, measuredApart(tiffs), loadAverage()));
+        // Against the tool once, on the commonest layout.
+        if (layout.rowsPerStrip == 16)
+            timeVipsOnTiffs(tiffs, outFolder);
         for (const QString& tiff : tiffs)
             QFile::remove(tiff);
     }

@@ -173,6 +173,12 @@ void RollManager::addStorageCoordinator(std::optional<qint64> rollID, const QStr
             m_storageCoordinators.erase(found);
         }
         if (coordinator) {
+            coordinator->onContentChanged([this](const QString& path, bool isFolder) {
+                if (isFolder)
+                    Q_EMIT folderChangedOnDisk(path);
+                else
+                    Q_EMIT fileChangedOnDisk(path);
+            });
             // Begun under the lock, so that no deletion can drop it in between;
             // beginning only starts the stream.
             StorageCoordinator& begun = *coordinator;

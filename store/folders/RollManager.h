@@ -116,6 +116,13 @@ public:
 
 Q_SIGNALS:
     void storageCoordinatorsChanged();
+    // A file below a watched folder was written, replaced or moved in, or a
+    // folder was moved in or is back after it was away (everything below
+    // it): what they hold may differ from what was read of them, though no
+    // photo changed. Emitted on the watcher's thread, for views that show
+    // what the files hold (thumbnails).
+    void fileChangedOnDisk(const QString& path);
+    void folderChangedOnDisk(const QString& folder);
 
 private:
     // The bodies of the operations, run on the pool; each database access

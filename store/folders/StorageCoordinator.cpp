@@ -1,5 +1,6 @@
 #include "StorageCoordinator.h"
 
+#include "EventSequence.h"
 #include "FileSystemStream.h"
 #include "FileUtilities.h"
 #include "StorageCoordinatorLog.h"
@@ -76,6 +77,29 @@ void StorageCoordinator::stop()
 {
     qCInfo(lcStorageCoordinator, "Stopping monitoring %s", qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
     m_stream->stop();
+}
+
+void StorageCoordinator::onContentChanged(ContentChanged changed)
+{
+    m_contentEvents = m_stream->events();
+    // Run by the sequence itself on the event thread after each event, so
+    // the raw pointer is alive whenever it runs; a shared pointer held by
+    // the sequence's own handler would keep it alive for ever. Only a path
+    // is handed on here: the photo list's work stays with the worker.
+    EventSequence<FSEvent>* events = m_contentEvents.get();
+    events->setReadyHandler([events, changed = std::move(changed)] {
+        while (const std::optional<FSEvent> event = events->tryNext()) {
+            const StreamEventFlag flags = event->event;
+            if (flags.contains(StreamEventFlag::mustScanSubDirs)) {
+                changed(event->url, true);
+                continue;
+            }
+            const StreamEventFlag contentChanges
+                = StreamEventFlag::itemModified | StreamEventFlag::itemCreated | StreamEventFlag::itemRenamed;
+            if (!(flags & contentChanges).isEmpty())
+                changed(event->url, flags.contains(StreamEventFlag::itemIsDir));
+        }
+    });
 }
 
 void StorageCoordinator::handle(const FSEvent& event)

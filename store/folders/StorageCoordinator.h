@@ -2,12 +2,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DatabaseQueue;
 class FileSystemStream;
 class StorageCoordinatorWorker;
 struct FSEvent;
+template <typename T>
+class EventSequence;
 
 // Keeps one roll's photo list in step with the roll's folder: image files
 // that appear anywhere below the folder become photos of the roll, files that
@@ -50,6 +53,18 @@ public:
     void begin();
     void stop();
 
+    // Whoever shows what the files hold (thumbnails) hears, on the watcher's
+    // thread, of every path below the folder whose content may differ from
+    // what was read of it: a file closed after writing (each time, so a
+    // scanner that writes in several goes is heard of several times),
+    // created, or moved in or within; a folder moved in, or the watched
+    // folder back after it was away or after changes were lost (`isFolder`:
+    // everything below it). The photo list does not change for a file
+    // rewritten under its name, so this is the only word of it. Set before
+    // begin().
+    using ContentChanged = std::function<void(const QString& path, bool isFolder)>;
+    void onContentChanged(ContentChanged changed);
+
     // What the event task does with each change; callable directly.
     void handle(const FSEvent& event);
     void reconcile(const QString& url);
@@ -61,4 +76,5 @@ private:
 
     std::shared_ptr<StorageCoordinatorWorker> m_worker;
     std::unique_ptr<FileSystemStream> m_stream;
+    std::shared_ptr<EventSequence<FSEvent>> m_contentEvents;
 };
