@@ -124,9 +124,9 @@ private Q_SLOTS:
         for (const auto& [photo, name] : names)
             QVERIFY2(!name.contains(u'/'), qPrintable(name));
 
-        const auto describe = [](const Models& models) {
-            return u"film %1, camera %2, lens %3"_s.arg(std::get<0>(models)).arg(std::get<1>(models)).arg(
-                std::get<2>(models));
+        const auto describe = [](const Models& found) {
+            return u"film %1, camera %2, lens %3"_s.arg(std::get<0>(found)).arg(std::get<1>(found)).arg(
+                std::get<2>(found));
         };
         // The photo table's and the roll writer's read.
         const QList<PhotoMetadata> photos = catalogue.queue().read([&](Database& db) {
