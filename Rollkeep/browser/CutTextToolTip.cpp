@@ -9,7 +9,8 @@
 void showCutTextToolTip(QHelpEvent* event, QAbstractItemView* view, const QFontMetrics& metrics,
                         const QString& text, int room)
 {
-    if (text.isEmpty() || metrics.horizontalAdvance(text) <= room) {
+    // By the text's exact width, as the cell cuts it.
+    if (text.isEmpty() || QFontMetricsF(metrics).horizontalAdvance(text) <= room) {
         QToolTip::hideText();
         return;
     }

@@ -3,6 +3,7 @@
 #include "AppSymbols.h"
 #include "CutTextToolTip.h"
 #include "PhotoTableModel.h"
+#include "WidestDate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,13 +11,17 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 constexpr int margin = 4;
 
+// Whole pixels, rounded up: a text is cut (elided) as soon as it is wider
+// than its room by any fraction of one.
 int textWidth(const QStyleOptionViewItem& option, const QString& text)
 {
-    return text.isEmpty() ? 0 : option.fontMetrics.horizontalAdvance(text);
+    return text.isEmpty() ? 0 : int(std::ceil(QFontMetricsF(option.fontMetrics).horizontalAdvance(text)));
 }
 
 } // namespace
@@ -61,6 +66,14 @@ void PhotoDateDelegate::paint(
 int PhotoDateDelegate::widthFor(const QStyleOptionViewItem& option, const QString& text)
 {
     return 2 * margin + textWidth(option, text) + spacing + option.fontMetrics.height();
+}
+
+int PhotoDateDelegate::widestWidth(const QStyleOptionViewItem& option)
+{
+    const QFontMetricsF metrics(option.fontMetrics);
+    const QDateTime widest = WidestDate::find(
+        [&metrics](const QDateTime& date) { return metrics.horizontalAdvance(PhotoTableModel::dateText(date)); });
+    return widthFor(option, PhotoTableModel::dateText(widest));
 }
 
 QSize PhotoDateDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -24,6 +24,9 @@ public:
 
     // The width a cell needs to show `text` whole, with the pin.
     static int widthFor(const QStyleOptionViewItem& option, const QString& text);
+    // The width a cell needs to show every date whole, in the current
+    // locale's format and the option's font.
+    static int widestWidth(const QStyleOptionViewItem& option);
     // Where the pin is drawn in a cell of that text.
     static QRect pinRect(const QStyleOptionViewItem& option, const QString& text);
 };

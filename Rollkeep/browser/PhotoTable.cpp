@@ -116,11 +116,10 @@ void PhotoTable::configureColumns()
     columns->resizeSection(PhotoTableModel::thumbnail, thumbnailWidth);
     for (int column = PhotoTableModel::filename; column < PhotoTableModel::columns; ++column)
         columns->resizeSection(column, widthOf(column).initial);
-    // The date column opens wide enough for a whole date in this locale and font.
+    // The date column opens wide enough for every date in this locale and font.
     QStyleOptionViewItem item;
     initViewItemOption(&item);
-    const QString widestDate = PhotoTableModel::dateText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)));
-    const int dateWidth = PhotoDateDelegate::widthFor(item, widestDate) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    const int dateWidth = PhotoDateDelegate::widestWidth(item) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
     columns->resizeSection(PhotoTableModel::date, qMax(widthOf(PhotoTableModel::date).initial, dateWidth));
     columns->setSortIndicator(
         PhotoTableModel::column(sortOrder().primary().key), sortOrder().primary().order);

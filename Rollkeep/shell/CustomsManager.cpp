@@ -27,10 +27,14 @@ nlohmann::json recordList(const QList<Record>& records)
     return list;
 }
 
+enum class Presence { required, optional };
+
 template <typename Record>
-QList<Record> recordList(const nlohmann::json& document, const char* key)
+QList<Record> recordList(const nlohmann::json& document, const char* key, Presence presence = Presence::required)
 {
     const auto found = document.find(key);
+    if (found == document.end() && presence == Presence::optional)
+        return {};
     if (found == document.end())
         throw ModelsBackupError({}, u"the list \u201C%1\u201D is missing."_s.arg(QString::fromUtf8(key)));
     if (!found->is_array())
@@ -72,6 +76,7 @@ CustomsManager CustomsManager::read(Database& database)
         .lenses = RKLens::fetchAll(database),
         .filmStocks = RKFilmStock::ordered(database, false, true),
         .cameraLenses = CameraLens::fetchAll(database),
+        .filmProcesses = FilmProcess::fetchAll(database, u"WHERE NOT \"t\".\"isDefault\" ORDER BY \"t\".\"id\""_s),
     };
 }
 
@@ -82,6 +87,7 @@ nlohmann::json CustomsManager::toJson() const
     document["lenses"] = recordList(lenses);
     document["filmStocks"] = recordList(filmStocks);
     document["cameraLenses"] = recordList(cameraLenses);
+    document["filmProcesses"] = recordList(filmProcesses);
     return document;
 }
 
@@ -94,6 +100,7 @@ CustomsManager CustomsManager::fromJson(const nlohmann::json& document)
         .lenses = recordList<RKLens>(document, "lenses"),
         .filmStocks = recordList<RKFilmStock>(document, "filmStocks"),
         .cameraLenses = recordList<CameraLens>(document, "cameraLenses"),
+        .filmProcesses = recordList<FilmProcess>(document, "filmProcesses", Presence::optional),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "BackupContentType.h"
 #include "CameraLens.h"
+#include "FilmProcess.h"
 #include "RKCamera.h"
 #include "RKFilmStock.h"
 #include "RKLens.h"
@@ -19,21 +20,24 @@
 class Database;
 class DatabaseQueue;
 
-// One models backup: cameras, lenses, film stocks and the pairings of
-// cameras with lenses, each record with the identifier it had where the
-// backup was made. The default models the application carries are one too.
+// One models backup: cameras, lenses, film stocks, the pairings of cameras
+// with lenses and the user's own film processes (the built-in ones are in
+// every catalogue), each record with the identifier it had where the backup
+// was made. The default models the application carries are one too.
 struct CustomsManager {
     QList<RKCamera> cameras;
     QList<RKLens> lenses;
     QList<RKFilmStock> filmStocks;
     QList<CameraLens> cameraLenses;
+    QList<FilmProcess> filmProcesses;
 
     class ImportList;
     struct Box;
 
     // The whole model catalogue in one blocking read: cameras and lenses in
-    // the catalogue's order, film stocks by manufacturer, name and speed, then
-    // the pairings. Throws the database's error; no partial backup.
+    // the catalogue's order, film stocks by manufacturer, name and speed, the
+    // pairings, then the processes that are not built in, by id. Throws the
+    // database's error; no partial backup.
     static CustomsManager read(DatabaseQueue& dbQueue);
     static CustomsManager read(Database& database);
 
@@ -59,7 +63,8 @@ struct CustomsManager {
     static CustomsManager loadModels(const QString& resourcePath);
 
     // Keyed-document form: "cameras", "lenses", "filmStocks", "cameraLenses",
-    // all four required when read.
+    // all four required when read, and "filmProcesses", which backups written
+    // before it, and the default models, do not have (read as none).
     nlohmann::json toJson() const;
     static CustomsManager fromJson(const nlohmann::json& document);
 
@@ -69,7 +74,7 @@ struct CustomsManager {
     // identifier and identity, nothing contradicting) updates that row, one
     // equal to a row in every stored field is that row, and every other one
     // is inserted as new, so the user's own same-model records stay as they
-    // are. Importing the same backup twice adds nothing the second time. The
+    // are. A film process is the catalogue's of the same name, else added. Importing the same backup twice adds nothing the second time. The
     // first database error is thrown; the caller's transaction undoes the
     // rest.
     void importModels(Database& database, const ImportList& importList) const;

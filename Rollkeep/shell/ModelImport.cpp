@@ -165,6 +165,40 @@ qint64 place(Database& database, Rows<Record>& rows, Record record, ExistingMode
     return *record.id;
 }
 
+// Every film process of the backup becomes the catalogue's process of the
+// same name, or a new one (under its identifier when that is free); no
+// process of the catalogue changes. Gives what each identifier of the
+// backup became.
+IdentifierMap placeProcesses(Database& database, const QList<FilmProcess>& processes)
+{
+    QList<FilmProcess> rows = FilmProcess::fetchAll(database);
+    IdentifierMap identifiers;
+    for (const FilmProcess& process : processes) {
+        const auto sameName = std::find_if(rows.cbegin(), rows.cend(),
+                                           [&](const FilmProcess& row) { return row.process == process.process; });
+        qint64 stored = 0;
+        if (sameName != rows.cend()) {
+            stored = *sameName->id;
+        } else {
+            FilmProcess added = process;
+            const bool taken = std::any_of(rows.cbegin(), rows.cend(),
+                                           [&](const FilmProcess& row) { return row.id == process.id; });
+            if (taken)
+                added.id.reset();
+            // Only the program's own processes are built in.
+            added.isDefault = false;
+            added.insert(database);
+            if (!added.id)
+                added.id = database.lastInsertRowId();
+            rows.append(added);
+            stored = *added.id;
+        }
+        if (process.id)
+            identifiers[*process.id] = stored;
+    }
+    return identifiers;
+}
+
 bool leftOut(const CustomsManager::ImportList::Choices& choices, qint64 id)
 {
     return !CustomsManager::ImportList::includes(choices, id);
@@ -178,6 +212,7 @@ void run(const CustomsManager& backup, Database& database, const CustomsManager:
     QSet<qint64> builtInProcesses;
     for (const FilmProcess& process : FilmProcess::fetchAll(database, QStringLiteral("WHERE \"t\".\"isDefault\"")))
         builtInProcesses.insert(*process.id);
+    const IdentifierMap processIDs = placeProcesses(database, backup.filmProcesses);
 
     Rows<RKFilmStock> filmStocks(database);
     IdentifierMap filmStockIDs;
@@ -186,9 +221,15 @@ void run(const CustomsManager& backup, Database& database, const CustomsManager:
             continue;
         const qint64 stored = place(database, filmStocks, filmStock, existing,
                                     [&](RKFilmStock& record, const RKFilmStock* row) {
+            // The backup's own processes say what its identifiers stand for.
+            if (const std::optional<qint64> process = mapped(processIDs, record.filmProcessID)) {
+                record.filmProcessID = *process;
+                return;
+            }
             if (builtInProcesses.contains(record.filmProcessID))
                 return;
-            qCWarning(lcCustomsManager, "Film stock %s names film process %lld, which is not a built-in process; %s",
+            qCWarning(lcCustomsManager, "Film stock %s names film process %lld, which is neither a built-in process "
+                                        "nor one of the backup's; %s",
                       qUtf8Printable(described(record)), static_cast<long long>(record.filmProcessID),
                       row ? "its stored process is kept" : "it gets the first built-in process");
             record.filmProcessID = row ? row->filmProcessID : FilmProcess::blackWhite().id.value_or(1);

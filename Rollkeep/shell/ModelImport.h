@@ -5,8 +5,8 @@
 class Database;
 
 // How the records of a models backup meet the catalogue's own, inside the
-// caller's write transaction. Film stocks go first, then cameras (whose
-// loaded film is then known), lenses, and the pairings.
+// caller's write transaction. Film processes go first, then film stocks,
+// cameras (whose loaded film is then known), lenses, and the pairings.
 //
 // A backup record is placed in one of three ways:
 // - It is a catalogue row: the row has the record's identifier and identity
@@ -23,12 +23,15 @@ class Database;
 //   when that is free), never merged into a row by make and model alone.
 //
 // References are followed only through the records the backup itself holds
-// and imports: a camera's loaded film, a pairing's camera and lens. A film
-// stock keeps its process only when it is one of the built-in ones, which
-// every catalogue holds under the same identifiers. A reference that does not
-// resolve is logged; the row being updated keeps its own value, a new row
-// gets none (the first built-in process for a film stock), and an
-// unresolved pairing is left out. Under `keep`, pairings are added only
+// and imports: a camera's loaded film, a pairing's camera and lens, a film
+// stock's process. The backup's film processes come first: each is the
+// catalogue's process of the same name, else a new one, and no process of
+// the catalogue changes. A film stock takes the process its backup's list
+// names; without one there (backups written before processes were), it
+// keeps its process when that is a built-in one, which every catalogue holds
+// under the same identifiers. A reference that does not resolve is logged;
+// the row being updated keeps its own value, a new row gets none (the first
+// built-in process for a film stock), and an unresolved pairing is left out. Under `keep`, pairings are added only
 // for cameras this import inserted: the lenses of the user's own cameras
 // stay as the user chose them.
 namespace ModelImport {

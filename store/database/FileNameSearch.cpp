@@ -4,6 +4,29 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
+QString FileNameSearch::nameable(QString text)
+{
+    text.remove(u'/');
+    text.remove(QChar(u'\0'));
+    return text;
+}
+
+QString FileNameSearch::comparable(QString text)
+{
+    text.remove(u' ');
+    return nameable(std::move(text));
+}
+
+bool FileNameSearch::contains(const QString& name, const QString& term)
+{
+    if (name.contains(term, Qt::CaseSensitive))
+        return true;
+    const QString compared = comparable(term);
+    return !compared.isEmpty() && comparable(name).contains(compared, Qt::CaseSensitive);
+}
+
 std::optional<bool> FileNameSearch::search(const std::optional<QString>& location,
                                             const std::optional<QString>& term)
 {
@@ -12,7 +35,7 @@ std::optional<bool> FileNameSearch::search(const std::optional<QString>& locatio
     const std::optional<QString> path = StoredPath::decode(*location);
     if (!path)
         return std::nullopt;
-    return StoredPath::fileNameWithoutExtension(*path).contains(*term, Qt::CaseSensitive);
+    return contains(StoredPath::fileNameWithoutExtension(*path), *term);
 }
 
 void FileNameSearch::fnSearch(sqlite3_context* context, int, sqlite3_value** arguments)

@@ -156,9 +156,16 @@ DROP TABLE "filmRoll";
 ALTER TABLE "filmRoll_v5" RENAME TO "filmRoll";)"));
 }
 
+// Scans named as suggested are recognised: see MetadataSelectionSql::v6.
+void migrateV6(Database& db)
+{
+    db.execute(sql(R"(DROP VIEW "metadataSelection")"));
+    db.execute(metadataSelectionView(MetadataSelectionSql::v6));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
-                                  QStringLiteral("v5_ev")};
+                                  QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms")};
 
 } // namespace
 
@@ -171,6 +178,7 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(2), &migrateV3);
         m.registerMigration(knownMigrations.at(3), &migrateV4);
         m.registerMigration(knownMigrations.at(4), &migrateV5);
+        m.registerMigration(knownMigrations.at(5), &migrateV6);
         return m;
     }();
     return migrator;

@@ -1,11 +1,17 @@
 #include "FilenameComponent.h"
 
+#include "FileNameSearch.h"
+
 namespace FilenameComponent {
 
-QString withoutSpaces(QString text)
+QString fromDefault(const QString& text)
 {
-    text.remove(u' ');
-    return text;
+    return FileNameSearch::comparable(text);
+}
+
+QString fromCustomName(const QString& text)
+{
+    return FileNameSearch::nameable(text);
 }
 
 SqlFilter makeAndModelSearch(const QString& filename)

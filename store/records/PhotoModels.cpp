@@ -29,7 +29,7 @@ template <typename R> void PhotoModels::Models<R>::load(Database& database, cons
 template <typename R>
 std::optional<R> PhotoModels::Models<R>::find(std::optional<qint64> chosenID, const QString& filename) const
 {
-    const std::optional<qint64> id = chosenID ? chosenID : names.lowestMatch(filename);
+    const std::optional<qint64> id = chosenID ? chosenID : names.bestMatch(filename);
     if (!id)
         return std::nullopt;
     const auto found = byID.constFind(*id);

@@ -29,12 +29,12 @@ RKCamera RKCamera::new_()
 
 QString RKCamera::defaultFilename() const
 {
-    return FilenameComponent::withoutSpaces(make + model);
+    return FilenameComponent::fromDefault(make + model);
 }
 
 QString RKCamera::filename() const
 {
-    return customName ? *customName : defaultFilename();
+    return customName ? FilenameComponent::fromCustomName(*customName) : defaultFilename();
 }
 
 QString RKCamera::description() const

@@ -41,9 +41,9 @@ struct RKCamera {
     struct Lenses;
     struct LensesSet;
 
-    // make and model run together, every space removed ("NikonF3HP").
+    // make and model run together, without spaces, "/" and NUL ("NikonF3HP").
     QString defaultFilename() const;
-    // The custom name exactly as stored when set, else the default.
+    // The custom name as stored, less "/" and NUL, when set; else the default.
     QString filename() const;
     // "make model".
     QString description() const;

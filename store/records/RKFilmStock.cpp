@@ -34,12 +34,12 @@ void RKFilmStock::setProcess(const FilmProcess& filmProcess)
 
 QString RKFilmStock::defaultFilename() const
 {
-    return FilenameComponent::withoutSpaces(name + QString::number(speed));
+    return FilenameComponent::fromDefault(name + QString::number(speed));
 }
 
 QString RKFilmStock::filename() const
 {
-    return customName ? *customName : defaultFilename();
+    return customName ? FilenameComponent::fromCustomName(*customName) : defaultFilename();
 }
 
 QString RKFilmStock::description() const

@@ -52,8 +52,9 @@ struct RKFilmStock {
     // Sets the process by record: its id, or 1 when it has none.
     void setProcess(const FilmProcess& process);
 
-    // name and speed run together, every space removed ("HP5Plus400").
+    // name and speed run together, without spaces, "/" and NUL ("HP5Plus400").
     QString defaultFilename() const;
+    // The custom name as stored, less "/" and NUL, when set; else the default.
     QString filename() const;
     // "manufacturer name".
     QString description() const;

@@ -32,12 +32,12 @@ RKLens RKLens::new_()
 
 QString RKLens::defaultFilename() const
 {
-    return FilenameComponent::withoutSpaces(make + model);
+    return FilenameComponent::fromDefault(make + model);
 }
 
 QString RKLens::filename() const
 {
-    return customName ? *customName : defaultFilename();
+    return customName ? FilenameComponent::fromCustomName(*customName) : defaultFilename();
 }
 
 QString RKLens::description() const

@@ -43,7 +43,10 @@ struct RKLens {
     struct Query;
     struct CameraSet;
 
+    // make and model run together, without spaces, "/" and NUL
+    // ("NikonNikkor50mmf1.8").
     QString defaultFilename() const;
+    // The custom name as stored, less "/" and NUL, when set; else the default.
     QString filename() const;
     QString description() const;
     bool isValid() const;

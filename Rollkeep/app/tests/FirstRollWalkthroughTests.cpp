@@ -179,7 +179,7 @@ private Q_SLOTS:
         choose(qobject_cast<QComboBox*>(inspector->control(QStringLiteral("Camera"))), QStringLiteral("Nikon"));
         QTRY_VERIFY_WITH_TIMEOUT(inspector->scanFilename().contains(u"NikonFM2"), waitLimit);
         choose(qobject_cast<QComboBox*>(inspector->control(QStringLiteral("Lens"))), QStringLiteral("Nikkor"));
-        QTRY_COMPARE_WITH_TIMEOUT(inspector->scanFilename(), QStringLiteral("HP5Plus400 NikonFM2 NikonNikkor35mmf/2"),
+        QTRY_COMPARE_WITH_TIMEOUT(inspector->scanFilename(), QStringLiteral("HP5Plus400 NikonFM2 NikonNikkor35mmf2"),
                                   waitLimit);
 
         type(qobject_cast<ShutterSpeedField*>(inspector->control(QStringLiteral("ShutterSpeedField")))->textField(),

@@ -281,6 +281,22 @@ private Q_SLOTS:
                  expected.isEmpty() ? QStringLiteral("No Name Set") : expected);
     }
 
+    // No file name holds "/": the suggested name leaves it out of a model's
+    // name, as a custom name it leaves spaces in.
+    void theScanFilenameHoldsNoSlash()
+    {
+        const FilmRoll roll = rollWith(0, true);
+        m_app->queue().write([&](Database& database) {
+            database.execute(QStringLiteral("UPDATE lens SET model = 'Nikkor 50mm f/1.8' WHERE id = ?"), {*m_nikkor.id});
+            database.execute(QStringLiteral("UPDATE camera SET customName = 'My FM2/T' WHERE id = ?"), {*m_nikon.id});
+        });
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        const QString expected = QStringLiteral("Tri-X400 My FM2T NikonNikkor50mmf1.8");
+        QCOMPARE(inspector.scanFilename(), expected);
+        QCOMPARE(inspector.findChild<QLabel*>(QStringLiteral("Scanning Filename"))->text(), expected);
+    }
+
     void showingWritesNothing()
     {
         const FilmRoll roll = rollWith(2, true);

@@ -1,3 +1,4 @@
+#include "BackupTestRecords.h"
 #include "ShellTestCatalogue.h"
 
 #include "BackupDocument.h"
@@ -19,25 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Every field of every record, the pairings included, in order.
-bool sameBackup(const CustomsManager& a, const CustomsManager& b)
-{
-    return a.toJson() == b.toJson();
-}
-
-RKFilmStock filmStock(std::optional<qint64> id, const QString& manufacturer, const QString& name, qint64 speed,
-                      qint64 process)
-{
-    RKFilmStock film;
-    film.id = id;
-    film.manufacturer = manufacturer;
-    film.name = name;
-    film.speed = speed;
-    film.colorBalance = process == 1 ? RKFilmStock::ColorBalance::blackWhite : RKFilmStock::ColorBalance::daylight;
-    film.filmProcessID = process;
-    return film;
-}
 
 RKCamera camera(std::optional<qint64> id, const QString& make, const QString& model)
 {
@@ -105,27 +87,10 @@ RKLens zoom(std::optional<qint64> id = 2)
     return made;
 }
 
-CustomsManager backupOf(QList<RKCamera> cameras, QList<RKLens> lenses, QList<RKFilmStock> filmStocks,
-                        QList<CameraLens> cameraLenses = {})
-{
-    CustomsManager backup;
-    backup.cameras = std::move(cameras);
-    backup.lenses = std::move(lenses);
-    backup.filmStocks = std::move(filmStocks);
-    backup.cameraLenses = std::move(cameraLenses);
-    return backup;
-}
-
 CustomsManager sampleBackup()
 {
     return backupOf({nikon(), pentax()}, {nikkor(), zoom()}, {velvia(), portra()},
                     {CameraLens{1, 1}, CameraLens{1, 2}, CameraLens{2, 1}});
-}
-
-void importInto(DatabaseQueue& queue, const CustomsManager& backup)
-{
-    const CustomsManager::ImportList everything;
-    queue.write([&](Database& database) { backup.importModels(database, everything); });
 }
 
 template <typename T>
@@ -142,15 +107,6 @@ QList<std::pair<qint64, qint64>> pairs(const QList<CameraLens>& links)
         result.append({link.cameraID, link.lensID});
     std::sort(result.begin(), result.end());
     return result;
-}
-
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
 }
 
 // Two bodies of one camera model and two copies of one lens, each body with
@@ -200,15 +156,17 @@ class CustomsManagerTests : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void anEmptyCatalogueExportsFourEmptyLists()
+    void anEmptyCatalogueExportsEmptyLists()
     {
         ShellTestCatalogue catalogue;
         const CustomsManager backup = CustomsManager::read(catalogue.queue());
         QVERIFY(sameBackup(backup, CustomsManager{}));
         const nlohmann::json fromJson = nlohmann::json::parse(backup.jsonData().toStdString());
+        // The built-in processes are in every catalogue, not in the backup.
         const nlohmann::json expected = {{"cameras", nlohmann::json::array()}, {"lenses", nlohmann::json::array()},
                                          {"filmStocks", nlohmann::json::array()},
-                                         {"cameraLenses", nlohmann::json::array()}};
+                                         {"cameraLenses", nlohmann::json::array()},
+                                         {"filmProcesses", nlohmann::json::array()}};
         QVERIFY(fromJson == expected);
         QVERIFY(sameBackup(CustomsManager::decode(backup.plistData(), BackupContentType::propertyList, u"empty"_s),
                            CustomsManager{}));
@@ -259,7 +217,8 @@ private Q_SLOTS:
     void jsonHasSortedKeysUnescapedSlashesAndNoAbsentValues()
     {
         const QByteArray json = sampleBackup().jsonData();
-        const QList<QByteArray> topLevel = {"\"cameraLenses\"", "\"cameras\"", "\"filmStocks\"", "\"lenses\""};
+        const QList<QByteArray> topLevel = {"\"cameraLenses\"", "\"cameras\"", "\"filmProcesses\"",
+                                            "\"filmStocks\"", "\"lenses\""};
         qsizetype previous = -1;
         for (const QByteArray& key : topLevel) {
             const qsizetype at = json.indexOf(key);
@@ -434,7 +393,8 @@ private Q_SLOTS:
         const CustomsManager backup = backupOf({beta}, {}, {filmStock(4, u"Filmco"_s, u"Mono"_s, 100, 5)},
                                                {CameraLens{3, 1}});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Film stock Filmco Mono 100 names film process 5, "
-                                                              "which is not a built-in process"_s));
+                                                              "which is neither a built-in process nor one of the "
+                                                              "backup's"_s));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Camera Filmco Beta is loaded with film stock 1, "
                                                               "which is not among the imported film stocks"_s));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^The pairing of camera 3 with lens 1 names a model "
@@ -495,6 +455,13 @@ private Q_SLOTS:
         QTest::newRow("pairing without lens")
             << QByteArray(R"({"cameras": [], "lenses": [], "filmStocks": [], "cameraLenses": [{"cameraID": 1}]})")
             << json << u"lensID"_s;
+        QTest::newRow("filmProcesses is not a list")
+            << QByteArray(R"({"cameras": [], "lenses": [], "filmStocks": [], "cameraLenses": [], "filmProcesses": 5})")
+            << json << u"filmProcesses"_s;
+        QTest::newRow("process without its name")
+            << QByteArray(R"({"cameras": [], "lenses": [], "filmStocks": [], "cameraLenses": [],
+                              "filmProcesses": [{"id": 5, "isDefault": false}]})")
+            << json << u"process"_s;
         QTest::newRow("camera is a list")
             << QByteArray(R"({"cameras": [[1]], "lenses": [], "filmStocks": [], "cameraLenses": []})") << json
             << u"cameras"_s;

@@ -317,6 +317,17 @@ TEST(FnSearch, matchesTheFileNameWithoutExtensionCaseSensitively)
         {"SELECT fnSearch(NULL, 'Portra400')", QVariant()},
         {"SELECT fnSearch('/Scans/Portra400-01.tif', 400)", QVariant()},
         {"SELECT fnSearch('/Scans/Portra400-01.tif', NULL)", QVariant()},
+        // A term is also found with spaces, "/" and NUL out of name and term,
+        // as a suggested file-name component leaves them out.
+        {"SELECT fnSearch('/Scans/HP5Plus400 NikonF3HP-01.tif', 'HP5 Plus400')", 1},
+        {"SELECT fnSearch('/Scans/HP5 Plus 400-01.tif', 'HP5Plus400')", 1},
+        {"SELECT fnSearch('/Scans/NikonNikkor50mmf1.8-01.tif', 'NikonNikkor 50mm f/1.8')", 1},
+        {"SELECT fnSearch('/Scans/AB-01.tif', 'A' || char(0) || 'B')", 1},
+        {"SELECT fnSearch('/Scans/hp5plus400-01.tif', 'HP5 Plus400')", 0},
+        // A term of nothing but those is found only as it is.
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', ' ')", 0},
+        {"SELECT fnSearch('/Scans/Portra 400-01.tif', ' ')", 1},
+        {"SELECT fnSearch('/Scans/Portra400-01.tif', '/')", 0},
     };
     for (const Case& c : cases) {
         const QVariant result =

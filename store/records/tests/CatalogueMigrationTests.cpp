@@ -77,7 +77,7 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
                                QStringLiteral("filmRoll_v5_on_lensId")}));
         // The view keeps its stored text exactly.
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'metadataSelection'")).toString(),
-                  QStringLiteral("CREATE VIEW \"metadataSelection\" AS ") + QString::fromUtf8(MetadataSelectionSql::v4));
+                  QStringLiteral("CREATE VIEW \"metadataSelection\" AS ") + QString::fromUtf8(MetadataSelectionSql::v6));
         EXPECT_EQ(column(db, QStringLiteral("SELECT name FROM pragma_table_info('filmRoll') ORDER BY cid")),
                   (QStringList{QStringLiteral("id"), QStringLiteral("filmStockId"), QStringLiteral("cameraId"),
                                QStringLiteral("lensId"), QStringLiteral("directoryURL"), QStringLiteral("name"),
@@ -241,6 +241,55 @@ TEST_F(LegacyCatalogue, stepByStepGivesTheSameSchemaAsAnEmptyFile)
     DatabaseQueue fresh(other.filePath(QStringLiteral("Rollkeep.db")));
     DatabaseManager::prepare(fresh);
     EXPECT_EQ(schemaOf(*queue), schemaOf(fresh));
+}
+
+// A catalogue as the version before file-name terms left it, with scans named
+// by the components that version suggested: the models are found once it is
+// migrated, and nothing else changes.
+TEST(CatalogueSchema, aCatalogueOfTheLastVersionFindsScansNamedAsSuggested)
+{
+    QTemporaryDir folder;
+    DatabaseQueue queue(folder.filePath(QStringLiteral("Rollkeep.db")));
+    DatabaseManager::migrator().migrate(queue, QStringLiteral("v5_ev"));
+    queue.write([](Database& db) {
+        db.execute(QStringLiteral(
+            "INSERT INTO filmStock (id, manufacturer, name, speed, colorBalance, isReversal, filmProcessID) VALUES "
+            "(1, 'Ilford', 'HP5 Plus', 400, 'blackWhite', 0, 1)"));
+        db.execute(QStringLiteral("INSERT INTO camera (id, make, model) VALUES (1, 'Nikon', 'F3'), (2, 'Nikon', 'F3 HP')"));
+        db.execute(QStringLiteral("INSERT INTO lens (id, make, model, maxAperture, minFocalLength) VALUES "
+                                  "(1, 'Nikon', 'Nikkor 50mm f/1.8', 1.8, 50)"));
+        db.execute(QStringLiteral("INSERT INTO filmRoll (id, name, aperture) VALUES (1, 'Loose', 8)"));
+        db.execute(QStringLiteral("INSERT INTO filmPhoto (id, filmRollId, url, filename) VALUES "
+                                  "(1, 1, '/s/HP5Plus400 NikonF3HP NikonNikkor50mmf1.8-01.tif', "
+                                  "'HP5Plus400 NikonF3HP NikonNikkor50mmf1.8-01'),"
+                                  "(2, 1, '/s/NikonF3-02.tif', 'NikonF3-02')"));
+    });
+    const auto selection = [&queue] {
+        return queue.read([](Database& db) {
+            return column(db, QStringLiteral("SELECT id || ':' || coalesce(selectedFilmStock, '-') || ',' || "
+                                             "coalesce(selectedCamera, '-') || ',' || coalesce(selectedLens, '-') "
+                                             "|| ',' || aperture FROM metadataSelection ORDER BY id, selectedCamera"));
+        });
+    };
+    // That version found only a camera, and the wrong one.
+    EXPECT_EQ(selection(), (QStringList{QStringLiteral("1:-,1,-,8.0"), QStringLiteral("2:-,1,-,8.0")}));
+    const QStringList rowsBefore = queue.read([](Database& db) {
+        return column(db, QStringLiteral("SELECT id || url || filename || filmRollId FROM filmPhoto ORDER BY id"));
+    });
+
+    DatabaseManager::prepare(queue);
+    EXPECT_EQ(selection(), (QStringList{QStringLiteral("1:1,2,1,8.0"), QStringLiteral("2:-,1,-,8.0")}));
+    queue.read([&](Database& db) {
+        EXPECT_EQ(column(db, QStringLiteral("SELECT id || url || filename || filmRollId FROM filmPhoto ORDER BY id")),
+                  rowsBefore);
+        EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(db).size(), DatabaseManager::migrationIdentifiers().size());
+        const QList<PhotoMetadata> photos = PhotoMetadata::filterFilmRoll(db, 1, QStringLiteral("ORDER BY m.id"));
+        ASSERT_EQ(photos.size(), 2);
+        EXPECT_EQ(photos.at(0).camera->model, QStringLiteral("F3 HP"));
+        EXPECT_EQ(photos.at(0).lens->id, 1);
+        EXPECT_EQ(photos.at(0).filmStock->id, 1);
+        EXPECT_EQ(photos.at(1).camera->model, QStringLiteral("F3"));
+    });
 }
 
 class CatalogueRules : public CatalogueFixture {};

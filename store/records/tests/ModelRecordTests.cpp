@@ -46,7 +46,9 @@ TEST(ModelTexts, fileNameComponentsDescriptionsAndValidity)
         const char* component;
     } cases[] = {
         {"Nikon", "F3 HP", "NikonF3HP"},
-        {"Carl Zeiss", "Planar 50mm f/1.4", "CarlZeissPlanar50mmf/1.4"},
+        // No file name holds "/" or NUL: the component leaves them out.
+        {"Carl Zeiss", "Planar 50mm f/1.4", "CarlZeissPlanar50mmf1.4"},
+        {"Nikon", "Zoom-Nikkor 35-70mm f/3.3-4.5", "NikonZoom-Nikkor35-70mmf3.3-4.5"},
         {"Leica", "M6 TTL", "LeicaM6TTL"},
         {"Canon ", " 50 mm", "Canon50mm"},
         {"Canon", "50\tmm", "Canon50\tmm"},
@@ -61,12 +63,19 @@ TEST(ModelTexts, fileNameComponentsDescriptionsAndValidity)
         lens.model = s(c.model);
         EXPECT_EQ(lens.defaultFilename(), s(c.component));
     }
+    RKLens nul = RKLens::new_();
+    nul.make = s("A");
+    nul.model = QStringView(u"B\0C", 3).toString();
+    EXPECT_EQ(nul.defaultFilename(), s("ABC"));
     RKCamera leica = RKCamera::new_();
     leica.make = s("Leica");
     leica.model = s("M6 TTL");
     EXPECT_EQ(leica.description(), s("Leica M6 TTL"));
     leica.customName = s("Leica");
     EXPECT_EQ(leica.filename(), s("Leica"));
+    // A custom name stands as written, but for what no file name can hold.
+    leica.customName = s("My Leica M6/TTL");
+    EXPECT_EQ(leica.filename(), s("My Leica M6TTL"));
     leica.customName = QString();
     EXPECT_EQ(leica.filename(), QString());
 
@@ -88,6 +97,8 @@ TEST(ModelTexts, fileNameComponentsDescriptionsAndValidity)
     EXPECT_EQ(portra.description(), s("Kodak Portra"));
     portra.customName = s("Portra400NC");
     EXPECT_EQ(portra.filename(), s("Portra400NC"));
+    portra.customName = s("Portra 400/NC");
+    EXPECT_EQ(portra.filename(), s("Portra 400NC"));
     RKFilmStock hp5 = RKFilmStock::new_();
     hp5.name = s("HP5 Plus");
     hp5.speed = 400;

@@ -2,9 +2,6 @@
 #include "ModelNameIndex.h"
 #include "PhotoMetadata.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -27,8 +24,8 @@ protected:
         write([](Database& db) {
             db.execute(s("INSERT INTO filmRoll (id, name) VALUES (1, 'R')"));
             db.execute(s("INSERT INTO filmPhoto (id, filmRollId, url, filename) VALUES "
-                         "(1, 1, '/s/AlphaOne BetaTwo AlphaFilm100 BetaFilm200.tif', 'AlphaOne BetaTwo "
-                         "AlphaFilm100 BetaFilm200'),"
+                         "(1, 1, '/s/AlphaOne BravoTwo AlphaFilm100 BravoFilm200.tif', 'AlphaOne BravoTwo "
+                         "AlphaFilm100 BravoFilm200'),"
                          "(2, 1, '/s/plain.tif', 'plain')"));
         });
     }
@@ -48,9 +45,9 @@ protected:
     }
 };
 
-// Two models of each kind match photo 1 by name; the one stored first, with
-// the lower id, stands, whatever order a read asks for.
-TEST_F(PhotoMetadataSelection, aPhotoMatchingTwoModelsByNameTakesTheLowestIdInEveryReader)
+// Two models of each kind, with terms as long, match photo 1 by name; the one
+// stored first, with the lower id, stands, whatever order a read asks for.
+TEST_F(PhotoMetadataSelection, aPhotoMatchingTwoModelsByNameEquallyTakesTheLowestIdInEveryReader)
 {
     struct Model
     {
@@ -60,7 +57,7 @@ TEST_F(PhotoMetadataSelection, aPhotoMatchingTwoModelsByNameTakesTheLowestIdInEv
         qint64 process;
     };
     const Model alpha { s("Alpha"), s("One"), 100, 1 };
-    const Model beta { s("Beta"), s("Two"), 200, 2 };
+    const Model beta { s("Bravo"), s("Two"), 200, 2 };
     const auto store = [](Database& db, const Model& model) {
         db.execute(s("INSERT INTO camera (make, model) VALUES (?, ?)"), { model.name, model.model });
         db.execute(s("INSERT INTO lens (make, model, maxAperture, minFocalLength) VALUES (?, ?, 2, 50)"),
@@ -96,12 +93,14 @@ TEST_F(PhotoMetadataSelection, aPhotoMatchingTwoModelsByNameTakesTheLowestIdInEv
 // The records carry the values of the view the catalogue stores, with the
 // lowest id among the view's rows of a photo, on a catalogue whose names
 // match in many ways: case, LIKE's wildcards, an empty custom name that
-// matches every file, letters beyond ASCII.
+// matches every file, letters beyond ASCII, spaces and "/" in terms and
+// names, one term within another.
 TEST_F(PhotoMetadataSelection, recordsCarryTheStoredViewsValuesWithItsLowestModelIds)
 {
     QRandomGenerator random(17);
     const QStringList pieces { s("Nikon"), s("F3"), s("nikonf3"), s("Leica"), s("M6"), s("50"), s("%"),
-        s("_"), s("a_c"), s("abc"), s("\u00dc"), s("\u00fc"), s("Portra"), s("400"), s("x"), s("\U0001D49C") };
+        s("_"), s("a_c"), s("abc"), s("\u00dc"), s("\u00fc"), s("Portra"), s("400"), s("x"), s("\U0001D49C"),
+        s("F3 HP"), s("f/2"), s(" "), s("/") };
     const auto piece = [&] { return pieces.at(random.bounded(int(pieces.size()))); };
     const auto sometimes = [&](const QVariant& value) { return random.bounded(3) == 0 ? value : QVariant(); };
     const auto someId = [&](int count) { return sometimes(qint64(1 + random.bounded(count))); };
@@ -131,6 +130,8 @@ TEST_F(PhotoMetadataSelection, recordsCarryTheStoredViewsValuesWithItsLowestMode
             for (int more = random.bounded(3); more > 0; --more)
                 name += piece();
             name += QString::number(photo);
+            // No file name holds "/"; a model's term may.
+            name.remove(u'/');
             db.execute(s("INSERT INTO filmPhoto (filmRollId, url, filename, cameraId, lensId, filmStockId, "
                          "aperture, "
                          "shutterSpeed, captureDate, datePinned) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -143,16 +144,14 @@ TEST_F(PhotoMetadataSelection, recordsCarryTheStoredViewsValuesWithItsLowestMode
     read([](Database& db) {
         const QList<PhotoMetadata> records = PhotoMetadata::fetchAll(db, s("ORDER BY m.id"));
         qsizetype index = 0;
-        int matchedByName = 0;
         db.forEachRow(
             s("SELECT id, filmRollId, url, filename, datePinned, min(selectedCamera), min(selectedLens), "
-              "min(selectedFilmStock), shutterSpeed, aperture, focalLength, captureDate, count(*) "
+              "min(selectedFilmStock), shutterSpeed, aperture, focalLength, captureDate "
               "FROM metadataSelection GROUP BY id ORDER BY id"),
             {}, [&](const SqlStatement& row) {
                 ASSERT_LT(index, records.size());
                 const PhotoMetadata& record = records.at(index++);
                 SCOPED_TRACE(record.filename.toStdString());
-                matchedByName += row.requiredInt64(12) > 1;
                 EXPECT_EQ(record.id, row.int64(0));
                 EXPECT_EQ(record.filmRoll.id, row.int64(1));
                 EXPECT_EQ(record.url, row.requiredText(2));
@@ -169,52 +168,80 @@ TEST_F(PhotoMetadataSelection, recordsCarryTheStoredViewsValuesWithItsLowestMode
                 EXPECT_EQ(record.captureDate, row.date(11));
             });
         EXPECT_EQ(index, records.size());
-        // The catalogue does what it is for: many photos match several models.
-        EXPECT_GT(matchedByName, 10);
+        // The catalogue does what it is for: many photos' models are found by name.
+        EXPECT_GT(db.scalar(s("SELECT count(DISTINCT m.id) FROM metadataSelection AS m JOIN filmPhoto AS f ON "
+                              "f.id = m.id JOIN filmRoll AS r ON r.id = f.filmRollId WHERE coalesce(f.cameraId, "
+                              "r.cameraId) IS NULL AND m.selectedCamera IS NOT NULL"))
+                      .toInt(),
+            10);
     });
 }
 
-// Models are found by name as SQLite's LIKE finds them: the index asked
-// against SQLite itself, on names and terms made of letters in both cases
-// (ASCII and not), a letter beyond U+FFFF, both wildcards and spaces, among
-// them empty and absent terms.
-TEST_F(PhotoMetadataSelection, theNameIndexFindsTheLowestModelAsSqliteLikeDoes)
+// Models are found by name as the stored view finds them: the index asked
+// against the view itself, on names and terms made of letters in both cases
+// (ASCII and not), a letter beyond U+FFFF, both wildcards, spaces and "/"
+// (terms also NUL), among them empty terms; and LIKE as SQLite has it.
+TEST_F(PhotoMetadataSelection, theNameIndexFindsTheModelTheStoredViewFinds)
 {
     QRandomGenerator random(4107);
     const QStringList letters { s("a"), s("A"), s("b"), s("%"), s("_"), s("\u00fc"), s("\u00dc"), s("\U0001D49C"),
-        s(" ") };
-    const auto text = [&](int longest) {
+        s(" "), s("/") };
+    const auto text = [&](int longest, bool withNul) {
         QString result;
         for (int n = random.bounded(longest + 1); n > 0; --n)
-            result += letters.at(random.bounded(int(letters.size())));
+            result += withNul && random.bounded(12) == 0 ? QString(QChar(u'\0'))
+                                                         : letters.at(random.bounded(int(letters.size())));
         return result;
     };
+    int found = 0;
     for (int round = 0; round < 40; ++round) {
         ModelNameIndex index;
-        QJsonArray terms;
-        const int termCount = 1 + random.bounded(12);
-        for (int id = 1; id <= termCount; ++id) {
-            const std::optional<QString> term
-                = random.bounded(8) == 0 ? std::nullopt : std::optional<QString>(text(4));
-            index.add(id, term);
-            terms.append(term ? QJsonValue(*term) : QJsonValue());
-        }
-        const QString termList = QString::fromUtf8(QJsonDocument(terms).toJson(QJsonDocument::Compact));
-        for (int n = 0; n < 25; ++n) {
-            const QString name = text(8);
-            const QString term = text(4);
-            const QVariantList expected = read([&](Database& db) {
-                return QVariantList { db.scalar(s("SELECT min(key + 1) FROM json_each(?) WHERE ? LIKE '%' || value || '%'"),
-                                          { termList, name }),
-                    db.scalar(s("SELECT ? LIKE ?"), { name, term }) };
-            });
-            SCOPED_TRACE((name + s(" / ") + termList + s(" / ") + term).toStdString());
-            const std::optional<qint64> found = index.lowestMatch(name);
-            const QVariant lowest = expected.at(0);
-            EXPECT_EQ(found, lowest.isNull() ? std::nullopt : std::optional<qint64>(lowest.toLongLong()));
-            EXPECT_EQ(ModelNameIndex::like(name, term), expected.at(1).toBool());
-        }
+        QStringList names;
+        write([&](Database& db) {
+            db.execute(s("DELETE FROM filmPhoto"));
+            db.execute(s("DELETE FROM camera"));
+            const int termCount = 1 + random.bounded(12);
+            for (int id = 1; id <= termCount; ++id) {
+                const QString term = text(4, true);
+                index.add(id, term);
+                db.execute(s("INSERT INTO camera (id, make, model, customName) VALUES (?, 'M', 'M', ?)"), { id, term });
+            }
+            for (int photo = 1; photo <= 25; ++photo) {
+                names << text(8, false);
+                db.execute(s("INSERT INTO filmPhoto (id, filmRollId, url, filename) VALUES (?, 1, ?, ?)"),
+                    { photo, s("/s/%1.tif").arg(photo), names.last() });
+            }
+        });
+        read([&](Database& db) {
+            db.forEachRow(s("SELECT id, min(selectedCamera) FROM metadataSelection GROUP BY id ORDER BY id"), {},
+                [&](const SqlStatement& row) {
+                    const QString& name = names.at(row.requiredInt64(0) - 1);
+                    SCOPED_TRACE(name.toStdString());
+                    EXPECT_EQ(index.bestMatch(name), row.int64(1));
+                    found += row.int64(1).has_value();
+                });
+            for (int n = 0; n < 25; ++n) {
+                const QString name = text(8, false);
+                const QString pattern = text(4, false);
+                SCOPED_TRACE((name + s(" / ") + pattern).toStdString());
+                EXPECT_EQ(ModelNameIndex::like(name, pattern),
+                    db.scalar(s("SELECT ? LIKE ?"), { name, pattern }).toBool());
+            }
+        });
     }
+    // Most photos are found by some term, many not.
+    EXPECT_GT(found, 200);
+    EXPECT_LT(found, 1000);
+}
+
+// A term absent (no model has one) is found in no name.
+TEST(ModelNameIndexTerms, anAbsentTermIsFoundNowhere)
+{
+    ModelNameIndex index;
+    index.add(1, std::nullopt);
+    EXPECT_EQ(index.bestMatch(s("anything")), std::nullopt);
+    index.add(2, s(""));
+    EXPECT_EQ(index.bestMatch(s("anything")), 2);
 }
 
 } // namespace
