@@ -156,9 +156,20 @@ DROP TABLE "filmRoll";
 ALTER TABLE "filmRoll_v5" RENAME TO "filmRoll";)"));
 }
 
+// The values of photos whose files went away (DepartedPhotos): the photo's
+// own columns, its id among them, and when its file went.
+void migrateV6(Database& db)
+{
+    db.execute(sql(R"(CREATE TABLE "departedPhoto" ("id" INTEGER PRIMARY KEY, "filmRollId" INTEGER NOT NULL REFERENCES "filmRoll"("id") ON DELETE CASCADE, "filmStockId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL, "cameraId" INTEGER REFERENCES "camera"("id") ON DELETE SET NULL, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE SET NULL, "url" TEXT NOT NULL, "filename" TEXT NOT NULL, "captureDate" DATETIME, "focalLength" DOUBLE, "aperture" DOUBLE, "shutterSpeed" DOUBLE, "datePinned" BOOLEAN NOT NULL DEFAULT 0, "departedAt" DATETIME NOT NULL, UNIQUE ("url", "filmRollId"));
+CREATE INDEX "departedPhoto_on_filmRollId" ON "departedPhoto"("filmRollId");
+CREATE INDEX "departedPhoto_on_filmStockId" ON "departedPhoto"("filmStockId");
+CREATE INDEX "departedPhoto_on_cameraId" ON "departedPhoto"("cameraId");
+CREATE INDEX "departedPhoto_on_lensId" ON "departedPhoto"("lensId");)"));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
-                                  QStringLiteral("v5_ev")};
+                                  QStringLiteral("v5_ev"), QStringLiteral("v6_DepartedPhoto")};
 
 } // namespace
 
@@ -171,6 +182,7 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(2), &migrateV3);
         m.registerMigration(knownMigrations.at(3), &migrateV4);
         m.registerMigration(knownMigrations.at(4), &migrateV5);
+        m.registerMigration(knownMigrations.at(5), &migrateV6);
         return m;
     }();
     return migrator;

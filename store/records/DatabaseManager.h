@@ -17,7 +17,7 @@ public:
     // StoreError::Kind::newerCatalogue before anything is written.
     static void prepare(DatabaseQueue& queue);
 
-    // The five migrations, registered in their order.
+    // The migrations, registered in their order.
     static const DatabaseMigrator& migrator();
     static QStringList migrationIdentifiers();
 };
