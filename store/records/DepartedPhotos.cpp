@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "FilmPhoto.h"
+#include "SqlStatement.h"
 #include "StoreLog.h"
 #include "TableRecord.h"
 
@@ -23,16 +24,6 @@ QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& pho
         {ids});
 }
 
-void DepartedPhotos::forget(Database& database, const QList<std::optional<qint64>>& photoIDs)
-{
-    if (photoIDs.isEmpty())
-        return;
-    database.execute(QStringLiteral("DELETE FROM \"departedPhoto\" WHERE (\"url\", \"filmRollId\") IN "
-                                    "(SELECT \"url\", \"filmRollId\" FROM \"filmPhoto\" "
-                                    "WHERE \"id\" IN (SELECT value FROM json_each(?)))"),
-        {TableRecord::idList(photoIDs)});
-}
-
 QSet<qint64> DepartedPhotos::rollsKeeping(Database& database, const QStringList& files)
 {
     if (files.isEmpty())
@@ -48,43 +39,40 @@ QSet<qint64> DepartedPhotos::bringBack(Database& database, const QStringList& fi
 {
     if (files.isEmpty() || rolls.isEmpty())
         return {};
-    // The photo takes its own id again unless something else has it (only
-    // a catalogue changed by hand could do that), and the table refuses a
-    // second photo of a file in one roll: only the rows inserted come back
-    // from the statement.
-    struct Returned {
-        QString file;
-        qint64 roll;
-    };
-    QList<Returned> returned;
+    // The row as it was kept, but for an unpinned date, which the roll gives.
+    QList<QVariantList> kept;
     database.forEachRow(
-        QStringLiteral(
-            "INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", \"url\", "
-            "\"filename\", \"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", \"datePinned\") "
-            "SELECT CASE WHEN EXISTS (SELECT 1 FROM \"filmPhoto\" AS \"taken\" WHERE \"taken\".\"id\" = \"d\".\"id\") "
-            "THEN NULL ELSE \"d\".\"id\" END, "
-            "\"d\".\"filmRollId\", \"d\".\"filmStockId\", \"d\".\"cameraId\", \"d\".\"lensId\", \"d\".\"url\", "
-            "\"d\".\"filename\", "
-            "CASE WHEN \"d\".\"datePinned\" THEN \"d\".\"captureDate\" "
-            "ELSE (SELECT \"r\".\"captureDate\" FROM \"filmRoll\" AS \"r\" WHERE \"r\".\"id\" = \"d\".\"filmRollId\") END, "
-            "\"d\".\"focalLength\", \"d\".\"aperture\", \"d\".\"shutterSpeed\", \"d\".\"datePinned\" "
-            "FROM \"departedPhoto\" AS \"d\" WHERE \"d\".\"url\" IN (SELECT value FROM json_each(?1)) "
-            "AND \"d\".\"filmRollId\" IN (SELECT value FROM json_each(?2)) "
-            "RETURNING \"url\", \"filmRollId\""),
-        {TableRecord::textList(files), TableRecord::idList(rolls.values())},
-        [&](const SqlStatement& row) { returned.append({row.requiredText(0), row.requiredInt64(1)}); });
+        QStringLiteral("SELECT \"d\".\"id\", \"d\".\"filmRollId\", \"d\".\"filmStockId\", \"d\".\"cameraId\", "
+                       "\"d\".\"lensId\", \"d\".\"url\", \"d\".\"filename\", "
+                       "CASE WHEN \"d\".\"datePinned\" THEN \"d\".\"captureDate\" ELSE \"r\".\"captureDate\" END, "
+                       "\"d\".\"focalLength\", \"d\".\"aperture\", \"d\".\"shutterSpeed\", \"d\".\"datePinned\" "
+                       "FROM \"departedPhoto\" AS \"d\" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"d\".\"filmRollId\" "
+                       "WHERE \"d\".\"url\" IN (SELECT value FROM json_each(?1)) "
+                       "AND \"d\".\"filmRollId\" IN (SELECT value FROM json_each(?2))"),
+        {TableRecord::textList(files), TableRecord::idList(rolls.values())}, [&](const SqlStatement& row) {
+            QVariantList values;
+            for (int column = 0; column < row.columnCount(); ++column)
+                values.append(row.value(column));
+            kept.append(values);
+        });
     QSet<qint64> changed;
-    SqlStatement forget = database.cached(
-        QStringLiteral("DELETE FROM \"departedPhoto\" WHERE \"url\" = ? AND \"filmRollId\" = ?"));
-    for (const Returned& photo : std::as_const(returned)) {
-        forget.reset();
-        forget.bind({photo.file, photo.roll});
-        forget.run();
-        changed.insert(photo.roll);
+    for (QVariantList& values : kept) {
+        // Its own id again, unless something else has it (only a catalogue
+        // changed by hand could do that). Inserting it drops what was kept
+        // (the table's trigger).
+        if (database.scalar(QStringLiteral("SELECT 1 FROM \"filmPhoto\" WHERE \"id\" = ?"), {values.at(0)}).isValid())
+            values[0] = QVariant();
+        database.execute(
+            QStringLiteral("INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", "
+                           "\"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", "
+                           "\"datePinned\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
+        if (database.changes() > 0)
+            changed.insert(values.at(1).toLongLong());
     }
-    if (!returned.isEmpty())
+    if (!changed.isEmpty())
         qCInfo(lcDepartedPhotos, "%lld photos came back with their files, with the values they had",
-            static_cast<long long>(returned.size()));
+            static_cast<long long>(kept.size()));
     return changed;
 }
 

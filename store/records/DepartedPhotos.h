@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class Database;
 
 // Values kept for photos whose scan files went away (table "departedPhoto").
@@ -20,7 +18,8 @@ class Database;
 // photo (a selection, an open viewer) finds it again. A photo the user
 // deletes in the application is never kept.
 //
-// What is kept goes with its roll, and is forgotten after `retentionDays`.
+// What is kept goes with its roll, goes once the roll has a photo of the
+// file again (however it got it), and is forgotten after `retentionDays`.
 // Days rather than minutes: a folder is moved to another drive for a trip,
 // or restored from a backup after a disk failed, and comes back days or weeks
 // later. Not for ever: a file returning under an old name long after is more
@@ -35,10 +34,6 @@ public:
     // `when`; what was kept before for the same file in the same roll is
     // replaced. Gives the rolls that lost a photo.
     static QSet<qint64> remove(Database& database, const QList<qint64>& photoIDs, const QDateTime& when);
-    // The photos with these ids are deleted by the user: what was kept for
-    // their files in their rolls is forgotten, so that none of it comes back
-    // when such a file does.
-    static void forget(Database& database, const QList<std::optional<qint64>>& photoIDs);
     // The rolls that keep a photo of one of these files (stored locations).
     static QSet<qint64> rollsKeeping(Database& database, const QStringList& files);
     // The photos kept for these files (stored locations) in these rolls come

@@ -191,30 +191,32 @@ TEST_F(DepartedPhotosTest, ANameReturningElsewhereOrAfterADeletionInTheApplicati
     EXPECT_FALSE(blank.aperture || blank.lensID || blank.datePinned);
 }
 
-// A photo of the file added by hand while its old values were kept, then
-// deleted by the user: what was kept goes with it.
-TEST_F(DepartedPhotosTest, WhatTheUserDeletesTakesWhatWasKeptForItsFileWithIt)
+// A photo of the file comes into the roll another way while its old values
+// are kept (added by hand, or moved from another roll), then the user deletes
+// it: the old values do not come back with the file.
+TEST_F(DepartedPhotosTest, APhotoOfTheFileComingInAnotherWayDropsWhatWasKept)
 {
     const qint64 roll = folderRoll(u"/scans/Roll/"_s);
-    const QString file = u"/scans/Roll/a.jpg"_s;
+    const qint64 picks = addRoll(u"Picks"_s);
     const qint64 lens = addLens(u"Pentax"_s, u"SMC 50"_s);
-    giveValues(photoAt(roll, file), lens, 2.0);
-    change([&](Database& db) { return RollFolderChanges::filesLeft(db, roll, {file}); });
-    const qint64 added = photoAt(roll, file);
-    const qint64 elsewhere = photoAt(roll, u"/scans/Roll/b.jpg"_s);
-    change([&](Database& db) { return RollFolderChanges::filesLeft(db, roll, {u"/scans/Roll/b.jpg"_s}); });
-    ASSERT_EQ(kept(), 2);
+    const QStringList files{u"/scans/Roll/a.jpg"_s, u"/scans/Roll/b.jpg"_s, u"/scans/Roll/c.jpg"_s};
+    for (const QString& file : files)
+        giveValues(photoAt(roll, file), lens, 2.0);
+    change([&](Database& db) { return RollFolderChanges::filesLeft(db, roll, files); });
+    ASSERT_EQ(kept(), 3);
 
-    write([&](Database& db) {
-        DepartedPhotos::forget(db, {added, std::nullopt});
-        db.execute(u"DELETE FROM filmPhoto WHERE id = ?"_s, {added});
-    });
+    const qint64 added = photoAt(roll, files[0]);
+    const qint64 moved = photoAt(picks, files[1]);
+    write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET filmRollId = ? WHERE id = ?"_s, {roll, moved}); });
     EXPECT_EQ(kept(), 1) << "what was kept for another file stays";
-    change([&](Database& db) { return RollFolderChanges::filesLeft(db, roll, {file}); });
-    change([&](Database& db) { return RollFolderChanges::fileArrived(db, roll, file); });
-    EXPECT_FALSE(photoOf(roll, file)->aperture);
-    change([&](Database& db) { return RollFolderChanges::fileArrived(db, roll, u"/scans/Roll/b.jpg"_s); });
-    EXPECT_EQ(photoOf(roll, u"/scans/Roll/b.jpg"_s)->id, elsewhere);
+    write([&](Database& db) {
+        db.execute(u"DELETE FROM filmPhoto WHERE id IN (?, ?)"_s, {added, moved});
+    });
+    for (const QString& file : files)
+        change([&](Database& db) { return RollFolderChanges::fileArrived(db, roll, file); });
+    EXPECT_FALSE(photoOf(roll, files[0])->aperture);
+    EXPECT_FALSE(photoOf(roll, files[1])->aperture);
+    EXPECT_EQ(photoOf(roll, files[2])->aperture, 2.0);
 }
 
 TEST_F(DepartedPhotosTest, ASecondDepartureKeepsTheLatestValues)
