@@ -24,14 +24,12 @@ QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& pho
         {ids});
 }
 
-QSet<qint64> DepartedPhotos::rollsKeeping(Database& database, const QStringList& files)
+QSet<qint64> DepartedPhotos::rollsKeeping(Database& database, const QString& file)
 {
-    if (files.isEmpty())
-        return {};
+    // Asked for every file that arrives: one lookup of the table's index.
     QSet<qint64> rolls;
-    database.forEachRow(QStringLiteral("SELECT DISTINCT \"filmRollId\" FROM \"departedPhoto\" "
-                                       "WHERE \"url\" IN (SELECT value FROM json_each(?))"),
-        {TableRecord::textList(files)}, [&](const SqlStatement& row) { rolls.insert(row.requiredInt64(0)); });
+    database.forEachRow(QStringLiteral("SELECT \"filmRollId\" FROM \"departedPhoto\" WHERE \"url\" = ?"), {file},
+        [&](const SqlStatement& row) { rolls.insert(row.requiredInt64(0)); });
     return rolls;
 }
 

@@ -34,8 +34,8 @@ public:
     // `when`; what was kept before for the same file in the same roll is
     // replaced. Gives the rolls that lost a photo.
     static QSet<qint64> remove(Database& database, const QList<qint64>& photoIDs, const QDateTime& when);
-    // The rolls that keep a photo of one of these files (stored locations).
-    static QSet<qint64> rollsKeeping(Database& database, const QStringList& files);
+    // The rolls that keep a photo of the file (a stored location).
+    static QSet<qint64> rollsKeeping(Database& database, const QString& file);
     // The photos kept for these files (stored locations) in these rolls come
     // back, each into a roll that has no photo of its file now. A pinned date
     // comes back as it was; an unpinned one takes the roll's date, as date

@@ -73,7 +73,7 @@ QSet<qint64> fileArrived(Database& database, qint64 roll, const QString& file)
 {
     const QString stored = StoredPath::encode(file);
     QSet<qint64> changed;
-    if (const QSet<qint64> keeping = DepartedPhotos::rollsKeeping(database, {stored}); !keeping.isEmpty()) {
+    if (const QSet<qint64> keeping = DepartedPhotos::rollsKeeping(database, stored); !keeping.isEmpty()) {
         QSet<qint64> answered;
         database.forEachRow(QStringLiteral("SELECT \"r\".\"id\" FROM \"filmRoll\" AS \"r\" "
                                            "WHERE \"r\".\"id\" IN (SELECT value FROM json_each(?2)) AND %1")
