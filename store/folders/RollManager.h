@@ -114,6 +114,10 @@ public:
 
 Q_SIGNALS:
     void storageCoordinatorsChanged();
+    // A folder made into a roll held scans whose names are not valid UTF-8,
+    // which had to be left out (FilmRoll::readDirectoryContents): the user is
+    // to rename them. Emitted from the thread that made the roll.
+    void scansLeftOut(const QString& folder, const QStringList& names);
 
 private:
     // The bodies of the operations, run on the pool; each database access
