@@ -48,6 +48,7 @@ RollkeepApp::RollkeepApp(QObject* parent)
     m_context = std::make_unique<AppContext>(
         AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
     reportCatalogueWrites();
+    reportScansLeftOut();
     restoreSelectedRoll();
     createActions();
     m_viewerOpener = new QTimer(this);
@@ -77,6 +78,15 @@ void RollkeepApp::reportCatalogueWrites()
     connect(&catalogue, &DatabaseQueue::writeFailed, activity, [activity, &catalogue](const QString& reason) {
         activity->reportError(MetadataWriteError::catalogueWrite(catalogue.path(), reason));
     });
+}
+
+void RollkeepApp::reportScansLeftOut()
+{
+    ActivityManager* activity = m_activityManager.get();
+    connect(m_rollManager.get(), &RollManager::scansLeftOut, activity,
+            [activity](const QString& folder, const QStringList& names) {
+                activity->reportError(MetadataWriteError::scansLeftOut(folder, names));
+            });
 }
 
 void RollkeepApp::setApplicationIdentity()

@@ -96,6 +96,9 @@ private:
     // A read-only catalogue is reported at once; a failed write later on
     // shows the alert, naming the catalogue and SQLite's reason.
     void reportCatalogueWrites();
+    // A folder made into a roll (opened or dropped) that held scans whose
+    // names cannot be read: the alert names them, to be renamed.
+    void reportScansLeftOut();
     void createActions();
     // Selects the roll selected when the application last ran, if it is
     // still in the catalogue, and keeps the choice from now on.

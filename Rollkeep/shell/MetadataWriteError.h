@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
@@ -26,6 +27,7 @@ public:
         fileImport,        // the photo importer failed; the message describes why
         folderMissing,     // a roll's folder is not there (Refresh Folder)
         folderUnreadable,  // a roll's folder is there but cannot be listed
+        scansLeftOut,      // scans of a roll's folder whose names cannot be read
         catalogueReadOnly, // the catalogue file cannot be written (at start-up)
         catalogueWrite,    // a change to the catalogue could not be saved
         unknown,           // the write failed for any other reason
@@ -39,6 +41,8 @@ public:
     static MetadataWriteError fileImport(QString message);
     static MetadataWriteError folderMissing(QString folder);
     static MetadataWriteError folderUnreadable(QString folder);
+    // `names`: the scans' names as FilmRoll::readDirectoryContents shows them.
+    static MetadataWriteError scansLeftOut(QString folder, QStringList names);
     static MetadataWriteError catalogueReadOnly(QString catalogue);
     static MetadataWriteError catalogueWrite(QString catalogue, QString reason);
     // `detail`: the failure's own description, shown below.
@@ -58,7 +62,7 @@ public:
     friend bool operator==(const MetadataWriteError& left, const MetadataWriteError& right)
     {
         return left.m_kind == right.m_kind && left.m_message == right.m_message && left.m_path == right.m_path
-            && left.m_fileErrors == right.m_fileErrors;
+            && left.m_fileErrors == right.m_fileErrors && left.m_names == right.m_names;
     }
 
     ROLLKEEP_ERROR_CLONEABLE(MetadataWriteError)
@@ -73,4 +77,5 @@ private:
     std::optional<QString> m_message;
     QString m_path; // the folder or file the error names, where it names one
     QList<FileError> m_fileErrors;
+    QStringList m_names; // the files the error names, where it names several
 };
