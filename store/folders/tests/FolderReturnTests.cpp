@@ -7,9 +7,9 @@
 #include "DatabaseQueue.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
-#include "OtherFileSystem.h"
 #include "RKLens.h"
 #include "RollManager.h"
+#include "SmallTmpfs.h"
 #include "StoreLogCapture.h"
 
 #include <QCoreApplication>
@@ -26,6 +26,8 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -188,15 +190,31 @@ TEST_F(FolderReturnTest, AFolderDeletedAndRestoredFromACopyKeepsEveryPhotoAndVal
         [&] { run(u"cp"_s, {u"-a"_s, backup, roll}); });
 }
 
+dev_t deviceOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : dev_t(-1);
+}
+
 TEST_F(FolderReturnTest, AFolderMovedToAnotherDriveAndBackKeepsEveryPhotoAndValue)
 {
     const QString roll = scanFolder(u"Roll"_s, 6);
-    OtherFileSystem drive(folder.path());
-    if (!drive.isValid())
-        GTEST_SKIP() << qPrintable(drive.reason());
+    // The other drive: a small tmpfs where the test may mount one, else
+    // /dev/shm when it lies on another device than the test's folder.
+    SmallTmpfs tmpfs(folder.filePath(u"Drive"_s), 64 * 1024 * 1024);
+    std::unique_ptr<QTemporaryDir> shared;
+    QString drive = tmpfs.path();
+    if (!tmpfs.isMounted()) {
+        if (deviceOf(u"/dev/shm"_s) == deviceOf(folder.path()))
+            GTEST_SKIP() << qPrintable(tmpfs.reason()) << ", and /dev/shm is on the same device";
+        shared = std::make_unique<QTemporaryDir>(u"/dev/shm/rollkeep-test-XXXXXX"_s);
+        if (!shared->isValid())
+            GTEST_SKIP() << qPrintable(tmpfs.reason()) << ", and /dev/shm cannot be written";
+        drive = shared->path();
+    }
     const qint64 id = addFolderRoll(roll);
     giveValues(id);
-    const QString away = drive.path() + u"/Roll"_s;
+    const QString away = drive + u"/Roll"_s;
 
     // mv copies across file systems and then deletes the folder file by file.
     expectKeptThroughout(roll, id, [&] { run(u"mv"_s, {roll, away}); }, [&] { run(u"mv"_s, {away, roll}); });
