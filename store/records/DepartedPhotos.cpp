@@ -54,6 +54,7 @@ QSet<qint64> DepartedPhotos::bringBack(Database& database, const QStringList& fi
             kept.append(values);
         });
     QSet<qint64> changed;
+    qsizetype broughtBack = 0;
     for (QVariantList& values : kept) {
         // Its own id again, unless something else has it (only a catalogue
         // changed by hand could do that). Inserting it drops what was kept
@@ -65,12 +66,14 @@ QSet<qint64> DepartedPhotos::bringBack(Database& database, const QStringList& fi
                            "\"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", "
                            "\"datePinned\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             values);
-        if (database.changes() > 0)
+        if (database.changes() > 0) {
             changed.insert(values.at(1).toLongLong());
+            ++broughtBack;
+        }
     }
-    if (!changed.isEmpty())
+    if (broughtBack > 0)
         qCInfo(lcDepartedPhotos, "%lld photos came back with their files, with the values they had",
-            static_cast<long long>(kept.size()));
+            static_cast<long long>(broughtBack));
     return changed;
 }
 

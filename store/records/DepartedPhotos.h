@@ -28,8 +28,6 @@ class DepartedPhotos {
 public:
     static constexpr int retentionDays = 30;
 
-    static QString databaseTableName() { return QStringLiteral("departedPhoto"); }
-
     // Deletes the photos with these ids and keeps their values, as gone at
     // `when`; what was kept before for the same file in the same roll is
     // replaced. Gives the rolls that lost a photo.
