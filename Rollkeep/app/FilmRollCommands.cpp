@@ -124,15 +124,22 @@ void FilmRollCommands::refreshFolder()
     // lost. Whether the folder is there is asked on the queue too: a network
     // share that is gone can take long to say.
     // Scans replaced under their names change no photo, so the thumbnails of
-    // the roll's scans are checked as well.
+    // the roll's scans are checked as well. Scans whose names cannot be read
+    // are left out, and the user is told to rename them.
+    struct Refreshed {
+        QStringList scans;
+        QString folder;
+        QStringList leftOut;
+    };
     whenFinished(this,
         m_context.database.writeAsync([rollID](Database& database) {
-            QStringList scans;
+            Refreshed refreshed;
             const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
             if (!roll)
-                return scans;
+                return refreshed;
             try {
-                roll->readDirectoryContents(database);
+                refreshed.folder = roll->directoryURL.value_or(QString());
+                refreshed.leftOut = roll->readDirectoryContents(database);
             } catch (const StoreError& error) {
                 const QString folder = roll->directoryURL.value_or(QString());
                 if (error.kind() != StoreError::Kind::folderListing)
@@ -142,12 +149,15 @@ void FilmRollCommands::refreshFolder()
                 throw MetadataWriteError::folderUnreadable(folder);
             }
             for (const FilmPhoto& photo : roll->images(database))
-                scans.append(photo.url);
-            return scans;
+                refreshed.scans.append(photo.url);
+            return refreshed;
         }),
-        [this](QFuture<QStringList> refreshed) {
+        [this](QFuture<Refreshed> refreshed) {
             if (refreshed.resultCount() > 0) {
-                ThumbnailCache::shared().checkFiles(refreshed.result());
+                const Refreshed& done = refreshed.result();
+                ThumbnailCache::shared().checkFiles(done.scans);
+                if (!done.leftOut.isEmpty())
+                    m_context.activity.reportError(MetadataWriteError::scansLeftOut(done.folder, done.leftOut));
                 return;
             }
             try {

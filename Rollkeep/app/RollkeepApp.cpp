@@ -55,6 +55,7 @@ RollkeepApp::RollkeepApp(QObject* parent)
     // (the photo inspector gets them only once they are read).
     connect(m_activityManager.get(), &ActivityManager::selectedRollAboutToChange, this, &FocusedEdit::commit);
     followScansOnDisk();
+    reportScansLeftOut();
     restoreSelectedRoll();
     createActions();
     m_viewerOpener = new QTimer(this);
@@ -94,6 +95,15 @@ void RollkeepApp::followScansOnDisk()
     ThumbnailCache& thumbnails = ThumbnailCache::shared();
     connect(m_rollManager.get(), &RollManager::fileChangedOnDisk, &thumbnails, &ThumbnailCache::fileChangedOnDisk);
     connect(m_rollManager.get(), &RollManager::folderChangedOnDisk, &thumbnails, &ThumbnailCache::folderChangedOnDisk);
+}
+
+void RollkeepApp::reportScansLeftOut()
+{
+    ActivityManager* activity = m_activityManager.get();
+    connect(m_rollManager.get(), &RollManager::scansLeftOut, activity,
+            [activity](const QString& folder, const QStringList& names) {
+                activity->reportError(MetadataWriteError::scansLeftOut(folder, names));
+            });
 }
 
 void RollkeepApp::setApplicationIdentity()

@@ -102,6 +102,9 @@ private:
     void reportCatalogueWrites();
     // The thumbnails of scans that change on disk are made anew.
     void followScansOnDisk();
+    // A folder made into a roll (opened or dropped) that held scans whose
+    // names cannot be read: the alert names them, to be renamed.
+    void reportScansLeftOut();
     void createActions();
     // Selects the roll selected when the application last ran, if it is
     // still in the catalogue, and keeps the choice from now on.

@@ -164,6 +164,26 @@ QString unreadableImages(const QStringList& files)
         .arg(quoted(files.first()));
 }
 
+// The names come with each byte that is not UTF-8 shown as "\\xNN".
+QString scansLeftOutText(const QString& folder, const QStringList& names)
+{
+    const QString bytes = u"(In the names, \\xe9 and the like stand for bytes that are not UTF-8.)"_s;
+    if (names.size() == 1)
+        return u"The scan %1 in the folder %2 was left out of the roll: its name is not valid UTF-8, so Rollkeep "
+               u"cannot open it. Rename the file, then choose Film Roll \u203A Refresh Folder. %3"_s.arg(
+                   quoted(names.first()), quoted(folder), bytes);
+    constexpr qsizetype shown = 10;
+    QStringList listed;
+    for (const QString& name : names.mid(0, shown))
+        listed.append(quoted(name));
+    QString list = listed.join(u", "_s);
+    if (names.size() > shown)
+        list += u" and %1 more"_s.arg(names.size() - shown);
+    return u"%1 scans in the folder %2 were left out of the roll: %3. Their names are not valid UTF-8, so Rollkeep "
+           u"cannot open them. Rename the files, then choose Film Roll \u203A Refresh Folder. %4"_s.arg(
+               QString::number(names.size()), quoted(folder), list, bytes);
+}
+
 } // namespace
 
 MetadataWriteError MetadataWriteError::exiftoolError(std::optional<QString> message, QList<FileError> fileErrors)
@@ -196,6 +216,13 @@ MetadataWriteError MetadataWriteError::folderMissing(QString folder)
 MetadataWriteError MetadataWriteError::folderUnreadable(QString folder)
 {
     return MetadataWriteError(Kind::folderUnreadable, std::nullopt, std::move(folder));
+}
+
+MetadataWriteError MetadataWriteError::scansLeftOut(QString folder, QStringList names)
+{
+    MetadataWriteError error(Kind::scansLeftOut, std::nullopt, std::move(folder));
+    error.m_names = std::move(names);
+    return error;
 }
 
 MetadataWriteError MetadataWriteError::catalogueReadOnly(QString catalogue)
@@ -253,6 +280,8 @@ QString MetadataWriteError::title() const
         return u"Folder Not Found"_s;
     case Kind::folderUnreadable:
         return u"Folder Not Readable"_s;
+    case Kind::scansLeftOut:
+        return u"Scans Left Out"_s;
     case Kind::catalogueReadOnly:
         return u"Catalogue Is Read-Only"_s;
     case Kind::catalogueWrite:
@@ -304,6 +333,8 @@ QString MetadataWriteError::description() const
     case Kind::folderUnreadable:
         return u"The folder %1 could not be read. Make sure it is a folder you may open, then choose "
                u"Film Roll \u203A Refresh Folder again."_s.arg(quoted(m_path));
+    case Kind::scansLeftOut:
+        return scansLeftOutText(m_path, m_names);
     case Kind::catalogueReadOnly:
         return u"The catalogue %1 is read-only: changes you make will not be saved. Make the file and its folder "
                u"writable, then start Rollkeep again."_s.arg(quoted(m_path));

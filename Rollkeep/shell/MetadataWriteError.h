@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
@@ -26,6 +27,7 @@ public:
         fileImport,        // the photo importer failed; the message describes why
         folderMissing,     // a roll's folder is not there (Refresh Folder)
         folderUnreadable,  // a roll's folder is there but cannot be listed
+        scansLeftOut,      // scans of a roll's folder whose names cannot be read
         catalogueReadOnly, // the catalogue file cannot be written (at start-up)
         catalogueWrite,    // a change to the catalogue could not be saved
         unknown,           // the write failed for any other reason
@@ -39,6 +41,8 @@ public:
     static MetadataWriteError fileImport(QString message);
     static MetadataWriteError folderMissing(QString folder);
     static MetadataWriteError folderUnreadable(QString folder);
+    // `names`: the scans' names as FilmRoll::readDirectoryContents shows them.
+    static MetadataWriteError scansLeftOut(QString folder, QStringList names);
     static MetadataWriteError catalogueReadOnly(QString catalogue);
     static MetadataWriteError catalogueWrite(QString catalogue, QString reason);
     // `detail`: the failure's own description, shown below.
@@ -65,7 +69,7 @@ public:
     {
         return left.m_kind == right.m_kind && left.m_message == right.m_message && left.m_path == right.m_path
             && left.m_fileErrors == right.m_fileErrors && left.m_rollID == right.m_rollID
-            && left.m_rollName == right.m_rollName;
+            && left.m_rollName == right.m_rollName && left.m_names == right.m_names;
     }
 
     ROLLKEEP_ERROR_CLONEABLE(MetadataWriteError)
@@ -82,4 +86,5 @@ private:
     QList<FileError> m_fileErrors;
     std::optional<qint64> m_rollID;
     QString m_rollName;
+    QStringList m_names; // the files the error names, where it names several
 };

@@ -4,8 +4,10 @@
 #include "FilmRollWriterFixture.h"
 #include "PhotoMetadata.h"
 #include "RollManager.h"
+#include "StoreLogCapture.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <utility>
 
@@ -197,6 +199,95 @@ TEST_F(ChangingRollTest, ACatalogueReopenedAfterItsFolderChangedMatchesTheFolder
     EXPECT_DOUBLE_EQ(number(readBack(scans + u"/a.jpg"_s)[u"EXIF:FNumber"_s]), 2.8);
     EXPECT_EQ(readBack(scans + u"/c.tif"_s)[u"EXIF:DateTimeOriginal"_s].toString(), exifDate(handSet));
     EXPECT_TRUE(readBack(scans + u"/d.jpg"_s).contains(u"EXIF:MetadataEditingSoftware"_s));
+}
+
+// Values on frames 2 to 5 (an aperture, a shutter speed, a lens, a pinned
+// date) written into the scans; the folder deleted with `rm -rf` and its
+// backup copied back. The roll keeps every photo and value meanwhile, and
+// the next write puts the same values into the scans again, not the roll's
+// own in their place.
+TEST_F(ChangingRollTest, ARollDeletedAndRestoredFromABackupKeepsItsValuesAndWritesThemAgain)
+{
+    const QString scans = scanFolder(u"Roll"_s, {u"frame_01.jpg"_s, u"frame_02.tif"_s, u"frame_03.jpg"_s,
+                                                  u"frame_04.jpg"_s, u"frame_05.tif"_s, u"frame_06.jpg"_s});
+    open();
+    const FilmRoll roll = await(manager->addRoll(scans, FileSource::filmScanner));
+    queue().write([&](Database& db) {
+        const auto lens = [&](const QString& model, double focalLength) {
+            RKLens made = RKLens::new_();
+            made.make = u"Nikon"_s;
+            made.model = model;
+            made.minFocalLength = focalLength;
+            made.maxAperture = 1.4;
+            made.minAperture = 16;
+            made.insert(db);
+            return db.lastInsertRowId();
+        };
+        const qint64 rollLens = lens(u"Series E 28mm"_s, 28);
+        const qint64 ownLens = lens(u"Nikkor 105mm"_s, 105);
+        db.execute(u"UPDATE filmRoll SET lensId = ?, aperture = 8, shutterSpeed = 0.008 WHERE id = ?"_s,
+            {rollLens, *roll.id});
+        db.execute(u"UPDATE filmPhoto SET aperture = 5.6 WHERE filename = 'frame_02'"_s);
+        db.execute(u"UPDATE filmPhoto SET shutterSpeed = 0.004 WHERE filename = 'frame_03'"_s);
+        db.execute(u"UPDATE filmPhoto SET lensId = ? WHERE filename = 'frame_04'"_s, {ownLens});
+    });
+    dateRoll(*roll.id, u"frame_05"_s);
+    const QList<PhotoMetadata> before = shown(roll.id);
+    ASSERT_EQ(before.size(), 6);
+    expectWrittenAsShown(roll.id);
+    const QStringList tags{u"EXIF:FNumber"_s, u"EXIF:ExposureTime"_s, u"EXIF:LensModel"_s, u"EXIF:DateTimeOriginal"_s};
+    const auto written = [&] {
+        QList<QJsonObject> values;
+        for (const PhotoMetadata& photo : before) {
+            const QJsonObject all = readBack(photo.url);
+            QJsonObject kept;
+            for (const QString& tag : tags)
+                kept.insert(tag, all.value(tag));
+            values.append(kept);
+        }
+        return values;
+    };
+    const QList<QJsonObject> firstWrite = written();
+    EXPECT_DOUBLE_EQ(number(firstWrite.at(1)[u"EXIF:FNumber"_s]), 5.6);
+    EXPECT_DOUBLE_EQ(number(firstWrite.at(2)[u"EXIF:ExposureTime"_s]), 0.004);
+    EXPECT_NE(firstWrite.at(3)[u"EXIF:LensModel"_s], firstWrite.at(0)[u"EXIF:LensModel"_s]);
+    EXPECT_EQ(firstWrite.at(4)[u"EXIF:DateTimeOriginal"_s].toString(), exifDate(pinnedDate));
+
+    const QString backup = folder.filePath(u"Roll backup"_s);
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    run(u"cp"_s, {u"-a"_s, scans, backup});
+    StoreLogCapture log;
+    run(u"rm"_s, {u"-rf"_s, scans});
+    // Kept while the folder is away.
+    const auto gone = [&] { return log.mentions(u"RollkeepCore.StorageCoordinator"_s, u"The folder Roll is not there"_s); };
+    QDeadlineTimer away(30000);
+    while (!(gone() && shown(roll.id) == before) && !away.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(gone());
+    EXPECT_EQ(shown(roll.id), before);
+    run(u"cp"_s, {u"-a"_s, backup, scans});
+    // Once a scan copied in after the others is in the roll, the folder's
+    // return has been handled.
+    makeScan(scans + u"/frame_07.jpg"_s);
+    QDeadlineTimer back(30000);
+    while (shown(roll.id).size() < 7 && !back.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QList<PhotoMetadata> after = shown(roll.id);
+    ASSERT_EQ(after.size(), 7);
+    after.removeLast();
+    EXPECT_EQ(after, before);
+
+    expectWrittenAsShown(roll.id);
+    EXPECT_EQ(written(), firstWrite);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FolderRollMatch.h"
+#include "DepartedPhotos.h"
 #include "RollManagerError.h"
 #include "RollManagerLog.h"
 #include "SqlStatement.h"
@@ -80,6 +81,15 @@ RollManager::RollManager(const QString& path, bool enableTrace, QObject* parent)
     : QObject(parent), m_dbQueue(std::make_unique<DatabaseQueue>(path, enableTrace))
 {
     DatabaseManager::prepare(*m_dbQueue);
+    // Values kept for files that went away are forgotten once old. A
+    // catalogue that cannot be written keeps them; that is said elsewhere.
+    try {
+        if (!m_dbQueue->isReadOnly())
+            m_dbQueue->write([](Database& database) { DepartedPhotos::purge(database, QDateTime::currentDateTimeUtc()); });
+    } catch (const RollkeepError& error) {
+        qCWarning(lcRollManager, "Could not forget old values of photos whose files went away: %s",
+                  qUtf8Printable(error.description()));
+    }
 
     struct FolderRoll {
         qint64 id;
@@ -287,13 +297,14 @@ QFuture<std::optional<FilmRoll>> RollManager::addRoll(const QStringList& files, 
 FilmRoll RollManager::storeDirectoryRoll(const QString& folder, FileSource fileSource, bool reuseMirroring)
 {
     std::optional<FilmRoll> mirroring;
+    QStringList leftOut;
     const FilmRoll roll = m_dbQueue->write([&](Database& database) {
         // Looked for in the transaction that would insert the roll, so that
         // one folder added twice at once still makes one roll.
         if (reuseMirroring && (mirroring = FolderRollMatch::rollMirroring(database, folder)))
             return *mirroring;
         const FilmRoll stored = savedRoll(database, FilmRoll::forDirectory(folder, fileSource));
-        stored.readDirectoryContents(database);
+        leftOut = stored.readDirectoryContents(database);
         return stored;
     });
     if (mirroring) {
@@ -308,6 +319,8 @@ FilmRoll RollManager::storeDirectoryRoll(const QString& folder, FileSource fileS
     }
     // Only a committed roll is watched.
     addStorageCoordinator(roll.id, folder);
+    if (!leftOut.isEmpty())
+        Q_EMIT scansLeftOut(*roll.directoryURL, leftOut);
     return roll;
 }
 

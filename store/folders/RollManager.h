@@ -123,6 +123,10 @@ Q_SIGNALS:
     // what the files hold (thumbnails).
     void fileChangedOnDisk(const QString& path);
     void folderChangedOnDisk(const QString& folder);
+    // A folder made into a roll held scans whose names are not valid UTF-8,
+    // which had to be left out (FilmRoll::readDirectoryContents): the user is
+    // to rename them. Emitted from the thread that made the roll.
+    void scansLeftOut(const QString& folder, const QStringList& names);
 
 private:
     // The bodies of the operations, run on the pool; each database access

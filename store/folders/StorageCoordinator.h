@@ -32,8 +32,16 @@ class EventSequence;
 // their dates advanced again in the same transaction
 // (FilmRoll::advanceDatesAgain). When the folder itself goes
 // away (its drive unmounted, the folder deleted or moved, or missing from the
-// start) the roll keeps its photos and this is logged once; when the folder is
-// there again it is watched anew and the roll reconciled with it.
+// start) the roll keeps its photos and this is logged once, also when the
+// folder's files were deleted one by one before it (FolderDeparture); when
+// the folder is there again it is watched anew and the roll reconciled with
+// it.
+//
+// A photo removed because its file left is not forgotten: a file that comes
+// back to the same place brings it back with its id and values
+// (RollFolderChanges, DepartedPhotos). The coordinator changes the photos of
+// its own roll and of rolls whose folders do not hold the file; a roll whose
+// folder lies inside this one's keeps its photos for its own coordinator.
 //
 // The coordinator may be destroyed on any thread. Destruction stops the
 // stream and waits for a batch being handled on another thread to commit,

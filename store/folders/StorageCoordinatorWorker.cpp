@@ -2,14 +2,13 @@
 
 #include "DatabaseQueue.h"
 #include "FileUtilities.h"
-#include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "FolderScans.h"
+#include "RollFolderChanges.h"
 #include "StorageCoordinatorLog.h"
 #include "StoredPath.h"
 #include "Transaction.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QThreadPool>
 
@@ -43,60 +42,8 @@ QString describe(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-// Files whose name starts with "temp" are other programs' scratch files.
-bool isScratchName(const QString& path)
-{
-    return StoredPath::fileNameWithoutExtension(path).startsWith(u"temp");
-}
-
-// Whether the file is a scan by its name (FilmPhoto::hasImageName); its
-// content is never read. Throws when a file with such a name is not there.
-bool isImage(const QString& path)
-{
-    if (!FilmPhoto::hasImageName(path))
-        return false;
-    if (!QFileInfo::exists(path))
-        throw FileAccessError(path, QStringLiteral("No such file or directory"));
-    return true;
-}
-
-// The roll, when it gained the photo.
-QSet<qint64> insertPhoto(Database& db, qint64 filmRoll, const QString& path)
-{
-    // The table ignores a second row for the same file in the same roll.
-    FilmPhoto::fromFilePath(path, filmRoll).insert(db);
-    return db.changes() > 0 ? QSet<qint64>{filmRoll} : QSet<qint64>{};
-}
-
-// Every photo, of any roll, whose file lies below the folder `prefix` names
-// (a stored folder path with its final "/"); gives the rolls that lost one.
-QSet<qint64> deletePhotosBelow(Database& db, const QString& prefix)
-{
-    return FilmPhoto::rollsChangedBy(
-        db, QStringLiteral("DELETE FROM filmPhoto WHERE substr(url, 1, length(?1)) = ?1 RETURNING filmRollId"), {prefix});
-}
-
-// Every file below `folder` that is not hidden, not a scratch file and is an
-// image; symbolic links to folders are not entered.
-void listImages(const QString& folder, QStringList& images)
-{
-    const QFileInfoList entries
-        = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        const QString path = folder + u'/' + entry.fileName();
-        if (entry.isDir()) {
-            if (!entry.isSymLink())
-                listImages(path, images);
-            continue;
-        }
-        try {
-            if (!isScratchName(path) && isImage(path))
-                images.append(path);
-        } catch (const std::exception&) {
-            // Gone again since the listing: nothing to add.
-        }
-    }
-}
+using FolderScans::isImage;
+using FolderScans::isScratchName;
 
 } // namespace
 
@@ -264,6 +211,7 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
         if (index + 1 < events.size() && isMove(events[index], events[index + 1])) {
             qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(events[index].url)),
                 qUtf8Printable(events[index].event.debugDescription()));
+            m_departure.follow(events[index]);
             if (events[index].event.contains(StreamEventFlag::itemIsDir))
                 renameFolder(events[index].url, events[index + 1].url);
             else
@@ -316,12 +264,14 @@ void StorageCoordinatorWorker::handle(const FSEvent& event)
         // Its photos stay: an unplugged drive must never empty a roll. The
         // stream looks for the folder and says when it is back.
         noteFolderGone();
+        keepWhatLeftWithTheFolder();
         return;
     }
     // Hidden entries are never scans (other systems' "._scan.jpg" files, the
     // roll writer's ".rollkeep-replace-*" folders), as in a folder refresh.
     if (isScratchName(event.url) || isHidden(event.url))
         return;
+    m_departure.follow(event);
     qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(event.url)),
         qUtf8Printable(flags.debugDescription()));
     if (flags.contains(StreamEventFlag::itemIsDir)) {
@@ -353,7 +303,7 @@ void StorageCoordinatorWorker::reconcile(const QString& url)
     if (FileUtilities::fileExists(url, isDirectory)) {
         qCInfo(lcStorageCoordinator, "%s does exists, adding to shotlist", qUtf8Printable(name));
         addFile(url);
-    } else {
+    } else if (!FolderScans::leftOutByName(url)) {
         qCInfo(lcStorageCoordinator, "%s does not exist, removing from shotlist", qUtf8Printable(name));
         removeFile(url);
     }
@@ -361,8 +311,13 @@ void StorageCoordinatorWorker::reconcile(const QString& url)
 
 void StorageCoordinatorWorker::removeFile(const QString& url)
 {
+    // A folder deleted whole reports each file before itself. Seen once the
+    // folder is gone, such a removal changes nothing: the roll keeps its
+    // photos while its folder is away.
+    if (!FileUtilities::fileIsDirectory(m_sourceFolder))
+        return;
     try {
-        writeChange([&](Database& db) { return FilmPhoto::deleteOne(db, url); });
+        writeChange([&](Database& db) { return RollFolderChanges::filesLeft(db, m_filmRoll, {StoredPath::encode(url)}); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to remove url %s from file list: %s",
             qUtf8Printable(StoredPath::lastPathComponent(url)), qUtf8Printable(describe(error)));
@@ -378,8 +333,10 @@ void StorageCoordinatorWorker::addFile(const QString& url)
             return;
         }
         qCInfo(lcStorageCoordinator, "Adding file at %s to shotlist", qUtf8Printable(name));
-        writeChange([&](Database& db) { return insertPhoto(db, m_filmRoll, url); });
+        writeChange([&](Database& db) { return RollFolderChanges::fileArrived(db, m_filmRoll, url); });
     } catch (const std::exception& error) {
+        if (FolderScans::leftOutByName(url))
+            return;
         // A file that went again before it was read (a short-lived file, or
         // one whose folder moved on) is no failure: its own event follows.
         bool isDirectory = false;
@@ -414,18 +371,7 @@ void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to
     qCInfo(lcStorageCoordinator, "%s has been renamed to %s, updating the shotlist",
         qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(StoredPath::lastPathComponent(to)));
     try {
-        writeChange([&](Database& db) {
-            // The photos follow their file. Where the new name already has a
-            // photo in the same roll (a file was renamed over another, as
-            // metadata writers do), the table keeps that one and the update
-            // leaves the old row behind, which is then removed.
-            QSet<qint64> changedRolls = FilmPhoto::rollsChangedBy(db,
-                QStringLiteral("UPDATE filmPhoto SET url = ?, filename = ? WHERE url = ? RETURNING filmRollId"),
-                {StoredPath::encode(to), StoredPath::fileNameWithoutExtension(to), StoredPath::encode(from)});
-            changedRolls.unite(FilmPhoto::deleteOne(db, from));
-            changedRolls.unite(insertPhoto(db, m_filmRoll, to));
-            return changedRolls;
-        });
+        writeChange([&](Database& db) { return RollFolderChanges::fileRenamed(db, m_filmRoll, from, to); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to rename url %s in file list: %s",
             qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(describe(error)));
@@ -437,17 +383,7 @@ void StorageCoordinatorWorker::renameFolder(const QString& from, const QString& 
     qCInfo(lcStorageCoordinator, "Folder %s has been renamed to %s, updating the shotlist",
         qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(StoredPath::lastPathComponent(to)));
     try {
-        writeChange([&](Database& db) {
-            // As for a file: the photos follow; rows the table refused to
-            // move (the roll already lists the new location) are removed.
-            const QString fromPrefix = StoredPath::encode(from) + u'/';
-            QSet<qint64> changedRolls = FilmPhoto::rollsChangedBy(db,
-                QStringLiteral("UPDATE filmPhoto SET url = ?2 || substr(url, length(?1) + 1) "
-                               "WHERE substr(url, 1, length(?1)) = ?1 RETURNING filmRollId"),
-                {fromPrefix, StoredPath::encode(to) + u'/'});
-            changedRolls.unite(deletePhotosBelow(db, fromPrefix));
-            return changedRolls;
-        });
+        writeChange([&](Database& db) { return RollFolderChanges::folderRenamed(db, m_filmRoll, from, to); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to update the shotlist for folder %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(describe(error)));
@@ -461,7 +397,7 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
     const bool arrived = FileUtilities::fileIsDirectory(url);
     if (arrived) {
         qCInfo(lcStorageCoordinator, "Folder %s has been moved in, adding its images", qUtf8Printable(name));
-        listImages(url, images);
+        images = FolderScans::below(url);
     } else {
         qCInfo(lcStorageCoordinator, "Folder %s has gone, removing its photos", qUtf8Printable(name));
     }
@@ -469,9 +405,9 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
         writeChange([&](Database& db) {
             QSet<qint64> changedRolls;
             if (!arrived)
-                changedRolls = deletePhotosBelow(db, StoredPath::encode(url) + u'/');
+                changedRolls = RollFolderChanges::folderLeft(db, m_filmRoll, url);
             for (const QString& image : std::as_const(images))
-                changedRolls.unite(insertPhoto(db, m_filmRoll, image));
+                changedRolls.unite(RollFolderChanges::fileArrived(db, m_filmRoll, image));
             return changedRolls;
         });
     } catch (const std::exception& error) {
@@ -486,6 +422,21 @@ void StorageCoordinatorWorker::noteFolderGone()
         qCWarning(lcStorageCoordinator,
             "The folder %s is not there; its roll keeps its photos until it is back",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    }
+}
+
+void StorageCoordinatorWorker::keepWhatLeftWithTheFolder()
+{
+    const QStringList removed = m_departure.take();
+    if (removed.isEmpty())
+        return;
+    qCInfo(lcStorageCoordinator, "%lld files of %s were removed with it; its roll keeps their photos",
+        static_cast<long long>(removed.size()), qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    try {
+        writeChange([&](Database& db) { return RollFolderChanges::keptWhileAway(db, m_filmRoll, removed); });
+    } catch (const std::exception& error) {
+        qCCritical(lcStorageCoordinator, "Failed to keep the photos of %s: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
     }
 }
 
@@ -527,9 +478,7 @@ std::optional<QStringList> StorageCoordinatorWorker::catchUpListing()
         return std::nullopt;
     qCInfo(lcStorageCoordinator, "Watching %s from now on, reconciling the shotlist with what it holds",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
-    QStringList images;
-    listImages(m_sourceFolder, images);
-    return images;
+    return FolderScans::below(m_sourceFolder);
 }
 
 bool StorageCoordinatorWorker::listsExactly(const QStringList& images)
@@ -537,20 +486,14 @@ bool StorageCoordinatorWorker::listsExactly(const QStringList& images)
     QSet<QString> listed;
     for (const QString& image : images)
         listed.insert(StoredPath::encode(image));
-    const QSet<QString> stored = m_dbQueue.read([&](Database& db) {
-        QSet<QString> urls;
-        db.forEachRow(QStringLiteral("SELECT url FROM filmPhoto WHERE filmRollId = ?"), {m_filmRoll},
-            [&](const SqlStatement& row) { urls.insert(row.requiredText(0)); });
-        return urls;
-    });
+    const QSet<QString> stored
+        = m_dbQueue.read([&](Database& db) { return RollFolderChanges::storedFiles(db, m_filmRoll); });
     return stored == listed;
 }
 
 void StorageCoordinatorWorker::reconcileWithFolder()
 {
-    QStringList images;
-    listImages(m_sourceFolder, images);
-    reconcileWithImages(images);
+    reconcileWithImages(FolderScans::below(m_sourceFolder));
 }
 
 void StorageCoordinatorWorker::reconcileWithImages(const QStringList& images)
@@ -560,11 +503,9 @@ void StorageCoordinatorWorker::reconcileWithImages(const QStringList& images)
         listed.insert(StoredPath::encode(image));
     try {
         writeChange([&](Database& db) {
-            QSet<QString> stored;
-            db.forEachRow(QStringLiteral("SELECT url FROM filmPhoto WHERE filmRollId = ?"), {m_filmRoll},
-                [&](const SqlStatement& row) { stored.insert(row.requiredText(0)); });
-            QSet<qint64> changedRolls;
-            for (const QString& url : std::as_const(stored)) {
+            const QSet<QString> stored = RollFolderChanges::storedFiles(db, m_filmRoll);
+            QStringList gone;
+            for (const QString& url : stored) {
                 // A listed image is there; only the others are looked for
                 // (a photo of a file the listing passes over stays while
                 // the file is there).
@@ -572,14 +513,13 @@ void StorageCoordinatorWorker::reconcileWithImages(const QStringList& images)
                     continue;
                 bool isDirectory = false;
                 const std::optional<QString> path = StoredPath::decode(url);
-                if (path && !FileUtilities::fileExists(*path, isDirectory)) {
-                    changedRolls.unite(FilmPhoto::rollsChangedBy(
-                        db, QStringLiteral("DELETE FROM filmPhoto WHERE url = ? RETURNING filmRollId"), {url}));
-                }
+                if (path && !FileUtilities::fileExists(*path, isDirectory))
+                    gone.append(url);
             }
+            QSet<qint64> changedRolls = RollFolderChanges::filesLeft(db, m_filmRoll, gone);
             for (const QString& image : images) {
                 if (!stored.contains(StoredPath::encode(image)))
-                    changedRolls.unite(insertPhoto(db, m_filmRoll, image));
+                    changedRolls.unite(RollFolderChanges::fileArrived(db, m_filmRoll, image));
             }
             return changedRolls;
         });

@@ -2,6 +2,7 @@
 
 #include "EventSequence.h"
 #include "FSEvent.h"
+#include "FolderDeparture.h"
 
 #include <QSet>
 #include <QString>
@@ -54,6 +55,9 @@ public:
     void rescanFolder();
     // Logs, once until it is back, that the folder is not there; its photos stay.
     void noteFolderGone();
+    // The photos of the files removed on the way to the folder's own removal
+    // come back (FolderDeparture).
+    void keepWhatLeftWithTheFolder();
     // The folder is there again: the photo list is brought in step with it.
     void folderReturned();
 
@@ -96,4 +100,5 @@ private:
     std::atomic<bool> m_folderGone = false;
     std::atomic<bool> m_catchUpWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
+    FolderDeparture m_departure; // only touched while handling changes
 };

@@ -163,9 +163,26 @@ void migrateV6(Database& db)
     db.execute(metadataSelectionView(MetadataSelectionSql::v6));
 }
 
+// The values of photos whose files went away (DepartedPhotos): the photo's
+// own columns, its id among them, and when its file went. Whatever way a
+// photo of a file comes into a roll, what was kept for that file in that
+// roll is dropped: a roll never has both, so a photo the user deletes later
+// cannot bring old values back.
+void migrateV7(Database& db)
+{
+    db.execute(sql(R"(CREATE TABLE "departedPhoto" ("id" INTEGER PRIMARY KEY, "filmRollId" INTEGER NOT NULL REFERENCES "filmRoll"("id") ON DELETE CASCADE, "filmStockId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL, "cameraId" INTEGER REFERENCES "camera"("id") ON DELETE SET NULL, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE SET NULL, "url" TEXT NOT NULL, "filename" TEXT NOT NULL, "captureDate" DATETIME, "focalLength" DOUBLE, "aperture" DOUBLE, "shutterSpeed" DOUBLE, "datePinned" BOOLEAN NOT NULL DEFAULT 0, "departedAt" DATETIME NOT NULL, UNIQUE ("url", "filmRollId"));
+CREATE INDEX "departedPhoto_on_filmRollId" ON "departedPhoto"("filmRollId");
+CREATE INDEX "departedPhoto_on_filmStockId" ON "departedPhoto"("filmStockId");
+CREATE INDEX "departedPhoto_on_cameraId" ON "departedPhoto"("cameraId");
+CREATE INDEX "departedPhoto_on_lensId" ON "departedPhoto"("lensId");
+CREATE TRIGGER "departedPhoto_on_photoInserted" AFTER INSERT ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "url" = NEW."url" AND "filmRollId" = NEW."filmRollId"; END;
+CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId" ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "url" = NEW."url" AND "filmRollId" = NEW."filmRollId"; END;)"));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
-                                  QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms")};
+                                  QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms"),
+                                  QStringLiteral("v7_DepartedPhoto")};
 
 } // namespace
 
@@ -179,6 +196,7 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(3), &migrateV4);
         m.registerMigration(knownMigrations.at(4), &migrateV5);
         m.registerMigration(knownMigrations.at(5), &migrateV6);
+        m.registerMigration(knownMigrations.at(6), &migrateV7);
         return m;
     }();
     return migrator;

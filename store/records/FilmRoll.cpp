@@ -5,9 +5,11 @@
 #include "RKCamera.h"
 #include "RKFilmStock.h"
 #include "RKLens.h"
+#include "RollFolderChanges.h"
 #include "StoreLog.h"
 #include "StoredPath.h"
 #include "TableRecord.h"
+#include "UndecodableNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,11 +118,15 @@ void FilmRoll::advanceDatesAgain(const QSet<qint64>& ids, Database& database)
     }
 }
 
-void FilmRoll::readDirectoryContents(Database& database) const
+QStringList FilmRoll::readDirectoryContents(Database& database) const
 {
     if (!directoryURL) {
         qCCritical(lcFilmRoll, "Can't refresh directory when none is set");
-        return;
+        return {};
+    }
+    if (!id) {
+        qCCritical(lcFilmRoll, "Can't refresh the directory of a roll that hasn't been saved yet");
+        return {};
     }
     qCInfo(lcFilmRoll, "Refreshing contents of directory %s", qUtf8Printable(StoredPath::lastPathComponent(*directoryURL)));
 
@@ -146,29 +152,28 @@ void FilmRoll::readDirectoryContents(Database& database) const
             && QFileInfo(path).isFile();
     };
     QStringList gone;
-    database.forEachRow(QStringLiteral("SELECT \"url\" FROM \"filmPhoto\" WHERE \"filmRollId\" = ?"),
-                        {TableRecord::sqlValue(id)}, [&](const SqlStatement& row) {
-                            const QString stored = row.requiredText(0);
-                            const std::optional<QString> path = StoredPath::decode(stored);
-                            if (!path || (!listed.contains(*path) && !inSubfolder(*path)))
-                                gone << stored;
-                        });
-    QSet<qint64> changedRolls;
-    if (!gone.isEmpty())
-        changedRolls = FilmPhoto::rollsChangedBy(
-            database,
-            QStringLiteral("DELETE FROM \"filmPhoto\" WHERE \"url\" IN (SELECT value FROM json_each(?)) "
-                           "RETURNING \"filmRollId\""),
-            {TableRecord::textList(gone)});
-
+    for (const QString& stored : RollFolderChanges::storedFiles(database, *id)) {
+        const std::optional<QString> path = StoredPath::decode(stored);
+        if (!path || (!listed.contains(*path) && !inSubfolder(*path)))
+            gone << stored;
+    }
+    // The photos of files that are gone keep their values for when the files
+    // come back (DepartedPhotos), and files that came back bring theirs.
+    QSet<qint64> changedRolls = RollFolderChanges::filesLeft(database, *id, gone);
     for (const QFileInfo& entry : entries) {
-        if (const std::optional<FilmPhoto> photo = FilmPhoto::fromImage(entry.absoluteFilePath(), id)) {
-            photo->insert(database); // the table ignores a file the roll already lists
-            if (database.changes() > 0 && id)
-                changedRolls.insert(*id);
-        }
+        if (const std::optional<FilmPhoto> photo = FilmPhoto::fromImage(entry.absoluteFilePath(), id))
+            changedRolls.unite(RollFolderChanges::fileArrived(database, *id, photo->url));
     }
     advanceDatesAgain(changedRolls, database);
+
+    // Files the listing cannot name at all are left out; the caller says so.
+    QStringList leftOut = UndecodableNames::filesIn(*directoryURL);
+    leftOut.removeIf([](const QString& name) { return !FilmPhoto::hasImageName(name); });
+    for (const QString& name : std::as_const(leftOut)) {
+        qCWarning(lcFilmRoll, "Left out %s of %s: its name is not valid UTF-8; it must be renamed",
+                  qUtf8Printable(name), qUtf8Printable(StoredPath::lastPathComponent(*directoryURL)));
+    }
+    return leftOut;
 }
 
 QList<FilmPhoto> FilmRoll::images(Database& database) const

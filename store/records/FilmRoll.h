@@ -81,12 +81,17 @@ struct FilmRoll {
     static void advanceDatesAgain(const QSet<qint64>& ids, Database& database);
 
     // Brings the photo list in line with the folder's image files: photos of
-    // files no longer listed are deleted (in every roll), except those of
-    // files still in a subfolder, each image file not yet in the roll gets a
-    // photo, and the rolls that changed are advanced
-    // again (advanceDatesAgain). A collection only logs. A folder that cannot
-    // be listed throws and nothing changes.
-    void readDirectoryContents(Database& database) const;
+    // files no longer listed are deleted, except those of files still in a
+    // subfolder, each image file not yet in the roll gets a photo, and the
+    // rolls that changed are advanced again (advanceDatesAgain). Photos of
+    // other rolls are changed as RollFolderChanges says: a file that left
+    // keeps its photos' values, and one that came back brings them back. A
+    // collection only logs. A folder that cannot be listed throws and nothing
+    // changes.
+    //
+    // Gives the scans that had to be left out because their names are not
+    // valid UTF-8 (shown with those bytes as "\xNN"), for the user to rename.
+    QStringList readDirectoryContents(Database& database) const;
 
     QList<FilmPhoto> images(Database& database) const;
     std::optional<RKFilmStock> filmStock(Database& database) const;

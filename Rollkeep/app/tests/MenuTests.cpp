@@ -39,6 +39,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +50,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -642,6 +644,63 @@ private Q_SLOTS:
         QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), title);
         const qint64 photos = queue().read([&](Database& database) {
             return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
+        });
+        QCOMPARE(photos, 1);
+        activity.setShowError(false);
+    }
+
+    // A scan named in Latin-1 ("café" with the byte E9) cannot be opened:
+    // a folder made into a roll, or refreshed, names it in the alert and
+    // says to rename it; the other scans are in the roll.
+    void aScanWhoseNameIsNotUtf8IsNamedWhenItsFolderIsAddedOrRefreshed_data()
+    {
+        QTest::addColumn<bool>("refresh");
+        QTest::addRow("added") << false;
+        QTest::addRow("refreshed") << true;
+    }
+
+    void aScanWhoseNameIsNotUtf8IsNamedWhenItsFolderIsAddedOrRefreshed()
+    {
+        QFETCH(bool, refresh);
+        const QString folder = m_data->filePath(u"Caf\u00e9 Roll"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QImage scan(64, 48, QImage::Format_RGB888);
+        scan.fill(Qt::darkGray);
+        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
+        QVERIFY(QFile::copy(folder + u"/frame_01.jpg"_s, m_data->filePath(u"copy.jpg"_s)));
+        QCOMPARE(::rename(QFile::encodeName(m_data->filePath(u"copy.jpg"_s)).constData(),
+                          QByteArray(QFile::encodeName(folder) + "/caf\xe9.jpg").constData()),
+                 0);
+        ActivityManager& activity = m_app->activityManager();
+        std::optional<qint64> rollID;
+        if (refresh) {
+            const FilmRoll roll = storeFolderRoll(u"Caf\u00e9 Roll"_s);
+            rollID = roll.id;
+            activity.selectRollID(roll.id);
+            QAction* refreshFolder = m_menus->filmRollCommands()->refreshFolderAction();
+            QTRY_VERIFY_WITH_TIMEOUT(refreshFolder->isEnabled(), 5000);
+            refreshFolder->trigger();
+        } else {
+            // What the file importer and a drop on the library do with a folder.
+            QFuture<std::optional<FilmRoll>> import =
+                m_app->rollManager().fileImport({folder}, std::nullopt, false, FileSource::filmScanner);
+            QTRY_VERIFY_WITH_TIMEOUT(import.isFinished(), 10000);
+            rollID = import.result()->id;
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::scansLeftOut);
+        const QString said = activity.latestError()->description();
+        QVERIFY2(said.startsWith(u"The scan \u201Ccaf\\xe9.jpg\u201D in the folder \u201C"_s + folder
+                                 + u"\u201D was left out of the roll: its name is not valid UTF-8"_s),
+                 qPrintable(said));
+        QVERIFY2(said.contains(u"Rename the file"_s), qPrintable(said));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->mainWindow()->contentView()->errorAlert(), 5000);
+        QMessageBox* alert = m_app->mainWindow()->contentView()->errorAlert();
+        QCOMPARE(alert->windowTitle(), u"Scans Left Out"_s);
+        QVERIFY(alert->text().contains(u"caf\\xe9.jpg"_s) || alert->informativeText().contains(u"caf\\xe9.jpg"_s));
+        const qint64 photos = queue().read([&](Database& database) {
+            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*rollID}).toLongLong();
         });
         QCOMPARE(photos, 1);
         activity.setShowError(false);

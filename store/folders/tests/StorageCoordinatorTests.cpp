@@ -491,10 +491,12 @@ TEST_F(StorageCoordinatorTest, AFolderThatGoesAwayKeepsItsPhotosAndIsReconciledW
     EXPECT_EQ(photosOf(inFolder(u"c.jpg"_s)).size(), 1);
     EXPECT_EQ(log.lines(coordinatorLog).count(goneLine), 1);
 
-    // Deleted and made again: the files' deletions are mirrored, the new
-    // folder's images join the roll.
+    // Deleted file by file and made again with another scan: the roll keeps
+    // its photos while the folder is away, and once it is back holds what
+    // the folder holds.
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(goneLine) == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(kept).value(0).id == keptId; }));
     ASSERT_TRUE(QDir().mkpath(folder));
     writeImage(inFolder(u"new.jpg"_s));
     ASSERT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(backLine) == 2; }));

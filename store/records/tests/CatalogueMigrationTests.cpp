@@ -3,6 +3,7 @@
 #include "FilmProcess.h"
 #include "MetadataSelectionSql.h"
 #include "PhotoMetadata.h"
+#include "RollFolderChanges.h"
 #include "StoreDate.h"
 #include "StoreError.h"
 
@@ -62,7 +63,7 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
         EXPECT_EQ(FilmProcess::fetchAll(db, QStringLiteral("ORDER BY t.id")),
                   (QList<FilmProcess>{FilmProcess::blackWhite(), FilmProcess::c41(), FilmProcess::e6(),
                                       FilmProcess::k14()}));
-        for (const char* table : {"camera", "lens", "filmStock", "cameraLens", "filmRoll", "filmPhoto"})
+        for (const char* table : {"camera", "lens", "filmStock", "cameraLens", "filmRoll", "filmPhoto", "departedPhoto"})
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(table)).toInt(), 0)
                 << table;
 
@@ -70,7 +71,10 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
                                                         "name NOT LIKE 'sqlite_autoindex%' ORDER BY name"));
         EXPECT_EQ(indexes, (QStringList{
                                QStringLiteral("cameraLens_on_cameraId"), QStringLiteral("cameraLens_on_lensId"),
-                               QStringLiteral("camera_on_loadedFilmId"), QStringLiteral("filmPhoto_v3_on_cameraId"),
+                               QStringLiteral("camera_on_loadedFilmId"), QStringLiteral("departedPhoto_on_cameraId"),
+                               QStringLiteral("departedPhoto_on_filmRollId"),
+                               QStringLiteral("departedPhoto_on_filmStockId"), QStringLiteral("departedPhoto_on_lensId"),
+                               QStringLiteral("filmPhoto_v3_on_cameraId"),
                                QStringLiteral("filmPhoto_v3_on_filmRollId"),
                                QStringLiteral("filmPhoto_v3_on_filmStockId"), QStringLiteral("filmPhoto_v3_on_lensId"),
                                QStringLiteral("filmRoll_v5_on_cameraId"), QStringLiteral("filmRoll_v5_on_filmStockId"),
@@ -231,6 +235,34 @@ TEST_F(LegacyCatalogue, migratesToTheCurrentSchemaWithItsBackFillsAndLosesNothin
     EXPECT_EQ(queue->read([](Database& db) {
         return db.scalar(QStringLiteral("SELECT count(*) FROM filmPhoto WHERE filmRollId = 2")).toInt();
     }), 0);
+}
+
+// A catalogue of the version before values were kept for files that went
+// away: it opens with its photos as they were, and keeps such values from
+// then on.
+TEST_F(LegacyCatalogue, aCatalogueFromBeforeKeptValuesOpensAndKeepsThemFromThenOn)
+{
+    DatabaseManager::migrator().migrate(*queue, QStringLiteral("v5_ev"));
+    const auto photos = [&] {
+        return queue->read([](Database& db) {
+            return column(db, QStringLiteral("SELECT id || ' ' || url || ' ' || ifnull(aperture, '-') FROM filmPhoto "
+                                             "ORDER BY id"));
+        });
+    };
+    const QStringList before = photos();
+    ASSERT_EQ(before.size(), 7);
+
+    DatabaseManager::prepare(*queue);
+    EXPECT_EQ(photos(), before);
+    queue->read([](Database& db) {
+        EXPECT_TRUE(DatabaseMigrator::appliedIdentifiers(db).contains(QStringLiteral("v7_DepartedPhoto")));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM departedPhoto")).toInt(), 0);
+    });
+    const QString scan = QStringLiteral("/Scans/Summer.2019/IMG_9.tif");
+    queue->write([&](Database& db) { RollFolderChanges::filesLeft(db, 1, {scan}); });
+    EXPECT_EQ(photos().size(), 6);
+    queue->write([&](Database& db) { RollFolderChanges::fileArrived(db, 1, scan); });
+    EXPECT_EQ(photos(), before);
 }
 
 TEST_F(LegacyCatalogue, stepByStepGivesTheSameSchemaAsAnEmptyFile)

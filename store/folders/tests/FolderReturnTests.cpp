@@ -1,0 +1,314 @@
+// A roll's folder that goes away and comes back, as users move folders:
+// deleted with `rm -rf` and restored from a copy, moved to another drive and
+// back, a roll's folder inside another roll's folder moved out and back.
+// The rolls keep their photos while the folders are away, and every photo
+// comes back with its id, its values and its place in the roll's dates.
+#include "Database.h"
+#include "DatabaseQueue.h"
+#include "FilmPhoto.h"
+#include "FilmRoll.h"
+#include "RKLens.h"
+#include "RollManager.h"
+#include "SmallTmpfs.h"
+#include "StoreLogCapture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString coordinatorLog = u"RollkeepCore.StorageCoordinator"_s;
+const QDateTime rollStart(QDate(2024, 12, 4), QTime(18, 31, 6), Qt::UTC);
+const QDateTime pinnedDate(QDate(2024, 12, 4), QTime(21, 0), Qt::UTC);
+
+bool eventually(const std::function<bool()>& condition, int limitMs = 30000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+template <typename T>
+T await(QFuture<T> future)
+{
+    EXPECT_TRUE(eventually([&] { return future.isFinished(); }));
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+void writeImage(const QString& path)
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    ASSERT_TRUE(image.save(path, "JPEG")) << qPrintable(path);
+}
+
+// As a user types it in a terminal (no shell: the arguments as they are).
+void run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished(120000)) << qPrintable(program);
+    ASSERT_EQ(process.exitCode(), 0) << qPrintable(program) << ": " << process.readAllStandardError().toStdString();
+}
+
+class FolderReturnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s));
+    }
+
+    DatabaseQueue& queue() { return manager->dbQueue(); }
+
+    QString scanFolder(const QString& name, int frames)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        for (int frame = 1; frame <= frames; ++frame)
+            writeImage(path + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
+        return path;
+    }
+
+    qint64 addFolderRoll(const QString& path) { return *await(manager->addRoll(path, FileSource::filmScanner)).id; }
+
+    // The roll's photos by file name, markers left out.
+    QList<FilmPhoto> photosOf(qint64 roll)
+    {
+        QList<FilmPhoto> photos = queue().read([&](Database& db) {
+            return FilmPhoto::fetchAll(db, u"WHERE \"t\".\"filmRollId\" = ? ORDER BY \"t\".\"filename\""_s, {roll});
+        });
+        photos.removeIf([](const FilmPhoto& photo) { return photo.filename.startsWith(u"zz_marker"); });
+        return photos;
+    }
+
+    // Dates the roll from 18:31:06 with a frame every 15 minutes, and gives
+    // frames 2 to 5 the user's own values, frame 5 a pinned date.
+    void giveValues(qint64 roll)
+    {
+        queue().write([&](Database& db) {
+            RKLens lens = RKLens::new_();
+            lens.make = u"Nikon"_s;
+            lens.model = u"Nikkor 50mm f/1.4"_s;
+            lens.insert(db);
+            const qint64 lensID = db.lastInsertRowId();
+            db.execute(u"UPDATE filmRoll SET captureDate = ?, dateAdvance = 900 WHERE id = ?"_s, {rollStart, roll});
+            db.execute(u"UPDATE filmPhoto SET aperture = 5.6 WHERE filmRollId = ? AND filename = 'frame_02'"_s, {roll});
+            db.execute(u"UPDATE filmPhoto SET shutterSpeed = 0.004 WHERE filmRollId = ? AND filename = 'frame_03'"_s, {roll});
+            db.execute(u"UPDATE filmPhoto SET lensId = ? WHERE filmRollId = ? AND filename = 'frame_04'"_s, {lensID, roll});
+            db.execute(u"UPDATE filmPhoto SET captureDate = ?, datePinned = 1 WHERE filmRollId = ? AND filename = 'frame_05'"_s,
+                {pinnedDate, roll});
+            FilmRoll::advanced({roll}, db);
+        });
+    }
+
+    // Changes are handled in order: once a marker written last into the
+    // folder has its photo in the roll, every change before it is handled.
+    void settle(const QString& path, qint64 roll)
+    {
+        const QString marker = path + u"/zz_marker_%1.jpg"_s.arg(++markers);
+        writeImage(marker);
+        ASSERT_TRUE(eventually([&] {
+            return queue().read([&](Database& db) {
+                return db.scalar(u"SELECT count(*) FROM filmPhoto WHERE filmRollId = ? AND url = ?"_s, {roll, marker})
+                           .toInt()
+                    == 1;
+            });
+        })) << "the watch of " << qPrintable(path) << " fell silent";
+    }
+
+    QString goneLine(const QString& name) const
+    {
+        return u"The folder %1 is not there; its roll keeps its photos until it is back"_s.arg(name);
+    }
+    QString backLine(const QString& name) const
+    {
+        return u"The folder %1 is there again, reconciling the shotlist with it"_s.arg(name);
+    }
+
+    // The folder goes by `leave` and comes back by `bringBack`: the roll
+    // shows the same photos throughout, once each change is handled.
+    void expectKeptThroughout(const QString& path, qint64 roll, const std::function<void()>& leave,
+        const std::function<void()>& bringBack)
+    {
+        const QString name = QFileInfo(path).fileName();
+        const QList<FilmPhoto> before = photosOf(roll);
+        ASSERT_EQ(before.size(), 6);
+        leave();
+        ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, goneLine(name)); }));
+        EXPECT_TRUE(eventually([&] { return photosOf(roll) == before; })) << "kept while away";
+        const qsizetype returns = log.lines(coordinatorLog).count(backLine(name));
+        bringBack();
+        ASSERT_TRUE(eventually([&] { return log.lines(coordinatorLog).count(backLine(name)) > returns; }));
+        settle(path, roll);
+        EXPECT_EQ(photosOf(roll), before);
+    }
+
+    StoreLogCapture log;
+    QTemporaryDir folder;
+    std::unique_ptr<RollManager> manager;
+    int markers = 0;
+};
+
+TEST_F(FolderReturnTest, AFolderDeletedAndRestoredFromACopyKeepsEveryPhotoAndValue)
+{
+    const QString roll = scanFolder(u"Roll"_s, 6);
+    const qint64 id = addFolderRoll(roll);
+    giveValues(id);
+    const QList<FilmPhoto> photos = photosOf(id);
+    ASSERT_EQ(photos.at(4).captureDate, pinnedDate);
+    ASSERT_EQ(photos.at(5).captureDate, pinnedDate.addSecs(900));
+    const QString backup = folder.filePath(u"Backup of Roll"_s);
+    run(u"cp"_s, {u"-a"_s, roll, backup});
+
+    expectKeptThroughout(roll, id, [&] { run(u"rm"_s, {u"-rf"_s, roll}); },
+        [&] { run(u"cp"_s, {u"-a"_s, backup, roll}); });
+}
+
+dev_t deviceOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : dev_t(-1);
+}
+
+TEST_F(FolderReturnTest, AFolderMovedToAnotherDriveAndBackKeepsEveryPhotoAndValue)
+{
+    const QString roll = scanFolder(u"Roll"_s, 6);
+    // The other drive: a small tmpfs where the test may mount one, else
+    // /dev/shm when it lies on another device than the test's folder.
+    SmallTmpfs tmpfs(folder.filePath(u"Drive"_s), 64 * 1024 * 1024);
+    std::unique_ptr<QTemporaryDir> shared;
+    QString drive = tmpfs.path();
+    if (!tmpfs.isMounted()) {
+        if (deviceOf(u"/dev/shm"_s) == deviceOf(folder.path()))
+            GTEST_SKIP() << qPrintable(tmpfs.reason()) << ", and /dev/shm is on the same device";
+        shared = std::make_unique<QTemporaryDir>(u"/dev/shm/rollkeep-test-XXXXXX"_s);
+        if (!shared->isValid())
+            GTEST_SKIP() << qPrintable(tmpfs.reason()) << ", and /dev/shm cannot be written";
+        drive = shared->path();
+    }
+    const qint64 id = addFolderRoll(roll);
+    giveValues(id);
+    const QString away = drive + u"/Roll"_s;
+
+    // mv copies across file systems and then deletes the folder file by file.
+    expectKeptThroughout(roll, id, [&] { run(u"mv"_s, {roll, away}); }, [&] { run(u"mv"_s, {away, roll}); });
+}
+
+TEST_F(FolderReturnTest, ARollInsideAnotherRollsFolderKeepsItsPhotosWhenItsFolderMovesOutAndBack)
+{
+    const QString outerFolder = scanFolder(u"2024"_s, 2);
+    const QString innerFolder = outerFolder + u"/RollB"_s;
+    ASSERT_TRUE(QDir().mkpath(innerFolder));
+    for (int frame = 1; frame <= 6; ++frame)
+        writeImage(innerFolder + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
+    const qint64 outer = addFolderRoll(outerFolder);
+    // The outer roll's watch takes in the scans below its folder too.
+    ASSERT_TRUE(eventually([&] { return photosOf(outer).size() == 8; }));
+    const qint64 inner = addFolderRoll(innerFolder);
+    giveValues(inner);
+    queue().write([&](Database& db) {
+        db.execute(u"UPDATE filmPhoto SET aperture = 16 WHERE filmRollId = ? AND url LIKE '%/RollB/frame_01.jpg'"_s,
+            {outer});
+    });
+    const QList<FilmPhoto> outerBefore = photosOf(outer);
+    const QString elsewhere = folder.filePath(u"Elsewhere"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+
+    expectKeptThroughout(innerFolder, inner,
+        [&] {
+            ASSERT_TRUE(QDir().rename(innerFolder, elsewhere + u"/RollB"_s));
+            // The outer roll lost the scans that left its folder.
+            ASSERT_TRUE(eventually([&] { return photosOf(outer).size() == 2; }));
+        },
+        [&] { ASSERT_TRUE(QDir().rename(elsewhere + u"/RollB"_s, innerFolder)); });
+    // And has them back as they were.
+    settle(outerFolder, outer);
+    EXPECT_EQ(photosOf(outer), outerBefore);
+}
+
+TEST_F(FolderReturnTest, AScanDeletedInTheApplicationComesBackWithoutItsValues)
+{
+    const QString roll = scanFolder(u"Roll"_s, 6);
+    const qint64 id = addFolderRoll(roll);
+    giveValues(id);
+    const QString scan = roll + u"/frame_02.jpg"_s;
+    const QString copy = folder.filePath(u"frame_02.jpg"_s);
+    ASSERT_TRUE(QFile::copy(scan, copy));
+    // Once the watch has read the folder, which would add the scan again.
+    ASSERT_TRUE(eventually([&] {
+        return log.contains(coordinatorLog, u"The shotlist of Roll is in step with its folder"_s);
+    }));
+    const qint64 deleted = photosOf(id).at(1).id.value();
+    await(manager->deleteImages(QList<std::optional<qint64>>{deleted}));
+    ASSERT_EQ(photosOf(id).size(), 5);
+
+    // The file leaves the folder and comes back.
+    ASSERT_TRUE(QFile::remove(scan));
+    settle(roll, id);
+    ASSERT_TRUE(QFile::copy(copy, scan));
+    ASSERT_TRUE(eventually([&] { return photosOf(id).size() == 6; }));
+    const FilmPhoto back = photosOf(id).at(1);
+    EXPECT_EQ(back.filename, u"frame_02"_s);
+    EXPECT_NE(back.id, deleted);
+    EXPECT_FALSE(back.aperture);
+}
+
+// A scan named in Latin-1 ("café.jpg" as the byte E9) that Qt cannot name.
+TEST_F(FolderReturnTest, AScanWhoseNameIsNotUtf8IsLeftOutAndSaidSo)
+{
+    const QString roll = scanFolder(u"Roll"_s, 2);
+    const QByteArray latin1 = QFile::encodeName(roll) + "/caf\xe9.jpg";
+    ASSERT_TRUE(QFile::copy(roll + u"/frame_01.jpg"_s, roll + u"/copy.jpg"_s));
+    ASSERT_EQ(::rename(QFile::encodeName(roll + u"/copy.jpg"_s).constData(), latin1.constData()), 0);
+    const QString leftOut = u"Left out caf\\xe9.jpg of Roll: its name is not valid UTF-8; it must be renamed"_s;
+
+    // Made into a roll: the roll manager says so, and so does its watch
+    // when it reads the folder.
+    QSignalSpy said(manager.get(), &RollManager::scansLeftOut);
+    const qint64 id = addFolderRoll(roll);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.at(0).at(0).toString(), roll);
+    EXPECT_EQ(said.at(0).at(1).toStringList(), QStringList{u"caf\\xe9.jpg"_s});
+    EXPECT_TRUE(eventually([&] { return log.lines(coordinatorLog).contains(leftOut); }));
+    EXPECT_TRUE(log.lines(u"" ROLLKEEP_BUNDLE_ID ".FilmRoll"_s).contains(leftOut));
+
+    // Another one written into the watched folder.
+    const int descriptor = ::open(QByteArray(QFile::encodeName(roll) + "/\xff.jpg").constData(),
+        O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(descriptor, 0);
+    ::close(descriptor);
+    EXPECT_TRUE(eventually([&] {
+        return log.lines(coordinatorLog).contains(
+            u"Left out \\xff.jpg of Roll: its name is not valid UTF-8; it must be renamed"_s);
+    }));
+    settle(roll, id);
+    EXPECT_EQ(photosOf(id).size(), 2);
+}
+
+} // namespace
