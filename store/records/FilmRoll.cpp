@@ -168,10 +168,10 @@ QStringList FilmRoll::readDirectoryContents(Database& database) const
 
     // Files the listing cannot name at all are left out; the caller says so.
     QStringList leftOut = UndecodableNames::filesIn(*directoryURL);
-    leftOut.removeIf([](const QString& name) { return !FilmPhoto::hasImageName(name); });
-    for (const QString& name : std::as_const(leftOut)) {
+    leftOut.removeIf([](const QString& scan) { return !FilmPhoto::hasImageName(scan); });
+    for (const QString& scan : std::as_const(leftOut)) {
         qCWarning(lcFilmRoll, "Left out %s of %s: its name is not valid UTF-8; it must be renamed",
-                  qUtf8Printable(name), qUtf8Printable(StoredPath::lastPathComponent(*directoryURL)));
+                  qUtf8Printable(scan), qUtf8Printable(StoredPath::lastPathComponent(*directoryURL)));
     }
     return leftOut;
 }
