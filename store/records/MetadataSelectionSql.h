@@ -1,6 +1,6 @@
 #pragma once
 
-// The four definitions of the view "metadataSelection", byte for byte as
+// The definitions of the view "metadataSelection", byte for byte as
 // catalogues store them: the migrations that make them write these texts,
 // and files written earlier hold them, so they never change (no final line
 // feed; tabs inside).
