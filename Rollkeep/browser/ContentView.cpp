@@ -155,6 +155,7 @@ void ContentView::showLatestError()
     const ErrorAlertContent content = ErrorAlertContent::of(shown);
     m_errorAlert->setWindowTitle(content.title);
     setPlainMessage(*m_errorAlert, content.text, content.informativeText);
+    m_errorAlert->setDetailedText(content.detailedText);
 }
 
 void ContentView::showCreateSheetIfAsked()

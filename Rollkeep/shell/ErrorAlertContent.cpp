@@ -14,29 +14,46 @@ QString lead(const MetadataWriteError& error)
     return u"\u201C"_s + error.rollName() + u"\u201D: "_s;
 }
 
+// The first lines of a reply, and how many more there are.
+QString shortened(const QString& said, bool& cut)
+{
+    const QStringList lines = said.split(u'\n');
+    if (lines.size() <= ErrorAlertContent::linesShown)
+        return said;
+    cut = true;
+    const qsizetype more = lines.size() - ErrorAlertContent::linesShown;
+    return lines.first(ErrorAlertContent::linesShown).join(u'\n') + u'\n'
+        + (more == 1 ? u"… and 1 more line, under Show Details"_s
+                     : u"… and %1 more lines, under Show Details"_s.arg(more));
+}
+
 } // namespace
 
 ErrorAlertContent ErrorAlertContent::of(const QList<MetadataWriteError>& errors)
 {
     if (errors.isEmpty())
         return {};
-    if (errors.size() == 1) {
-        const MetadataWriteError& error = errors.first();
-        return {error.title(), lead(error) + error.description(), error.recoverySuggestion().value_or(QString())};
-    }
     ErrorAlertContent content;
     content.title = errors.first().title();
     QStringList paragraphs;
     QStringList below;
+    QStringList whole;
+    bool cut = false;
     for (const MetadataWriteError& error : errors) {
         if (error.title() != content.title)
             content.title = u"Several Problems"_s;
         paragraphs.append(lead(error) + error.description());
         const QString said = error.recoverySuggestion().value_or(QString());
-        if (!said.isEmpty())
-            below.append(error.rollName().isEmpty() ? said : lead(error).trimmed() + u'\n' + said);
+        if (said.isEmpty())
+            continue;
+        // One error's reply stands alone; several are each led by their roll.
+        const QString heading = errors.size() == 1 || error.rollName().isEmpty() ? QString() : lead(error).trimmed() + u'\n';
+        below.append(heading + shortened(said, cut));
+        whole.append(heading + said);
     }
     content.text = paragraphs.join(u"\n\n"_s);
     content.informativeText = below.join(u"\n\n"_s);
+    if (cut)
+        content.detailedText = whole.join(u"\n\n"_s);
     return content;
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -124,6 +125,27 @@ private Q_SLOTS:
         view.errorAlert()->button(QMessageBox::Ok)->click();
         QVERIFY(!catalogue.activity->showError());
         QCOMPARE(catalogue.activity->latestError(), std::optional(error));
+    }
+
+    // A reply of a line for each of many scans: the alert stays on the
+    // screen, with every line in its details.
+    void aLongErrorAlertStaysOnTheScreen()
+    {
+        BrowserTestCatalogue catalogue;
+        ContentView view(catalogue.context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QStringList lines;
+        for (int scan = 1; scan <= 200; ++scan)
+            lines.append(u"Error: Error creating file: /scans/Scan%1.jpg_exiftool_tmp - /scans/Scan%1.jpg"_s.arg(scan));
+        catalogue.activity->reportError(MetadataWriteError::exiftoolError(lines.join(u'\n')).forRoll(4, u"Summer"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(view.errorAlert() && view.errorAlert()->isVisible(), waitLimit);
+        QMessageBox* alert = view.errorAlert();
+        QVERIFY2(alert->sizeHint().height() <= alert->screen()->availableGeometry().height(),
+                 qPrintable(u"%1 pixels high"_s.arg(alert->sizeHint().height())));
+        QCOMPARE(alert->detailedText(), lines.join(u'\n'));
+        alert->button(QMessageBox::Ok)->click();
+        QVERIFY(!catalogue.activity->showError());
     }
 
     // A scan named with markup shows its characters, in the sentence and in

@@ -268,6 +268,36 @@ private Q_SLOTS:
         QCOMPARE(activity.shownErrors().first().rollName(), u"Winter"_s);
     }
 
+    // A roll of many scans in a read-only folder fails with a line for each:
+    // below the sentences the alert shows a reply's first lines, so that it
+    // stays on the screen, and every line is in its details.
+    void aLongReplyShowsItsFirstLinesAndAllOfItInTheDetails()
+    {
+        QStringList lines;
+        for (int scan = 1; scan <= 60; ++scan)
+            lines.append(u"Error: Error creating file: /scans/Scan%1.jpg_exiftool_tmp - /scans/Scan%1.jpg"_s.arg(scan));
+        const QString longReply = lines.join(u'\n');
+        const QString shortReply = lines.first(ErrorAlertContent::linesShown).join(u'\n');
+        const MetadataWriteError summer = MetadataWriteError::exiftoolError(longReply).forRoll(1, u"Summer"_s);
+        const MetadataWriteError winter = MetadataWriteError::exiftoolError(shortReply).forRoll(2, u"Winter"_s);
+
+        const ErrorAlertContent alone = ErrorAlertContent::of({summer});
+        QCOMPARE(alone.informativeText,
+            lines.first(ErrorAlertContent::linesShown).join(u'\n') + u"\n\u2026 and 52 more lines, under Show Details"_s);
+        QCOMPARE(alone.detailedText, longReply);
+
+        const ErrorAlertContent both = ErrorAlertContent::of({summer, winter});
+        QVERIFY2(both.informativeText.endsWith(u"\n\n\u201CWinter\u201D:\n"_s + shortReply), qPrintable(both.informativeText));
+        QCOMPARE(both.informativeText.count(u'\n'), 2 * ErrorAlertContent::linesShown + 3);
+        QCOMPARE(both.detailedText,
+            u"\u201CSummer\u201D:\n"_s + longReply + u"\n\n\u201CWinter\u201D:\n"_s + shortReply);
+
+        // A reply that fits is shown whole, with nothing more to see.
+        const ErrorAlertContent fits = ErrorAlertContent::of({winter});
+        QCOMPARE(fits.informativeText, shortReply);
+        QVERIFY(fits.detailedText.isEmpty());
+    }
+
     void anyOtherFailureIsUnknownWithItsReasonBelow()
     {
         const FilmRoll roll = m_catalogue->collection(u"Roll 1"_s);
