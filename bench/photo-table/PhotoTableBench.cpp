@@ -237,7 +237,7 @@ int tableOfAllPhotos(AppContext& context, const FilmRoll& empty)
 // does, for the first `count` photos of the catalogue.
 std::vector<double> selectedPhotosFetch(DatabaseQueue& queue, int count, int rounds)
 {
-    PhotoMetadata::MetadataListQuery query;
+    PhotoMetadata::SelectionQuery query;
     for (qint64 id = 1; id <= count; ++id)
         query.photoIDs.insert(id);
     std::vector<double> times;
