@@ -22,25 +22,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-std::set<std::optional<qint64>> photoIDs(const QSet<qint64>& selection)
-{
-    std::set<std::optional<qint64>> ids;
-    for (qint64 id : selection)
-        ids.insert(id);
-    return ids;
-}
-
-} // namespace
-
 ContentView::ContentView(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     // The inspector starts on the photos selected now, so a reopened window
     // shows the same photos as the one that was closed.
-    , m_selectedPhotos(new QueryBinding<PhotoMetadata::MetadataListQuery>(
-          context.database, {photoIDs(context.activity.photoSelection())}, this))
+    , m_selectedPhotos(new QueryBinding<PhotoMetadata::SelectionQuery>(
+          context.database, { context.activity.photoSelection() }, this))
     , m_sidebar(new CollectionSidebar(context))
     , m_rollView(new RollView(context))
     , m_inspector(new MetaInspector(context))
@@ -119,7 +107,7 @@ void ContentView::showInspector()
 
 void ContentView::followPhotoSelection()
 {
-    m_selectedPhotos->setQuery({photoIDs(m_context.activity.photoSelection())});
+    m_selectedPhotos->setQuery({ m_context.activity.photoSelection() });
 }
 
 void ContentView::showErrorIfAsked()

@@ -43,8 +43,8 @@ public:
     QSplitter* splitter() const { return m_splitter; }
     QToolButton* inspectorToggle() const { return m_toggle; }
     // The photos the inspector shows, as last fetched.
-    const QList<PhotoMetadata>& selectedPhotos() const { return m_selectedPhotos->value(); }
-    QueryBinding<PhotoMetadata::MetadataListQuery>* selectedPhotosQuery() const { return m_selectedPhotos; }
+    const PhotoSelection& selectedPhotos() const { return m_selectedPhotos->value(); }
+    QueryBinding<PhotoMetadata::SelectionQuery>* selectedPhotosQuery() const { return m_selectedPhotos; }
     QMessageBox* errorAlert() const { return m_errorAlert; }
     // The create sheet on show, if any.
     QDialog* createSheet() const { return m_createSheet; }
@@ -60,7 +60,7 @@ private:
     void showCreateSheetIfAsked();
 
     AppContext& m_context;
-    QueryBinding<PhotoMetadata::MetadataListQuery>* m_selectedPhotos;
+    QueryBinding<PhotoMetadata::SelectionQuery>* m_selectedPhotos;
     CollectionSidebar* m_sidebar;
     RollView* m_rollView;
     MetaInspector* m_inspector;

@@ -45,11 +45,11 @@ InspectorTabSelection MetaInspector::tabSelection() const
     return InspectorTab::fromStored(m_context.defaults.inspectorTabSelection());
 }
 
-void MetaInspector::setPhotos(const QList<PhotoMetadata>& photos)
+void MetaInspector::setPhotos(const PhotoSelection& photos)
 {
     if (photos == m_photos)
         return;
-    const std::optional<PhotoMetadata> firstBefore = firstPhoto();
+    const bool sameFirst = photos.first() == m_photos.first();
     m_photos = photos;
     switch (tabSelection()) {
     case InspectorTabSelection::roll:
@@ -64,17 +64,10 @@ void MetaInspector::setPhotos(const QList<PhotoMetadata>& photos)
         break;
     case InspectorTabSelection::metadata:
         // The preview shows the first photo only.
-        if (firstBefore != firstPhoto())
+        if (!sameFirst)
             rebuild();
         break;
     }
-}
-
-std::optional<PhotoMetadata> MetaInspector::firstPhoto() const
-{
-    // Read without detaching: the list is shared with the query's result,
-    // and a copy of every selected photo costs the GUI thread dearly.
-    return m_photos.isEmpty() ? std::nullopt : std::optional(m_photos.constFirst());
 }
 
 void MetaInspector::rollChanged()
@@ -104,7 +97,7 @@ QWidget* MetaInspector::makeInspector(InspectorTabSelection tab)
     case InspectorTabSelection::photo:
         return new PhotoInspector(m_context, m_photos);
     case InspectorTabSelection::metadata:
-        return new MetadataPreview(m_context, firstPhoto());
+        return new MetadataPreview(m_context, m_photos.first());
     }
     return new QWidget;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "InspectorTabSelection.h"
-#include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,9 +26,9 @@ public:
     MetaInspector(AppContext& context, QWidget* parent = nullptr);
 
     InspectorTabSelection tabSelection() const;
-    // The selected roll's selected photos (may be empty).
-    const QList<PhotoMetadata>& photos() const { return m_photos; }
-    void setPhotos(const QList<PhotoMetadata>& photos);
+    // The selected roll's selected photos (may be none).
+    const PhotoSelection& photos() const { return m_photos; }
+    void setPhotos(const PhotoSelection& photos);
 
     NavigationTabGroup* tabGroup() const { return m_tabGroup; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
@@ -45,11 +44,10 @@ Q_SIGNALS:
 private:
     void rebuild();
     void rollChanged();
-    std::optional<PhotoMetadata> firstPhoto() const;
     QWidget* makeInspector(InspectorTabSelection tab);
 
     AppContext& m_context;
-    QList<PhotoMetadata> m_photos;
+    PhotoSelection m_photos;
     NavigationTabGroup* m_tabGroup;
     QScrollArea* m_scrollArea;
     QPointer<QWidget> m_inspector;

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -202,12 +203,15 @@ void PhotoTable::selectionEdited()
 {
     if (m_showingSelection || m_context.activity.selectedRollID() != m_rollID)
         return;
+    // The table shows the selection already; reading it back off the table
+    // costs as much as making it, for every photo of the catalogue.
+    const QScopedValueRollback handingOver(m_showingSelection, true);
     m_context.activity.setPhotoSelection(selectedPhotoIDs());
 }
 
 void PhotoTable::showPhotoSelection()
 {
-    if (m_context.activity.selectedRollID() != m_rollID)
+    if (m_showingSelection || m_context.activity.selectedRollID() != m_rollID)
         return;
     const QSet<qint64> wanted = m_context.activity.photoSelection();
     if (wanted == selectedPhotoIDs())

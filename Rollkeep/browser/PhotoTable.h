@@ -94,6 +94,7 @@ private:
     QueryBinding<PhotoMetadata::Query>* m_query;
     bool m_filled = false;
     // Set while the table shows the activity manager's selection, so that
-    // showing it is not taken for a user's edit.
+    // showing it is not taken for a user's edit, and while it hands the
+    // user's edit over, so that the edit is not shown again.
     bool m_showingSelection = false;
 };

@@ -8,9 +8,9 @@
 
 namespace {
 
-std::optional<RKLens> firstLens(const QList<PhotoMetadata>& photos)
+std::optional<RKLens> firstLens(const PhotoSelection& photos)
 {
-    return photos.isEmpty() ? std::nullopt : photos.first().lens;
+    return photos.first() ? photos.first()->lens : std::nullopt;
 }
 
 } // namespace
@@ -29,7 +29,7 @@ ApertureField::ApertureField(AppContext& context, const PhotoMetadata& photo, QW
         photo.lens, parent)
 { }
 
-ApertureField::ApertureField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+ApertureField::ApertureField(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : ApertureField(context, ExposureBindings::photos(FilmPhoto::Columns::aperture, photos, context.database),
         firstLens(photos), parent)
 { }
@@ -50,7 +50,7 @@ void ApertureField::setRecords(AppContext& context, const FilmRollMetadata& roll
     setValueBinding(ExposureBindings::roll(FilmRoll::Columns::aperture, roll, context.database));
 }
 
-void ApertureField::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+void ApertureField::setRecords(AppContext& context, const PhotoSelection& photos)
 {
     setLens(firstLens(photos));
     setValueBinding(ExposureBindings::photos(FilmPhoto::Columns::aperture, photos, context.database));

@@ -4,9 +4,8 @@
 #include "ExposureValueField.h"
 #include "FilmRollMetadata.h"
 #include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 #include "RKLens.h"
-
-#include <QList>
 
 #include <optional>
 
@@ -27,7 +26,7 @@ public:
     // Bound to the photo's aperture (its own, else the roll's as shown).
     ApertureField(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
     // Shows the first photo's value, writes to all of them.
-    ApertureField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    ApertureField(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
     // Any binding, with the lens whose limits apply.
     ApertureField(AppContext& context, ExposureBinding value, std::optional<RKLens> lens,
         QWidget* parent = nullptr);
@@ -36,7 +35,7 @@ public:
     // elsewhere): the value shown follows them unless the user is typing a
     // new one, and writes go to them.
     void setRecords(AppContext& context, const FilmRollMetadata& roll);
-    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+    void setRecords(AppContext& context, const PhotoSelection& photos);
 
     const std::optional<RKLens>& lens() const { return m_lens; }
     // The lens's aperture range in a style; empty without a lens.

@@ -23,7 +23,7 @@ CameraPicker::CameraPicker(AppContext& context, const PhotoMetadata& photo, QWid
     : CameraPicker(context, storedBinding(PhotoMetadataBindings::camera(photo, context.database)), parent)
 { }
 
-CameraPicker::CameraPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+CameraPicker::CameraPicker(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : CameraPicker(context, PhotoSelectionBindings::camera(photos, context.database), parent)
 { }
 
@@ -33,7 +33,7 @@ void CameraPicker::setRecords(AppContext& context, const FilmRollMetadata& roll)
     selectModel(selectedModel());
 }
 
-void CameraPicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+void CameraPicker::setRecords(AppContext& context, const PhotoSelection& photos)
 {
     m_selection = PhotoSelectionBindings::camera(photos, context.database);
     selectModel(selectedModel());

@@ -5,6 +5,7 @@
 #include "ModelPicker.h"
 #include "ObservedQueries.h"
 #include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 #include "QueryBinding.h"
 #include "RKCamera.h"
 
@@ -27,12 +28,12 @@ public:
     // clears its own lens.
     CameraPicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
     // The first photo's camera; a choice goes to every photo.
-    CameraPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    CameraPicker(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
 
     // The same records as stored again: the choice shown and written
     // follows them; the rows, and a list the user has open, stay.
     void setRecords(AppContext& context, const FilmRollMetadata& roll);
-    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+    void setRecords(AppContext& context, const PhotoSelection& photos);
 
     const QList<RKCamera>& cameras() const { return m_cameras->value(); }
     static QString rowText(const RKCamera& camera);

@@ -6,6 +6,7 @@
 #include "StoreLog.h"
 #include "TableRecord.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -60,23 +61,18 @@ QFuture<void> DatingWrites::setRollDateAdvance(
 }
 
 QFuture<void> DatingWrites::setPhotoCaptureDate(
-    const QList<PhotoMetadata>& photos, const std::optional<QDateTime>& date, DatabaseQueue& queue)
+    const QList<std::optional<qint64>>& photoIDs, const std::optional<QDateTime>& date, DatabaseQueue& queue)
 {
-    QList<std::optional<qint64>> photoIDs;
-    QList<qint64> rollIDs;
-    for (const PhotoMetadata& photo : photos) {
-        photoIDs << photo.id;
-        if (photo.id && photo.filmRoll.id && !rollIDs.contains(*photo.filmRoll.id))
-            rollIDs << *photo.filmRoll.id;
-    }
     return queue
-        .writeAsync([photoIDs, rollIDs, date](Database& database) {
-            RowUpdates::updatePhotos(database, photoIDs,
+        .writeAsync([photoIDs, date](Database& database) {
+            const QSet<qint64> rolls = RowUpdates::updatePhotos(database, photoIDs,
                 { FilmPhoto::Columns::captureDate, FilmPhoto::Columns::datePinned },
                 { TableRecord::sqlValue(date), date.has_value() });
+            QList<qint64> rollIDs(rolls.begin(), rolls.end());
+            std::sort(rollIDs.begin(), rollIDs.end());
             FilmRoll::advanced(rollIDs, database);
         })
-        .onFailed([count = photos.size()](const QException& error) {
+        .onFailed([count = photoIDs.size()](const QException& error) {
             qCCritical(lcFilmPhoto, "Could not set the capture date of %lld photos: %s", qint64(count),
                 qUtf8Printable(describe(error)));
         });
@@ -95,8 +91,9 @@ Binding<std::optional<double>> DatingWrites::rollDateAdvance(const FilmRollMetad
 }
 
 Binding<std::optional<QDateTime>> DatingWrites::photoCaptureDate(
-    const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
+    const PhotoSelection& photos, DatabaseQueue& queue)
 {
-    return handingOver<std::optional<QDateTime>>(photos.isEmpty() ? std::nullopt : photos.first().captureDate,
-        [photos, queue = &queue](const std::optional<QDateTime>& date) { setPhotoCaptureDate(photos, date, *queue); });
+    return handingOver<std::optional<QDateTime>>(photos.first() ? photos.first()->captureDate : std::nullopt,
+        [ids = photos.ids(), queue = &queue](
+            const std::optional<QDateTime>& date) { setPhotoCaptureDate(ids, date, *queue); });
 }

@@ -2,7 +2,7 @@
 
 #include "Binding.h"
 #include "FilmRollMetadata.h"
-#include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -26,16 +26,16 @@ QFuture<void> setRollCaptureDate(std::optional<qint64> rollID, const std::option
     DatabaseQueue& queue);
 QFuture<void> setRollDateAdvance(std::optional<qint64> rollID, const std::optional<double>& seconds,
     DatabaseQueue& queue);
-// A date pins the photos, none unpins them; then each of their rolls is
-// dated again once. Photos without id match no row.
+// A date pins the photos, none unpins them; then each of their rolls (as
+// stored then) is dated again once. Absent ids match no row.
 QFuture<void> setPhotoCaptureDate(
-    const QList<PhotoMetadata>& photos, const std::optional<QDateTime>& date, DatabaseQueue& queue);
+    const QList<std::optional<qint64>>& photoIDs, const std::optional<QDateTime>& date, DatabaseQueue& queue);
 
 // The same as bindings: each reads the value the record held when the
 // binding was made (then the value last handed over) and writes as above.
 Binding<std::optional<QDateTime>> rollCaptureDate(const FilmRollMetadata& roll, DatabaseQueue& queue);
 Binding<std::optional<double>> rollDateAdvance(const FilmRollMetadata& roll, DatabaseQueue& queue);
-// The first photo's date (none for an empty list).
-Binding<std::optional<QDateTime>> photoCaptureDate(const QList<PhotoMetadata>& photos, DatabaseQueue& queue);
+// The first photo's date (none for an empty selection).
+Binding<std::optional<QDateTime>> photoCaptureDate(const PhotoSelection& photos, DatabaseQueue& queue);
 
 } // namespace DatingWrites

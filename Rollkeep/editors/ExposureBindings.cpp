@@ -1,5 +1,4 @@
 #include "ExposureBindings.h"
-#include "PhotoSelectionBindings.h"
 
 #include "FieldBinding.h"
 #include "ShownValueUpdates.h"
@@ -95,16 +94,16 @@ ExposureBinding ExposureBindings::roll(FilmRoll::Columns column, const FilmRollM
 
 ExposureBinding ExposureBindings::photo(FilmPhoto::Columns column, const PhotoMetadata& photo, DatabaseQueue& queue)
 {
-    return photos(column, { photo }, queue);
+    return photos(column, PhotoSelection({ photo.id }, photo), queue);
 }
 
 ExposureBinding ExposureBindings::photos(
-    FilmPhoto::Columns column, const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
+    FilmPhoto::Columns column, const PhotoSelection& photos, DatabaseQueue& queue)
 {
-    const Value shown = photos.isEmpty() ? std::nullopt : photoValue(column, photos.first());
-    return storedExposure(shown, queue,
-        [column, ids = PhotoSelectionBindings::photoIDs(photos)](
-            Database& database, const Value& value, const Holds& holds) {
+    const Value shown = photos.first() ? photoValue(column, *photos.first()) : std::nullopt;
+    return storedExposure(
+        shown, queue,
+        [column, ids = photos.ids()](Database& database, const Value& value, const Holds& holds) {
             ShownValueUpdates::setPhotoValues(database, ids, column, value, holds);
         },
         photoFailure(column, photos.size()));

@@ -6,8 +6,7 @@
 #include "FilmRoll.h"
 #include "FilmRollMetadata.h"
 #include "PhotoMetadata.h"
-
-#include <QList>
+#include "PhotoSelection.h"
 
 #include <optional>
 
@@ -30,8 +29,8 @@ Binding<std::optional<double>> detached();
 // exposureCompensation.
 ExposureBinding roll(FilmRoll::Columns column, const FilmRollMetadata& roll, DatabaseQueue& queue);
 ExposureBinding photo(FilmPhoto::Columns column, const PhotoMetadata& photo, DatabaseQueue& queue);
-// Reads the first photo's value (none for an empty list).
-ExposureBinding photos(FilmPhoto::Columns column, const QList<PhotoMetadata>& photos, DatabaseQueue& queue);
+// Reads the first photo's value (none for an empty selection).
+ExposureBinding photos(FilmPhoto::Columns column, const PhotoSelection& photos, DatabaseQueue& queue);
 
 // The photo record's value of one of the three photo exposure columns.
 std::optional<double> photoValue(FilmPhoto::Columns column, const PhotoMetadata& photo);

@@ -41,12 +41,13 @@ FilmDatePicker::FilmDatePicker(AppContext& context, const FilmRollMetadata& roll
 { }
 
 FilmDatePicker::FilmDatePicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent)
-    : FilmDatePicker(DatingWrites::photoCaptureDate({ photo }, context.database), pinnedWithDate(photo), parent)
+    : FilmDatePicker(DatingWrites::photoCaptureDate(PhotoSelection({ photo.id }, photo), context.database),
+        pinnedWithDate(photo), parent)
 { }
 
-FilmDatePicker::FilmDatePicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+FilmDatePicker::FilmDatePicker(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : FilmDatePicker(DatingWrites::photoCaptureDate(photos, context.database),
-        !photos.isEmpty() && pinnedWithDate(photos.first()), parent)
+        photos.first() && pinnedWithDate(*photos.first()), parent)
 { }
 
 FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool enabled, QWidget* parent)
@@ -90,11 +91,11 @@ void FilmDatePicker::setRecords(AppContext& context, const FilmRollMetadata& rol
     follow(roll.filmRoll.captureDate.has_value(), roll.filmRoll.captureDate);
 }
 
-void FilmDatePicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+void FilmDatePicker::setRecords(AppContext& context, const PhotoSelection& photos)
 {
     m_value = DatingWrites::photoCaptureDate(photos, context.database);
-    if (!photos.isEmpty())
-        follow(pinnedWithDate(photos.first()), photos.first().captureDate);
+    if (photos.first())
+        follow(pinnedWithDate(*photos.first()), photos.first()->captureDate);
 }
 
 void FilmDatePicker::follow(bool set, const std::optional<QDateTime>& date)

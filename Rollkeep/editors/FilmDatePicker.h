@@ -3,9 +3,9 @@
 #include "Binding.h"
 #include "FilmRollMetadata.h"
 #include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,18 +36,18 @@ public:
     // The photo's date; a write pins it (or unpins it) and dates its roll again.
     FilmDatePicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
     // The first photo's date and pin; a write goes to all of them.
-    FilmDatePicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    FilmDatePicker(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
     // Any binding: the shown date is the stored one (now when none), the
     // toggle as given.
     FilmDatePicker(Binding<std::optional<QDateTime>> value, bool enabled, QWidget* parent = nullptr);
 
-    // The same record as stored again (the same roll, or a list with the
-    // same first photo), the writes going to it. A date set (a roll's date,
+    // The same record as stored again (the same roll, or a selection with
+    // the same first photo), the writes going to it. A date set (a roll's date,
     // a pinned photo's) is taken; without one the toggle turns off and the
     // date shown stays when it was set by hand, so that turning the toggle
     // on again sets that date back, not the one the roll's advancing gave.
     void setRecords(AppContext& context, const FilmRollMetadata& roll);
-    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+    void setRecords(AppContext& context, const PhotoSelection& photos);
 
     QDateTime pickerDate() const { return m_pickerDate; }
     bool isToggledOn() const { return m_enabled; }

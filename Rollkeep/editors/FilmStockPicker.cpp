@@ -26,7 +26,7 @@ FilmStockPicker::FilmStockPicker(AppContext& context, const PhotoMetadata& photo
     : FilmStockPicker(context, storedBinding(PhotoMetadataBindings::filmStock(photo, context.database)), parent)
 { }
 
-FilmStockPicker::FilmStockPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+FilmStockPicker::FilmStockPicker(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : FilmStockPicker(context, PhotoSelectionBindings::filmStock(photos, context.database), parent)
 { }
 
@@ -36,7 +36,7 @@ void FilmStockPicker::setRecords(AppContext& context, const FilmRollMetadata& ro
     selectModel(selectedModel());
 }
 
-void FilmStockPicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+void FilmStockPicker::setRecords(AppContext& context, const PhotoSelection& photos)
 {
     m_selection = PhotoSelectionBindings::filmStock(photos, context.database);
     selectModel(selectedModel());

@@ -4,9 +4,8 @@
 #include "FilmRollMetadata.h"
 #include "ModelPicker.h"
 #include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 #include "RKFilmStock.h"
-
-#include <QList>
 
 class FilmList;
 struct AppContext;
@@ -24,12 +23,12 @@ public:
     FilmStockPicker(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
     FilmStockPicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
     // Logs how many photos it sets on every choice.
-    FilmStockPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    FilmStockPicker(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
 
     // The same records as stored again: the choice shown and written
     // follows them; the rows, and a list the user has open, stay.
     void setRecords(AppContext& context, const FilmRollMetadata& roll);
-    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+    void setRecords(AppContext& context, const PhotoSelection& photos);
 
     FilmList* filmList() const { return m_films; }
 

@@ -20,9 +20,9 @@ FocalLengthField::FocalLengthField(AppContext& context, const PhotoMetadata& pho
         ExposureBindings::photo(FilmPhoto::Columns::focalLength, photo, context.database), photo.lens, parent)
 { }
 
-FocalLengthField::FocalLengthField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+FocalLengthField::FocalLengthField(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : FocalLengthField(ExposureBindings::photos(FilmPhoto::Columns::focalLength, photos, context.database),
-        photos.isEmpty() ? std::nullopt : photos.first().lens, parent)
+        photos.first() ? photos.first()->lens : std::nullopt, parent)
 { }
 
 FocalLengthField::FocalLengthField(
@@ -39,9 +39,9 @@ void FocalLengthField::setRecords(AppContext& context, const FilmRollMetadata& r
     setValueBinding(ExposureBindings::roll(FilmRoll::Columns::focalLength, roll, context.database));
 }
 
-void FocalLengthField::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+void FocalLengthField::setRecords(AppContext& context, const PhotoSelection& photos)
 {
-    setLens(photos.isEmpty() ? std::nullopt : photos.first().lens);
+    setLens(photos.first() ? photos.first()->lens : std::nullopt);
     setValueBinding(ExposureBindings::photos(FilmPhoto::Columns::focalLength, photos, context.database));
 }
 

@@ -3,9 +3,8 @@
 #include "ExposureValueField.h"
 #include "FilmRollMetadata.h"
 #include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 #include "RKLens.h"
-
-#include <QList>
 
 #include <optional>
 
@@ -22,14 +21,14 @@ public:
     explicit FocalLengthField(AppContext& context, QWidget* parent = nullptr);
     FocalLengthField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
     FocalLengthField(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
-    FocalLengthField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    FocalLengthField(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
     FocalLengthField(ExposureBinding value, std::optional<RKLens> lens, QWidget* parent = nullptr);
 
     // The same records as stored again (after a write, a re-dating, a change
     // elsewhere): the value shown follows them unless the user is typing a
     // new one, and writes go to them.
     void setRecords(AppContext& context, const FilmRollMetadata& roll);
-    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+    void setRecords(AppContext& context, const PhotoSelection& photos);
 
     const std::optional<RKLens>& lens() const { return m_lens; }
     static QString prompt(const std::optional<RKLens>& lens);

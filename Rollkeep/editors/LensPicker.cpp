@@ -27,9 +27,9 @@ LensPicker::LensPicker(AppContext& context, const PhotoMetadata& photo, QWidget*
         context, storedBinding(PhotoMetadataBindings::lens(photo, context.database)), photo.camera, parent)
 { }
 
-LensPicker::LensPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+LensPicker::LensPicker(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : LensPicker(context, PhotoSelectionBindings::lens(photos, context.database),
-        photos.isEmpty() ? std::nullopt : photos.first().camera, parent)
+        photos.first() ? photos.first()->camera : std::nullopt, parent)
 { }
 
 void LensPicker::setRecords(AppContext& context, const FilmRollMetadata& roll)
@@ -39,10 +39,10 @@ void LensPicker::setRecords(AppContext& context, const FilmRollMetadata& roll)
     selectModel(selectedModel());
 }
 
-void LensPicker::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+void LensPicker::setRecords(AppContext& context, const PhotoSelection& photos)
 {
     m_selection = PhotoSelectionBindings::lens(photos, context.database);
-    setCamera(photos.isEmpty() ? std::nullopt : photos.first().camera);
+    setCamera(photos.first() ? photos.first()->camera : std::nullopt);
     selectModel(selectedModel());
 }
 

@@ -5,6 +5,7 @@
 #include "ModelPicker.h"
 #include "ObservedQueries.h"
 #include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 #include "QueryBinding.h"
 #include "RKCamera.h"
 #include "RKLens.h"
@@ -28,12 +29,12 @@ public:
     // The photo's resolved lens among its resolved camera's lenses.
     LensPicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
     // The first photo's lens among the first photo's camera's lenses.
-    LensPicker(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    LensPicker(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
 
     // The same records as stored again: the choice shown and written
     // follows them, among their camera's lenses; the rows, and a list the user has open, stay.
     void setRecords(AppContext& context, const FilmRollMetadata& roll);
-    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+    void setRecords(AppContext& context, const PhotoSelection& photos);
 
     const std::optional<RKCamera>& camera() const { return m_lenses->query().camera; }
     // The host's answer to another camera: the list is the new camera's.

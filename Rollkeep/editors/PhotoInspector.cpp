@@ -8,7 +8,6 @@
 #include "FocalLengthField.h"
 #include "InspectorPage.h"
 #include "LensPicker.h"
-#include "PhotoSelectionBindings.h"
 #include "ShutterSpeedField.h"
 #include "ViewSupport.h"
 
@@ -17,16 +16,7 @@
 
 using namespace InspectorPage;
 
-namespace {
-
-std::optional<qint64> firstID(const QList<PhotoMetadata>& photos)
-{
-    return photos.isEmpty() ? std::nullopt : photos.first().id;
-}
-
-} // namespace
-
-PhotoInspector::PhotoInspector(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+PhotoInspector::PhotoInspector(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_photos(photos)
@@ -36,12 +26,12 @@ PhotoInspector::PhotoInspector(AppContext& context, const QList<PhotoMetadata>& 
     build();
 }
 
-void PhotoInspector::setPhotos(const QList<PhotoMetadata>& photos)
+void PhotoInspector::setPhotos(const PhotoSelection& photos)
 {
     if (photos == m_photos)
         return;
-    const bool samePhotos = PhotoSelectionBindings::photoIDs(photos) == PhotoSelectionBindings::photoIDs(m_photos);
-    const bool sameFirst = firstID(photos) == firstID(m_photos);
+    const bool samePhotos = photos.ids() == m_photos.ids();
+    const bool sameFirst = photos.firstID() == m_photos.firstID();
     m_photos = photos;
     if (samePhotos)
         showPhotos();

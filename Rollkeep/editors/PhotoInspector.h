@@ -1,8 +1,7 @@
 #pragma once
 
-#include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,7 +20,7 @@ struct AppContext;
 // The inspector page of the photos selected in the roll's table: their own
 // film stock, camera, lens, focal length, shutter speed, aperture and
 // capture date. Each control shows the first photo's value and writes a
-// change to every photo of the list at once. Disabled as a whole without a
+// change to every photo of the selection at once. Disabled as a whole without a
 // photo. The same photos stored again (after a write, a re-dating, a change
 // elsewhere) are taken by the controls in place; the capture-date control
 // stays the same while the first photo does.
@@ -29,11 +28,11 @@ class PhotoInspector : public QWidget {
     Q_OBJECT
 
 public:
-    PhotoInspector(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    PhotoInspector(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
 
-    const QList<PhotoMetadata>& photos() const { return m_photos; }
-    // The host's new list (after a write, or another selection).
-    void setPhotos(const QList<PhotoMetadata>& photos);
+    const PhotoSelection& photos() const { return m_photos; }
+    // The host's photos again (after a write, or another selection).
+    void setPhotos(const PhotoSelection& photos);
 
     // The controls by their titles ("Film Stock", "Camera", "Lens") or class
     // names (the exposure fields, "FilmDatePicker").
@@ -45,7 +44,7 @@ private:
     void showPhotos();
 
     AppContext& m_context;
-    QList<PhotoMetadata> m_photos;
+    PhotoSelection m_photos;
     QWidget* m_form = nullptr;
     FilmStockPicker* m_filmStock = nullptr;
     CameraPicker* m_camera = nullptr;

@@ -11,9 +11,9 @@
 namespace {
 
 template <typename Model>
-std::optional<Model> firstOf(const QList<PhotoMetadata>& photos, std::optional<Model> PhotoMetadata::*member)
+std::optional<Model> firstOf(const PhotoSelection& photos, std::optional<Model> PhotoMetadata::*member)
 {
-    return photos.isEmpty() ? std::nullopt : photos.first().*member;
+    return photos.first() ? (*photos.first()).*member : std::nullopt;
 }
 
 template <typename Model>
@@ -36,9 +36,9 @@ Binding<std::optional<Model>> modelBinding(const std::optional<Model>& first,
 } // namespace
 
 Binding<std::optional<RKFilmStock>> PhotoSelectionBindings::filmStock(
-    const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
+    const PhotoSelection& photos, DatabaseQueue& queue)
 {
-    return filmStock(firstOf(photos, &PhotoMetadata::filmStock), photoIDs(photos), queue);
+    return filmStock(firstOf(photos, &PhotoMetadata::filmStock), photos.ids(), queue);
 }
 
 Binding<std::optional<RKFilmStock>> PhotoSelectionBindings::filmStock(
@@ -61,9 +61,9 @@ Binding<std::optional<RKFilmStock>> PhotoSelectionBindings::filmStock(
 }
 
 Binding<std::optional<RKCamera>> PhotoSelectionBindings::camera(
-    const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
+    const PhotoSelection& photos, DatabaseQueue& queue)
 {
-    return camera(firstOf(photos, &PhotoMetadata::camera), photoIDs(photos), queue);
+    return camera(firstOf(photos, &PhotoMetadata::camera), photos.ids(), queue);
 }
 
 Binding<std::optional<RKCamera>> PhotoSelectionBindings::camera(
@@ -73,22 +73,14 @@ Binding<std::optional<RKCamera>> PhotoSelectionBindings::camera(
         first, ids, queue, { FilmPhoto::Columns::cameraID, FilmPhoto::Columns::lensID }, QStringLiteral("camera"));
 }
 
-Binding<std::optional<RKLens>> PhotoSelectionBindings::lens(const QList<PhotoMetadata>& photos, DatabaseQueue& queue)
+Binding<std::optional<RKLens>> PhotoSelectionBindings::lens(
+    const PhotoSelection& photos, DatabaseQueue& queue)
 {
-    return lens(firstOf(photos, &PhotoMetadata::lens), photoIDs(photos), queue);
+    return lens(firstOf(photos, &PhotoMetadata::lens), photos.ids(), queue);
 }
 
 Binding<std::optional<RKLens>> PhotoSelectionBindings::lens(
     const std::optional<RKLens>& first, const QList<std::optional<qint64>>& ids, DatabaseQueue& queue)
 {
     return modelBinding(first, ids, queue, { FilmPhoto::Columns::lensID }, QStringLiteral("lens"));
-}
-
-QList<std::optional<qint64>> PhotoSelectionBindings::photoIDs(const QList<PhotoMetadata>& photos)
-{
-    QList<std::optional<qint64>> ids;
-    ids.reserve(photos.size());
-    for (const PhotoMetadata& photo : photos)
-        ids << photo.id;
-    return ids;
 }

@@ -18,7 +18,7 @@ ShutterSpeedField::ShutterSpeedField(AppContext& context, const PhotoMetadata& p
         ExposureBindings::photo(FilmPhoto::Columns::shutterSpeed, photo, context.database), parent)
 { }
 
-ShutterSpeedField::ShutterSpeedField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent)
+ShutterSpeedField::ShutterSpeedField(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : ShutterSpeedField(
         ExposureBindings::photos(FilmPhoto::Columns::shutterSpeed, photos, context.database), parent)
 { }
@@ -34,7 +34,7 @@ void ShutterSpeedField::setRecords(AppContext& context, const FilmRollMetadata& 
     setValueBinding(ExposureBindings::roll(FilmRoll::Columns::shutterSpeed, roll, context.database));
 }
 
-void ShutterSpeedField::setRecords(AppContext& context, const QList<PhotoMetadata>& photos)
+void ShutterSpeedField::setRecords(AppContext& context, const PhotoSelection& photos)
 {
     setValueBinding(ExposureBindings::photos(FilmPhoto::Columns::shutterSpeed, photos, context.database));
 }

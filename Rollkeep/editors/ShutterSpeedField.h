@@ -3,8 +3,7 @@
 #include "ExposureValueField.h"
 #include "FilmRollMetadata.h"
 #include "PhotoMetadata.h"
-
-#include <QList>
+#include "PhotoSelection.h"
 
 struct AppContext;
 
@@ -19,14 +18,14 @@ public:
     explicit ShutterSpeedField(AppContext& context, QWidget* parent = nullptr);
     ShutterSpeedField(AppContext& context, const FilmRollMetadata& roll, QWidget* parent = nullptr);
     ShutterSpeedField(AppContext& context, const PhotoMetadata& photo, QWidget* parent = nullptr);
-    ShutterSpeedField(AppContext& context, const QList<PhotoMetadata>& photos, QWidget* parent = nullptr);
+    ShutterSpeedField(AppContext& context, const PhotoSelection& photos, QWidget* parent = nullptr);
     explicit ShutterSpeedField(ExposureBinding value, QWidget* parent = nullptr);
 
     // The same records as stored again (after a write, a re-dating, a change
     // elsewhere): the value shown follows them unless the user is typing a
     // new one, and writes go to them.
     void setRecords(AppContext& context, const FilmRollMetadata& roll);
-    void setRecords(AppContext& context, const QList<PhotoMetadata>& photos);
+    void setRecords(AppContext& context, const PhotoSelection& photos);
 
     // Reads seconds in the user's locale or with "." as the decimal point.
     static std::optional<double> parse(const QString& text);

@@ -12,7 +12,7 @@
 // event-loop gap over 50 ms.
 // Last, the main window's content with the photo inspector on that table:
 // Ctrl+A until the inspector shows all the photos (goal under 100 ms), and
-// the read of the selected photos by their ids alone, for a quarter of them
+// the inspector's read of the selection alone, for a quarter of the photos
 // and for all.
 // Build and run: bash bench/run.sh photo-table
 // ROLLKEEP_BENCH_PHOTOS sets another number of photos.
@@ -233,11 +233,12 @@ int tableOfAllPhotos(AppContext& context, const FilmRoll& empty)
     return 0;
 }
 
-// The selected photos read by their ids alone, as the inspector's query
-// does, for the first `count` photos of the catalogue.
+// The selection of the first `count` photos of the catalogue read alone, as
+// the inspector's query reads it: the ids of the photos still stored and the
+// first one's record.
 std::vector<double> selectedPhotosFetch(DatabaseQueue& queue, int count, int rounds)
 {
-    PhotoMetadata::MetadataListQuery query;
+    PhotoMetadata::SelectionQuery query;
     for (qint64 id = 1; id <= count; ++id)
         query.photoIDs.insert(id);
     std::vector<double> times;
@@ -315,7 +316,7 @@ int inspectorOfAllPhotos(AppContext& context, const FilmRoll& empty)
         qPrintable(loadAverage()));
     printFigure("Ctrl+A -> inspector shows them:", shown);
     std::printf("    (goal < 100 ms) the selected photos delivered: %s\n", qPrintable(summary(delivered)));
-    std::printf("    the selected photos read by id alone: %d photos %s; %d photos %s\n", rows / 4,
+    std::printf("    the selection read alone: %d photos %s; %d photos %s\n", rows / 4,
         qPrintable(summary(quarter)), rows, qPrintable(summary(whole)));
     printFigure("selection cleared -> inspector empty:", cleared);
     return 0;

@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "TableRecord.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString byMakeThenModel = QStringLiteral(" ORDER BY \"t\".\"make\" COLLATE localizedStandardCompare,"
@@ -13,12 +15,42 @@ qint64 count(Database& database, const QString& sql, const QVariantList& values 
     return database.scalar(sql, values).toLongLong();
 }
 
+// The ids of the photos of the set still stored, in id order. Looked up one
+// by one, each id reads the page of its photo's row, and for a large part of
+// the catalogue (every photo selected) that is most of the photo table; then
+// every photo's id is read off an index of the table instead, a small part of
+// its pages, and the selected ones are kept: several times quicker.
+QList<std::optional<qint64>> storedPhotoIDs(Database& database, const QSet<qint64>& photoIDs)
+{
+    QList<std::optional<qint64>> stored;
+    if (photoIDs.isEmpty())
+        return stored;
+    stored.reserve(photoIDs.size());
+    if (photoIDs.size() * 4 < count(database, QStringLiteral("SELECT COUNT(*) FROM \"filmPhoto\""))) {
+        database.forEachRow(
+            QStringLiteral("SELECT \"id\" FROM \"filmPhoto\" "
+                           "WHERE \"id\" IN (SELECT value FROM json_each(?)) ORDER BY \"id\""),
+            { TableRecord::idList(QList<qint64>(photoIDs.begin(), photoIDs.end())) },
+            [&](const SqlStatement& row) { stored << row.requiredInt64(0); });
+        return stored;
+    }
+    database.forEachRow(QStringLiteral("SELECT \"id\" FROM \"filmPhoto\""), {}, [&](const SqlStatement& row) {
+        if (const qint64 id = row.requiredInt64(0); photoIDs.contains(id))
+            stored << id;
+    });
+    std::sort(stored.begin(), stored.end());
+    return stored;
+}
+
 } // namespace
 
-PhotoMetadata::MetadataListQuery::Value PhotoMetadata::MetadataListQuery::fetch(Database& database) const
+PhotoSelection PhotoMetadata::SelectionQuery::fetch(Database& database) const
 {
-    return PhotoMetadata::filterPhotos(
-        database, QList<std::optional<qint64>>(photoIDs.begin(), photoIDs.end()));
+    QList<std::optional<qint64>> stored = storedPhotoIDs(database, photoIDs);
+    if (stored.isEmpty())
+        return {};
+    std::optional<PhotoMetadata> first = PhotoMetadata::filterPhoto(database, stored.constFirst());
+    return PhotoSelection(std::move(stored), std::move(first));
 }
 
 std::optional<PhotoMetadata> PhotoMetadata::MetadataQuery::fetch(Database& database) const

@@ -5,6 +5,7 @@
 #include "FilmRollMetadata.h"
 #include "PhotoListUpdate.h"
 #include "PhotoMetadata.h"
+#include "PhotoSelection.h"
 #include "Presence.h"
 #include "RKCamera.h"
 #include "RKFilmStock.h"
@@ -38,17 +39,19 @@ class DatabaseChange;
 // apply() folds it into the value in hand, which then equals what fetch()
 // would give.
 
-struct PhotoMetadata::MetadataListQuery
+struct PhotoMetadata::SelectionQuery
 {
-    using Value = QList<PhotoMetadata>;
-    // An ordered set: equal sets compare equal whatever order they were
-    // built in. An absent id names no photo.
-    std::set<std::optional<qint64>> photoIDs;
+    using Value = PhotoSelection;
+    // The selection as the activity manager holds it: an equal set compares
+    // equal whatever order it was made in, and it is taken without a copy.
+    QSet<qint64> photoIDs;
 
     static Value initialValue() { return {}; }
-    // Every photo of the set, in no particular order.
+    // The ids of the photos of the set still stored, in id order, and the
+    // whole record of the first: the records of every one of thousands of
+    // photos would not be read in the time a view has to show them.
     Value fetch(Database& database) const;
-    friend bool operator==(const MetadataListQuery&, const MetadataListQuery&) = default;
+    friend bool operator==(const SelectionQuery&, const SelectionQuery&) = default;
 };
 
 struct PhotoMetadata::MetadataQuery

@@ -17,13 +17,15 @@ QString assignments(const QList<Column>& columns, QString (*name)(Column))
 }
 
 // The selection is one bound JSON list of the selector column's values.
-void updatePhotosWhere(Database& database, const QString& selector, const QString& list,
+// Gives the rolls of the photos changed.
+QSet<qint64> updatePhotosWhere(Database& database, const QString& selector, const QString& list,
     const QList<FilmPhoto::Columns>& columns, const QVariantList& values)
 {
     QVariantList bound = values;
     bound << list;
-    database.execute(
-        QStringLiteral("UPDATE \"filmPhoto\" SET %1 WHERE \"%2\" IN (SELECT value FROM json_each(?))")
+    return FilmPhoto::rollsChangedBy(database,
+        QStringLiteral("UPDATE \"filmPhoto\" SET %1 WHERE \"%2\" IN (SELECT value FROM json_each(?)) "
+                       "RETURNING \"filmRollId\"")
             .arg(assignments(columns, &FilmPhoto::columnName), selector),
         bound);
 }
@@ -43,10 +45,10 @@ bool RowUpdates::updateRoll(Database& database, std::optional<qint64> rollID,
     return database.changes() > 0;
 }
 
-void RowUpdates::updatePhotos(Database& database, const QList<std::optional<qint64>>& photoIDs,
+QSet<qint64> RowUpdates::updatePhotos(Database& database, const QList<std::optional<qint64>>& photoIDs,
     const QList<FilmPhoto::Columns>& columns, const QVariantList& values)
 {
-    updatePhotosWhere(database, QStringLiteral("id"), TableRecord::idList(photoIDs), columns, values);
+    return updatePhotosWhere(database, QStringLiteral("id"), TableRecord::idList(photoIDs), columns, values);
 }
 
 void RowUpdates::updatePhotosAt(Database& database, const QString& storedLocations,

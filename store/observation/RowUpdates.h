@@ -4,6 +4,7 @@
 #include "FilmRoll.h"
 
 #include <QList>
+#include <QSet>
 #include <QVariantList>
 
 #include <optional>
@@ -21,8 +22,8 @@ bool updateRoll(Database& database, std::optional<qint64> rollID,
     const QList<FilmRoll::Columns>& columns, const QVariantList& values);
 
 // Sets the columns of every photo whose id is listed, in one statement;
-// absent ids match nothing.
-void updatePhotos(Database& database, const QList<std::optional<qint64>>& photoIDs,
+// absent ids match nothing. Gives the rolls of the photos it changed.
+QSet<qint64> updatePhotos(Database& database, const QList<std::optional<qint64>>& photoIDs,
     const QList<FilmPhoto::Columns>& columns, const QVariantList& values);
 
 // The same for the photos whose stored location is in `storedLocations`, a

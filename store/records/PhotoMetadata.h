@@ -43,7 +43,7 @@ struct PhotoMetadata {
     std::optional<double> shutterSpeed;
 
     // Observed queries (ObservedQueries.h).
-    struct MetadataListQuery;
+    struct SelectionQuery;
     struct MetadataQuery;
     struct Query;
 

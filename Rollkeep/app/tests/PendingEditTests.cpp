@@ -50,11 +50,11 @@ namespace {
 constexpr int waitLimit = 20000;
 const QStringList scanNames{u"frame_01.jpg"_s, u"frame_02.jpg"_s, u"frame_03.jpg"_s};
 
-QSet<qint64> shownIDs(const QList<PhotoMetadata>& photos)
+QSet<qint64> shownIDs(const PhotoSelection& photos)
 {
     QSet<qint64> ids;
-    for (const PhotoMetadata& photo : photos)
-        ids.insert(photo.id.value_or(-1));
+    for (const std::optional<qint64>& id : photos.ids())
+        ids.insert(id.value_or(-1));
     return ids;
 }
 

@@ -1,17 +1,19 @@
+#include "ApertureField.h"
 #include "BrowserTestCatalogue.h"
 #include "CameraEditView.h"
 #include "CollectionSidebar.h"
+#include "CommittingLineEdit.h"
 #include "ContentView.h"
 #include "FileError.h"
 #include "FilmDatePicker.h"
 #include "FilmRollInspector.h"
 #include "MetaInspector.h"
+#include "MetadataPreview.h"
 #include "MetadataWriteError.h"
 #include "NavigationTab.h"
 #include "NavigationTabGroup.h"
 #include "PhotoInspector.h"
 #include "TimeIntervalPicker.h"
-#include "MetadataPreview.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -28,11 +30,11 @@ namespace {
 
 constexpr int waitLimit = 10000;
 
-QSet<qint64> ids(const QList<PhotoMetadata>& photos)
+QSet<qint64> ids(const PhotoSelection& photos)
 {
     QSet<qint64> found;
-    for (const PhotoMetadata& photo : photos)
-        found.insert(photo.id.value_or(-1));
+    for (const std::optional<qint64>& id : photos.ids())
+        found.insert(id.value_or(-1));
     return found;
 }
 
@@ -229,8 +231,44 @@ private Q_SLOTS:
         }
         // A reopened window's inspector shows the current selection at once.
         ContentView reopened(catalogue.context);
-        QCOMPARE(reopened.selectedPhotosQuery()->query().photoIDs.size(), size_t(2));
+        QCOMPARE(reopened.selectedPhotosQuery()->query().photoIDs.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(ids(reopened.inspector()->photos()), (QSet<qint64>{*a.id, *b.id}), waitLimit);
+    }
+
+    // A selection changed again before the photos of the one before are
+    // read never shows them; a value stored meanwhile by anything shows.
+    void inspectorShowsTheLatestSelectionAsStored()
+    {
+        BrowserTestCatalogue catalogue;
+        const FilmRoll roll = catalogue.collection(u"Roll"_s);
+        const FilmPhoto a = catalogue.photo(roll, u"a.jpg"_s);
+        const FilmPhoto b = catalogue.photo(roll, u"b.jpg"_s);
+        const FilmPhoto c = catalogue.photo(roll, u"c.jpg"_s);
+        catalogue.activity->setSelectedRollID(roll.id);
+        catalogue.defaults->setInspectorTabSelection(1);
+        ContentView view(catalogue.context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QList<QSet<qint64>> delivered;
+        connect(view.selectedPhotosQuery(), &QueryBindingBase::resultDelivered, &view,
+            [&] { delivered << ids(view.selectedPhotos()); });
+
+        catalogue.activity->setPhotoSelection({ *a.id, *b.id });
+        catalogue.activity->setPhotoSelection({ *b.id, *c.id });
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ids(view.inspector()->photos()), (QSet<qint64> { *b.id, *c.id }), waitLimit);
+        QVERIFY(!delivered.contains(QSet<qint64> { *a.id, *b.id }));
+        QCOMPARE(view.inspector()->photos().firstID(), b.id);
+
+        auto* photos = qobject_cast<PhotoInspector*>(view.inspector()->inspector());
+        QVERIFY(photos);
+        auto* aperture = qobject_cast<ApertureField*>(photos->control(u"ApertureField"_s));
+        QVERIFY(aperture);
+        catalogue.queue().write([&](Database& database) {
+            database.execute(u"UPDATE filmPhoto SET aperture = 5.6 WHERE id = ?"_s, { *b.id });
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(aperture->textField()->text(), u"f/5.6"_s, waitLimit);
+        QCOMPARE(view.inspector()->photos().first()->aperture, std::optional(5.6));
     }
 
     void cancelledCreateSheetLeavesNoCamera()
@@ -314,7 +352,7 @@ private Q_SLOTS:
 
         // Several photos: the preview shows the first one only.
         const QList<PhotoMetadata> selected = catalogue.queue().read([&](Database& database) {
-            return PhotoMetadata::MetadataListQuery{{a.id, b.id}}.fetch(database);
+            return PhotoMetadata::filterPhotos(database, { a.id, b.id });
         });
         QCOMPARE(selected.size(), 2);
         inspector.setPhotos(selected);
@@ -327,7 +365,7 @@ private Q_SLOTS:
         photos = qobject_cast<PhotoInspector*>(inspector.inspector());
         QCOMPARE(photos->photos().size(), 2);
         QSignalSpy rebuilt(&inspector, &MetaInspector::inspectorChanged);
-        inspector.setPhotos({selected.first()});
+        inspector.setPhotos(QList { selected.first() });
         QCOMPARE(rebuilt.count(), 0);
         QCOMPARE(photos->photos().size(), 1);
     }

@@ -392,6 +392,34 @@ private Q_SLOTS:
         QVERIFY(!nothing.dateControl()->isEnabled());
     }
 
+    // Photos of two dated rolls selected together: a date pins both, and
+    // each roll, as the catalogue holds it, steps its other photos from it.
+    void severalPhotosOfTwoRollsDateBothRolls()
+    {
+        QList<qint64> selected;
+        QList<qint64> lastFrames;
+        for (const char* start : { "2024-05-01T10:00:00Z", "2024-06-01T10:00:00Z" }) {
+            const qint64 rollID = m_records->addRoll();
+            const QList<qint64> photoIDs = m_records->addPhotos(
+                rollID, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+            m_records->updateRoll(rollID, [&](FilmRoll& roll) {
+                roll.captureDate = utc(start);
+                roll.dateAdvance = 60;
+            });
+            const FilmRoll stored = m_records->roll(rollID);
+            m_records->queue().write([&](Database& db) { stored.advanceDates(db); });
+            selected << photoIDs[1];
+            lastFrames << photoIDs[2];
+        }
+        FilmDatePicker picker(context(), m_records->photoMetadata(selected));
+        QCOMPARE(picker.pickerDate(), utc("2024-05-01T10:01:00Z"));
+        picker.toggle()->click();
+        for (qint64 id : lastFrames)
+            QTRY_COMPARE(m_records->photo(id).captureDate, std::optional(utc("2024-05-01T10:02:00Z")));
+        for (qint64 id : selected)
+            QVERIFY(m_records->photo(id).datePinned);
+    }
+
     // A roll deleted while its picker is shown is not stored again.
     void deletedRollStaysDeleted()
     {

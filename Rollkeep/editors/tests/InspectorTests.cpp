@@ -597,7 +597,7 @@ private Q_SLOTS:
     {
         const FilmRoll roll = rollWith(3, false);
         const QList<PhotoMetadata> photos = photosOf(roll);
-        PhotoInspector inspector(m_app->context, {photos[0], photos[1]});
+        PhotoInspector inspector(m_app->context, QList { photos[0], photos[1] });
         inspector.datePicker()->toggle()->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -620,17 +620,17 @@ private Q_SLOTS:
         QList<PhotoMetadata> photos = photosOf(roll);
         QCOMPARE(photos.size(), 12);
         std::sort(photos.begin(), photos.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-        PhotoMetadata::MetadataListQuery selection;
+        PhotoMetadata::SelectionQuery selection;
         m_app->queue().write([&](Database& database) {
             for (qsizetype frame = 0; frame < photos.size(); ++frame) {
-                selection.photoIDs.insert(photos[frame].id);
+                selection.photoIDs.insert(*photos[frame].id);
                 database.execute(QStringLiteral("UPDATE filmPhoto SET aperture = ?, cameraId = ? WHERE id = ?"),
                                  {frame == 0 ? 8.0 : frame == 7 ? 8.4 : 1.4 + 0.5 * double(frame),
                                   frame % 2 ? *m_canon.id : *m_nikon.id,
                                   *photos[frame].id});
             }
         });
-        QueryBinding<PhotoMetadata::MetadataListQuery> selected(m_app->queue(), selection);
+        QueryBinding<PhotoMetadata::SelectionQuery> selected(m_app->queue(), selection);
         QSignalSpy delivered(&selected, &QueryBindingBase::resultDelivered);
         QVERIFY(delivered.wait(waitLimit));
         auto* inspector = new PhotoInspector(m_app->context, selected.value());
@@ -649,16 +649,17 @@ private Q_SLOTS:
         text->setFocus();
         text->selectAll();
         QTest::keyClicks(text, QStringLiteral("8"));
+        const qsizetype deliveries = delivered.count();
         QTest::keyClick(text, Qt::Key_Return);
 
         for (const FilmPhoto& photo : storedPhotos(roll)) {
             QCOMPARE(photo.cameraID, m_nikon.id);
             QCOMPARE(photo.aperture, std::optional(photo.id == photos[7].id ? 8.4 : 8.0));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(inspector->photos(), [](const PhotoMetadata& photo) {
-                                     return photo.aperture == 8.0 || photo.aperture == 8.4;
-                                 }) && inspector->photos().size() == 12,
-                                 waitLimit);
+        // The photos read again after the writes: still all twelve.
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.count() > deliveries, waitLimit);
+        QCOMPARE(inspector->photos().size(), 12);
+        QCOMPARE(inspector->photos().first()->aperture, std::optional(8.0));
         QCOMPARE(text->text(), QStringLiteral("f/8"));
         QVERIFY(text->hasFocus());
     }

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 class ObservedQueries : public ObservedCatalogueFixture
@@ -61,18 +59,60 @@ TEST_F(ObservedQueries, photoListsOrderByFileNameWithPlainTextComparisonAcrossOr
     EXPECT_TRUE(fetch(PhotoMetadata::Query { 9999 }).isEmpty());
 }
 
-TEST_F(ObservedQueries, metadataListHoldsExactlyTheNamedPhotos)
+// A few photos of the catalogue are looked up by id, most of it is read off
+// an index: either way only the photos still stored, in id order (not in the
+// index's order of rolls or models).
+TEST_F(ObservedQueries, selectionHoldsTheNamedPhotosStillStoredWithTheFirstWhole)
 {
-    const qint64 roll = addRoll(QStringLiteral("Roll"));
-    const qint64 one = addPhoto(roll, QStringLiteral("1.jpg"));
-    addPhoto(roll, QStringLiteral("2.jpg"));
-    const qint64 three = addPhoto(roll, QStringLiteral("3.jpg"));
+    const qint64 even = addRoll(QStringLiteral("Even"));
+    const qint64 odd = addRoll(QStringLiteral("Odd"));
+    const QList<qint64> cameras { addCamera(QStringLiteral("Nikon"), QStringLiteral("F3")),
+        addCamera(QStringLiteral("Canon"), QStringLiteral("A-1")) };
+    const QList<qint64> lenses { addLens(QStringLiteral("Nikon"), QStringLiteral("50mm")),
+        addLens(QStringLiteral("Canon"), QStringLiteral("50mm")) };
+    const QList<qint64> films { addFilmStock(QStringLiteral("Ilford"), QStringLiteral("HP5")),
+        addFilmStock(QStringLiteral("Kodak"), QStringLiteral("Tri-X")) };
+    QList<qint64> photos;
+    for (int frame = 1; frame <= 16; ++frame) {
+        const int kind = frame % 2;
+        const qint64 photo = addPhoto(kind ? odd : even, QStringLiteral("%1.jpg").arg(frame));
+        write([&](Database& db) {
+            db.execute(
+                QStringLiteral("UPDATE filmPhoto SET cameraId = ?, lensId = ?, filmStockId = ? WHERE id = ?"),
+                { cameras[kind], lenses[kind], films[kind], photo });
+        });
+        photos << photo;
+    }
+    const auto photoMetadata
+        = [&](qint64 id) { return read([&](Database& db) { return PhotoMetadata::filterPhoto(db, id); }); };
 
-    EXPECT_TRUE(fetch(PhotoMetadata::MetadataListQuery {}).isEmpty());
-    QList<std::optional<qint64>> found
-        = ids(fetch(PhotoMetadata::MetadataListQuery { { std::nullopt, one, three, 9999 } }));
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (QList<std::optional<qint64>> { one, three }));
+    EXPECT_EQ(fetch(PhotoMetadata::SelectionQuery {}), PhotoSelection());
+    EXPECT_EQ(fetch(PhotoMetadata::SelectionQuery { { 9999 } }), PhotoSelection());
+    const PhotoSelection few = fetch(PhotoMetadata::SelectionQuery { { photos[5], 9999, photos[2] } });
+    EXPECT_EQ(few.ids(), (QList<std::optional<qint64>> { photos[2], photos[5] }));
+    EXPECT_EQ(few.first(), photoMetadata(photos[2]));
+    QSet<qint64> all(photos.begin(), photos.end());
+    all << 9999;
+    const PhotoSelection many = fetch(PhotoMetadata::SelectionQuery { all });
+    EXPECT_EQ(many.ids(), QList<std::optional<qint64>>(photos.begin(), photos.end()));
+    EXPECT_EQ(many.first(), photoMetadata(photos[0]));
+    // What the first photo shows comes from its roll and models too, so
+    // their changes are seen.
+    EXPECT_TRUE(
+        tablesRead(PhotoMetadata::SelectionQuery { { photos[2] } }).contains(QStringLiteral("filmRoll")));
+
+    // The first photo gone, the next one is the first.
+    write([&](Database& db) {
+        db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE id = ?"), { photos[2] });
+    });
+    const PhotoSelection after = fetch(PhotoMetadata::SelectionQuery { { photos[2], photos[5] } });
+    EXPECT_EQ(after.ids(), (QList<std::optional<qint64>> { photos[5] }));
+    EXPECT_EQ(after.first(), photoMetadata(photos[5]));
+    all.remove(photos[0]);
+    write([&](Database& db) {
+        db.execute(QStringLiteral("DELETE FROM filmPhoto WHERE id = ?"), { photos[1] });
+    });
+    EXPECT_EQ(fetch(PhotoMetadata::SelectionQuery { all }).firstID(), photos[3]);
 }
 
 TEST_F(ObservedQueries, onePhotoOrNone)
@@ -261,10 +301,8 @@ TEST(ObservedQueryEquality, queriesAreEqualExactlyWhenTheirParametersAre)
     RKCamera renamed = camera;
     renamed.customName = QStringLiteral("Mine");
 
-    EXPECT_EQ((PhotoMetadata::MetadataListQuery { { 3, 1, std::nullopt } }),
-        (PhotoMetadata::MetadataListQuery { { std::nullopt, 1, 3, 3 } }));
-    EXPECT_NE((PhotoMetadata::MetadataListQuery { { 1 } }),
-        (PhotoMetadata::MetadataListQuery { { 1, std::nullopt } }));
+    EXPECT_EQ((PhotoMetadata::SelectionQuery { { 3, 1 } }), (PhotoMetadata::SelectionQuery { { 1, 3, 3 } }));
+    EXPECT_NE((PhotoMetadata::SelectionQuery { { 1 } }), (PhotoMetadata::SelectionQuery { { 1, 3 } }));
     EXPECT_NE((PhotoMetadata::Query { std::nullopt }), (PhotoMetadata::Query { 0 }));
     EXPECT_EQ(RKCamera::Makes {}, RKCamera::Makes {});
     EXPECT_NE(RKCamera::Lenses { camera }, RKCamera::Lenses { renamed });
