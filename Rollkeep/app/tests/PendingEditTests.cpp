@@ -84,14 +84,10 @@ private:
     DatabaseQueue& queue() { return m_app->rollManager().dbQueue(); }
     MainWindow* window() { return m_app->mainWindow(); }
 
-    FilmRoll storedRoll(std::optional<qint64> id)
-    {
-        return *queue().read([&](Database& database) { return FilmRoll::fetchOne(database, id); });
-    }
-
+    FilmRoll storedRoll(std::optional<qint64> id) { return AppTestCatalogue::storedRoll(queue(), id); }
     std::optional<double> storedAperture(qint64 photoID)
     {
-        return queue().read([&](Database& database) { return FilmPhoto::fetchOne(database, photoID)->aperture; });
+        return AppTestCatalogue::storedPhoto(queue(), photoID).aperture;
     }
 
     // The photos' ids in the table's order (by file name), once it lists them.

@@ -64,12 +64,11 @@ private:
 
     std::optional<double> storedShutterSpeed()
     {
-        return queue().read([&](Database& database) { return FilmPhoto::fetchOne(database, m_photo.id)->shutterSpeed; });
+        return AppTestCatalogue::storedPhoto(queue(), m_photo.id).shutterSpeed;
     }
-
     std::optional<double> storedRollShutterSpeed()
     {
-        return queue().read([&](Database& database) { return FilmRoll::fetchOne(database, m_roll.id)->shutterSpeed; });
+        return AppTestCatalogue::storedRoll(queue(), m_roll.id).shutterSpeed;
     }
 
 private Q_SLOTS:
