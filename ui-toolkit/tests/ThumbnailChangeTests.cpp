@@ -3,10 +3,7 @@
 #include "ThumbnailCache.h"
 #include "ThumbnailImage.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImageWriter>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,30 +24,9 @@ QImage awaited(QFuture<QImage> future)
     return future.result();
 }
 
-// A picture red above and blue below, so that a picture decoded from the
-// first part of its file alone shows as such.
-QImage redOverBlue(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width, height / 2, Qt::red);
-    painter.fillRect(0, height / 2, width, height - height / 2, Qt::blue);
-    return image;
-}
-
 QSize thumbnailOf(QSize stored)
 {
     return stored.scaled(150, 150, Qt::KeepAspectRatio);
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    return writer.write(image) ? bytes : QByteArray();
 }
 
 } // namespace
