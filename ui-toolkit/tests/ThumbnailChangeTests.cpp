@@ -1,3 +1,4 @@
+#include "AwaitedImage.h"
 #include "SettlingPaths.h"
 #include "TestImages.h"
 #include "ThumbnailCache.h"
@@ -16,13 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitLimit = 10000;
-
-QImage awaited(QFuture<QImage> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, waitLimit))
-        return {};
-    return future.result();
-}
 
 QSize thumbnailOf(QSize stored)
 {

@@ -1,3 +1,4 @@
+#include "AwaitedImage.h"
 #include "ForegroundStyle.h"
 #include "TestImages.h"
 #include "TestTiff.h"
@@ -21,13 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitLimit = 10000;
-
-QImage awaited(QFuture<QImage> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, waitLimit))
-        return {};
-    return future.result();
-}
 
 // Counts the warnings of the thumbnail logger while it lives.
 class WarningCounter {
