@@ -1,3 +1,4 @@
+#include "AppTestCase.h"
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 
@@ -71,17 +72,14 @@ void makeScan(const QString& path)
 // in the field) when the user runs a command: the command first stores it,
 // as a click elsewhere would, and then acts on what the field shows. The
 // scans are written by the real exiftool and read back with it.
-class PendingEditTests : public QObject {
+class PendingEditTests : public AppTestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
     QString m_scans;
     FilmRoll m_roll;
     QString m_readOnly;
 
-    DatabaseQueue& queue() { return m_app->rollManager().dbQueue(); }
     MainWindow* window() { return m_app->mainWindow(); }
 
     FilmRoll storedRoll(std::optional<qint64> id) { return AppTestCatalogue::storedRoll(queue(), id); }
@@ -204,7 +202,7 @@ private Q_SLOTS:
         m_app.reset();
         ReadOnlyPath::undo(m_readOnly);
         m_readOnly.clear();
-        m_data.reset();
+        AppTestCase::cleanup();
     }
 
     void aWriteTakesTheValueBeingTyped_data()

@@ -1,3 +1,4 @@
+#include "AppTestCase.h"
 #include "AppTestFolders.h"
 #include "TestImages.h"
 #include "TestTiff.h"
@@ -56,14 +57,13 @@ bool isRedOverBlue(const QImage& image)
 // A scan's thumbnail in the photo table follows its file on disk, through
 // the real folder watcher: written slowly, rewritten in place, or in a
 // folder that goes away and comes back.
-class ThumbnailsFollowScansTests : public QObject {
+class ThumbnailsFollowScansTests : public AppTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_app = startFreshApplication(*m_data);
+        AppTestCase::init();
         m_app->showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
     }
@@ -71,8 +71,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_arrived.reset();
-        m_app.reset();
-        m_data.reset();
+        AppTestCase::cleanup();
     }
 
     // Seen: a scanner writing a TIFF 1 MB at a time; the row appears with
@@ -264,8 +263,6 @@ private:
         return false;
     }
 
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
     std::unique_ptr<QSignalSpy> m_arrived;
 };
 
