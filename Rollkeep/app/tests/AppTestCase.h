@@ -3,11 +3,13 @@
 #include "AppTestFolders.h"
 
 #include "DatabaseQueue.h"
+#include "MainWindow.h"
 #include "RollManager.h"
 #include "RollkeepApp.h"
 
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -22,6 +24,13 @@ protected:
     std::unique_ptr<RollkeepApp> m_app;
 
     DatabaseQueue& queue() const { return m_app->rollManager().dbQueue(); }
+
+    // Shows the main window; whether it became the active window in time.
+    bool showActiveMainWindow()
+    {
+        m_app->showMainWindow();
+        return QTest::qWaitForWindowActive(m_app->mainWindow());
+    }
 
 protected Q_SLOTS:
     void init()

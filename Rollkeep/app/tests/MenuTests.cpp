@@ -115,8 +115,7 @@ private Q_SLOTS:
     void init()
     {
         AppTestCase::init();
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
+        QVERIFY(showActiveMainWindow());
         m_menus = m_app->menuBar();
         QVERIFY(m_menus);
     }

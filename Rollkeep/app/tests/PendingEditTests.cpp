@@ -110,8 +110,7 @@ private:
         });
         m_app->activityManager().selectRollID(m_roll.id);
         m_app->defaults().setInspectorTabSelection(0);
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(showActiveMainWindow());
     }
 
     // The field of the inspector on show, once it shows the selected roll or
@@ -282,8 +281,7 @@ private Q_SLOTS:
         ActivityManager& activity = m_app->activityManager();
         activity.setShowError(false);
         activity.selectRollID(m_roll.id);
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(showActiveMainWindow());
 
         CommittingLineEdit* text = field(u"ApertureField"_s);
         typeWithoutReturn(text, u"22"_s);

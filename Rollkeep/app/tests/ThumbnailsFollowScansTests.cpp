@@ -64,8 +64,7 @@ private Q_SLOTS:
     void init()
     {
         AppTestCase::init();
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
+        QVERIFY(showActiveMainWindow());
     }
 
     void cleanup()
