@@ -6,6 +6,7 @@
 // as scanners write them. Prints figures; asserts nothing.
 
 #include "ProcessStatus.h"
+#include "TestTiff.h"
 #include "ThumbnailCache.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <sys/resource.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -95,16 +95,15 @@ QStringList makeScans(const QString& folder)
 
 constexpr int tiffCount = 12;
 
-// How a scanner may store a scan's rows.
-struct TiffLayout {
+// How a scanner may store a scan's rows, by name.
+struct StoredAs {
     QString name;
-    uint32_t rowsPerStrip;
-    uint16_t compression = COMPRESSION_NONE;
+    TestImages::TiffLayout layout;
 };
 
-// 16-bit RGB TIFFs as a scanner writes them, row by row, stored as `layout`
-// says (differenced when compressed, as scanners do).
-QStringList makeTiffs(const QString& folder, const TiffLayout& layout)
+// 16-bit RGB TIFFs as a scanner writes them, row by row, stored as `stored`
+// says.
+QStringList makeTiffs(const QString& folder, const StoredAs& stored)
 {
     QStringList paths;
     for (int i = 0; i < tiffCount; ++i)
@@ -113,33 +112,20 @@ QStringList makeTiffs(const QString& folder, const TiffLayout& layout)
     for (int i = 0; i < tiffCount; ++i)
         indices[size_t(i)] = i;
     QtConcurrent::blockingMap(indices, [&](int i) {
-        TIFF* tiff = TIFFOpen(QFile::encodeName(paths[i]).constData(), "w");
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
-        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
-        if (layout.compression != COMPRESSION_NONE)
-            TIFFSetField(tiff, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
         std::minstd_rand random(i + 1);
         std::uniform_int_distribution<int> grain(-4000, 4000);
-        std::vector<uint16_t> row(size_t(width) * 3);
-        for (int y = 0; y < height; ++y) {
+        TestImages::writeTiff(paths[i], width, height, stored.layout, [&](int y, void* row) {
+            auto* samples = static_cast<uint16_t*>(row);
             for (int x = 0; x < width; ++x) {
                 const int g = grain(random);
-                row[size_t(x) * 3] = uint16_t(std::clamp(x * 65535 / width + g, 0, 65535));
-                row[size_t(x) * 3 + 1] = uint16_t(std::clamp(y * 65535 / height + g, 0, 65535));
-                row[size_t(x) * 3 + 2] = uint16_t(std::clamp(((x + y + i * 97) % 512) * 128 + g, 0, 65535));
+                samples[size_t(x) * 3] = uint16_t(std::clamp(x * 65535 / width + g, 0, 65535));
+                samples[size_t(x) * 3 + 1] = uint16_t(std::clamp(y * 65535 / height + g, 0, 65535));
+                samples[size_t(x) * 3 + 2] = uint16_t(std::clamp(((x + y + i * 97) % 512) * 128 + g, 0, 65535));
             }
-            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
-        }
-        TIFFClose(tiff);
+        });
     });
     print(QStringLiteral("%1 16-bit TIFF scans of %2x%3, %4, %5 MB each")
-              .arg(tiffCount).arg(width).arg(height).arg(layout.name)
+              .arg(tiffCount).arg(width).arg(height).arg(stored.name)
               .arg(double(QFileInfo(paths[0]).size()) / 1e6, 0, 'f', 1));
     return paths;
 }
@@ -330,21 +316,22 @@ int main(int argc, char** argv)
               .arg(thumbnailSize).arg(repetitions).arg(ThumbnailCache().decodingThreads().maxThreadCount())
               .arg(toolParallelism));
 
-    const QList<TiffLayout> layouts = {
-        {QStringLiteral("in strips of 16 rows"), 16},
-        {QStringLiteral("in strips of 128 rows"), 128},
-        {QStringLiteral("in one strip"), uint32_t(height)},
-        {QStringLiteral("in one Deflate strip"), uint32_t(height), COMPRESSION_ADOBE_DEFLATE},
-        {QStringLiteral("in one LZW strip"), uint32_t(height), COMPRESSION_LZW},
+    // Compressed as scanners do, the samples differenced.
+    const QList<StoredAs> layouts = {
+        {QStringLiteral("in strips of 16 rows"), {16}},
+        {QStringLiteral("in strips of 128 rows"), {128}},
+        {QStringLiteral("in one strip"), {uint32_t(height)}},
+        {QStringLiteral("in one Deflate strip"), {uint32_t(height), COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL}},
+        {QStringLiteral("in one LZW strip"), {uint32_t(height), COMPRESSION_LZW, PREDICTOR_HORIZONTAL}},
     };
     QDir(folder.path()).mkdir(QStringLiteral("tiff"));
-    for (const TiffLayout& layout : layouts) {
+    for (const StoredAs& stored : layouts) {
         // One layout on disk at a time: each is 1.7 GB.
-        const QStringList tiffs = makeTiffs(folder.filePath(QStringLiteral("tiff")), layout);
+        const QStringList tiffs = makeTiffs(folder.filePath(QStringLiteral("tiff")), stored);
         print(QStringLiteral("  TIFF %1, ThumbnailCache: %2; load average %3")
-                  .arg(layout.name, measuredApart(tiffs), loadAverage()));
+                  .arg(stored.name, measuredApart(tiffs), loadAverage()));
         // Against the tool once, on the commonest layout.
-        if (layout.rowsPerStrip == 16)
+        if (stored.layout.rowsPerStrip == 16)
             timeVipsOnTiffs(tiffs, outFolder);
         for (const QString& tiff : tiffs)
             QFile::remove(tiff);

@@ -51,6 +51,18 @@ QString answeredRow()
         .arg(answersFor(QStringLiteral("\"filmPhoto\".\"url\"")));
 }
 
+// Moves the photos `match` selects (with ?1 the roll the change is made for)
+// that the change answers for, as `assignments` sets their location; gives
+// the rolls whose photos moved.
+QSet<qint64> movePhotos(Database& database, const QString& assignments, const QString& match,
+    const QVariantList& values)
+{
+    return FilmPhoto::rollsChangedBy(database,
+        QStringLiteral("UPDATE \"filmPhoto\" SET %1 WHERE %2 AND %3 RETURNING \"filmRollId\"")
+            .arg(assignments, match, answeredRow()),
+        values);
+}
+
 } // namespace
 
 QSet<qint64> filesLeft(Database& database, qint64 roll, const QStringList& storedFiles)
@@ -95,10 +107,8 @@ QSet<qint64> fileRenamed(Database& database, qint64 roll, const QString& from, c
 {
     // The table refuses to move a photo onto a location its roll lists
     // already; such a row stays behind and leaves with the old name.
-    QSet<qint64> changed = FilmPhoto::rollsChangedBy(database,
-        QStringLiteral("UPDATE \"filmPhoto\" SET \"url\" = ?3, \"filename\" = ?4 WHERE \"url\" = ?2 AND %1 "
-                       "RETURNING \"filmRollId\"")
-            .arg(answeredRow()),
+    QSet<qint64> changed = movePhotos(database, QStringLiteral("\"url\" = ?3, \"filename\" = ?4"),
+        QStringLiteral("\"url\" = ?2"),
         {roll, StoredPath::encode(from), StoredPath::encode(to), StoredPath::fileNameWithoutExtension(to)});
     changed.unite(filesLeft(database, roll, {StoredPath::encode(from)}));
     changed.unite(fileArrived(database, roll, to));
@@ -107,11 +117,8 @@ QSet<qint64> fileRenamed(Database& database, qint64 roll, const QString& from, c
 
 QSet<qint64> folderRenamed(Database& database, qint64 roll, const QString& from, const QString& to)
 {
-    QSet<qint64> changed = FilmPhoto::rollsChangedBy(database,
-        QStringLiteral("UPDATE \"filmPhoto\" SET \"url\" = ?3 || substr(\"url\", length(?2) + 1) "
-                       "WHERE substr(\"url\", 1, length(?2)) = ?2 AND %1 RETURNING \"filmRollId\"")
-            .arg(answeredRow()),
-        {roll, folderPrefix(from), folderPrefix(to)});
+    QSet<qint64> changed = movePhotos(database, QStringLiteral("\"url\" = ?3 || substr(\"url\", length(?2) + 1)"),
+        QStringLiteral("substr(\"url\", 1, length(?2)) = ?2"), {roll, folderPrefix(from), folderPrefix(to)});
     changed.unite(folderLeft(database, roll, from));
     return changed;
 }

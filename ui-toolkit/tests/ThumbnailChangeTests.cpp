@@ -1,12 +1,10 @@
+#include "AwaitedImage.h"
 #include "SettlingPaths.h"
 #include "TestImages.h"
 #include "ThumbnailCache.h"
 #include "ThumbnailImage.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImageWriter>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,37 +18,9 @@ namespace {
 
 constexpr int waitLimit = 10000;
 
-QImage awaited(QFuture<QImage> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, waitLimit))
-        return {};
-    return future.result();
-}
-
-// A picture red above and blue below, so that a picture decoded from the
-// first part of its file alone shows as such.
-QImage redOverBlue(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width, height / 2, Qt::red);
-    painter.fillRect(0, height / 2, width, height - height / 2, Qt::blue);
-    return image;
-}
-
 QSize thumbnailOf(QSize stored)
 {
     return stored.scaled(150, 150, Qt::KeepAspectRatio);
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    return writer.write(image) ? bytes : QByteArray();
 }
 
 } // namespace

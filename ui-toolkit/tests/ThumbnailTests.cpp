@@ -1,5 +1,7 @@
+#include "AwaitedImage.h"
 #include "ForegroundStyle.h"
 #include "TestImages.h"
+#include "TestTiff.h"
 #include "ThumbnailCache.h"
 #include "ThumbnailImage.h"
 
@@ -11,11 +13,8 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include <tiffio.h>
-
 #include <cmath>
 #include <memory>
-#include <vector>
 
 using namespace TestImages;
 using namespace Qt::StringLiterals;
@@ -23,13 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitLimit = 10000;
-
-QImage awaited(QFuture<QImage> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, waitLimit))
-        return {};
-    return future.result();
-}
 
 // Counts the warnings of the thumbnail logger while it lives.
 class WarningCounter {
@@ -49,30 +41,20 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-// Writes a 16-bit RGB TIFF row by row, red on the left half and blue on the
-// right, without the whole picture in memory.
+// Writes a 16-bit RGB TIFF in Deflate strips of 64 rows, red on the left
+// half and blue on the right.
 bool writeTiff16(const QString& path, int width, int height, uint16_t orientation)
 {
-    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tiff)
-        return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
-    std::vector<uint16_t> row(size_t(width) * 3, 0);
-    for (int x = 0; x < width; ++x)
-        row[size_t(x) * 3 + (x < width / 2 ? 0 : 2)] = 65535;
-    bool written = true;
-    for (int y = 0; written && y < height; ++y)
-        written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) >= 0;
-    TIFFClose(tiff);
-    return written;
+    const TiffLayout layout{
+        .rowsPerStrip = 64, .compression = COMPRESSION_ADOBE_DEFLATE, .orientation = orientation};
+    return writeTiff(path, width, height, layout, [width](int, void* row) {
+        auto* samples = static_cast<uint16_t*>(row);
+        for (int x = 0; x < width; ++x) {
+            samples[size_t(x) * 3] = x < width / 2 ? 65535 : 0;
+            samples[size_t(x) * 3 + 1] = 0;
+            samples[size_t(x) * 3 + 2] = x < width / 2 ? 0 : 65535;
+        }
+    });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TestImages.h"
+#include "TestTiff.h"
 #include "ThumbnailCache.h"
 #include "TiffStripStream.h"
 
@@ -11,42 +12,19 @@
 #include <random>
 #include <vector>
 
+using namespace TestImages;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Layout {
-    uint32_t rowsPerStrip = 16;
-    uint16_t compression = COMPRESSION_NONE;
-    uint16_t predictor = PREDICTOR_NONE;
-    bool bigEndian = false;
-    uint16_t bits = 16;
-    uint16_t samples = 3;
-};
-
 // A scan-like picture with grain (so that compressed data is as varied as a
 // real scan's) over a red-to-blue gradient, stored as `layout` says. The same
 // seed gives the same picture in every layout.
-bool writeScan(const QString& path, int width, int height, const Layout& layout)
+bool writeScan(const QString& path, int width, int height, const TiffLayout& layout)
 {
-    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), layout.bigEndian ? "wb" : "wl");
-    if (!tiff)
-        return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bits);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(layout.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
-    if (layout.predictor != PREDICTOR_NONE)
-        TIFFSetField(tiff, TIFFTAG_PREDICTOR, layout.predictor);
     std::minstd_rand random(11);
     std::uniform_int_distribution<int> grain(-2500, 2500);
-    std::vector<unsigned char> row(size_t(TIFFScanlineSize64(tiff)));
-    bool written = true;
-    for (int y = 0; written && y < height; ++y) {
+    return writeTiff(path, width, height, layout, [&](int y, void* row) {
         for (int x = 0; x < width; ++x) {
             const int red = (width - x) * 65535 / width;
             const int values[3] = {red, y * 65535 / height, 65535 - red};
@@ -54,15 +32,12 @@ bool writeScan(const QString& path, int width, int height, const Layout& layout)
                 const int value = std::clamp(values[sample] + grain(random), 0, 65535) >> (16 - layout.bits);
                 const size_t at = size_t(x) * layout.samples + size_t(sample);
                 if (layout.bits == 16)
-                    reinterpret_cast<uint16_t*>(row.data())[at] = uint16_t(value);
+                    static_cast<uint16_t*>(row)[at] = uint16_t(value);
                 else
-                    row[at] = uint8_t(value);
+                    static_cast<uint8_t*>(row)[at] = uint8_t(value);
             }
         }
-        written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) >= 0;
-    }
-    TIFFClose(tiff);
-    return written;
+    });
 }
 
 } // namespace
@@ -85,23 +60,25 @@ private Q_SLOTS:
 
     void aScanInOneStripGetsTheThumbnailOfOneInStrips_data()
     {
-        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<TiffLayout>("layout");
         const uint32_t one = 100000;
-        QTest::newRow("uncompressed") << Layout{one};
-        QTest::newRow("Deflate with differencing") << Layout{one, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL};
-        QTest::newRow("LZW with differencing") << Layout{one, COMPRESSION_LZW, PREDICTOR_HORIZONTAL};
-        QTest::newRow("LZW") << Layout{one, COMPRESSION_LZW};
-        QTest::newRow("LZW, big-endian") << Layout{one, COMPRESSION_LZW, PREDICTOR_HORIZONTAL, true};
-        QTest::newRow("PackBits, big-endian") << Layout{one, COMPRESSION_PACKBITS, PREDICTOR_NONE, true};
-        QTest::newRow("8-bit grey, Deflate") << Layout{one, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, false, 8, 1};
+        QTest::newRow("uncompressed") << TiffLayout{one};
+        QTest::newRow("Deflate with differencing")
+            << TiffLayout{one, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL};
+        QTest::newRow("LZW with differencing") << TiffLayout{one, COMPRESSION_LZW, PREDICTOR_HORIZONTAL};
+        QTest::newRow("LZW") << TiffLayout{one, COMPRESSION_LZW};
+        QTest::newRow("LZW, big-endian") << TiffLayout{one, COMPRESSION_LZW, PREDICTOR_HORIZONTAL, true};
+        QTest::newRow("PackBits, big-endian") << TiffLayout{one, COMPRESSION_PACKBITS, PREDICTOR_NONE, true};
+        QTest::newRow("8-bit grey, Deflate")
+            << TiffLayout{one, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, false, 8, 1};
     }
 
     void aScanInOneStripGetsTheThumbnailOfOneInStrips()
     {
-        QFETCH(Layout, layout);
+        QFETCH(TiffLayout, layout);
         // Over a megabyte of samples, so that LZW fills its table again and again.
         const int width = 900, height = 600;
-        Layout strips = layout;
+        TiffLayout strips = layout;
         strips.rowsPerStrip = 16;
         strips.compression = COMPRESSION_NONE;
         strips.predictor = PREDICTOR_NONE;
@@ -137,8 +114,8 @@ private Q_SLOTS:
         QCOMPARE(thumbnail, expected);
         // The picture, not a blank: red on the left, blue on the right.
         if (layout.samples == 3) {
-            QVERIFY(TestImages::near(thumbnail.pixelColor(3, 50), QColor(250, 128, 5), 30));
-            QVERIFY(TestImages::near(thumbnail.pixelColor(146, 50), QColor(5, 128, 250), 30));
+            QVERIFY(near(thumbnail.pixelColor(3, 50), QColor(250, 128, 5), 30));
+            QVERIFY(near(thumbnail.pixelColor(146, 50), QColor(5, 128, 250), 30));
         }
     }
 };

@@ -36,4 +36,15 @@ inline FilmPhoto storeScan(DatabaseQueue& queue, const FilmRoll& roll, const QSt
     });
 }
 
+// The roll and the photo as the catalogue holds them now.
+inline FilmRoll storedRoll(DatabaseQueue& queue, std::optional<qint64> id)
+{
+    return *queue.read([&](Database& database) { return FilmRoll::fetchOne(database, id); });
+}
+
+inline FilmPhoto storedPhoto(DatabaseQueue& queue, std::optional<qint64> id)
+{
+    return *queue.read([&](Database& database) { return FilmPhoto::fetchOne(database, id); });
+}
+
 } // namespace AppTestCatalogue

@@ -1,3 +1,4 @@
+#include "AppTestCase.h"
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 #include "BusyQueue.h"
@@ -107,24 +108,16 @@ QAction* entry(QMenu* menu, const QString& text)
 
 } // namespace
 
-class MenuTests : public QObject {
+class MenuTests : public AppTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_app = startFreshApplication(*m_data);
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
+        AppTestCase::init();
+        QVERIFY(showActiveMainWindow());
         m_menus = m_app->menuBar();
         QVERIFY(m_menus);
-    }
-
-    void cleanup()
-    {
-        m_app.reset();
-        m_data.reset();
     }
 
     void theMenusHoldTheirEntriesWithShortcuts_data()
@@ -813,10 +806,6 @@ private:
         return AppTestCatalogue::storeScan(queue(), roll, roll.directoryURL.value_or(m_data->path()) + u'/' + fileName);
     }
 
-    DatabaseQueue& queue() const { return m_app->rollManager().dbQueue(); }
-
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
     MenuBar* m_menus = nullptr;
 };
 

@@ -1,3 +1,4 @@
+#include "AppTestCase.h"
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 
@@ -71,27 +72,20 @@ void makeScan(const QString& path)
 // in the field) when the user runs a command: the command first stores it,
 // as a click elsewhere would, and then acts on what the field shows. The
 // scans are written by the real exiftool and read back with it.
-class PendingEditTests : public QObject {
+class PendingEditTests : public AppTestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
     QString m_scans;
     FilmRoll m_roll;
     QString m_readOnly;
 
-    DatabaseQueue& queue() { return m_app->rollManager().dbQueue(); }
     MainWindow* window() { return m_app->mainWindow(); }
 
-    FilmRoll storedRoll(std::optional<qint64> id)
-    {
-        return *queue().read([&](Database& database) { return FilmRoll::fetchOne(database, id); });
-    }
-
+    FilmRoll storedRoll(std::optional<qint64> id) { return AppTestCatalogue::storedRoll(queue(), id); }
     std::optional<double> storedAperture(qint64 photoID)
     {
-        return queue().read([&](Database& database) { return FilmPhoto::fetchOne(database, photoID)->aperture; });
+        return AppTestCatalogue::storedPhoto(queue(), photoID).aperture;
     }
 
     // The photos' ids in the table's order (by file name), once it lists them.
@@ -116,8 +110,7 @@ private:
         });
         m_app->activityManager().selectRollID(m_roll.id);
         m_app->defaults().setInspectorTabSelection(0);
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(showActiveMainWindow());
     }
 
     // The field of the inspector on show, once it shows the selected roll or
@@ -208,7 +201,7 @@ private Q_SLOTS:
         m_app.reset();
         ReadOnlyPath::undo(m_readOnly);
         m_readOnly.clear();
-        m_data.reset();
+        AppTestCase::cleanup();
     }
 
     void aWriteTakesTheValueBeingTyped_data()
@@ -288,8 +281,7 @@ private Q_SLOTS:
         ActivityManager& activity = m_app->activityManager();
         activity.setShowError(false);
         activity.selectRollID(m_roll.id);
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(showActiveMainWindow());
 
         CommittingLineEdit* text = field(u"ApertureField"_s);
         typeWithoutReturn(text, u"22"_s);

@@ -1,4 +1,7 @@
+#include "AppTestCase.h"
 #include "AppTestFolders.h"
+#include "TestImages.h"
+#include "TestTiff.h"
 
 #include "ActivityManager.h"
 #include "ContentView.h"
@@ -12,79 +15,34 @@
 #include "ThumbnailCache.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <tiffio.h>
-
 #include <functional>
 #include <memory>
-#include <vector>
 
+using namespace TestImages;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int waitLimit = 20000;
 
-// Red above and blue below, so that a picture read from the first part of
-// its file alone shows as such.
-QImage redOverBlue(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width, height / 2, Qt::red);
-    painter.fillRect(0, height / 2, width, height - height / 2, Qt::blue);
-    return image;
-}
-
-QByteArray jpegOf(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    writer.write(image);
-    return bytes;
-}
-
 // A 16-bit scan as a scanner writes it: rows in strips, the directory last.
 QByteArray tiffScan(const QString& scratch, int width, int height)
 {
-    TIFF* tiff = TIFFOpen(QFile::encodeName(scratch).constData(), "w");
-    if (!tiff)
-        return {};
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
-    std::vector<uint16_t> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
+    const bool written = writeTiff(scratch, width, height, TiffLayout{}, [&](int y, void* row) {
+        auto* samples = static_cast<uint16_t*>(row);
         for (int x = 0; x < width; ++x) {
-            row[size_t(x) * 3] = y < height / 2 ? 65535 : 0;
-            row[size_t(x) * 3 + 1] = 0;
-            row[size_t(x) * 3 + 2] = y < height / 2 ? 0 : 65535;
+            samples[size_t(x) * 3] = y < height / 2 ? 65535 : 0;
+            samples[size_t(x) * 3 + 1] = 0;
+            samples[size_t(x) * 3 + 2] = y < height / 2 ? 0 : 65535;
         }
-        TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
-    }
-    TIFFClose(tiff);
+    });
     QFile file(scratch);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool near(QColor color, QColor expected)
-{
-    return qAbs(color.red() - expected.red()) <= 40 && qAbs(color.green() - expected.green()) <= 40
-        && qAbs(color.blue() - expected.blue()) <= 40;
+    return written && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Whether the picture is red above and blue below.
@@ -99,23 +57,20 @@ bool isRedOverBlue(const QImage& image)
 // A scan's thumbnail in the photo table follows its file on disk, through
 // the real folder watcher: written slowly, rewritten in place, or in a
 // folder that goes away and comes back.
-class ThumbnailsFollowScansTests : public QObject {
+class ThumbnailsFollowScansTests : public AppTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_app = startFreshApplication(*m_data);
-        m_app->showMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
+        AppTestCase::init();
+        QVERIFY(showActiveMainWindow());
     }
 
     void cleanup()
     {
         m_arrived.reset();
-        m_app.reset();
-        m_data.reset();
+        AppTestCase::cleanup();
     }
 
     // Seen: a scanner writing a TIFF 1 MB at a time; the row appears with
@@ -140,7 +95,7 @@ private Q_SLOTS:
         const QString scan = folder + u'/' + name;
         const QByteArray bytes = name.endsWith(u".tif"_s)
             ? tiffScan(m_data->filePath(u"scratch.tif"_s), 1200, 900)
-            : jpegOf(redOverBlue(600, 800));
+            : encoded(redOverBlue(600, 800), "jpeg");
         QVERIFY(bytes.size() > 4 * pieceSize);
         if (rewritten) {
             // The scan as it was first written, drawn.
@@ -148,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(first.open(QIODevice::WriteOnly));
             QImage green(800, 600, QImage::Format_RGB32);
             green.fill(Qt::green);
-            first.write(jpegOf(green));
+            first.write(encoded(green, "jpeg"));
             first.close();
             QTRY_VERIFY_WITH_TIMEOUT(near(thumbnailColour(scan), Qt::green), waitLimit);
         }
@@ -185,7 +140,7 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
         const QString folder = m_data->filePath(u"Roll 7"_s);
         QVERIFY(QDir().mkpath(folder));
-        const QByteArray jpeg = jpegOf(redOverBlue(600, 800));
+        const QByteArray jpeg = encoded(redOverBlue(600, 800), "jpeg");
         const QStringList scans{folder + u"/one.jpg"_s, folder + u"/two.jpg"_s};
         for (const QString& scan : scans) {
             QFile file(scan);
@@ -307,8 +262,6 @@ private:
         return false;
     }
 
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
     std::unique_ptr<QSignalSpy> m_arrived;
 };
 

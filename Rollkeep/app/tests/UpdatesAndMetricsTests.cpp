@@ -1,3 +1,4 @@
+#include "AppTestCase.h"
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 
@@ -73,7 +74,7 @@ private:
 
 } // namespace
 
-class UpdatesAndMetricsTests : public QObject
+class UpdatesAndMetricsTests : public AppTestCase
 {
     Q_OBJECT
 
@@ -89,18 +90,6 @@ private Q_SLOTS:
         qputenv("ROLLKEEP_INFLUX_TOKEN", metricsToken);
         qunsetenv("ROLLKEEP_UPDATE_FEED_URL");
         LogRecord::start();
-    }
-
-    void init()
-    {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_app = startFreshApplication(*m_data);
-    }
-
-    void cleanup()
-    {
-        m_app.reset();
-        m_data.reset();
     }
 
     void theSettingsTabsHoldTheProcessTableAndTheApplicationsUpdater()
@@ -241,8 +230,6 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
 };
 
 int main(int argc, char* argv[])

@@ -1,3 +1,4 @@
+#include "AppTestCase.h"
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 
@@ -51,42 +52,30 @@ void typeWithoutReturn(QLineEdit* text, const QString& typed)
 // Escape in the application's windows: with a value being typed it puts the
 // stored value back and writes nothing; a second Escape closes the viewer or
 // the settings, as one without an edit always did.
-class WindowEscapeTests : public QObject {
+class WindowEscapeTests : public AppTestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
     FilmRoll m_roll;
     FilmPhoto m_photo;
 
-    DatabaseQueue& queue() { return m_app->rollManager().dbQueue(); }
-
     std::optional<double> storedShutterSpeed()
     {
-        return queue().read([&](Database& database) { return FilmPhoto::fetchOne(database, m_photo.id)->shutterSpeed; });
+        return AppTestCatalogue::storedPhoto(queue(), m_photo.id).shutterSpeed;
     }
-
     std::optional<double> storedRollShutterSpeed()
     {
-        return queue().read([&](Database& database) { return FilmRoll::fetchOne(database, m_roll.id)->shutterSpeed; });
+        return AppTestCatalogue::storedRoll(queue(), m_roll.id).shutterSpeed;
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_app = startFreshApplication(*m_data);
+        AppTestCase::init();
         FilmRoll roll = FilmRoll::collection(u"Roll 1"_s, FileSource::filmScanner);
         roll.shutterSpeed = 1.0 / 125;
         m_roll = AppTestCatalogue::storeRoll(queue(), roll);
         m_photo = AppTestCatalogue::storeScan(queue(), m_roll, m_data->filePath(u"one.jpg"_s));
-    }
-
-    void cleanup()
-    {
-        m_app.reset();
-        m_data.reset();
     }
 
     void theFirstEscapeInAViewerTakesTheEditBackTheSecondClosesIt()

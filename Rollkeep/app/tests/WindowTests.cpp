@@ -1,3 +1,4 @@
+#include "AppTestCase.h"
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 
@@ -37,22 +38,10 @@
 
 using namespace Qt::StringLiterals;
 
-class WindowTests : public QObject {
+class WindowTests : public AppTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_app = startFreshApplication(*m_data);
-    }
-
-    void cleanup()
-    {
-        m_app.reset();
-        m_data.reset();
-    }
-
     void theMainWindowHidesOnCloseAndComesBackWithItsState()
     {
         const FilmRoll roll = storeRoll(u"Roll 1"_s);
@@ -353,9 +342,6 @@ private:
     {
         return AppTestCatalogue::storeScan(m_app->rollManager().dbQueue(), roll, m_data->filePath(fileName));
     }
-
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<RollkeepApp> m_app;
 };
 
 int main(int argc, char* argv[])

@@ -1,4 +1,4 @@
-#include "BrowserTestCatalogue.h"
+#include "BrowserTestCase.h"
 #include "CameraList.h"
 #include "CameraListModel.h"
 #include "FilmStockList.h"
@@ -55,19 +55,11 @@ QAction* entry(const QMenu& menu, const QString& text)
 
 } // namespace
 
-class LibraryListTests : public QObject
+class LibraryListTests : public BrowserTestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { isolateBrowserSettings(m_settings); }
-    void init()
-    {
-        QSettings().clear();
-        m_catalogue = std::make_unique<BrowserTestCatalogue>();
-    }
-    void cleanup() { m_catalogue.reset(); }
-
     void sectionTitlesInCodePointOrder_data();
     void sectionTitlesInCodePointOrder();
     void filmStocksBySpeedWithinManufacturer();
@@ -81,10 +73,6 @@ private Q_SLOTS:
     void loadedFilmSubmenuLoadsEveryCamera();
     void rightClickLeavesTheSelection();
     void selectionRoundTripsAsSidebarSelections();
-
-private:
-    QTemporaryDir m_settings;
-    std::unique_ptr<BrowserTestCatalogue> m_catalogue;
 };
 
 void LibraryListTests::sectionTitlesInCodePointOrder_data()

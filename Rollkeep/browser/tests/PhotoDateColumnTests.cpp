@@ -1,4 +1,4 @@
-#include "BrowserTestCatalogue.h"
+#include "BrowserTestCase.h"
 #include "PhotoTable.h"
 #include "PhotoTableModel.h"
 #include "WidestDate.h"
@@ -80,26 +80,14 @@ private:
 
 // The photo table's Date column: wide enough for the widest date, and every
 // date drawn whole.
-class PhotoDateColumnTests : public QObject
+class PhotoDateColumnTests : public BrowserTestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { isolateBrowserSettings(m_settings); }
-    void init()
-    {
-        QSettings().clear();
-        m_catalogue = std::make_unique<BrowserTestCatalogue>();
-    }
-    void cleanup() { m_catalogue.reset(); }
-
     void theDateColumnShowsEveryDateWhole_data();
     void theDateColumnShowsEveryDateWhole();
     void theWidestDateIsFoundFieldByField();
-
-private:
-    QTemporaryDir m_settings;
-    std::unique_ptr<BrowserTestCatalogue> m_catalogue;
 };
 
 void PhotoDateColumnTests::theDateColumnShowsEveryDateWhole_data()

@@ -1,4 +1,4 @@
-#include "BrowserTestCatalogue.h"
+#include "BrowserTestCase.h"
 #include "FileManagerReveal.h"
 #include "ImageDropGate.h"
 #include "KeyboardHeaderView.h"
@@ -145,21 +145,15 @@ struct SortCatalogue
 
 } // namespace
 
-class PhotoTableTests : public QObject
+class PhotoTableTests : public BrowserTestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { isolateBrowserSettings(m_settings); }
-    void init()
-    {
-        QSettings().clear();
-        m_catalogue = std::make_unique<BrowserTestCatalogue>();
-    }
     void cleanup()
     {
         m_tables.reset();
-        m_catalogue.reset();
+        BrowserTestCase::cleanup();
     }
 
     void cellsShowLensValuesAndRollDefaults();
@@ -203,8 +197,6 @@ private:
         return table;
     }
 
-    QTemporaryDir m_settings;
-    std::unique_ptr<BrowserTestCatalogue> m_catalogue;
     std::unique_ptr<PhotoTable> m_tables;
 };
 

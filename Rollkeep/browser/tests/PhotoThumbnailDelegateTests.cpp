@@ -1,4 +1,4 @@
-#include "BrowserTestCatalogue.h"
+#include "BrowserTestCase.h"
 #include "PhotoTable.h"
 #include "PhotoTableModel.h"
 #include "PhotoThumbnailDelegate.h"
@@ -37,21 +37,15 @@ bool replaceScan(const QString& path, const QColor& colour)
 
 } // namespace
 
-class PhotoThumbnailDelegateTests : public QObject
+class PhotoThumbnailDelegateTests : public BrowserTestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { isolateBrowserSettings(m_settings); }
-    void init()
-    {
-        QSettings().clear();
-        m_catalogue = std::make_unique<BrowserTestCatalogue>();
-    }
     void cleanup()
     {
         m_table.reset();
-        m_catalogue.reset();
+        BrowserTestCase::cleanup();
     }
 
     // Drawing the table looks at no scan: a scan gone after its thumbnail
@@ -185,8 +179,6 @@ private:
         return drawn.pixelColor(drawn.rect().center());
     }
 
-    QTemporaryDir m_settings;
-    std::unique_ptr<BrowserTestCatalogue> m_catalogue;
     std::unique_ptr<PhotoTable> m_table;
 };
 

@@ -1,4 +1,4 @@
-#include "BrowserTestCatalogue.h"
+#include "BrowserTestCase.h"
 #include "CameraPicker.h"
 #include "FilmRollLabel.h"
 #include "FolderImporter.h"
@@ -30,19 +30,11 @@ PhotoMetadata photoRecord(const QString& url)
 
 } // namespace
 
-class PhotoViewerTests : public QObject
+class PhotoViewerTests : public BrowserTestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { isolateBrowserSettings(m_settings); }
-    void init()
-    {
-        QSettings().clear();
-        m_catalogue = std::make_unique<BrowserTestCatalogue>();
-    }
-    void cleanup() { m_catalogue.reset(); }
-
     void burnInLines_data();
     void burnInLines();
     void burnInShowsOnlyWhenAskedAndLoaded();
@@ -53,10 +45,6 @@ private Q_SLOTS:
     void anotherCameraRebuildsTheLensPicker();
     void folderBoxListsFolderRollsOnly();
     void droppedFolderBecomesAListedRoll();
-
-private:
-    QTemporaryDir m_settings;
-    std::unique_ptr<BrowserTestCatalogue> m_catalogue;
 };
 
 void PhotoViewerTests::burnInLines_data()

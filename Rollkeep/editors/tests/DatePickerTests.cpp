@@ -1,6 +1,6 @@
 #include "CommittingLineEdit.h"
 #include "DatingWrites.h"
-#include "EditorTestCatalogue.h"
+#include "EditorTestCase.h"
 #include "FilmDatePicker.h"
 #include "TableRecord.h"
 #include "TimeIntervalPicker.h"
@@ -63,29 +63,11 @@ QDateTime utc(const char* text)
 
 } // namespace
 
-class DatePickerTests : public QObject
+class DatePickerTests : public EditorTestCase
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_config;
-    std::unique_ptr<EditorTestCatalogue> m_records;
-
-    AppContext& context() { return m_records->context; }
-
 private Q_SLOTS:
-    void initTestCase() { useTestSettings(m_config); }
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_records = std::make_unique<EditorTestCatalogue>();
-    }
-    void cleanup()
-    {
-        m_records.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-
     void initialUnitAndNumber_data()
     {
         QTest::addColumn<std::optional<double>>("seconds");

@@ -1,7 +1,7 @@
 #include "CameraEditView.h"
 #include "CameraForm.h"
 #include "CommittingLineEdit.h"
-#include "EditorTestCatalogue.h"
+#include "EditorTestCase.h"
 #include "FilmEditView.h"
 #include "FilmStockForm.h"
 #include "FormValueField.h"
@@ -42,16 +42,11 @@ void expectLine(const char* line)
 
 } // namespace
 
-class EditSheetTests : public QObject
+class EditSheetTests : public EditorTestCase
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_config;
-    std::unique_ptr<EditorTestCatalogue> m_records;
-
-    AppContext& context() { return m_records->context; }
-
     qint64 linkCount()
     {
         return m_records->queue().read(
@@ -64,18 +59,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { useTestSettings(m_config); }
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_records = std::make_unique<EditorTestCatalogue>();
-    }
-    void cleanup()
-    {
-        m_records.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-
     void groupsSortByPlainCodePoints()
     {
         QList<RKLens> lenses;

@@ -1,6 +1,6 @@
 #include "ApertureField.h"
 #include "CommittingLineEdit.h"
-#include "EditorTestCatalogue.h"
+#include "EditorTestCase.h"
 #include "FilmDatePicker.h"
 #include "FilmEditView.h"
 #include "FilmRollInspector.h"
@@ -55,16 +55,11 @@ protected:
 // stored value comes back and nothing is written, neither then nor when the
 // focus leaves; without one, the key goes on to the window, which closes a
 // viewer or a dialog.
-class EscapeTests : public QObject
+class EscapeTests : public EditorTestCase
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_config;
-    std::unique_ptr<EditorTestCatalogue> m_records;
-
-    AppContext& context() { return m_records->context; }
-
     // The window showing the field; a sheet is its own window.
     struct Case {
         std::unique_ptr<QWidget> window;
@@ -125,21 +120,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { useTestSettings(m_config); }
-
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_records = std::make_unique<EditorTestCatalogue>();
-        m_records->defaults().setApertureStyle(ApertureFormat::Style::fStop);
-    }
-
-    void cleanup()
-    {
-        m_records.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-
     void escapeTakesAnEditBackAndOnlyThenReachesTheWindow_data()
     {
         QTest::addColumn<QString>("kind");

@@ -1,7 +1,7 @@
 #include "ApertureField.h"
 #include "CommittingLineEdit.h"
 #include "EVField.h"
-#include "EditorTestCatalogue.h"
+#include "EditorTestCase.h"
 #include "FocalLengthField.h"
 #include "LabelledView.h"
 #include "ShutterSpeedField.h"
@@ -69,32 +69,11 @@ bool near(std::optional<double> value, std::optional<double> expected)
 
 } // namespace
 
-class ExposureFieldTests : public QObject
+class ExposureFieldTests : public EditorTestCase
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_config;
-    std::unique_ptr<EditorTestCatalogue> m_records;
-
-    AppContext& context() { return m_records->context; }
-
 private Q_SLOTS:
-    void initTestCase() { useTestSettings(m_config); }
-
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_records = std::make_unique<EditorTestCatalogue>();
-        m_records->defaults().setApertureStyle(ApertureFormat::Style::fStop);
-    }
-
-    void cleanup()
-    {
-        m_records.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-
     // What each field reads from typed text, in English and in German. The
     // German rows show a decimal comma read as the dot form is, and the dot
     // form still working; no number is cut to a prefix.

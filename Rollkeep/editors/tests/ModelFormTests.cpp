@@ -1,6 +1,6 @@
 #include "CameraForm.h"
 #include "CommittingLineEdit.h"
-#include "EditorTestCatalogue.h"
+#include "EditorTestCase.h"
 #include "FilmList.h"
 #include "FilmStockForm.h"
 #include "FormValueField.h"
@@ -38,29 +38,15 @@ void choose(QComboBox* picker, int row)
 
 } // namespace
 
-class ModelFormTests : public QObject
+class ModelFormTests : public EditorTestCase
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_config;
-    std::unique_ptr<EditorTestCatalogue> m_records;
-
-    AppContext& context() { return m_records->context; }
-
 private Q_SLOTS:
-    void initTestCase() { useTestSettings(m_config); }
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_records = std::make_unique<EditorTestCatalogue>();
-        m_records->defaults().setApertureStyle(ApertureFormat::Style::fStop);
+        EditorTestCase::init();
         m_records->defaults().setSortFilmBySpeed(true);
-    }
-    void cleanup()
-    {
-        m_records.reset();
-        QLocale::setDefault(QLocale::c());
     }
 
     void newCameraAndTheFilenamePrompt()

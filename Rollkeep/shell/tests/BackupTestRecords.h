@@ -1,11 +1,13 @@
 #pragma once
 
 #include "CustomsManager.h"
+#include "CustomsManagerBox.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 // Records and files for the tests of the models backup.
 
@@ -52,4 +54,19 @@ inline QString writeFile(const QTemporaryDir& folder, const QString& name, const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the test file");
     return path;
+}
+
+// A column "type" with a row for each format Export writes.
+inline void addBackupTypeRows()
+{
+    QTest::addColumn<BackupContentType>("type");
+    QTest::newRow("property list") << BackupContentType::propertyList;
+    QTest::newRow("JSON") << BackupContentType::json;
+}
+
+// The backup as Export writes it in the format `type`; gives the file's path.
+inline QString writeBackup(const QTemporaryDir& folder, const CustomsManager& backup, BackupContentType type)
+{
+    return writeFile(folder, QStringLiteral("Rollkeep Backup.") + BackupContentTypes::fileSuffix(type),
+                     CustomsManager::Box{backup}.representation(type));
 }

@@ -172,12 +172,7 @@ private Q_SLOTS:
                            CustomsManager{}));
     }
 
-    void exportWipeAndImportGivesTheSameRows_data()
-    {
-        QTest::addColumn<BackupContentType>("type");
-        QTest::newRow("property list") << BackupContentType::propertyList;
-        QTest::newRow("JSON") << BackupContentType::json;
-    }
+    void exportWipeAndImportGivesTheSameRows_data() { addBackupTypeRows(); }
 
     void exportWipeAndImportGivesTheSameRows()
     {
@@ -189,11 +184,9 @@ private Q_SLOTS:
             ShellTestCatalogue original;
             importInto(original.queue(), sampleBackup());
             exported = CustomsManager::read(original.queue());
-            const CustomsManager::Box box{exported};
             QVERIFY(CustomsManager::Box::exportedContentTypes()
                     == QList<BackupContentType>({BackupContentType::propertyList, BackupContentType::json}));
-            path = writeFile(folder, u"Rollkeep Backup."_s + BackupContentTypes::fileSuffix(type),
-                             box.representation(type));
+            path = writeBackup(folder, exported, type);
         }
         QCOMPARE(BackupContentTypes::ofFile(path), type);
 

@@ -1,7 +1,6 @@
 #include "BackupTestRecords.h"
 #include "ShellTestCatalogue.h"
 
-#include "CustomsManagerBox.h"
 #include "FilmProcess.h"
 #include "SqlStatement.h"
 
@@ -18,12 +17,7 @@ class FilmProcessBackupTests : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void aBackupRestoresFilmStocksWithTheirProcess_data()
-    {
-        QTest::addColumn<BackupContentType>("type");
-        QTest::newRow("property list") << BackupContentType::propertyList;
-        QTest::newRow("JSON") << BackupContentType::json;
-    }
+    void aBackupRestoresFilmStocksWithTheirProcess_data() { addBackupTypeRows(); }
 
     // The user's own processes travel with the film stocks that name them:
     // into a fresh catalogue, and into one where a process of that name was
@@ -65,8 +59,7 @@ private Q_SLOTS:
             original.store(filmStock(std::nullopt, u"Ilford"_s, u"HP5 Plus"_s, 400, 5));
             original.store(filmStock(std::nullopt, u"Kodak"_s, u"Portra"_s, 400, 2));
             exported = CustomsManager::read(original.queue());
-            path = writeFile(folder, u"Rollkeep Backup."_s + BackupContentTypes::fileSuffix(type),
-                             CustomsManager::Box{exported}.representation(type));
+            path = writeBackup(folder, exported, type);
         }
         QCOMPARE(exported.filmProcesses,
                  (QList<FilmProcess>{{5, u"Caffenol"_s, std::nullopt, false},

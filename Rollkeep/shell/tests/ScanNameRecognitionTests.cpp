@@ -18,6 +18,29 @@ namespace {
 
 using Models = std::tuple<qint64, qint64, qint64>; // film stock, camera, lens
 
+// One of the user's own cameras or lenses; `customName` is the name they
+// gave it.
+template <typename Model>
+Model ownModel(const QString& make, const QString& model, std::optional<QString> customName = std::nullopt)
+{
+    Model made = Model::new_();
+    made.make = make;
+    made.model = model;
+    made.customName = std::move(customName);
+    return made;
+}
+
+RKFilmStock ownFilmStock(const QString& manufacturer, const QString& name, qint64 speed,
+                         std::optional<QString> customName = std::nullopt)
+{
+    RKFilmStock film = RKFilmStock::new_();
+    film.manufacturer = manufacturer;
+    film.name = name;
+    film.speed = speed;
+    film.customName = std::move(customName);
+    return film;
+}
+
 template <typename Record>
 QList<qint64> idsOf(const QList<Record>& records)
 {
@@ -43,34 +66,12 @@ private Q_SLOTS:
         // The default models, as the onboarding imports them.
         catalogue.queue().write([](Database& db) { CustomsManager::defaultModels().addMissingModels(db); });
         // The user's own, with spaces and slashes, one named within a default one.
-        RKCamera f3hp = RKCamera::new_();
-        f3hp.make = u"Nikon"_s;
-        f3hp.model = u"F3 HP"_s;
-        catalogue.store(f3hp);
-        RKCamera rz = RKCamera::new_();
-        rz.make = u"Mamiya"_s;
-        rz.model = u"RZ67 Pro II"_s;
-        rz.customName = u"My RZ 6/7"_s;
-        catalogue.store(rz);
-        RKLens nokton = RKLens::new_();
-        nokton.make = u"Voigtl\u00e4nder"_s;
-        nokton.model = u"Nokton 40mm f/1.4 MC"_s;
-        catalogue.store(nokton);
-        RKLens sekor = RKLens::new_();
-        sekor.make = u"Mamiya"_s;
-        sekor.model = u"Sekor Z 110mm f/2.8 W"_s;
-        sekor.customName = u"Sekor 110/2.8"_s;
-        catalogue.store(sekor);
-        RKFilmStock fomapan = RKFilmStock::new_();
-        fomapan.manufacturer = u"Foma"_s;
-        fomapan.name = u"Fomapan 100 Classic"_s;
-        catalogue.store(fomapan);
-        RKFilmStock pushed = RKFilmStock::new_();
-        pushed.manufacturer = u"Kodak"_s;
-        pushed.name = u"Tri-X"_s;
-        pushed.speed = 400;
-        pushed.customName = u"Tri-X @ 1600/EI"_s;
-        catalogue.store(pushed);
+        catalogue.store(ownModel<RKCamera>(u"Nikon"_s, u"F3 HP"_s));
+        catalogue.store(ownModel<RKCamera>(u"Mamiya"_s, u"RZ67 Pro II"_s, u"My RZ 6/7"_s));
+        catalogue.store(ownModel<RKLens>(u"Voigtl\u00e4nder"_s, u"Nokton 40mm f/1.4 MC"_s));
+        catalogue.store(ownModel<RKLens>(u"Mamiya"_s, u"Sekor Z 110mm f/2.8 W"_s, u"Sekor 110/2.8"_s));
+        catalogue.store(ownFilmStock(u"Foma"_s, u"Fomapan 100 Classic"_s, 100));
+        catalogue.store(ownFilmStock(u"Kodak"_s, u"Tri-X"_s, 400, u"Tri-X @ 1600/EI"_s));
 
         const CustomsManager models = CustomsManager::read(catalogue.queue());
         const CustomsManager& defaults = CustomsManager::defaultModels();

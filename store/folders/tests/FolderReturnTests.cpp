@@ -5,6 +5,7 @@
 // comes back with its id, its values and its place in the roll's dates.
 #include "Database.h"
 #include "DatabaseQueue.h"
+#include "EventLoopWaits.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
 #include "RKLens.h"
@@ -12,15 +13,12 @@
 #include "SmallTmpfs.h"
 #include "StoreLogCapture.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,28 +35,6 @@ namespace {
 const QString coordinatorLog = u"RollkeepCore.StorageCoordinator"_s;
 const QDateTime rollStart(QDate(2024, 12, 4), QTime(18, 31, 6), Qt::UTC);
 const QDateTime pinnedDate(QDate(2024, 12, 4), QTime(21, 0), Qt::UTC);
-
-bool eventually(const std::function<bool()>& condition, int limitMs = 30000)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(eventually([&] { return future.isFinished(); }));
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
 
 void writeImage(const QString& path)
 {

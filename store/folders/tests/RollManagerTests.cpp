@@ -1,6 +1,7 @@
 #include "CapturedStandardOutput.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
+#include "EventLoopWaits.h"
 #include "RollManager.h"
 #include "RollManagerError.h"
 #include "SqlStatement.h"
@@ -8,8 +9,6 @@
 #include "StoreLogCapture.h"
 #include "StoredPath.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -25,45 +23,11 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <stdexcept>
 #include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int waitLimitMs = 30000;
-
-// Waits, with a limit, for an operation while the event loop runs, and
-// returns its result or throws its error.
-template <typename T>
-T await(QFuture<T> future)
-{
-    QDeadlineTimer deadline(waitLimitMs);
-    while (!future.isFinished()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error("operation did not finish in time");
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
-
-// Runs the event loop until `condition` holds or the limit passes.
-bool eventually(const std::function<bool()>& condition, int limitMs = 10000)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 const QString rollManagerCategory = QStringLiteral(ROLLKEEP_BUNDLE_ID ".RollManager");
 const QString coordinatorCategory = u"RollkeepCore.StorageCoordinator"_s;

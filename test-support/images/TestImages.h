@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 
@@ -21,9 +23,32 @@ inline QImage twoColour(int width, int height, QColor left = Qt::red, QColor rig
     return image;
 }
 
+// A picture red above and blue below, so that a picture decoded from the
+// first part of its file alone shows as such.
+inline QImage redOverBlue(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width, height / 2, Qt::red);
+    painter.fillRect(0, height / 2, width, height - height / 2, Qt::blue);
+    return image;
+}
+
 inline bool writeJpeg(const QString& path, const QImage& image)
 {
     return image.save(path, "JPEG", 95);
+}
+
+// The image's file in `format` ("jpeg" at quality 95), as bytes for a test
+// to write as it likes; empty when it cannot be made.
+inline QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 // Puts an EXIF block holding only the orientation tag right after the JPEG's
