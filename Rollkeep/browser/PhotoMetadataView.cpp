@@ -29,16 +29,6 @@ constexpr int placeholderSymbolSize = 48;
 
 } // namespace
 
-// One control of the panel: made from the photo, and made again when a value
-// it shows differs in a new record of the photo.
-struct PhotoMetadataView::Control
-{
-    QBoxLayout* row;
-    QWidget* widget;
-    std::function<QWidget*(const PhotoMetadata&)> make;
-    std::function<bool(const PhotoMetadata&, const PhotoMetadata&)> shows;
-};
-
 PhotoMetadataView::PhotoMetadataView(AppContext& context, std::optional<qint64> photoID, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
@@ -90,7 +80,7 @@ void PhotoMetadataView::recordDelivered()
     if (!m_photoPage)
         buildPhotoPage(*record);
     else
-        updateControls(*m_shown, *record);
+        showRecord(*record);
     m_shown = record;
     m_photoView->setPhoto(*record);
     setWindowTitle(subtitle().isEmpty() ? title() : title() + QStringLiteral(" — ") + subtitle());
@@ -125,52 +115,23 @@ void PhotoMetadataView::buildPhotoPage(const PhotoMetadata& photo)
     }
     column->addWidget(m_controls);
 
-    AppContext& context = m_context;
-    QWidget* owner = m_controls;
-    const auto labelled = [owner](QWidget* control, const QString& title) {
-        return new LabelledView(control, title, Qt::AlignHCenter, false, owner);
+    const auto labelled = [this](QWidget* control, const QString& title) {
+        return new LabelledView(control, title, Qt::AlignHCenter, false, m_controls);
     };
-    m_controlSlots = {
-        { models, nullptr,
-            [=, &context](const PhotoMetadata& p) {
-                return labelled(new FilmStockPicker(context, p), QStringLiteral("Film Stock"));
-            },
-            [](const PhotoMetadata& a, const PhotoMetadata& b) { return a.filmStock == b.filmStock; } },
-        { models, nullptr,
-            [=, &context](const PhotoMetadata& p) {
-                return labelled(new CameraPicker(context, p), QStringLiteral("Camera"));
-            },
-            [](const PhotoMetadata& a, const PhotoMetadata& b) { return a.camera == b.camera; } },
-        // The lens list is the photo's camera's: another camera, another picker.
-        { models, nullptr,
-            [=, &context](const PhotoMetadata& p) {
-                return labelled(new LensPicker(context, p), QStringLiteral("Lens"));
-            },
-            [](const PhotoMetadata& a, const PhotoMetadata& b) {
-                return a.lens == b.lens && a.camera == b.camera;
-            } },
-        { exposure, nullptr,
-            [&context, owner](const PhotoMetadata& p) { return new FocalLengthField(context, p, owner); },
-            [](const PhotoMetadata& a, const PhotoMetadata& b) {
-                return a.focalLength == b.focalLength && a.lens == b.lens;
-            } },
-        { exposure, nullptr,
-            [&context, owner](const PhotoMetadata& p) { return new ShutterSpeedField(context, p, owner); },
-            [](const PhotoMetadata& a, const PhotoMetadata& b) { return a.shutterSpeed == b.shutterSpeed; } },
-        { exposure, nullptr,
-            [&context, owner](const PhotoMetadata& p) { return new ApertureField(context, p, owner); },
-            [](const PhotoMetadata& a, const PhotoMetadata& b) {
-                return a.aperture == b.aperture && a.lens == b.lens;
-            } },
-        // One date picker per photo: it keeps the date it shows in full.
-        { date, nullptr,
-            [&context, owner](const PhotoMetadata& p) { return new FilmDatePicker(context, p, owner); },
-            [](const PhotoMetadata&, const PhotoMetadata&) { return true; } },
-    };
-    for (Control& control : m_controlSlots) {
-        control.widget = control.make(photo);
-        control.row->addWidget(control.widget);
-    }
+    m_filmStock = new FilmStockPicker(m_context, photo);
+    m_camera = new CameraPicker(m_context, photo);
+    m_lens = new LensPicker(m_context, photo);
+    models->addWidget(labelled(m_filmStock, QStringLiteral("Film Stock")));
+    models->addWidget(labelled(m_camera, QStringLiteral("Camera")));
+    models->addWidget(labelled(m_lens, QStringLiteral("Lens")));
+    m_focalLength = new FocalLengthField(m_context, photo, m_controls);
+    m_shutterSpeed = new ShutterSpeedField(m_context, photo, m_controls);
+    m_aperture = new ApertureField(m_context, photo, m_controls);
+    for (QWidget* field : { static_cast<QWidget*>(m_focalLength), static_cast<QWidget*>(m_shutterSpeed),
+             static_cast<QWidget*>(m_aperture) })
+        exposure->addWidget(field);
+    m_datePicker = new FilmDatePicker(m_context, photo, m_controls);
+    date->addWidget(m_datePicker);
 
     m_pages->addWidget(m_photoPage);
     m_pages->setCurrentWidget(m_photoPage);
@@ -178,20 +139,19 @@ void PhotoMetadataView::buildPhotoPage(const PhotoMetadata& photo)
     applyShowControls();
 }
 
-void PhotoMetadataView::updateControls(const PhotoMetadata& previous, const PhotoMetadata& photo)
+void PhotoMetadataView::showRecord(const PhotoMetadata& photo)
 {
-    for (Control& control : m_controlSlots) {
-        if (control.shows(previous, photo))
-            continue;
-        QWidget* old = control.widget;
-        const bool hadFocus = old->isAncestorOf(focusWidget()) || old == focusWidget();
-        control.widget = control.make(photo);
-        delete control.row->replaceWidget(old, control.widget);
-        old->hide();
-        old->deleteLater();
-        if (hadFocus)
-            control.widget->setFocus();
-    }
+    // The same photo as stored again: each control takes it in place, so
+    // what is being typed in a field, an open list and the keyboard focus
+    // stay. A field made anew would commit a half-typed value as it went.
+    const PhotoSelection photos(QList<PhotoMetadata> { photo });
+    m_filmStock->setRecords(m_context, photos);
+    m_camera->setRecords(m_context, photos);
+    m_lens->setRecords(m_context, photos);
+    m_focalLength->setRecords(m_context, photos);
+    m_shutterSpeed->setRecords(m_context, photos);
+    m_aperture->setRecords(m_context, photos);
+    m_datePicker->setRecords(m_context, photos);
 }
 
 void PhotoMetadataView::applyBackground()

@@ -5,14 +5,18 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
-#include <vector>
 
+class ApertureField;
 struct AppContext;
+class CameraPicker;
+class FilmDatePicker;
+class FilmStockPicker;
+class FocalLengthField;
+class LensPicker;
 class PhotoView;
-class QBoxLayout;
 class QStackedLayout;
+class ShutterSpeedField;
 
 // The content of a "MetadataViewer" window, 560 x 680: the photo large on
 // the viewer background of the settings, and under it the controls that set
@@ -61,11 +65,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct Control;
-
     void recordDelivered();
     void buildPhotoPage(const PhotoMetadata& photo);
-    void updateControls(const PhotoMetadata& previous, const PhotoMetadata& photo);
+    void showRecord(const PhotoMetadata& photo);
     void applyBackground();
     void applyShowControls();
 
@@ -78,5 +80,11 @@ private:
     QWidget* m_picture = nullptr;
     PhotoView* m_photoView = nullptr;
     QWidget* m_controls = nullptr;
-    std::vector<Control> m_controlSlots;
+    FilmStockPicker* m_filmStock = nullptr;
+    CameraPicker* m_camera = nullptr;
+    LensPicker* m_lens = nullptr;
+    FocalLengthField* m_focalLength = nullptr;
+    ShutterSpeedField* m_shutterSpeed = nullptr;
+    ApertureField* m_aperture = nullptr;
+    FilmDatePicker* m_datePicker = nullptr;
 };

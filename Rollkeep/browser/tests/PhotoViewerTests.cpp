@@ -1,10 +1,13 @@
 #include "BrowserTestCase.h"
 #include "CameraPicker.h"
+#include "CommittingLineEdit.h"
+#include "FilmDatePicker.h"
 #include "FilmRollLabel.h"
 #include "FolderImporter.h"
 #include "LensPicker.h"
 #include "PhotoMetadataView.h"
 #include "PhotoView.h"
+#include "ShutterSpeedField.h"
 #include "ThumbnailImage.h"
 
 #include <QContextMenuEvent>
@@ -42,7 +45,8 @@ private Q_SLOTS:
     void viewerOfAMissingPhotoShowsTheSymbol();
     void deletedPhotoKeepsItsLastRecord();
     void showControlsIsFollowedByEveryViewer();
-    void anotherCameraRebuildsTheLensPicker();
+    void aValueBeingTypedStaysWhileThePhotoChangesElsewhere();
+    void anotherCameraGivesTheLensPickerItsLenses();
     void folderBoxListsFolderRollsOnly();
     void droppedFolderBecomesAListedRoll();
 };
@@ -235,7 +239,55 @@ void PhotoViewerTests::showControlsIsFollowedByEveryViewer()
     QVERIFY(second.controls()->isVisible());
 }
 
-void PhotoViewerTests::anotherCameraRebuildsTheLensPicker()
+// The photo's shutter speed and date are changed elsewhere while the user
+// types a shutter speed in its viewer: the viewer shows the new date, and the
+// half-typed speed is neither written nor lost; Return then writes it.
+void PhotoViewerTests::aValueBeingTypedStaysWhileThePhotoChangesElsewhere()
+{
+    BrowserTestCatalogue& c = *m_catalogue;
+    const FilmRoll roll = c.collection(u"Roll"_s);
+    FilmPhoto photo = c.photo(roll, u"frame.jpg"_s);
+    photo.shutterSpeed = 1.0 / 60;
+    c.save(photo);
+
+    PhotoMetadataView viewer(c.context, photo.id);
+    QSignalSpy shown(&viewer, &PhotoMetadataView::metadataShown);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    QVERIFY(shown.count() > 0 || shown.wait(waitLimit));
+    QPointer<ShutterSpeedField> shutter = viewer.findChild<ShutterSpeedField*>();
+    QVERIFY(shutter);
+    CommittingLineEdit* text = shutter->textField();
+    text->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(text->hasFocus());
+    text->selectAll();
+    QTest::keyClicks(text, u"1/12"_s);
+
+    const QDateTime pinned(QDate(2024, 5, 2), QTime(12, 0, 30), Qt::UTC);
+    photo.shutterSpeed = 1.0 / 500;
+    photo.captureDate = pinned;
+    photo.datePinned = true;
+    shown.clear();
+    c.save(photo);
+    QVERIFY(shown.wait(waitLimit));
+    QCOMPARE(viewer.metadata().record()->shutterSpeed, 1.0 / 500);
+    QVERIFY(shutter);
+    QCOMPARE(viewer.findChild<ShutterSpeedField*>(), shutter.data());
+    QCOMPARE(text->text(), u"1/12"_s);
+    QVERIFY(text->hasFocus());
+    FilmDatePicker* date = viewer.findChild<FilmDatePicker*>();
+    QVERIFY(date->isToggledOn());
+    QCOMPARE(date->pickerDate(), pinned);
+    QTest::qWait(200);
+    QCOMPARE(c.reread(photo)->shutterSpeed, std::optional<double>(1.0 / 500));
+
+    QTest::keyClicks(text, u"5"_s);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(c.reread(photo)->shutterSpeed, std::optional<double>(1.0 / 125), waitLimit);
+    QCOMPARE(c.reread(photo)->captureDate, std::optional<QDateTime>(pinned));
+}
+
+void PhotoViewerTests::anotherCameraGivesTheLensPickerItsLenses()
 {
     BrowserTestCatalogue& c = *m_catalogue;
     const RKCamera f3 = c.camera(u"Nikon"_s, u"F3"_s);
@@ -251,22 +303,21 @@ void PhotoViewerTests::anotherCameraRebuildsTheLensPicker()
     QSignalSpy shown(&viewer, &PhotoMetadataView::metadataShown);
     viewer.show();
     QVERIFY(shown.count() > 0 || shown.wait(waitLimit));
-    QPointer<LensPicker> lenses = viewer.findChild<LensPicker*>();
+    LensPicker* lenses = viewer.findChild<LensPicker*>();
     QVERIFY(lenses);
     QCOMPARE(lenses->camera(), std::optional<RKCamera>(f3));
-    const QPointer<CameraPicker> cameras = viewer.findChild<CameraPicker*>();
+    QTRY_COMPARE_WITH_TIMEOUT(lenses->lenses().size(), 1, waitLimit);
+    QCOMPARE(lenses->lenses().first().model, u"50mm"_s);
+    CameraPicker* cameras = viewer.findChild<CameraPicker*>();
+    QTRY_VERIFY_WITH_TIMEOUT(cameras->currentText().contains(u"F3"_s), waitLimit);
 
     photo.cameraID = ae1.id;
     c.save(photo);
     QVERIFY(shown.wait(waitLimit));
-    QTRY_VERIFY_WITH_TIMEOUT(!lenses, waitLimit);
-    LensPicker* rebuilt = viewer.findChild<LensPicker*>();
-    QVERIFY(rebuilt);
-    QCOMPARE(rebuilt->camera(), std::optional<RKCamera>(ae1));
-    QTRY_COMPARE_WITH_TIMEOUT(rebuilt->lenses().size(), 1, waitLimit);
-    QCOMPARE(rebuilt->lenses().first().model, u"28mm"_s);
-    // The camera picker shows the new camera too (made again).
-    QTRY_VERIFY_WITH_TIMEOUT(!cameras, waitLimit);
+    QCOMPARE(lenses->camera(), std::optional<RKCamera>(ae1));
+    QTRY_COMPARE_WITH_TIMEOUT(lenses->lenses().value(0).model, u"28mm"_s, waitLimit);
+    QCOMPARE(lenses->lenses().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(cameras->currentText().contains(u"AE-1"_s), waitLimit);
 }
 
 void PhotoViewerTests::folderBoxListsFolderRollsOnly()
