@@ -86,7 +86,7 @@ void RollkeepApp::reportCatalogueWrites()
     // Said before the user edits anything: every edit would be dropped.
     std::optional<CatalogueFile::WriteRefusal> refusal = m_catalogueFile->writeRefusal();
     if (!refusal && catalogue.isReadOnly())
-        refusal = CatalogueFile::WriteRefusal{catalogue.path(), u"it could be opened for reading only"_s};
+        refusal = CatalogueFile::WriteRefusal{catalogue.path(), u"SQLite could open it for reading only"_s};
     if (refusal) {
         const MetadataWriteError error
             = MetadataWriteError::catalogueReadOnly(catalogue.path(), refusal->refusing, refusal->reason);
