@@ -59,8 +59,9 @@ CatalogueInstanceLock::State CatalogueInstanceLock::tryLock()
         }
         if (namesOpenFile(path, m_descriptor)) {
             m_held = true;
-            // What a holder that died left is no address of ours.
-            if (::ftruncate(m_descriptor, 0) != 0) {
+            // What a holder that died left is no address of ours; a file
+            // left by an earlier version may be readable by others.
+            if (::ftruncate(m_descriptor, 0) != 0 || ::fchmod(m_descriptor, 0600) != 0) {
                 m_error = QString::fromLocal8Bit(std::strerror(errno));
                 close();
                 return State::unavailable;

@@ -166,10 +166,17 @@ private Q_SLOTS:
 
     // No start can learn or take the name before the running instance
     // listens on it: it is new for every instance, and written where only
-    // the user can read it.
+    // the user can read it, also over a lock file that an earlier version
+    // left readable by all when it was killed.
     void theSocketNameIsNewForEveryInstanceAndOnlyTheUserReadsIt()
     {
         const QString catalogue = cataloguePath(dataFolder(u"a"_s));
+        {
+            QFile left(catalogue + u".lock"_s);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("4242\nrollkeep\nhost\n");
+            QVERIFY(left.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
         QString earlier;
         QString lock;
         {
