@@ -1,19 +1,22 @@
 #include "CatalogueInstance.h"
 
 #include "AppLog.h"
+#include "CatalogueInstanceLock.h"
+#include "CatalogueLocation.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
+#include <optional>
+
 #include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -26,11 +29,28 @@ const QByteArray activatedAnswer = "activated\n";
 // Rollkeep.
 constexpr qint64 requestLimit = 64;
 
-QString resolved(const QString& cataloguePath)
+// How the lock file writes a name in the abstract namespace, as `ss -x`
+// shows one.
+const QByteArray abstractMark = "@";
+
+QString newSocketName()
 {
-    const QFileInfo catalogue(cataloguePath);
-    const QString folder = QFileInfo(catalogue.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? catalogue.absoluteFilePath() : folder + u'/' + catalogue.fileName();
+    quint32 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    return u"rollkeep-"_s
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex());
+}
+
+// The socket name in what a lock file holds, when it is one of ours.
+std::optional<QString> socketNameIn(const QByteArray& address)
+{
+    static const QRegularExpression ours(u"^(rollkeep-[0-9a-f]{32})$"_s);
+    if (!address.startsWith(abstractMark))
+        return std::nullopt;
+    const QRegularExpressionMatch match = ours.match(QString::fromLatin1(address.mid(abstractMark.size())));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
 }
 
 // Whether the process at the other end of a connected local socket runs as
@@ -44,77 +64,112 @@ bool peerIsThisUser(const QLocalSocket& socket)
         && peer.uid == ::getuid();
 }
 
-bool fitsASocketAddress(const QString& path)
+// A folder that this user alone may enter and write: not a link, owned by
+// the user, with no permission for anyone else.
+bool isPrivateFolder(const QString& folder)
 {
-    // The address holds the path and its terminating NUL.
-    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+    struct stat status {};
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
+}
+
+// The user's private folder, found from the user id alone so that every
+// start of this user finds the same one: the login session's runtime
+// folder, else a folder of the user's own in /tmp, made when missing. None
+// when another user has taken that name.
+std::optional<QString> privateFolder()
+{
+    const QString runtime = u"/run/user/%1"_s.arg(::getuid());
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString temporary = u"/tmp/rollkeep-%1"_s.arg(::getuid());
+    ::mkdir(QFile::encodeName(temporary).constData(), 0700);
+    if (isPrivateFolder(temporary))
+        return temporary;
+    qCWarning(lcCatalogueInstance, "%s is not a folder of this user's alone", qUtf8Printable(temporary));
+    return std::nullopt;
 }
 
 } // namespace
 
 CatalogueInstance::CatalogueInstance(const QString& cataloguePath, QObject* parent)
     : QObject(parent)
-    , m_cataloguePath(resolved(cataloguePath))
-    , m_lock(m_cataloguePath + u".lock"_s)
+    , m_cataloguePath(CatalogueLocation::resolved(cataloguePath))
+    , m_lock(std::make_unique<CatalogueInstanceLock>(m_cataloguePath + u".lock"_s))
 {
-    // Only a dead owner makes the lock stale: a catalogue open for weeks is
-    // still taken.
-    m_lock.setStaleLockTime(0);
-
-    const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(QFile::encodeName(m_cataloguePath), QCryptographicHash::Sha256).toHex().left(32));
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    m_socketName = runtime + u"/rollkeep-"_s + key;
-    if (runtime.isEmpty() || !fitsASocketAddress(m_socketName)) {
-        // Still the user's own: the name carries the user id.
-        m_abstractSocket = true;
-        m_socketName = u"/rollkeep-%1-%2"_s.arg(::getuid()).arg(key);
-    }
 }
 
 CatalogueInstance::~CatalogueInstance() = default;
 
+QString CatalogueInstance::lockPath() const
+{
+    return m_lock->path();
+}
+
 CatalogueInstance::Claim CatalogueInstance::claim(std::chrono::milliseconds limit)
 {
     const QDeadlineTimer deadline(limit);
+    bool besideCatalogue = true;
     for (;;) {
-        if (m_lock.tryLock(0)) {
+        switch (m_lock->tryLock()) {
+        case CatalogueInstanceLock::State::held:
             listen();
             return Claim::first;
-        }
-        if (m_lock.error() != QLockFile::LockFailedError) {
-            qCWarning(lcCatalogueInstance, "Could not make the lock %s; a second start on this catalogue will not be noticed",
-                      qUtf8Printable(m_lock.fileName()));
+        case CatalogueInstanceLock::State::unavailable:
+            qCWarning(lcCatalogueInstance, "Could not make the lock %s: %s", qUtf8Printable(m_lock->path()),
+                      qUtf8Printable(m_lock->error()));
+            if (besideCatalogue && useLockInPrivateFolder()) {
+                besideCatalogue = false;
+                continue;
+            }
+            qCWarning(lcCatalogueInstance, "A second start on %s will not be noticed", qUtf8Printable(m_cataloguePath));
             return Claim::first;
-        }
-        switch (askToActivate(deadline)) {
-        case Answer::activated:
-            qCInfo(lcCatalogueInstance, "Handed over to the Rollkeep already running on %s",
-                   qUtf8Printable(m_cataloguePath));
-            return Claim::handedOver;
-        case Answer::silent:
-            return Claim::notAnswering;
-        case Answer::gone:
+        case CatalogueInstanceLock::State::heldElsewhere:
             break;
+        }
+        // Nothing written yet: the holder is starting and not listening yet.
+        // A name that no longer answers: the holder is ending.
+        if (const std::optional<QString> socketName = socketNameIn(m_lock->publishedAddress())) {
+            switch (askToActivate(*socketName, deadline)) {
+            case Answer::activated:
+                qCInfo(lcCatalogueInstance, "Handed over to the Rollkeep already running on %s",
+                       qUtf8Printable(m_cataloguePath));
+                return Claim::handedOver;
+            case Answer::silent:
+                return Claim::notAnswering;
+            case Answer::gone:
+                break;
+            }
         }
         if (deadline.hasExpired())
             return Claim::notAnswering;
-        // The holder is starting (not listening yet) or ending (its lock
-        // about to go): look again shortly.
         QThread::msleep(50);
     }
 }
 
-CatalogueInstance::Answer CatalogueInstance::askToActivate(const QDeadlineTimer& deadline) const
+bool CatalogueInstance::useLockInPrivateFolder()
+{
+    const std::optional<QString> folder = privateFolder();
+    if (!folder)
+        return false;
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(m_cataloguePath), QCryptographicHash::Sha256).toHex().left(32));
+    m_lock = std::make_unique<CatalogueInstanceLock>(*folder + u"/rollkeep-"_s + key + u".lock"_s);
+    qCInfo(lcCatalogueInstance, "Meeting other starts on this catalogue at %s instead", qUtf8Printable(m_lock->path()));
+    return true;
+}
+
+CatalogueInstance::Answer CatalogueInstance::askToActivate(const QString& socketName,
+                                                           const QDeadlineTimer& deadline) const
 {
     QLocalSocket socket;
-    if (m_abstractSocket)
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(m_socketName);
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(socketName);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return Answer::gone;
     if (!peerIsThisUser(socket)) {
-        qCWarning(lcCatalogueInstance, "The socket %s is held by another user; not asking it", qUtf8Printable(m_socketName));
+        qCWarning(lcCatalogueInstance, "The socket %s is held by another user; not asking it",
+                  qUtf8Printable(socketName));
         return Answer::silent;
     }
     socket.write(activateRequest);
@@ -132,22 +187,24 @@ CatalogueInstance::Answer CatalogueInstance::askToActivate(const QDeadlineTimer&
 
 void CatalogueInstance::listen()
 {
+    const QString name = newSocketName();
     m_server = new QLocalServer(this);
-    if (m_abstractSocket) {
-        m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    } else {
-        // Left by an instance that died: the lock says nobody listens.
-        QLocalServer::removeServer(m_socketName);
-    }
-    if (!m_server->listen(m_socketName)) {
+    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!m_server->listen(name)) {
         qCWarning(lcCatalogueInstance, "Could not listen on %s (%s); a second start on this catalogue will wait in vain",
-                  qUtf8Printable(m_socketName), qUtf8Printable(m_server->errorString()));
+                  qUtf8Printable(name), qUtf8Printable(m_server->errorString()));
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* connection = m_server->nextPendingConnection())
             serve(connection);
     });
+    // Written only once the name is ours, so that nobody who reads it can
+    // have taken it first.
+    if (!m_lock->publish(abstractMark + name.toLatin1()))
+        qCWarning(lcCatalogueInstance, "Could not write where this instance listens into %s; a second start on this "
+                  "catalogue will wait in vain", qUtf8Printable(m_lock->path()));
+    m_socketName = name;
 }
 
 void CatalogueInstance::serve(QLocalSocket* connection)

@@ -3,6 +3,7 @@
 #include "FileUtilities.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -21,4 +22,11 @@ QString CatalogueLocation::databaseURL()
     if (error)
         throw FileAccessError(folder, QString::fromLocal8Bit(error.message()));
     return folder + u"/Rollkeep.db"_s;
+}
+
+QString CatalogueLocation::resolved(const QString& cataloguePath)
+{
+    const QFileInfo catalogue(cataloguePath);
+    const QString folder = QFileInfo(catalogue.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? catalogue.absoluteFilePath() : folder + u'/' + catalogue.fileName();
 }

@@ -12,4 +12,9 @@ public:
     // missing; an existing folder is no error. Throws FileAccessError when
     // there is no data folder or the folder cannot be made.
     static QString databaseURL();
+
+    // The path with every link of its folder resolved: the same catalogue
+    // gives the same text however its folder is reached. The path as given
+    // when the folder is not there.
+    static QString resolved(const QString& cataloguePath);
 };

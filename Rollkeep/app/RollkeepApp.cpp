@@ -3,6 +3,7 @@
 #include "ActivityManager.h"
 #include "AppContext.h"
 #include "AppLog.h"
+#include "CatalogueFile.h"
 #include "CatalogueLocation.h"
 #include "ContentView.h"
 #include "CustomsManager.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -45,11 +47,15 @@ RollkeepApp::RollkeepApp(QObject* parent)
     m_updater->updater().setDelegate(m_updaterDelegate.get());
     UserDefaults::registerDefaults();
     m_presentOnboarding = !m_defaults->onboardingComplete();
-    m_rollManager = std::make_unique<RollManager>(CatalogueLocation::databaseURL(), false);
+    const QString cataloguePath = CatalogueLocation::databaseURL();
+    const bool catalogueFound = QFileInfo::exists(cataloguePath);
+    m_rollManager = std::make_unique<RollManager>(cataloguePath, false);
+    m_catalogueFile = std::make_unique<CatalogueFile>(cataloguePath);
     m_activityManager = std::make_unique<ActivityManager>(m_rollManager->dbQueue());
     m_context = std::make_unique<AppContext>(
         AppContext{m_rollManager->dbQueue(), *m_rollManager, *m_activityManager, *m_defaults});
     reportCatalogueWrites();
+    reportCatalogueMadeAnew(catalogueFound);
     // What is typed for the roll shown, or for its photos, is stored for
     // them before another roll's records take their place in the inspector
     // (the photo inspector gets them only once they are read).
@@ -78,13 +84,38 @@ void RollkeepApp::reportCatalogueWrites()
     DatabaseQueue& catalogue = m_rollManager->dbQueue();
     ActivityManager* activity = m_activityManager.get();
     // Said before the user edits anything: every edit would be dropped.
-    if (catalogue.isReadOnly()) {
-        qCWarning(lcRollkeepApp, "The catalogue %s is read-only", qUtf8Printable(catalogue.path()));
-        activity->reportError(MetadataWriteError::catalogueReadOnly(catalogue.path()));
+    std::optional<CatalogueFile::WriteRefusal> refusal = m_catalogueFile->writeRefusal();
+    if (!refusal && catalogue.isReadOnly())
+        refusal = CatalogueFile::WriteRefusal{catalogue.path(), u"SQLite could open it for reading only"_s};
+    if (refusal) {
+        const MetadataWriteError error
+            = MetadataWriteError::catalogueReadOnly(catalogue.path(), refusal->refusing, refusal->reason);
+        qCWarning(lcRollkeepApp, "%s", qUtf8Printable(error.description()));
+        activity->reportError(error);
     }
-    connect(&catalogue, &DatabaseQueue::writeFailed, activity, [activity, &catalogue](const QString& reason) {
-        activity->reportError(MetadataWriteError::catalogueWrite(catalogue.path(), reason));
-    });
+    // SQLite refuses every write to a catalogue moved or deleted while
+    // open as to a read-only one; the user is told what happened instead.
+    connect(&catalogue, &DatabaseQueue::writeFailed, activity,
+            [activity, &catalogue, file = m_catalogueFile.get()](const QString& reason) {
+                if (file->isGone()) {
+                    const MetadataWriteError error = MetadataWriteError::catalogueGone(catalogue.path());
+                    qCWarning(lcRollkeepApp, "%s", qUtf8Printable(error.description()));
+                    activity->reportError(error);
+                    return;
+                }
+                activity->reportError(MetadataWriteError::catalogueWrite(catalogue.path(), reason));
+            });
+}
+
+void RollkeepApp::reportCatalogueMadeAnew(bool catalogueFound)
+{
+    const QString catalogue = CatalogueLocation::resolved(m_rollManager->dbQueue().path());
+    if (!catalogueFound && m_defaults->usedCatalogue() == catalogue) {
+        const MetadataWriteError error = MetadataWriteError::catalogueMadeAnew(m_rollManager->dbQueue().path());
+        qCWarning(lcRollkeepApp, "%s", qUtf8Printable(error.description()));
+        m_activityManager->reportError(error);
+    }
+    m_defaults->setUsedCatalogue(catalogue);
 }
 
 void RollkeepApp::followScansOnDisk()

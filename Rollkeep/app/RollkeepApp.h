@@ -11,6 +11,7 @@
 #include <optional>
 
 class ActivityManager;
+class CatalogueFile;
 class MainWindow;
 class MenuBar;
 class MetadataViewerWindow;
@@ -35,7 +36,8 @@ struct AppContext;
 // (registering the beta default from the update channel), register the
 // launch defaults, decide from them whether onboarding is shown, open and
 // migrate the catalogue (starting the folder watchers of the rolls that have
-// a folder), then create the activity state on the catalogue. When the
+// a folder), then create the activity state on the catalogue, reporting a
+// catalogue that cannot be written or was made anew where one was used. When the
 // constructor returns the catalogue is open; when it cannot be opened, the
 // constructor throws the error and nothing is left open. Create it with the
 // application object in place and its names set
@@ -97,9 +99,14 @@ public:
     void quitOnSignal();
 
 private:
-    // A read-only catalogue is reported at once; a failed write later on
-    // shows the alert, naming the catalogue and SQLite's reason.
+    // A catalogue that cannot be written is reported at once, naming what
+    // refuses and why; a failed write later on shows the alert, naming the
+    // catalogue and SQLite's reason, or that the catalogue was moved or
+    // deleted meanwhile.
     void reportCatalogueWrites();
+    // A start that found no catalogue where the last one was used made a
+    // new, empty one: the alert says so and where. Notes the catalogue used.
+    void reportCatalogueMadeAnew(bool catalogueFound);
     // The thumbnails of scans that change on disk are made anew.
     void followScansOnDisk();
     // A folder made into a roll (opened or dropped) that held scans whose
@@ -123,6 +130,7 @@ private:
     std::unique_ptr<UserDefaults> m_defaults;
     bool m_presentOnboarding = false;
     std::unique_ptr<RollManager> m_rollManager;
+    std::unique_ptr<CatalogueFile> m_catalogueFile;
     std::unique_ptr<ActivityManager> m_activityManager;
     std::unique_ptr<AppContext> m_context;
     QuitSignals* m_quitSignals = nullptr;

@@ -86,6 +86,18 @@ std::optional<QString> localPath(const QString& text)
     return std::nullopt;
 }
 
+// How the alert names a dropped item that is no file: its first line, cut
+// short, since a drop may carry a whole page or a picture as a data
+// address. Empty when it holds nothing but blanks.
+QString shownName(const QString& text)
+{
+    constexpr qsizetype shown = 120;
+    const QString line = text.trimmed().section(u'\n', 0, 0).trimmed();
+    if (line.size() <= shown && line.size() == text.trimmed().size())
+        return line;
+    return line.left(shown) + u'\u2026';
+}
+
 } // namespace
 
 PhotoImporterViewModifier::PhotoImporterViewModifier(AppContext& context, QWidget* view, QStringList acceptedTypes,
@@ -199,7 +211,7 @@ QStringList PhotoImporterViewModifier::loadPaths(const QMimeData& data, QStringL
             } else {
                 qCCritical(lcPhotoImporter, "Item does not conform to accepted types: %s",
                            qUtf8Printable(url.toDisplayString()));
-                unreadable.append(url.toDisplayString());
+                unreadable.append(shownName(url.toDisplayString()));
             }
         }
         return paths;
@@ -210,13 +222,15 @@ QStringList PhotoImporterViewModifier::loadPaths(const QMimeData& data, QStringL
             paths.append(*path);
         } else {
             qCCritical(lcPhotoImporter, "Could not load URL from data for %s", "text/plain");
-            unreadable.append(data.text().trimmed());
+            unreadable.append(shownName(data.text()));
         }
         return paths;
     }
+    // Data without a location (a picture dragged out of a browser, a list
+    // of no addresses): the types say nothing the user dropped.
     qCCritical(lcPhotoImporter, "Item does not conform to accepted types: %s",
                qUtf8Printable(data.formats().join(QStringLiteral(", "))));
-    unreadable.append(data.formats().join(QStringLiteral(", ")));
+    unreadable.append(QString());
     return paths;
 }
 
@@ -229,6 +243,11 @@ void PhotoImporterViewModifier::handleDrop(const QMimeData& data)
     const QStringList paths = loadPaths(data, unreadable);
     // A drop is taken whole or not at all, but never silently dropped.
     if (!unreadable.isEmpty()) {
+        unreadable.removeAll(QString());
+        if (unreadable.isEmpty()) {
+            showImportError(m_context, tr("Nothing was imported: nothing that was dropped named a file or folder."));
+            return;
+        }
         showImportError(m_context, tr("Nothing was imported: %n dropped item(s) could not be read as files or folders:\n%1",
                            nullptr, int(unreadable.size()))
                             .arg(unreadable.join(u'\n')));

@@ -57,7 +57,7 @@ protected:
 
 private:
     // The file paths of a drop; items that are no local file or folder are
-    // named in `unreadable`.
+    // named in `unreadable`, by an empty name when they name nothing.
     static QStringList loadPaths(const QMimeData& data, QStringList& unreadable);
 
     bool accepts(const QMimeData* data) const;

@@ -225,14 +225,26 @@ MetadataWriteError MetadataWriteError::scansLeftOut(QString folder, QStringList 
     return error;
 }
 
-MetadataWriteError MetadataWriteError::catalogueReadOnly(QString catalogue)
+MetadataWriteError MetadataWriteError::catalogueReadOnly(QString catalogue, QString refusing, QString reason)
 {
-    return MetadataWriteError(Kind::catalogueReadOnly, std::nullopt, std::move(catalogue));
+    MetadataWriteError error(Kind::catalogueReadOnly, std::move(reason), std::move(catalogue));
+    error.m_names = {std::move(refusing)};
+    return error;
 }
 
 MetadataWriteError MetadataWriteError::catalogueWrite(QString catalogue, QString reason)
 {
     return MetadataWriteError(Kind::catalogueWrite, std::move(reason), std::move(catalogue));
+}
+
+MetadataWriteError MetadataWriteError::catalogueGone(QString catalogue)
+{
+    return MetadataWriteError(Kind::catalogueGone, std::nullopt, std::move(catalogue));
+}
+
+MetadataWriteError MetadataWriteError::catalogueMadeAnew(QString catalogue)
+{
+    return MetadataWriteError(Kind::catalogueMadeAnew, std::nullopt, std::move(catalogue));
 }
 
 MetadataWriteError MetadataWriteError::unknown(std::optional<QString> detail)
@@ -286,6 +298,10 @@ QString MetadataWriteError::title() const
         return u"Catalogue Is Read-Only"_s;
     case Kind::catalogueWrite:
         return u"Change Not Saved"_s;
+    case Kind::catalogueGone:
+        return u"Catalogue Moved or Deleted"_s;
+    case Kind::catalogueMadeAnew:
+        return u"New Catalogue Made"_s;
     case Kind::exiftoolError:
     case Kind::exiftoolMissing:
     case Kind::privateFolder:
@@ -336,11 +352,23 @@ QString MetadataWriteError::description() const
     case Kind::scansLeftOut:
         return scansLeftOutText(m_path, m_names);
     case Kind::catalogueReadOnly:
-        return u"The catalogue %1 is read-only: changes you make will not be saved. Make the file and its folder "
-               u"writable, then start Rollkeep again."_s.arg(quoted(m_path));
+        if (m_names.value(0) != m_path)
+            return u"The catalogue %1 cannot be written: its folder %2 is read-only (%3), and changes you make will "
+                   u"not be saved. Make the folder writable, then start Rollkeep again."_s
+                .arg(quoted(m_path), quoted(m_names.value(0)), m_message.value_or(QString()));
+        return u"The catalogue %1 is read-only (%2): changes you make will not be saved. Make the file writable, "
+               u"then start Rollkeep again."_s.arg(quoted(m_path), m_message.value_or(QString()));
     case Kind::catalogueWrite:
         return u"Your change could not be saved in the catalogue %1: %2."_s.arg(quoted(m_path),
                                                                                m_message.value_or(QString()));
+    case Kind::catalogueGone:
+        return u"The catalogue %1 was moved or deleted while Rollkeep was running, so changes you make are not "
+               u"saved. Quit Rollkeep, put the catalogue back in its place, then start Rollkeep again."_s
+            .arg(quoted(m_path));
+    case Kind::catalogueMadeAnew:
+        return u"No catalogue was found at %1, where Rollkeep kept one before, so a new, empty catalogue was made "
+               u"there. If you moved the catalogue, quit Rollkeep and put it back in its place, then start Rollkeep "
+               u"again."_s.arg(quoted(m_path));
     case Kind::unknown:
         break;
     }

@@ -30,6 +30,8 @@ public:
         scansLeftOut,      // scans of a roll's folder whose names cannot be read
         catalogueReadOnly, // the catalogue file cannot be written (at start-up)
         catalogueWrite,    // a change to the catalogue could not be saved
+        catalogueGone,     // the catalogue was moved or deleted while open
+        catalogueMadeAnew, // no catalogue where one was used: a new one was made
         unknown,           // the write failed for any other reason
     };
 
@@ -43,8 +45,12 @@ public:
     static MetadataWriteError folderUnreadable(QString folder);
     // `names`: the scans' names as FilmRoll::readDirectoryContents shows them.
     static MetadataWriteError scansLeftOut(QString folder, QStringList names);
-    static MetadataWriteError catalogueReadOnly(QString catalogue);
+    // `refusing`: the catalogue file, or its folder, that cannot be
+    // written; `reason`: the system's reason.
+    static MetadataWriteError catalogueReadOnly(QString catalogue, QString refusing, QString reason);
     static MetadataWriteError catalogueWrite(QString catalogue, QString reason);
+    static MetadataWriteError catalogueGone(QString catalogue);
+    static MetadataWriteError catalogueMadeAnew(QString catalogue);
     // `detail`: the failure's own description, shown below.
     static MetadataWriteError unknown(std::optional<QString> detail = std::nullopt);
 
@@ -86,5 +92,6 @@ private:
     QList<FileError> m_fileErrors;
     std::optional<qint64> m_rollID;
     QString m_rollName;
-    QStringList m_names; // the files the error names, where it names several
+    QStringList m_names; // the files the error names, where it names several,
+                         // or the one that refuses a catalogue's writes
 };

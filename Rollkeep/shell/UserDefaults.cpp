@@ -203,6 +203,8 @@ void UserDefaults::announce(const QString& key)
         Q_EMIT mainWindowSplitterChanged(mainWindowSplitter());
     else if (key == selectedRollKey)
         Q_EMIT selectedRollChanged(selectedRoll());
+    else if (key == usedCatalogueKey)
+        Q_EMIT usedCatalogueChanged(usedCatalogue());
 }
 
 FileSource UserDefaults::fileSource() const
@@ -323,6 +325,16 @@ std::optional<qint64> UserDefaults::selectedRoll() const
 void UserDefaults::setSelectedRoll(std::optional<qint64> rollID)
 {
     write(selectedRollKey, rollID ? QVariant(*rollID) : QVariant(), &UserDefaults::selectedRoll);
+}
+
+QString UserDefaults::usedCatalogue() const
+{
+    return read(usedCatalogueKey, QString(), parseText);
+}
+
+void UserDefaults::setUsedCatalogue(const QString& path)
+{
+    write(usedCatalogueKey, path, &UserDefaults::usedCatalogue);
 }
 
 QString UserDefaults::deploymentSetting(const QString& environment, const QString& key) const

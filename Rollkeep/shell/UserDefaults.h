@@ -40,6 +40,7 @@ public:
     static inline const QString mainWindowGeometryKey = QStringLiteral("MainWindowGeometry");
     static inline const QString mainWindowSplitterKey = QStringLiteral("MainWindowSplitter");
     static inline const QString selectedRollKey = QStringLiteral("SelectedRoll");
+    static inline const QString usedCatalogueKey = QStringLiteral("UsedCatalogue");
     // The usage-metrics server (InfluxDB 2). Deployment settings the program
     // only reads: each comes from its environment variable when that is set,
     // else from the settings file; none has a default.
@@ -93,6 +94,11 @@ public:
     // The roll selected when the application last ran; none at first.
     std::optional<qint64> selectedRoll() const;
     void setSelectedRoll(std::optional<qint64> rollID);
+    // The catalogue file the application last opened (its resolved path),
+    // so that a start finding none there can tell that one went missing;
+    // empty at first.
+    QString usedCatalogue() const;
+    void setUsedCatalogue(const QString& path);
     // The metrics server's base address, organisation and access token;
     // empty when not set. The token is a secret: never log or show it.
     QString influxServerURL() const;
@@ -112,6 +118,7 @@ Q_SIGNALS:
     void mainWindowGeometryChanged(const QByteArray& geometry);
     void mainWindowSplitterChanged(const QByteArray& state);
     void selectedRollChanged(std::optional<qint64> rollID);
+    void usedCatalogueChanged(const QString& path);
 
 private:
     template <typename T, typename Parse>

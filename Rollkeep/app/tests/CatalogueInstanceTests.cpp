@@ -1,5 +1,6 @@
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
+#include "ReadOnlyPath.h"
 
 #include "CatalogueInstance.h"
 #include "CatalogueLocation.h"
@@ -38,7 +39,10 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, dataHome);
         environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
-        environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder);
+        if (runtimeFolder.isEmpty())
+            environment.remove(u"XDG_RUNTIME_DIR"_s);
+        else
+            environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder);
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(ROLLKEEP_EXECUTABLE), {});
@@ -92,6 +96,11 @@ public:
     {
     }
 
+    // The second start's runtime folder: the first's, another, or none
+    // (a start from a shell without a login session).
+    enum class SecondRuntime { same, another, none };
+    Q_ENUM(SecondRuntime)
+
 private Q_SLOTS:
     void init()
     {
@@ -101,26 +110,26 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
-    void cleanup() { m_home.reset(); }
+    void cleanup()
+    {
+        ReadOnlyPath::undo(m_readOnly);
+        m_home.reset();
+    }
 
     void aSecondStartOnTheSameCatalogueHandsOverAndLeaves_data()
     {
         QTest::addColumn<bool>("throughALink");
-        QTest::addColumn<bool>("longRuntimeFolder");
-        QTest::newRow("same data folder") << false << false;
-        QTest::newRow("same data folder through a link") << true << false;
-        QTest::newRow("runtime folder too long for a socket path") << false << true;
+        QTest::addColumn<SecondRuntime>("secondRuntime");
+        QTest::newRow("same data folder") << false << SecondRuntime::same;
+        QTest::newRow("same data folder through a link") << true << SecondRuntime::same;
+        QTest::newRow("another runtime folder") << false << SecondRuntime::another;
+        QTest::newRow("no runtime folder") << false << SecondRuntime::none;
     }
 
     void aSecondStartOnTheSameCatalogueHandsOverAndLeaves()
     {
         QFETCH(bool, throughALink);
-        QFETCH(bool, longRuntimeFolder);
-        if (longRuntimeFolder) {
-            m_runtime = m_home->filePath(u"runtime/"_s + QString(60, u'r') + u'/' + QString(60, u'u'));
-            QVERIFY(QDir().mkpath(m_runtime));
-            QVERIFY(QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        }
+        QFETCH(SecondRuntime, secondRuntime);
         const QString data = dataFolder(u"a"_s);
         Rollkeep first(data, configFolder(), m_runtime);
         QVERIFY2(first.says(readyLine), qPrintable(first.errors()));
@@ -130,7 +139,15 @@ private Q_SLOTS:
             secondData = m_home->filePath(u"link"_s);
             QVERIFY(QFile::link(data, secondData));
         }
-        Rollkeep second(secondData, configFolder(), m_runtime);
+        QString runtime = m_runtime;
+        if (secondRuntime == SecondRuntime::another) {
+            runtime = m_home->filePath(u"another runtime"_s);
+            QVERIFY(QDir().mkpath(runtime));
+            QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        } else if (secondRuntime == SecondRuntime::none) {
+            runtime.clear();
+        }
+        Rollkeep second(secondData, configFolder(), runtime);
         QVERIFY(second.finished());
         QVERIFY2(second.endedWith(0), qPrintable(second.errors()));
         QVERIFY2(!second.errors().contains(readyLine), qPrintable(second.errors()));
@@ -145,6 +162,69 @@ private Q_SLOTS:
         QVERIFY(first.finished());
         QVERIFY2(first.endedWith(0), qPrintable(first.errors()));
         QVERIFY(!QFileInfo::exists(lockPath(data)));
+    }
+
+    // No start can learn or take the name before the running instance
+    // listens on it: it is new for every instance, and written where only
+    // the user can read it, also over a lock file that an earlier version
+    // left readable by all when it was killed.
+    void theSocketNameIsNewForEveryInstanceAndOnlyTheUserReadsIt()
+    {
+        const QString catalogue = cataloguePath(dataFolder(u"a"_s));
+        {
+            QFile left(catalogue + u".lock"_s);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("4242\nrollkeep\nhost\n");
+            QVERIFY(left.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        QString earlier;
+        QString lock;
+        {
+            CatalogueInstance running(catalogue);
+            QCOMPARE(running.claim(), CatalogueInstance::Claim::first);
+            earlier = running.socketName();
+            lock = running.lockPath();
+            QCOMPARE(lock, QFileInfo(catalogue).canonicalFilePath() + u".lock"_s);
+            QFile written(lock);
+            const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            QCOMPARE(written.permissions() & others, QFile::Permissions());
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), u"@%1\n"_s.arg(earlier).toLatin1());
+        }
+        QVERIFY(!QFileInfo::exists(lock));
+
+        CatalogueInstance next(catalogue);
+        QCOMPARE(next.claim(), CatalogueInstance::Claim::first);
+        QVERIFY(!next.socketName().isEmpty());
+        QVERIFY(next.socketName() != earlier);
+    }
+
+    // Where the catalogue's folder takes no lock file, the lock is made in
+    // the user's private folder under the catalogue's resolved path: the
+    // catalogue is said to be unwritable, naming the folder and the cause,
+    // and a second start still finds the first.
+    void aCatalogueWhoseFolderRefusesNewFilesStillRunsOnce()
+    {
+        const QString data = dataFolder(u"a"_s);
+        const QString folder = data + u"/Rollkeep"_s;
+        if (!ReadOnlyPath::make(folder, m_readOnly))
+            QSKIP("running as root, and the folder cannot be made immutable here either: root writes anywhere");
+
+        Rollkeep first(data, configFolder(), m_runtime);
+        QVERIFY2(first.says(readyLine), qPrintable(first.errors()));
+        QVERIFY2(first.errors().contains(u"its folder \u201C"_s + folder + u"\u201D is read-only ("_s),
+                 qPrintable(first.errors()));
+
+        Rollkeep second(data, configFolder(), m_runtime);
+        QVERIFY(second.finished());
+        QVERIFY2(second.endedWith(0), qPrintable(second.errors()));
+        QVERIFY2(!second.errors().contains(readyLine), qPrintable(second.errors()));
+        QVERIFY2(first.says(answeredLine), qPrintable(first.errors()));
+
+        first.signal(SIGTERM);
+        QVERIFY(first.finished());
+        QVERIFY2(first.endedWith(0), qPrintable(first.errors()));
     }
 
     void startsOnAnotherDataFolderRunSideBySide()
@@ -235,21 +315,15 @@ private Q_SLOTS:
     }
 
     // A name in the abstract namespace has no file permissions: a
-    // connection from another user is refused, and nothing comes forward.
+    // connection from another user who learnt the name is refused, and
+    // nothing comes forward.
     void aConnectionFromAnotherUserIsRefused()
     {
         const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
         const QString python = QStandardPaths::findExecutable(u"python3"_s, { u"/usr/bin"_s });
         if (::geteuid() != 0 || setpriv.isEmpty() || python.isEmpty())
             QSKIP("needs the superuser, setpriv and /usr/bin/python3 to connect as another user");
-        const QString longRuntime = m_runtime + u'/' + QString(120, u'r');
-        QVERIFY(QDir().mkpath(longRuntime));
-        QVERIFY(QFile::setPermissions(longRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(longRuntime));
         CatalogueInstance running(dataFolder(u"data"_s) + u"/Rollkeep/Rollkeep.db"_s);
-        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
-        QVERIFY(running.abstractSocket());
         QCOMPARE(running.claim(), CatalogueInstance::Claim::first);
         QSignalSpy activations(&running, &CatalogueInstance::activationRequested);
 
@@ -292,6 +366,7 @@ private:
     const AppTestFolders& m_folders;
     std::unique_ptr<QTemporaryDir> m_home;
     QString m_runtime;
+    QString m_readOnly;
 };
 
 int main(int argc, char* argv[])

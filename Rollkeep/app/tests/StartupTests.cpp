@@ -16,6 +16,7 @@
 #include "RollkeepApp.h"
 #include "ShutterSpeedField.h"
 #include "StoreLogCapture.h"
+#include "StoreError.h"
 #include "StoredPath.h"
 #include "UserDefaults.h"
 
@@ -63,10 +64,12 @@ private Q_SLOTS:
         QVERIFY(m_app->rollManager().storageCoordinatorIDs().isEmpty());
         QCOMPARE(m_app->activityManager().selectedRollID(), std::nullopt);
         QVERIFY(m_app->presentOnboarding());
-        // The launch defaults are registered, and nothing is stored.
+        // The launch defaults are registered, and nothing is stored but
+        // the catalogue's place.
         QCOMPARE(UserDefaults::registeredDefault(u"fileSource"_s), QVariant(1));
         QCOMPARE(UserDefaults::registeredDefault(u"onboardingComplete"_s), QVariant(false));
-        QVERIFY(QSettings().allKeys().isEmpty());
+        QCOMPARE(QSettings().allKeys(), QStringList{UserDefaults::usedCatalogueKey});
+        QCOMPARE(UserDefaults().usedCatalogue(), QFileInfo(catalogue).canonicalFilePath());
 
         m_app->showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
@@ -104,7 +107,7 @@ private Q_SLOTS:
         ActivityManager& activity = m_app->activityManager();
         QVERIFY(activity.showError());
         QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::catalogueReadOnly);
-        QVERIFY2(activity.latestError()->description().contains(u"\u201C"_s + catalogue + u"\u201D is read-only"_s),
+        QVERIFY2(activity.latestError()->description().contains(u"\u201C"_s + catalogue + u"\u201D is read-only ("_s),
                  qPrintable(activity.latestError()->description()));
         m_app->showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
@@ -145,6 +148,91 @@ private Q_SLOTS:
         QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::catalogueWrite);
         QTRY_COMPARE_WITH_TIMEOUT(picker.currentIndex(), 0, 5000);
         QCOMPARE(picker.currentText(), u"From Filename"_s);
+    }
+
+    // Moved or deleted while open, the catalogue takes no write: SQLite
+    // calls it read-only, and the alert says what happened instead.
+    void aCatalogueMovedOrDeletedWhileOpenIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("deleted") << u"deleted"_s;
+        QTest::newRow("renamed") << u"renamed"_s;
+        QTest::newRow("replaced by a copy") << u"replaced"_s;
+    }
+
+    void aCatalogueMovedOrDeletedWhileOpenIsSaidSo()
+    {
+        QFETCH(QString, how);
+        UserDefaults().setOnboardingComplete(true);
+        m_app = std::make_unique<RollkeepApp>();
+        DatabaseQueue& queue = m_app->rollManager().dbQueue();
+        const QString catalogue = queue.path();
+        if (how == u"deleted"_s) {
+            QVERIFY(QFile::remove(catalogue));
+        } else if (how == u"renamed"_s) {
+            QVERIFY(QFile::rename(catalogue, catalogue + u".old"_s));
+        } else {
+            QVERIFY(QFile::copy(catalogue, catalogue + u".copy"_s));
+            QVERIFY(QFile::remove(catalogue));
+            QVERIFY(QFile::rename(catalogue + u".copy"_s, catalogue));
+        }
+        ActivityManager& activity = m_app->activityManager();
+        QVERIFY(!activity.showError());
+
+        QVERIFY_THROWS_EXCEPTION(StoreError, queue.write([](Database& database) {
+            FilmRoll::collection(u"Roll 1"_s, FileSource::filmScanner).insert(database);
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 5000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::catalogueGone);
+        QVERIFY2(activity.latestError()->description().contains(u"\u201C"_s + catalogue
+                                                                + u"\u201D was moved or deleted"_s),
+                 qPrintable(activity.latestError()->description()));
+    }
+
+    // The settings remember the catalogue last used: a start that finds
+    // none there makes a new, empty one and says so, and where.
+    void aStartThatFindsNoCatalogueWhereOneWasUsedSaysANewOneWasMade_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("first start") << u"nothing"_s << false;
+        QTest::newRow("catalogue there as left") << u"kept"_s << false;
+        QTest::newRow("catalogue deleted since") << u"deleted"_s << true;
+        QTest::newRow("last start on another data folder") << u"elsewhere"_s << false;
+    }
+
+    void aStartThatFindsNoCatalogueWhereOneWasUsedSaysANewOneWasMade()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, said);
+        UserDefaults().setOnboardingComplete(true);
+        const QString catalogue = m_data->filePath(u"Rollkeep/Rollkeep.db"_s);
+        if (before != u"nothing"_s) {
+            QTemporaryDir elsewhere;
+            if (before == u"elsewhere"_s)
+                qputenv("XDG_DATA_HOME", elsewhere.path().toUtf8());
+            m_app = std::make_unique<RollkeepApp>();
+            m_app.reset();
+            qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+            if (before == u"deleted"_s)
+                QVERIFY(QFile::remove(catalogue));
+        }
+
+        m_app = std::make_unique<RollkeepApp>();
+        ActivityManager& activity = m_app->activityManager();
+        QCOMPARE(activity.showError(), said);
+        QVERIFY(QFileInfo(catalogue).isFile());
+        QCOMPARE(UserDefaults().usedCatalogue(), QFileInfo(catalogue).canonicalFilePath());
+        if (!said)
+            return;
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::catalogueMadeAnew);
+        QVERIFY2(activity.latestError()->description().contains(u"\u201C"_s + catalogue + u"\u201D"_s)
+                     && activity.latestError()->description().contains(u"a new, empty catalogue was made"_s),
+                 qPrintable(activity.latestError()->description()));
+        m_app->showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->mainWindow()->contentView()->errorAlert(), 5000);
+        QCOMPARE(m_app->mainWindow()->contentView()->errorAlert()->windowTitle(), u"New Catalogue Made"_s);
     }
 
     void aCompletedOnboardingIsNotShownAgain()

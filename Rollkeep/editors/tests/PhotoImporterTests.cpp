@@ -22,6 +22,8 @@
 
 #include "NamedColors.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int waitLimit = 10000;
@@ -404,6 +406,39 @@ private Q_SLOTS:
         QVERIFY2(message.contains(u"https://example.org/scan.jpg"), qPrintable(message));
         QCOMPARE(rolls().size(), 0);
         QCOMPARE(m_app->activity->selectedRollID(), std::nullopt);
+    }
+
+    // The alert names what was dropped as the user would know it, or says
+    // that nothing dropped named a file: never a data type, an empty line
+    // or a whole page of text.
+    void dropsThatNameNoFileSaySo_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("expected");
+        const QString nothingNamed = u"Nothing was imported: nothing that was dropped named a file or folder."_s;
+        const QByteArray page = QByteArray("Contact sheet notes ").repeated(200);
+        QTest::newRow("a list of addresses holding none") << u"text/uri-list"_s << QByteArray("\r\n") << nothingNamed;
+        QTest::newRow("a text of blanks") << u"text/plain"_s << QByteArray("  \n\t ") << nothingNamed;
+        QTest::newRow("a page of text")
+            << u"text/plain"_s << page
+            << u"Nothing was imported: 1 dropped item(s) could not be read as files or folders:\n"_s
+                + QString::fromLatin1(page.left(120)) + u'\u2026';
+    }
+
+    void dropsThatNameNoFileSaySo()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, expected);
+        applyImporter(false, {}, {format});
+        QMimeData data;
+        data.setData(format, payload);
+        QVERIFY(dragOnto(m_view.get(), data));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->activity->showError(), waitLimit);
+        QCOMPARE(m_app->activity->latestError()->title(), u"Import Failed"_s);
+        QCOMPARE(m_app->activity->latestError()->description(), expected);
+        QCOMPARE(rolls().size(), 0);
     }
 
     void droppedTextNamingAFolderIsImported()
