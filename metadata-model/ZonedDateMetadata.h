@@ -17,8 +17,6 @@ public:
     ZonedDateMetadata(std::optional<QDateTime> value, const ExifTag<QDateTime>& dateTag,
                       const ExifTag<QDateTime>& offsetTag);
 
-    const QString& tag() const { return m_dateTag; }
-    const QString& offsetTag() const { return m_offsetTag; }
     const std::optional<QDateTime>& wrappedValue() const { return m_value; }
     void setWrappedValue(std::optional<QDateTime> value) { m_value = std::move(value); }
 
