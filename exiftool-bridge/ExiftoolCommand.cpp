@@ -98,8 +98,12 @@ ExiftoolCommand ExiftoolCommand::writeImages(const QString& jsonFile, const QStr
                                              const std::optional<QString>& outputDir)
 {
     ExiftoolCommand command;
-    command.arguments = {jsonArgument(jsonFile), u"-struct"_s, u"-ignoreMinorErrors"_s,
-                         u"-progress"_s, u"--printConv"_s};
+    // "-f" makes exiftool remove a tag whose imported value is "-", as the
+    // exchange file asks for the tags a written fact replaces. The
+    // condition on UniqueCameraModel, given before the exchange file's
+    // values, lets them write it only into an image that has none.
+    command.arguments = {u"-f"_s, u"-EXIF:UniqueCameraModel-="_s, jsonArgument(jsonFile), u"-struct"_s,
+                         u"-ignoreMinorErrors"_s, u"-progress"_s, u"--printConv"_s};
     if (overwriteOriginal)
         command.arguments.append(u"-overwrite_original"_s);
     if (outputDir) {

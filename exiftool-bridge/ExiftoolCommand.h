@@ -33,8 +33,12 @@ struct ExiftoolCommand {
     static ExiftoolCommand writeXmp(const QString& jsonFile, const QStringList& files);
 
     // Writes a batch of images with a progress line per image:
-    // "-json=<file>" "-struct" "-ignoreMinorErrors" "-progress" "--printConv"
-    // ["-overwrite_original"] ["-o" <outputDir>] files. An output folder
+    // "-f" "-EXIF:UniqueCameraModel-=" "-json=<file>" "-struct"
+    // "-ignoreMinorErrors" "-progress" "--printConv" ["-overwrite_original"]
+    // ["-o" <outputDir>] files. A tag whose value in the exchange file is
+    // "-" is removed from the image, and a UniqueCameraModel the image has
+    // is kept (a DNG's names the colour profile of its sensor); the exchange
+    // file's goes only into images without one. An output folder
     // whose path holds a "%" code of exiftool's file name patterns is
     // refused (ExiftoolArgumentError).
     static ExiftoolCommand writeImages(const QString& jsonFile, const QStringList& files,

@@ -8,8 +8,9 @@
 
 // The exchange file exiftool reads with -json=: one JSON array with one
 // object per image, in the order given. Keys are sorted, slashes stay plain,
-// absent values are left out, and the whole document is encoded before
-// anything is written, so an encoding error leaves no file behind.
+// absent values are left out, tags to be removed carry the removal value
+// (RemovedTags), and the whole document is encoded before anything is
+// written, so an encoding error leaves no file behind.
 struct MetadataExchangeDocument {
     // Throws MetadataEncodingError for a value that has no JSON form.
     static QByteArray encode(const QList<const MetadataImage*>& records);

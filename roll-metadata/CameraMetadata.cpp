@@ -2,6 +2,8 @@
 
 #include "CanonicalText.h"
 #include "MetadataKeyedReader.h"
+#include "RemovedTags.h"
+#include "XMPTagConstants.h"
 
 #include <QFileInfo>
 
@@ -44,7 +46,7 @@ CameraMetadata CameraMetadata::decode(const nlohmann::json& json)
     // record reads every field once they can.
     record.lens = MetadataObject<MetaLens>::decode(reader.at("lens"));
     record.film = MetadataObject<MetaFilm>::decode(reader.at("film"));
-    record.captureDate = OptionalMetadata<QDateTime>::decode(reader.at("captureDate"));
+    record.captureDate.setWrappedValue(OptionalMetadata<QDateTime>::decode(reader.at("captureDate")).wrappedValue());
     record.focalLength = OptionalMetadata<double>::decode(reader.at("focalLength"));
     record.aperture = OptionalMetadata<double>::decode(reader.at("aperture"));
     record.fNumber = OptionalMetadata<double>::decode(reader.at("fNumber"));
@@ -56,21 +58,38 @@ CameraMetadata CameraMetadata::decode(const nlohmann::json& json)
     return record;
 }
 
+namespace {
+
+// The field, and when it holds a value, the tags of the image that value
+// replaces.
+template <typename Field>
+void visitReplacing(const MetadataEncodable::FieldVisitor& visit, const Field& field, const RemovedTags& replaced)
+{
+    visit(field);
+    if (field.wrappedValue())
+        visit(replaced);
+}
+
+} // namespace
+
 void CameraMetadata::forEachField(const FieldVisitor& visit) const
 {
     visit(*source);
     visit(camera);
     visit(lens);
     visit(film);
-    visit(captureDate);
-    visit(focalLength);
-    visit(aperture);
-    visit(fNumber);
-    visit(shutterSpeed);
-    visit(exposureTime);
+    visitReplacing(visit, captureDate, RemovedTags(EXIF::SubSecTimeOriginal, XMP::DateTimeOriginal));
+    visitReplacing(visit, focalLength,
+                   RemovedTags(EXIF::FocalLengthIn35mmFormat, XMP::FocalLength, XMP::FocalLengthIn35mmFormat));
+    visitReplacing(visit, aperture, RemovedTags(XMP::ApertureValue));
+    visitReplacing(visit, fNumber, RemovedTags(XMP::FNumber));
+    visitReplacing(visit, shutterSpeed, RemovedTags(XMP::ShutterSpeedValue));
+    visitReplacing(visit, exposureTime, RemovedTags(XMP::ExposureTime));
     visit(exposureCompensation);
+    visit(RemovedTags(XMP::ExposureCompensation));
     visit(metadataEditingSoftware);
     visit(fileSource);
+    visit(RemovedTags(XMP::FileSource));
 }
 
 QString CameraMetadata::filename() const

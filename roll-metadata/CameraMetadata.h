@@ -10,6 +10,7 @@
 #include "OptionalMetadata.h"
 #include "PhotoMetadata.h"
 #include "SourceFile.h"
+#include "ZonedDateMetadata.h"
 
 #include <memory>
 
@@ -17,12 +18,20 @@
 // that receives it. Values keep the catalogue's units (millimetres,
 // f-numbers, seconds, EV). The source location is shared by every copy of a
 // record: setting it through one copy changes it for all.
+//
+// A scan made with a digital camera states that camera's facts, often twice
+// (EXIF and XMP). Each fact written here takes its companions with it, so
+// the scan is left stating it once: the XMP copies of every written tag are
+// removed, and so are the sub-seconds of the written date and the 35 mm
+// equivalent of the written focal length (the film format's crop is not
+// known here). Tags about anything else stay as they are.
 struct CameraMetadata : MetadataImage, MetadataComparable {
     std::shared_ptr<SourceFile> source = SourceFile::make(QStringLiteral("/"));
     MetadataObject<MetaCamera> camera;
     MetadataObject<MetaLens> lens;
     MetadataObject<MetaFilm> film;
-    OptionalMetadata<QDateTime> captureDate{std::nullopt, EXIF::DateTimeOriginal};
+    // With the offset of the machine's zone at that moment.
+    ZonedDateMetadata captureDate{std::nullopt, EXIF::DateTimeOriginal, EXIF::OffsetTimeOriginal};
     OptionalMetadata<double> focalLength{std::nullopt, EXIF::FocalLength};
     OptionalMetadata<double> aperture{std::nullopt, EXIF::ApertureValue};
     // The same f-number again: most photo software reads the aperture there.

@@ -2,6 +2,8 @@
 
 #include "MakeModelSerial.h"
 #include "MetadataKeyedReader.h"
+#include "RemovedTags.h"
+#include "XMPTagConstants.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,6 +36,10 @@ void MetaCamera::forEachField(const FieldVisitor& visit) const
     visit(model);
     visit(serialNumber);
     visit(uniqueCameraModel);
+    RemovedTags replaced(XMP::Make, XMP::Model, XMP::SerialNumber, EXIF::CameraSerialNumber);
+    if (!serialNumber.wrappedValue())
+        replaced.add(EXIF::SerialNumber);
+    visit(replaced);
 }
 
 QString MetaCamera::description() const

@@ -8,11 +8,17 @@
 
 #include <optional>
 
-// The camera tags of one image, from a catalogue camera.
+// The camera tags of one image, from a catalogue camera. They replace the
+// camera the image states itself: its XMP copies of make, model and serial
+// number and a DNG's body serial number go, and so does its serial number
+// where this camera has none, since it would be another camera's.
 struct MetaCamera : MetadataEncodable {
     Metadata<QString> make{QString(), EXIF::Make};
     Metadata<QString> model{QString(), EXIF::Model};
     OptionalMetadata<QString> serialNumber{std::nullopt, EXIF::SerialNumber};
+    // Written only into an image that has none (the write command sees to
+    // it): a DNG's names the sensor whose colour profile a raw converter
+    // looks up.
     Metadata<QString> uniqueCameraModel{QString(), EXIF::UniqueCameraModel};
 
     // Nothing for no camera. The unique model is "make model"; the custom

@@ -2,7 +2,9 @@
 
 #include "CanonicalText.h"
 #include "MetadataKeyedReader.h"
+#include "RemovedTags.h"
 #include "RollMetadataLog.h"
+#include "XMPTagConstants.h"
 
 #include <algorithm>
 
@@ -51,6 +53,7 @@ void MetaFilm::forEachField(const FieldVisitor& visit) const
     visit(speed);
     visit(lightSource);
     visit(whiteBalance);
+    visit(RemovedTags(XMP::Software, XMP::ISO, XMP::PhotographicSensitivity, XMP::LightSource, XMP::WhiteBalance));
 }
 
 QString MetaFilm::description() const

@@ -12,7 +12,7 @@ class Database;
 
 // The film tags of one image: the film and its process as the software text,
 // its speed as ISO, the light of its colour balance and a manual white
-// balance.
+// balance. The image's XMP copies of these tags go.
 struct MetaFilm : MetadataEncodable {
     Metadata<QString> filmStock{QString(), EXIF::Software};
     Metadata<quint16> speed{0, EXIF::ISO};

@@ -2,6 +2,8 @@
 
 #include "MakeModelSerial.h"
 #include "MetadataKeyedReader.h"
+#include "RemovedTags.h"
+#include "XMPTagConstants.h"
 
 std::optional<MetaLens> MetaLens::from(const std::optional<RKLens>& lens)
 {
@@ -34,6 +36,13 @@ void MetaLens::forEachField(const FieldVisitor& visit) const
     visit(serialNumber);
     visit(maxAperture);
     visit(lensInfo);
+    RemovedTags replaced(XMP::Lens, XMP::LensID, XMP::LensMake, XMP::LensModel, XMP::LensSerialNumber, XMP::LensInfo,
+                         XMP::MaxApertureValue);
+    if (!serialNumber.wrappedValue())
+        replaced.add(EXIF::LensSerialNumber);
+    if (!maxAperture.wrappedValue())
+        replaced.add(EXIF::MaxApertureValue);
+    visit(replaced);
 }
 
 QString MetaLens::description() const

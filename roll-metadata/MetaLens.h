@@ -8,12 +8,16 @@
 
 #include <optional>
 
-// The lens tags of one image, from a catalogue lens.
+// The lens tags of one image, from a catalogue lens. They replace the lens
+// the image states itself: its XMP copies of the lens tags go, and so do
+// its serial number and widest aperture where this lens has none, since
+// they would be another lens's.
 struct MetaLens : MetadataEncodable {
     Metadata<QString> make{QString(), EXIF::LensMake};
     Metadata<QString> model{QString(), EXIF::LensModel};
     OptionalMetadata<QString> serialNumber{std::nullopt, EXIF::LensSerialNumber};
-    // Left empty by the conversion from the catalogue.
+    // Left empty by the conversion from the catalogue (the lens info holds
+    // the widest aperture).
     OptionalMetadata<double> maxAperture{std::nullopt, EXIF::MaxApertureValue};
     Metadata<LensSpecification> lensInfo{LensSpecification(), EXIF::LensInfo};
 

@@ -311,13 +311,14 @@ TEST(ExiftoolCommand, BuildsArgumentListsWithAbsolutePaths)
     EXPECT_FALSE(read.writtenFiles);
 
     const ExiftoolCommand roll = ExiftoolCommand::writeImages(u"/t/Roll_1.json"_s, {u"/s/1.tif"_s, u"/s/2.tif"_s, u"/s/3.tif"_s}, true);
-    EXPECT_EQ(roll.arguments, (QStringList{u"-json=/t/Roll_1.json"_s, u"-struct"_s, u"-ignoreMinorErrors"_s,
+    EXPECT_EQ(roll.arguments, (QStringList{u"-f"_s, u"-EXIF:UniqueCameraModel-="_s, u"-json=/t/Roll_1.json"_s,
+                                           u"-struct"_s, u"-ignoreMinorErrors"_s,
                                            u"-progress"_s, u"--printConv"_s, u"-overwrite_original"_s,
                                            u"/s/1.tif"_s, u"/s/2.tif"_s, u"/s/3.tif"_s}));
     EXPECT_EQ(roll.writtenFiles, (QStringList{u"/s/1.tif"_s, u"/s/2.tif"_s, u"/s/3.tif"_s}));
 
     const ExiftoolCommand copy = ExiftoolCommand::writeImages(u"/t/r.json"_s, {u"/s/1.tif"_s}, false, u"/out"_s);
-    EXPECT_EQ(copy.arguments.mid(5), (QStringList{u"-o"_s, u"/out"_s, u"/s/1.tif"_s}));
+    EXPECT_EQ(copy.arguments.mid(7), (QStringList{u"-o"_s, u"/out"_s, u"/s/1.tif"_s}));
 
     EXPECT_EQ(ExiftoolCommand::writeFromJson(u"/j.json"_s, {u"/a.jpg"_s}, false).arguments,
               (QStringList{u"-json=/j.json"_s, u"-struct"_s, u"-ignoreMinorErrors"_s, u"/a.jpg"_s}));

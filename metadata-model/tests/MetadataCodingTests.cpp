@@ -1,10 +1,15 @@
 #include "EXIFTagConstants.h"
+#include "ExifDateFormat.h"
+#include "LocalTimeZone.h"
 #include "Metadata.h"
 #include "MetadataExchangeDocument.h"
 #include "MetadataObject.h"
 #include "OptionalMetadata.h"
+#include "RemovedTags.h"
 #include "SomeCodingKey.h"
 #include "SourceFile.h"
+#include "XMPTagConstants.h"
+#include "ZonedDateMetadata.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -261,4 +266,78 @@ TEST(WrapperTest, CopiesOfARecordShareTheirSourceFile)
     Record copy = original;
     copy.setSourceURL(u"/scans/one.xmp"_s);
     EXPECT_EQ(original.sourceURL(), u"/scans/one.xmp"_s);
+}
+
+namespace {
+
+struct Dated : MetadataImage {
+    std::shared_ptr<SourceFile> source = SourceFile::make(u"/a.jpg"_s);
+    ZonedDateMetadata date{std::nullopt, EXIF::DateTimeOriginal, EXIF::OffsetTimeOriginal};
+    void forEachField(const FieldVisitor& visit) const override
+    {
+        visit(*source);
+        visit(date);
+    }
+    QString sourceURL() const override { return source->wrappedValue(); }
+    void setSourceURL(const QString& path) override { source->setWrappedValue(path); }
+};
+
+} // namespace
+
+TEST(ZonedDateTest, TheLocalTextGoesWithTheOffsetOfTheMachinesZoneAtThatMoment)
+{
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    const struct {
+        const char* zone;
+        QDateTime moment;
+        const char* text;
+        const char* offset;
+    } cases[] = {
+        {"Europe/Berlin", utc(6, 1, 8, 1), "2026:06:01 10:01:00", "+02:00"},
+        {"America/New_York", utc(6, 1, 8, 1), "2026:06:01 04:01:00", "-04:00"},
+        {"UTC", utc(6, 1, 8, 1), "2026:06:01 08:01:00", "+00:00"},
+        {"Asia/Kolkata", utc(6, 1, 8, 1), "2026:06:01 13:31:00", "+05:30"},
+        {"America/St_Johns", utc(1, 10, 12, 0), "2026:01:10 08:30:00", "-03:30"},
+        // The night the clocks go back: the hour from 02:00 comes twice,
+        // first in summer time, then in winter time.
+        {"Europe/Berlin", utc(10, 25, 0, 0), "2026:10:25 02:00:00", "+02:00"},
+        {"Europe/Berlin", utc(10, 25, 0, 30), "2026:10:25 02:30:00", "+02:00"},
+        {"Europe/Berlin", utc(10, 25, 1, 0), "2026:10:25 02:00:00", "+01:00"},
+        {"Europe/Berlin", utc(10, 25, 1, 30), "2026:10:25 02:30:00", "+01:00"},
+        // The night they go forward: 02:00 to 03:00 never shows.
+        {"Europe/Berlin", utc(3, 29, 0, 30), "2026:03:29 01:30:00", "+01:00"},
+        {"Europe/Berlin", utc(3, 29, 1, 0), "2026:03:29 03:00:00", "+02:00"},
+    };
+    for (const auto& c : cases) {
+        const LocalTimeZone zone(c.zone);
+        const QString label = QString::fromLatin1(c.zone) + u' ' + c.moment.toString(Qt::ISODate);
+        EXPECT_EQ(ExifDateFormat::text(c.moment), QString::fromLatin1(c.text)) << qPrintable(label);
+        EXPECT_EQ(ExifDateFormat::offsetText(c.moment), QString::fromLatin1(c.offset)) << qPrintable(label);
+
+        Dated record;
+        record.date.setWrappedValue(c.moment);
+        const auto json = object(record);
+        EXPECT_EQ(json.at("EXIF:DateTimeOriginal"), c.text) << qPrintable(label);
+        EXPECT_EQ(json.at("EXIF:OffsetTimeOriginal"), c.offset) << qPrintable(label);
+        // The text and its offset name the moment again.
+        const QDateTime read = QDateTime::fromString(QString::fromLatin1(c.text) + QString::fromLatin1(c.offset),
+                                                     u"yyyy:MM:dd HH:mm:sst"_s);
+        EXPECT_EQ(read.toUTC(), c.moment) << qPrintable(label);
+    }
+    EXPECT_EQ(keys(object(Dated())), (std::vector<std::string>{"SourceFile"}));
+}
+
+TEST(RemovedTagsTest, EachKeyGetsTheRemovalValue)
+{
+    RemovedTags removed(XMP::Make, EXIF::SubSecTimeOriginal);
+    removed.add(XMP::DateTimeOriginal);
+    MetadataEncoder encoder;
+    removed.encodeField(encoder);
+    EXPECT_EQ(encoder.object(), (nlohmann::json{{"XMP:Make", "-"}, {"EXIF:SubSecTimeOriginal", "-"},
+                                                {"XMP:DateTimeOriginal", "-"}}));
+    MetadataEncoder none;
+    RemovedTags().encodeField(none);
+    EXPECT_EQ(none.object(), nlohmann::json::object());
 }

@@ -1,6 +1,7 @@
 #include "CameraMetadata.h"
 #include "LogCapture.h"
 #include "MetadataExchangeDocument.h"
+#include "RemovedTags.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,15 @@ nlohmann::json object(const CameraMetadata& record)
     return nlohmann::json::parse(MetadataExchangeDocument::encode({&record}).toStdString()).at(0);
 }
 
-std::vector<std::string> keys(const nlohmann::json& json)
+// The keys the record writes a value under, or (`removed`) those it removes
+// from the image, sorted.
+std::vector<std::string> keys(const nlohmann::json& json, bool removed = false)
 {
     std::vector<std::string> result;
-    for (const auto& [key, value] : json.items())
-        result.push_back(key);
+    for (const auto& [key, value] : json.items()) {
+        if ((value == RemovedTags::removalValue) == removed)
+            result.push_back(key);
+    }
     return result;
 }
 
@@ -69,14 +74,22 @@ std::vector<std::string> keys(const nlohmann::json& json)
 
 TEST(CameraMetadataTest, KeySets)
 {
-    const std::vector<std::string> always{"EXIF:ExposureCompensation", "EXIF:FileSource", "EXIF:MetadataEditingSoftware",
-                                          "SourceFile"};
-    const std::vector<std::string> cameraKeys{"EXIF:Make", "EXIF:Model", "EXIF:UniqueCameraModel"};
-    const std::vector<std::string> lensKeys{"EXIF:FocalLength", "EXIF:ApertureValue", "EXIF:FNumber", "EXIF:LensInfo",
-                                            "EXIF:LensMake", "EXIF:LensModel"};
-    const std::vector<std::string> filmKeys{"EXIF:ISO", "EXIF:LightSource", "EXIF:Software", "EXIF:WhiteBalance"};
-    auto joined = [&](std::initializer_list<std::vector<std::string>> parts) {
-        std::vector<std::string> all;
+    using Keys = std::vector<std::string>;
+    const Keys always{"EXIF:ExposureCompensation", "EXIF:FileSource", "EXIF:MetadataEditingSoftware", "SourceFile"};
+    const Keys alwaysRemoved{"XMP:ExposureCompensation", "XMP:FileSource"};
+    const Keys cameraKeys{"EXIF:Make", "EXIF:Model", "EXIF:UniqueCameraModel"};
+    const Keys cameraRemoved{"EXIF:CameraSerialNumber", "XMP:Make", "XMP:Model", "XMP:SerialNumber"};
+    const Keys lensKeys{"EXIF:LensInfo", "EXIF:LensMake", "EXIF:LensModel"};
+    const Keys lensRemoved{"XMP:Lens", "XMP:LensID", "XMP:LensInfo", "XMP:LensMake", "XMP:LensModel",
+                           "XMP:LensSerialNumber", "XMP:MaxApertureValue", "EXIF:MaxApertureValue"};
+    const Keys primeKeys{"EXIF:FocalLength", "EXIF:ApertureValue", "EXIF:FNumber"};
+    const Keys primeRemoved{"EXIF:FocalLengthIn35mmFormat", "XMP:FocalLength", "XMP:FocalLengthIn35mmFormat",
+                            "XMP:ApertureValue", "XMP:FNumber"};
+    const Keys filmKeys{"EXIF:ISO", "EXIF:LightSource", "EXIF:Software", "EXIF:WhiteBalance"};
+    const Keys filmRemoved{"XMP:ISO", "XMP:LightSource", "XMP:PhotographicSensitivity", "XMP:Software",
+                           "XMP:WhiteBalance"};
+    auto joined = [&](std::initializer_list<Keys> parts) {
+        Keys all;
         for (const auto& part : parts)
             all.insert(all.end(), part.begin(), part.end());
         std::sort(all.begin(), all.end());
@@ -86,27 +99,41 @@ TEST(CameraMetadataTest, KeySets)
     const struct {
         const char* name;
         PhotoMetadata photo;
-        std::vector<std::string> expected;
+        Keys written;
+        Keys removed;
     } cases[] = {
-        {"nothing", photo(), joined({always})},
-        {"camera only", [] { auto p = photo(); p.camera = camera(); return p; }(), joined({always, cameraKeys})},
+        {"nothing", photo(), joined({always}), joined({alwaysRemoved})},
+        {"camera only", [] { auto p = photo(); p.camera = camera(); return p; }(), joined({always, cameraKeys}),
+         joined({alwaysRemoved, cameraRemoved, {"EXIF:SerialNumber"}})},
         {"camera with serial", [] { auto p = photo(); p.camera = camera(); p.camera->serialNumber = u"123"_s; return p; }(),
-         joined({always, cameraKeys, {"EXIF:SerialNumber"}})},
-        {"prime lens", [] { auto p = photo(); p.lens = prime(); return p; }(), joined({always, lensKeys})},
-        {"zoom lens, no photo values", [] { auto p = photo(); p.lens = zoom(); return p; }(),
-         joined({always, {"EXIF:LensInfo", "EXIF:LensMake", "EXIF:LensModel"}})},
+         joined({always, cameraKeys, {"EXIF:SerialNumber"}}), joined({alwaysRemoved, cameraRemoved})},
+        {"prime lens", [] { auto p = photo(); p.lens = prime(); return p; }(), joined({always, lensKeys, primeKeys}),
+         joined({alwaysRemoved, lensRemoved, primeRemoved, {"EXIF:LensSerialNumber"}})},
+        {"lens with serial", [] { auto p = photo(); p.lens = zoom(); p.lens->serialNumber = u"9"_s; return p; }(),
+         joined({always, lensKeys, {"EXIF:LensSerialNumber"}}), joined({alwaysRemoved, lensRemoved})},
+        {"zoom lens, no photo values", [] { auto p = photo(); p.lens = zoom(); return p; }(), joined({always, lensKeys}),
+         joined({alwaysRemoved, lensRemoved, {"EXIF:LensSerialNumber"}})},
         {"film stock without process", [] { auto p = photo(); p.camera = camera(); p.filmStock = stock(); return p; }(),
-         joined({always, cameraKeys})},
-        {"process without film stock", [] { auto p = photo(); p.filmProcess = FilmProcess::c41(); return p; }(), joined({always})},
+         joined({always, cameraKeys}), joined({alwaysRemoved, cameraRemoved, {"EXIF:SerialNumber"}})},
+        {"process without film stock", [] { auto p = photo(); p.filmProcess = FilmProcess::c41(); return p; }(),
+         joined({always}), joined({alwaysRemoved})},
         {"film stock and process", [] { auto p = photo(); p.filmStock = stock(); p.filmProcess = FilmProcess::c41(); return p; }(),
-         joined({always, filmKeys})},
+         joined({always, filmKeys}), joined({alwaysRemoved, filmRemoved})},
         {"shutter speed", [] { auto p = photo(); p.shutterSpeed = 0.008; return p; }(),
-         joined({always, {"EXIF:ExposureTime", "EXIF:ShutterSpeedValue"}})},
+         joined({always, {"EXIF:ExposureTime", "EXIF:ShutterSpeedValue"}}),
+         joined({alwaysRemoved, {"XMP:ExposureTime", "XMP:ShutterSpeedValue"}})},
         {"aperture", [] { auto p = photo(); p.aperture = 5.6; return p; }(),
-         joined({always, {"EXIF:ApertureValue", "EXIF:FNumber"}})},
+         joined({always, {"EXIF:ApertureValue", "EXIF:FNumber"}}),
+         joined({alwaysRemoved, {"XMP:ApertureValue", "XMP:FNumber"}})},
+        {"capture date", [] { auto p = photo(); p.captureDate = QDateTime(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC); return p; }(),
+         joined({always, {"EXIF:DateTimeOriginal", "EXIF:OffsetTimeOriginal"}}),
+         joined({alwaysRemoved, {"EXIF:SubSecTimeOriginal", "XMP:DateTimeOriginal"}})},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(keys(object(CameraMetadata(c.photo))), c.expected) << c.name;
+    for (const auto& c : cases) {
+        const nlohmann::json json = object(CameraMetadata(c.photo));
+        EXPECT_EQ(keys(json), c.written) << c.name;
+        EXPECT_EQ(keys(json, true), c.removed) << c.name;
+    }
 }
 
 TEST(CameraMetadataTest, ValuesFromTheCatalogue)
@@ -254,7 +281,8 @@ TEST(CameraMetadataTest, SourceAndDerivedValues)
 
     const auto json = object(CameraMetadata(u"/x/y.jpg"_s));
     EXPECT_EQ(json, (nlohmann::json{{"SourceFile", "/x/y.jpg"}, {"EXIF:ExposureCompensation", 0},
-                                    {"EXIF:MetadataEditingSoftware", "Rollkeep"}, {"EXIF:FileSource", 1}}));
+                                    {"EXIF:MetadataEditingSoftware", "Rollkeep"}, {"EXIF:FileSource", 1},
+                                    {"XMP:ExposureCompensation", "-"}, {"XMP:FileSource", "-"}}));
 
     EXPECT_THROW(CameraMetadata::decode(nlohmann::json::object()), MetadataDecodingError);
     try {

@@ -1,5 +1,6 @@
 #include "DatabaseManager.h"
 
+#include "CalendarDayAdvances.h"
 #include "Database.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
@@ -182,7 +183,7 @@ CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId"
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
                                   QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms"),
-                                  QStringLiteral("v7_DepartedPhoto")};
+                                  QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays")};
 
 } // namespace
 
@@ -197,6 +198,7 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(4), &migrateV5);
         m.registerMigration(knownMigrations.at(5), &migrateV6);
         m.registerMigration(knownMigrations.at(6), &migrateV7);
+        m.registerMigration(knownMigrations.at(7), &CalendarDayAdvances::migrate);
         return m;
     }();
     return migrator;

@@ -4,6 +4,7 @@
 #include "FilmRoll.h"
 #include "FilmRollMetadata.h"
 #include "KeyedDocument.h"
+#include "LocalTimeZone.h"
 #include "PhotoMetadata.h"
 #include "StoreError.h"
 #include "StoredPath.h"
@@ -124,6 +125,77 @@ TEST(DateStepping, theRuleInFileNameOrder)
     QList<Item> none;
     DateAdvancing::apply(DateAdvancing::inFileNameOrder(none), at(10, 0), 60);
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(DateStepping, wholeDaysStepTheCalendarAndShorterAdvancesAreExactDurations)
+{
+    const struct {
+        double seconds;
+        std::optional<qint64> days;
+    } advances[] = {{86400, 1}, {604800, 7}, {-86400, -1}, {172800, 2}, {0, std::nullopt},
+                    {3600, std::nullopt}, {90000, std::nullopt}, {86400.5, std::nullopt}, {-43200, std::nullopt}};
+    for (const auto& a : advances)
+        EXPECT_EQ(DateAdvancing::calendarDays(a.seconds), a.days) << a.seconds;
+
+    struct Item {
+        QString filename;
+        std::optional<QDateTime> captureDate;
+        bool datePinned = false;
+    };
+    const auto local = [](int month, int day, int hour, int minute = 0) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+    };
+    const auto utc = [](int month, int day, int hour, int minute = 0) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    const auto stepped = [](const QDateTime& start, double seconds, int count) {
+        QList<Item> items;
+        for (int i = 0; i < count; ++i)
+            items.append({s("IMG_%1").arg(i), {}, false});
+        DateAdvancing::apply(DateAdvancing::inFileNameOrder(items), start, seconds);
+        QList<QDateTime> dates;
+        for (const Item& item : items)
+            dates.append(*item.captureDate);
+        return dates;
+    };
+
+    const LocalTimeZone berlin("Europe/Berlin");
+    // The clocks go forward on 29 March and back on 25 October.
+    EXPECT_EQ(stepped(local(3, 27, 10), 86400, 4),
+              (QList<QDateTime>{local(3, 27, 10), local(3, 28, 10), local(3, 29, 10), local(3, 30, 10)}));
+    EXPECT_EQ(stepped(local(10, 23, 10), 86400, 4),
+              (QList<QDateTime>{local(10, 23, 10), local(10, 24, 10), local(10, 25, 10), local(10, 26, 10)}));
+    EXPECT_EQ(stepped(local(3, 30, 10), -86400, 3),
+              (QList<QDateTime>{local(3, 30, 10), local(3, 29, 10), local(3, 28, 10)}));
+    EXPECT_EQ(stepped(local(3, 22, 9, 30), 604800, 3),
+              (QList<QDateTime>{local(3, 22, 9, 30), local(3, 29, 9, 30), local(4, 5, 9, 30)}));
+    // 02:30 does not exist on the 29th: that frame takes the time the
+    // clocks show then, and the next day is 02:30 again.
+    EXPECT_EQ(stepped(local(3, 28, 2, 30), 86400, 3),
+              (QList<QDateTime>{utc(3, 28, 1, 30), utc(3, 29, 1, 30), utc(3, 30, 0, 30)}));
+    // Shorter advances stay exact, across the night the clocks go back too:
+    // 02:00 and 02:30 summer time, then 02:00 and 02:30 winter time.
+    EXPECT_EQ(stepped(utc(10, 25, 0), 1800, 4),
+              (QList<QDateTime>{utc(10, 25, 0), utc(10, 25, 0, 30), utc(10, 25, 1), utc(10, 25, 1, 30)}));
+    EXPECT_EQ(stepped(local(3, 28, 10), 90000, 2), (QList<QDateTime>{local(3, 28, 10), local(3, 28, 10).addSecs(90000)}));
+
+    // A pinned date restarts the count: the days after it keep its clock time.
+    QList<Item> pinned{{s("a"), {}, false}, {s("b"), local(3, 28, 18), true}, {s("c"), {}, false}, {s("d"), {}, false}};
+    DateAdvancing::apply(DateAdvancing::inFileNameOrder(pinned), local(3, 27, 10), 86400);
+    EXPECT_EQ(pinned.at(0).captureDate, local(3, 27, 10));
+    EXPECT_EQ(pinned.at(1).captureDate, local(3, 28, 18));
+    EXPECT_EQ(pinned.at(2).captureDate, local(3, 29, 18));
+    EXPECT_EQ(pinned.at(3).captureDate, local(3, 30, 18));
+    // A pinned frame in the second of the two hours 02:00 stands for keeps
+    // its moment, and the count goes on from it.
+    QList<Item> fold{{s("a"), utc(10, 25, 1, 30), true}, {s("b"), {}, false}};
+    DateAdvancing::apply(DateAdvancing::inFileNameOrder(fold), local(10, 24, 10), 86400);
+    EXPECT_EQ(fold.at(0).captureDate, utc(10, 25, 1, 30));
+    EXPECT_EQ(fold.at(1).captureDate, local(10, 26, 2, 30));
+
+    // The days are those of the zone the dates are shown in.
+    const LocalTimeZone newYork("America/New_York");
+    EXPECT_EQ(stepped(local(3, 7, 10), 86400, 3), (QList<QDateTime>{utc(3, 7, 15), utc(3, 8, 14), utc(3, 9, 14)}));
 }
 
 class RollStore : public CatalogueFixture {
