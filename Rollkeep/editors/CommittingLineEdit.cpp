@@ -40,14 +40,6 @@ bool CommittingLineEdit::event(QEvent* event)
         event->accept();
         return true;
     }
-    // Ctrl+E is the window's Write Metadata. A line edit would take it as
-    // "end of line" (End does the same), so after typing a value and
-    // pressing Return the command would do nothing.
-    if (event->type() == QEvent::ShortcutOverride
-        && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E)) {
-        event->ignore();
-        return true;
-    }
     return QLineEdit::event(event);
 }
 

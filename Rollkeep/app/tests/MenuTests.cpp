@@ -9,16 +9,21 @@
 #include "CustomsManagerBox.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
+#include "CommittingLineEdit.h"
 #include "EditCommands.h"
+#include "ExposureValueField.h"
 #include "FileCommands.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "FilmDatePicker.h"
 #include "FilmRollCommands.h"
+#include "FilmRollInspector.h"
 #include "HelpCommands.h"
 #include "HelpLinks.h"
 #include "LibraryCommands.h"
 #include "MainWindow.h"
 #include "MenuBar.h"
+#include "MetaInspector.h"
 #include "ModelsBackupTransfer.h"
 #include "NewModelCommands.h"
 #include "PhotoTable.h"
@@ -37,6 +42,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -334,9 +340,20 @@ private Q_SLOTS:
     }
 
     // Every shortcut of the menus reaches its entry from the main window: none
-    // is taken twice or kept by a control of the window.
+    // is taken twice or kept by a control of the window, a text field or a
+    // date and time field included (a date field took Ctrl+E as "end of
+    // line"). The keys that edit text stay a field's own.
+    void everyShortcutTriggersItsEntry_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("photo table") << "table";
+        QTest::newRow("roll's capture date") << "capture date";
+        QTest::newRow("roll's aperture") << "aperture";
+    }
+
     void everyShortcutTriggersItsEntry()
     {
+        QFETCH(QString, from);
         const RKCamera nikon = queue().write([](Database& database) {
             RKCamera stored = camera(u"Nikon"_s, u"F3"_s);
             stored.insert(database);
@@ -347,6 +364,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         FilmRoll made = FilmRoll::forDirectory(folder, FileSource::filmScanner);
         made.cameraID = nikon.id;
+        made.captureDate = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
         const FilmRoll roll = storeRoll(made);
         storePhoto(roll, u"one.jpg"_s);
         MainWindow* window = m_app->mainWindow();
@@ -369,6 +387,35 @@ private Q_SLOTS:
         for (QAction* top : window->menuBar()->actions())
             collect(top->menu());
         QVERIFY(actions.size() >= 24);
+        if (from != u"table") {
+            actions.removeIf([](const QAction* action) {
+                for (const QKeySequence::StandardKey editing :
+                     {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll}) {
+                    if (QKeySequence::keyBindings(editing).contains(action->shortcut()))
+                        return true;
+                }
+                return false;
+            });
+        }
+        // The control the keys are pressed in, once the inspector shows the roll.
+        const auto focusTarget = [&]() -> QWidget* {
+            if (from == u"table")
+                return window->contentView()->rollView()->table();
+            QWidget* target = nullptr;
+            QTest::qWaitFor(
+                [&] {
+                    auto* inspector = qobject_cast<FilmRollInspector*>(window->contentView()->inspector()->inspector());
+                    if (!inspector || !inspector->currentRoll() || inspector->rollID() != roll.id)
+                        return false;
+                    if (from == u"capture date")
+                        target = inspector->datePicker() ? inspector->datePicker()->dateControl() : nullptr;
+                    else if (auto* field = qobject_cast<ExposureValueField*>(inspector->control(u"ApertureField"_s)))
+                        target = field->textField();
+                    return target && target->isVisible() && target->isEnabled();
+                },
+                10000);
+            return target;
+        };
 
         for (QAction* action : actions) {
             // Each from the same state: the folder roll selected, its
@@ -381,14 +428,24 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(window));
             // The Edit entries' keys go to the photo table (made anew for
             // each roll), which keeps the catalogue as it is.
-            window->contentView()->rollView()->table()->setFocus();
+            QWidget* target = focusTarget();
+            QVERIFY(target);
+            target->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(target->hasFocus());
             const QByteArray name = action->text().remove(u'&').toUtf8() + ' '
                 + action->shortcut().toString().toUtf8();
             // A write started by Ctrl+E disables it and Refresh Folder until done.
             QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name.constData(), 60000);
             QSignalSpy triggered(action, &QAction::triggered);
-            QTest::keySequence(window, action->shortcut());
+            QSignalSpy selected(&activity, &ActivityManager::selectedRollIDChanged);
+            QTest::keySequence(target, action->shortcut());
             QVERIFY2(triggered.size() == 1, name.constData());
+            // The roll tabs select the next roll once the rolls' order is
+            // read: that lands before the next entry selects the folder
+            // roll again.
+            RollTabCommands* tabs = m_app->rollTabCommands();
+            if (action == tabs->previousAction() || action == tabs->nextAction())
+                QTRY_VERIFY_WITH_TIMEOUT(!selected.isEmpty(), 10000);
             // An entry that adds a roll selects it once stored: that lands
             // before the next entry selects the folder roll again.
             queue().read([](Database&) {});
