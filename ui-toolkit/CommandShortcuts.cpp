@@ -75,17 +75,19 @@ QAction* CommandShortcuts::commandFor(QWidget* focus, const QKeyEvent& key)
 
 bool CommandShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
+    // The command's own shortcut event, once the key was matched in the
+    // focused window: the edit is taken now, so that an alert it raises
+    // (a value the catalogue refused) cannot keep the command from running.
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {
+        FocusedEdit::commit();
+        return false;
+    }
     if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
         return false;
-    auto* target = static_cast<QWidget*>(watched);
-    if (!commandFor(target, *static_cast<QKeyEvent*>(event)))
+    if (!commandFor(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
         return false;
-    // The key unclaimed by the focused control travels on to its parents,
-    // which are kept from claiming it too; the edit is taken once.
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus == target)
-        FocusedEdit::commit();
-    // Left unclaimed, the key goes to the shortcut of the command.
+    // Left unclaimed, by the focused control and by its parents to which the
+    // key then travels, the key goes to the shortcut of the command.
     event->ignore();
     return true;
 }

@@ -11,10 +11,10 @@ class QWidget;
 // keys the menus use (a line edit takes Ctrl+E as "end of line", and a date
 // edit does through its line edit), and the command would then not run
 // while the user believes it did. Installed once on the application, this
-// filter gives such a key to the command, after the edit pending in the
-// focused field is taken as FocusedEdit::commit() takes it; so does every
-// key of an enabled command, claimed or not, so that the command always acts
-// on what the field shows.
+// filter gives every key of an enabled command of the focused window to the
+// command, claimed or not; and before a command runs from its shortcut, the
+// edit pending in the focused field is taken as FocusedEdit::commit() takes
+// it, so that the command acts on what the field shows.
 //
 // The keys that edit the field's own text (cut, copy, paste, select all,
 // undo, redo) stay the field's: the Edit menu's entries hand them to the
