@@ -451,7 +451,10 @@ void PhotoTableTests::escapeEmptiesOnlyANonEmptySelection()
 {
     SortCatalogue catalogue(*m_catalogue);
     PhotoTable* table = shownTable(catalogue.roll.id);
-    table->selectRow(1);
+    // Not selectRow(), which heeds the keyboard's modifiers as an earlier
+    // test's key presses left them (after Shift+Backtab it selected nothing).
+    table->selectionModel()->select(
+        table->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(table, &escape);
     QVERIFY(escape.isAccepted());
