@@ -110,7 +110,8 @@ private Q_SLOTS:
         PhotoTable* table = m_app->mainWindow()->contentView()->rollView()->table();
         QTRY_COMPARE_WITH_TIMEOUT(table->model() ? table->model()->rowCount() : 0, 2, waitLimit);
         table->setFocus();
-        table->selectRow(0);
+        table->selectionModel()->select(
+            table->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         const qint64 first = table->displayedPhotoIDs().first();
         QTest::keyClick(table, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->metadataViewer(first), waitLimit);
