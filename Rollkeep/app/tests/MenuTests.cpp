@@ -397,59 +397,61 @@ private Q_SLOTS:
                 return false;
             });
         }
-        // The control the keys are pressed in, once the inspector shows the roll.
-        const auto focusTarget = [&]() -> QWidget* {
-            if (from == u"table")
-                return window->contentView()->rollView()->table();
-            QWidget* target = nullptr;
-            QTest::qWaitFor(
-                [&] {
-                    auto* inspector = qobject_cast<FilmRollInspector*>(window->contentView()->inspector()->inspector());
-                    if (!inspector || !inspector->currentRoll() || inspector->rollID() != roll.id)
-                        return false;
-                    if (from == u"capture date")
-                        target = inspector->datePicker() ? inspector->datePicker()->dateControl() : nullptr;
-                    else if (auto* field = qobject_cast<ExposureValueField*>(inspector->control(u"ApertureField"_s)))
-                        target = field->textField();
-                    return target && target->isVisible() && target->isEnabled();
-                },
-                10000);
-            return target;
+        // The control the keys are pressed in: the folder roll's photo table
+        // (made anew for each roll) or a control of its inspector, once shown.
+        const auto shownTarget = [&]() -> QWidget* {
+            if (from == u"table") {
+                PhotoTable* table = window->contentView()->rollView()->table();
+                return table && table->rollID() == roll.id ? table : nullptr;
+            }
+            auto* inspector = qobject_cast<FilmRollInspector*>(window->contentView()->inspector()->inspector());
+            if (!inspector || !inspector->currentRoll() || inspector->rollID() != roll.id)
+                return nullptr;
+            if (from == u"capture date")
+                return inspector->datePicker() ? inspector->datePicker()->dateControl() : nullptr;
+            auto* field = qobject_cast<ExposureValueField*>(inspector->control(u"ApertureField"_s));
+            return field ? field->textField() : nullptr;
         };
 
         for (QAction* action : actions) {
             // Each from the same state: the folder roll selected, its
-            // inspector shown, nothing else open.
-            closeDialogs();
-            defaults.setShowInspector(true);
-            defaults.setInspectorTabSelection(0);
-            activity.selectRollID(roll.id);
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
-            // The Edit entries' keys go to the photo table (made anew for
-            // each roll), which keeps the catalogue as it is.
-            QWidget* target = focusTarget();
-            QVERIFY(target);
-            target->setFocus(Qt::MouseFocusReason);
-            QTRY_VERIFY(target->hasFocus());
+            // inspector shown, nothing else open, the control focused. The
+            // Edit entries' keys go to the photo table, which keeps the
+            // catalogue as it is.
             const QByteArray name = action->text().remove(u'&').toUtf8() + ' '
                 + action->shortcut().toString().toUtf8();
-            // A write started by Ctrl+E disables it and Refresh Folder until done.
-            QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name.constData(), 60000);
+            defaults.setShowInspector(true);
+            defaults.setInspectorTabSelection(0);
+            QPointer<QWidget> target;
+            const bool focused = QTest::qWaitFor(
+                [&] {
+                    closeDialogs();
+                    if (activity.selectedRollID() != roll.id)
+                        activity.selectRollID(roll.id);
+                    if (QApplication::activeWindow() != window)
+                        window->activateWindow();
+                    target = shownTarget();
+                    if (!target || !target->isVisible() || !target->isEnabled())
+                        return false;
+                    target->setFocus(Qt::MouseFocusReason);
+                    // A write started by Ctrl+E disables it and Refresh
+                    // Folder until done.
+                    return target->hasFocus() && action->isEnabled();
+                },
+                60000);
+            QVERIFY2(focused, name.constData());
             QSignalSpy triggered(action, &QAction::triggered);
             QSignalSpy selected(&activity, &ActivityManager::selectedRollIDChanged);
             QTest::keySequence(target, action->shortcut());
             QVERIFY2(triggered.size() == 1, name.constData());
-            // The roll tabs select the next roll once the rolls' order is
-            // read: that lands before the next entry selects the folder
-            // roll again.
-            RollTabCommands* tabs = m_app->rollTabCommands();
-            if (action == tabs->previousAction() || action == tabs->nextAction())
-                QTRY_VERIFY_WITH_TIMEOUT(!selected.isEmpty(), 10000);
-            // An entry that adds a roll selects it once stored: that lands
+            // The roll tabs select another roll once the rolls' order is
+            // read, and a roll added is selected once stored: that lands
             // before the next entry selects the folder roll again.
-            queue().read([](Database&) {});
-            QCoreApplication::processEvents();
+            RollTabCommands* tabs = m_app->rollTabCommands();
+            if (action == tabs->previousAction() || action == tabs->nextAction()
+                || action == m_menus->newModelCommands()->filmRollAction()
+                || action == m_menus->filmRollCommands()->addRollAction())
+                QTRY_VERIFY_WITH_TIMEOUT(!selected.isEmpty(), 10000);
         }
         closeDialogs();
         QTRY_VERIFY_WITH_TIMEOUT(activity.metadataWriting().isEmpty(), 60000);
