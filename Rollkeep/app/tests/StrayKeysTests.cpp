@@ -9,22 +9,20 @@
 #include "DatabaseQueue.h"
 #include "MainWindow.h"
 #include "MetadataViewerWindow.h"
+#include "Onboarding.h"
 #include "PhotoMetadataView.h"
 #include "PhotoTable.h"
 #include "PhotoView.h"
-#include "RKCamera.h"
 #include "RKFilmStock.h"
 #include "RollView.h"
 #include "RollkeepApp.h"
 #include "SettingsWindow.h"
 #include "UserDefaults.h"
-#include "Onboarding.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QSettings>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,19 +53,13 @@ private:
     FilmRoll m_roll;
     QList<FilmPhoto> m_photos;
 
-    // What the catalogue holds of the roll and its photos.
-    QList<QVariant> stored()
+    // The roll and its photos as the catalogue holds them.
+    std::pair<FilmRoll, QList<FilmPhoto>> stored()
     {
-        QList<QVariant> rows;
-        const FilmRoll roll = AppTestCatalogue::storedRoll(queue(), m_roll.id);
-        rows << QVariant::fromValue(roll.description()) << roll.captureDate.value_or(QDateTime())
-             << roll.filmStockID.value_or(-1) << roll.cameraID.value_or(-1) << roll.aperture.value_or(-1);
-        for (const FilmPhoto& photo : m_photos) {
-            const FilmPhoto now = AppTestCatalogue::storedPhoto(queue(), photo.id);
-            if (!(now == photo))
-                rows << u"photo %1 changed"_s.arg(*photo.id);
-        }
-        return rows;
+        QList<FilmPhoto> photos;
+        for (const FilmPhoto& photo : m_photos)
+            photos << AppTestCatalogue::storedPhoto(queue(), photo.id);
+        return {AppTestCatalogue::storedRoll(queue(), m_roll.id), photos};
     }
 
 private Q_SLOTS:
@@ -127,24 +119,28 @@ private Q_SLOTS:
         viewer->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(viewer));
         QCOMPARE(QApplication::focusWidget(), viewer->view()->photoView());
-        const QList<QVariant> before = stored();
+        const std::pair<FilmRoll, QList<FilmPhoto>> before = stored();
 
+        // Each checked on its own: a key and the next could take each other
+        // back.
         for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Space,
-                 Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End})
+                 Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End}) {
             QTest::keyClick(QApplication::focusWidget(), key);
+            QVERIFY2(stored() == before, qPrintable(QKeySequence(key).toString()));
+        }
         int turned = 0;
         for (QWidget* control : viewer->view()->controls()->findChildren<QWidget*>()) {
             if (!control->isVisible() || !control->isEnabled())
                 continue;
-            for (int notches : {-1, 1, 1})
+            for (int notches : {-1, 1}) {
                 turnWheel(control, notches);
+                QVERIFY2(stored() == before, control->metaObject()->className());
+            }
             turned += qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
         }
         // The film stock and camera pickers and the date field (the lens
         // picker waits for a camera).
         QCOMPARE(turned, 3);
-        QCoreApplication::processEvents();
-        QCOMPARE(stored(), before);
         QCOMPARE(m_app->metadataViewer(first), viewer);
 
         // Tab gives the first control the focus, drawn.
