@@ -1,14 +1,16 @@
 #include "FocusedEdit.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 
 void FocusedEdit::commit()
 {
-    QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!field)
+    QWidget* focus = QApplication::focusWidget();
+    if (!qobject_cast<QLineEdit*>(focus) && !qobject_cast<QAbstractSpinBox*>(focus))
         return;
+    QPointer<QWidget> field = focus;
     // The same focus-out a click elsewhere sends (with any text an input
     // method is composing committed first), so the field does exactly what
     // it does then.

@@ -17,12 +17,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        auto* control = static_cast<QWidget*>(watched);
         // Taken here and ignored: the application then offers the wheel to
         // the parents, as it does with any wheel a widget leaves alone.
-        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+        if (event->type() == QEvent::Wheel && !control->hasFocus()) {
             event->ignore();
             return true;
         }
+        // The control with the focus takes the wheel and the arrow keys, so
+        // the user must see which one it is. The style draws a combo box's
+        // focus only after the keyboard moved the focus in its window (a
+        // click leaves it undrawn); the window is marked as if it had.
+        if (event->type() == QEvent::FocusIn)
+            control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         return false;
     }
 };

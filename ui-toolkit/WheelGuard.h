@@ -6,7 +6,8 @@ class QWidget;
 // takes the wheel only once the user has given it the keyboard focus, by a
 // click or Tab. Without the focus a wheel turn passing over it changes
 // nothing: it goes on to the control's parents, so the scroll area around
-// it scrolls. The wheel itself no longer gives the control the focus.
+// it scrolls. The wheel itself no longer gives the control the focus. A
+// guarded control that has the focus has it drawn, however it got it.
 namespace WheelGuard {
 
 // Guards one control; guarding it again does nothing.

@@ -5,6 +5,7 @@
 #include "AppLog.h"
 #include "CatalogueFile.h"
 #include "CatalogueLocation.h"
+#include "CommandShortcuts.h"
 #include "ContentView.h"
 #include "CustomsManager.h"
 #include "Database.h"
@@ -162,6 +163,9 @@ void RollkeepApp::restoreSelectedRoll()
 
 void RollkeepApp::createActions()
 {
+    // The windows' commands run from their shortcuts whatever field has the
+    // focus, a date field's "end of line" Ctrl+E included.
+    CommandShortcuts::install();
     m_showMainWindowAction = new QAction(u"Rollkeep"_s, this);
     m_showMainWindowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(m_showMainWindowAction, &QAction::triggered, this, &RollkeepApp::showMainWindow);

@@ -102,6 +102,7 @@ QList<SidebarSelection> LibraryTreeView::items(const QModelIndex& clicked) const
 
 void LibraryTreeView::mousePressEvent(QMouseEvent* event)
 {
+    // A right-click selects in contextMenuEvent, and nothing else.
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;
@@ -142,7 +143,12 @@ void LibraryTreeView::keyPressEvent(QKeyEvent* event)
 void LibraryTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (event->reason() == QContextMenuEvent::Mouse) {
-        Q_EMIT contextMenuRequested(items(indexAt(event->pos())), event->globalPos());
+        // The highlight shows what the menu acts on: a row outside the
+        // selection becomes the selection, as in a file manager.
+        const QModelIndex clicked = indexAt(event->pos());
+        if (m_selectionAt(clicked) && !selectionModel()->isSelected(clicked))
+            selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Q_EMIT contextMenuRequested(items(clicked), event->globalPos());
     } else {
         QPoint position = event->globalPos();
         if (currentIndex().isValid())

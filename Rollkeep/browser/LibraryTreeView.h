@@ -14,9 +14,10 @@
 // them, several of which can be selected. The view knows its rows as
 // SidebarSelection values through the list's model.
 //
-// A right-click leaves the selection alone and asks for the context menu of
-// the "items": the clicked row when it is not selected, every selected row
-// when it is, none for the empty part of the list or a header. A
+// A right-click asks for the context menu of the "items": every selected row
+// when the clicked row is one of them; else the clicked row, which it selects
+// alone first; none for the empty part of the list or a header, which leave
+// the selection alone. A
 // double-click, or Return, asks for the primary action on the same items
 // (the selection, for Return).
 class LibraryTreeView : public QTreeView
@@ -35,7 +36,8 @@ public:
     QList<SidebarSelection> selectedItems() const;
     // Selects exactly the listed rows among these; emits no userSelectionChanged.
     void select(const QSet<SidebarSelection>& selection);
-    // The items of a context menu at that row (see the class).
+    // The items of a context menu at that row: the selected rows when it is
+    // one of them, else the row alone (none for a header or no row).
     QList<SidebarSelection> items(const QModelIndex& clicked) const;
 
 Q_SIGNALS:

@@ -100,6 +100,10 @@ void PhotoMetadataView::buildPhotoPage(const PhotoMetadata& photo)
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     m_photoView = new PhotoView(photo, m_picture);
     pictureLayout->addWidget(m_photoView);
+    // The window opens with the focus on the picture: an arrow pressed "to
+    // the next photo", Space or a wheel turn then changes no value. A
+    // control takes the keys only once given the focus by a click or Tab.
+    m_photoView->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
@@ -135,6 +139,8 @@ void PhotoMetadataView::buildPhotoPage(const PhotoMetadata& photo)
 
     m_pages->addWidget(m_photoPage);
     m_pages->setCurrentWidget(m_photoPage);
+    // Also where the window system activates the window only now.
+    m_photoView->setFocus(Qt::OtherFocusReason);
     applyBackground();
     applyShowControls();
 }

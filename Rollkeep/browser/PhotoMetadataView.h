@@ -22,7 +22,9 @@ class ShutterSpeedField;
 // the viewer background of the settings, and under it the controls that set
 // the photo's film stock, camera, lens, focal length, shutter speed,
 // aperture and capture date, each written at once. "Show Controls" in the
-// context menu hides or shows the controls in every open viewer.
+// context menu hides or shows the controls in every open viewer. The
+// picture takes the keyboard focus as the photo is shown, so that no key
+// changes a value until the user clicks or tabs into a control.
 //
 // The photo is observed: edits made anywhere show here; once the photo is
 // deleted the viewer keeps showing its last values (edits then change

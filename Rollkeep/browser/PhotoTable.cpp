@@ -278,7 +278,8 @@ PhotoTableMenu* PhotoTable::makeMenu(const QList<qint64>& photoIDs)
 
 void PhotoTable::mousePressEvent(QMouseEvent* event)
 {
-    // A right-click opens the menu for the clicked row without selecting it.
+    // A right-click selects in contextMenuEvent, and nothing else: it neither
+    // extends the selection nor starts a drag.
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;
@@ -324,7 +325,12 @@ void PhotoTable::contextMenuEvent(QContextMenuEvent* event)
     QList<int> rows;
     QPoint position = event->globalPos();
     if (event->reason() == QContextMenuEvent::Mouse) {
-        rows = menuRows(indexAt(event->pos()));
+        // The highlight shows what the menu acts on: a row outside the
+        // selection becomes the selection, as in a file manager.
+        const QModelIndex clicked = indexAt(event->pos());
+        if (clicked.isValid() && !selectionModel()->isRowSelected(clicked.row(), {}))
+            selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        rows = menuRows(clicked);
     } else {
         // From the keyboard the menu is for the selection, under the current row.
         rows = selectedRowsInOrder();

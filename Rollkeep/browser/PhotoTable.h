@@ -26,9 +26,9 @@ class PhotoThumbnailDelegate;
 // The selection is the activity manager's photo selection of the selected
 // roll, both ways. Escape empties a non-empty selection (an empty one lets
 // the key travel on). A double-click, or Return, opens the clicked (or
-// selected) photos' viewers; a right-click leaves the selection alone and
-// opens the context menu for the selected photos when the clicked row is one
-// of them, else for the clicked photo alone.
+// selected) photos' viewers. A right-click on a selected row opens the
+// context menu for the selected photos; on another row it first selects that
+// row alone, and the menu is for it.
 class PhotoTable : public QTableView
 {
     Q_OBJECT
@@ -48,8 +48,8 @@ public:
 
     // The photo ids of the rows in the table's order.
     QList<qint64> displayedPhotoIDs() const;
-    // The ids a context menu at that row would act on (see the class), in
-    // the table's order.
+    // The ids a context menu at that row acts on, in the table's order: the
+    // selected photos when the row is one of them, else the row's photo.
     QList<qint64> menuPhotoIDs(const QModelIndex& clicked) const;
     // The context menu for those ids, shown by contextMenuEvent. It takes
     // the first photo's models from its row: nothing is read to make it.

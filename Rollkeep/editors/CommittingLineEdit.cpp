@@ -40,14 +40,6 @@ bool CommittingLineEdit::event(QEvent* event)
         event->accept();
         return true;
     }
-    // Ctrl+E is the window's Write Metadata. A line edit would take it as
-    // "end of line" (End does the same), so after typing a value and
-    // pressing Return the command would do nothing.
-    if (event->type() == QEvent::ShortcutOverride
-        && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E)) {
-        event->ignore();
-        return true;
-    }
     return QLineEdit::event(event);
 }
 
@@ -68,9 +60,15 @@ void CommittingLineEdit::focusOutEvent(QFocusEvent* event)
     // focus does next (select other photos, close a sheet) comes after the
     // write of the records this field was made for.
     // A popup (the field's own context menu) leaves the editing going on.
+    // An edit that ends on the text shown (a digit typed and taken back)
+    // means nothing: committed, it would give that text to every record the
+    // field stands for, the ones that show other values too.
     if (m_edited && event->reason() != Qt::PopupFocusReason) {
         m_edited = false;
-        Q_EMIT commitRequested();
+        if (text() != m_shownText)
+            Q_EMIT commitRequested();
+        else
+            Q_EMIT editCancelled();
     }
     QLineEdit::focusOutEvent(event);
 }

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 
 // A text field that commits what it shows: on Return, always, and on losing
-// the keyboard focus after the user edited its text (typed, pasted, deleted,
-// even back to the text shown). Focus merely passing through commits
-// nothing, so a value shown but never touched is never written back.
-// Programmatic text changes do not count as edits. No validator: Return
-// always reaches it.
+// the keyboard focus after the user edited its text into another text than
+// the one shown. Focus merely passing through, or an edit that ends on the
+// text shown (typed and taken back), commits nothing, so a value shown but
+// never changed is never written back. Programmatic text changes do not
+// count as edits. No validator: Return always reaches it.
 //
 // Escape takes an edit back: the text shown before it returns and nothing is
 // committed, then or when the focus leaves. Without an edit Escape is left
@@ -30,8 +30,9 @@ Q_SIGNALS:
     // The user committed the text; the receiver reads text() and shows the
     // outcome with showText().
     void commitRequested();
-    // Escape took the edit back; the text shown before is back. A receiver
-    // whose value changed meanwhile shows it now.
+    // Escape took the edit back, or the focus left on the text shown; the
+    // text shown before is back. A receiver whose value changed meanwhile
+    // shows it now.
     void editCancelled();
 
 protected:

@@ -15,9 +15,9 @@ class DatabaseQueue;
 // Where an exposure field's value lives. Each binding reads the value as the
 // record held it when the binding was made (then the value last written) and
 // writes only its one column, in one blocking write transaction: of the
-// roll's row, or of every listed photo's row that does not hold the value
-// already (judged by the value the photo shows, its own or its roll's), in
-// one statement. A roll or photo without id, or an empty list, matches no
+// roll's row, or of every listed photo's row whose own value does not hold
+// the value already (a photo that shows its roll's value gets it as its
+// own), in one statement. A roll or photo without id, or an empty list, matches no
 // row. A failed roll write is printed as one line on standard output; every
 // failure is logged.
 namespace ExposureBindings {

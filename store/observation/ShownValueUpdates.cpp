@@ -22,13 +22,10 @@ bool ShownValueUpdates::setRollValue(Database& database, std::optional<qint64> r
 void ShownValueUpdates::setPhotoValues(Database& database, const QList<std::optional<qint64>>& photoIDs,
     FilmPhoto::Columns column, const std::optional<double>& value, const Holds& holds)
 {
-    const QString name = FilmPhoto::columnName(column);
     QList<std::optional<qint64>> differing;
     database.forEachRow(
-        QStringLiteral("SELECT \"f\".\"id\", coalesce(\"f\".\"%1\", \"o\".\"%1\") FROM \"filmPhoto\" AS \"f\" "
-                       "JOIN \"filmRoll\" AS \"o\" ON \"o\".\"id\" = \"f\".\"filmRollId\" "
-                       "WHERE \"f\".\"id\" IN (SELECT value FROM json_each(?))")
-            .arg(name),
+        QStringLiteral("SELECT \"id\", \"%1\" FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?))")
+            .arg(FilmPhoto::columnName(column)),
         { TableRecord::idList(photoIDs) }, [&](const SqlStatement& row) {
             if (!holds(row.real(1)))
                 differing << row.requiredInt64(0);

@@ -25,8 +25,10 @@ using Holds = std::function<bool(const std::optional<double>& stored)>;
 bool setRollValue(Database& database, std::optional<qint64> rollID, FilmRoll::Columns column,
     const std::optional<double>& value, const Holds& holds);
 
-// The photos' own column (focalLength, aperture, shutterSpeed), judged by the
-// value each photo shows: its own, else its roll's. Absent ids match nothing.
+// The photos' own column (focalLength, aperture, shutterSpeed), judged by
+// each photo's own value. A photo without one of its own, which shows its
+// roll's, gets the value as its own: the user typed it for that photo, and
+// it must not change when the roll's value does. Absent ids match nothing.
 void setPhotoValues(Database& database, const QList<std::optional<qint64>>& photoIDs,
     FilmPhoto::Columns column, const std::optional<double>& value, const Holds& holds);
 

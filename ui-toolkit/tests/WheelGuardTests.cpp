@@ -110,6 +110,17 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), scrolled);
     }
 
+    // A control given the focus by a click has it drawn as after Tab: the
+    // style draws a combo box's focus only once the keyboard moved the focus
+    // in the window.
+    void aFocusedControlHasItsFocusDrawn()
+    {
+        QVERIFY(!m_form->area.testAttribute(Qt::WA_KeyboardFocusChange));
+        m_form->combo->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(m_form->combo->hasFocus());
+        QVERIFY(m_form->area.testAttribute(Qt::WA_KeyboardFocusChange));
+    }
+
     void guardingTwiceInstallsOneFilter()
     {
         WheelGuard::guardValueControls(&m_form->area);

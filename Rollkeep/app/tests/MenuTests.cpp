@@ -9,16 +9,21 @@
 #include "CustomsManagerBox.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
+#include "CommittingLineEdit.h"
 #include "EditCommands.h"
+#include "ExposureValueField.h"
 #include "FileCommands.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "FilmDatePicker.h"
 #include "FilmRollCommands.h"
+#include "FilmRollInspector.h"
 #include "HelpCommands.h"
 #include "HelpLinks.h"
 #include "LibraryCommands.h"
 #include "MainWindow.h"
 #include "MenuBar.h"
+#include "MetaInspector.h"
 #include "ModelsBackupTransfer.h"
 #include "NewModelCommands.h"
 #include "PhotoTable.h"
@@ -37,6 +42,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -334,9 +340,20 @@ private Q_SLOTS:
     }
 
     // Every shortcut of the menus reaches its entry from the main window: none
-    // is taken twice or kept by a control of the window.
+    // is taken twice or kept by a control of the window, a text field or a
+    // date and time field included (a date field took Ctrl+E as "end of
+    // line"). The keys that edit text stay a field's own.
+    void everyShortcutTriggersItsEntry_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("photo table") << "table";
+        QTest::newRow("roll's capture date") << "capture date";
+        QTest::newRow("roll's aperture") << "aperture";
+    }
+
     void everyShortcutTriggersItsEntry()
     {
+        QFETCH(QString, from);
         const RKCamera nikon = queue().write([](Database& database) {
             RKCamera stored = camera(u"Nikon"_s, u"F3"_s);
             stored.insert(database);
@@ -347,6 +364,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         FilmRoll made = FilmRoll::forDirectory(folder, FileSource::filmScanner);
         made.cameraID = nikon.id;
+        made.captureDate = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
         const FilmRoll roll = storeRoll(made);
         storePhoto(roll, u"one.jpg"_s);
         MainWindow* window = m_app->mainWindow();
@@ -369,30 +387,71 @@ private Q_SLOTS:
         for (QAction* top : window->menuBar()->actions())
             collect(top->menu());
         QVERIFY(actions.size() >= 24);
+        if (from != u"table") {
+            actions.removeIf([](const QAction* action) {
+                for (const QKeySequence::StandardKey editing :
+                     {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll}) {
+                    if (QKeySequence::keyBindings(editing).contains(action->shortcut()))
+                        return true;
+                }
+                return false;
+            });
+        }
+        // The control the keys are pressed in: the folder roll's photo table
+        // (made anew for each roll) or a control of its inspector, once shown.
+        const auto shownTarget = [&]() -> QWidget* {
+            if (from == u"table") {
+                PhotoTable* table = window->contentView()->rollView()->table();
+                return table && table->rollID() == roll.id ? table : nullptr;
+            }
+            auto* inspector = qobject_cast<FilmRollInspector*>(window->contentView()->inspector()->inspector());
+            if (!inspector || !inspector->currentRoll() || inspector->rollID() != roll.id)
+                return nullptr;
+            if (from == u"capture date")
+                return inspector->datePicker() ? inspector->datePicker()->dateControl() : nullptr;
+            auto* field = qobject_cast<ExposureValueField*>(inspector->control(u"ApertureField"_s));
+            return field ? field->textField() : nullptr;
+        };
 
         for (QAction* action : actions) {
             // Each from the same state: the folder roll selected, its
-            // inspector shown, nothing else open.
-            closeDialogs();
-            defaults.setShowInspector(true);
-            defaults.setInspectorTabSelection(0);
-            activity.selectRollID(roll.id);
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
-            // The Edit entries' keys go to the photo table (made anew for
-            // each roll), which keeps the catalogue as it is.
-            window->contentView()->rollView()->table()->setFocus();
+            // inspector shown, nothing else open, the control focused. The
+            // Edit entries' keys go to the photo table, which keeps the
+            // catalogue as it is.
             const QByteArray name = action->text().remove(u'&').toUtf8() + ' '
                 + action->shortcut().toString().toUtf8();
-            // A write started by Ctrl+E disables it and Refresh Folder until done.
-            QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name.constData(), 60000);
+            defaults.setShowInspector(true);
+            defaults.setInspectorTabSelection(0);
+            QPointer<QWidget> target;
+            const bool focused = QTest::qWaitFor(
+                [&] {
+                    closeDialogs();
+                    if (activity.selectedRollID() != roll.id)
+                        activity.selectRollID(roll.id);
+                    if (QApplication::activeWindow() != window)
+                        window->activateWindow();
+                    target = shownTarget();
+                    if (!target || !target->isVisible() || !target->isEnabled())
+                        return false;
+                    target->setFocus(Qt::MouseFocusReason);
+                    // A write started by Ctrl+E disables it and Refresh
+                    // Folder until done.
+                    return target->hasFocus() && action->isEnabled();
+                },
+                60000);
+            QVERIFY2(focused, name.constData());
             QSignalSpy triggered(action, &QAction::triggered);
-            QTest::keySequence(window, action->shortcut());
+            QSignalSpy selected(&activity, &ActivityManager::selectedRollIDChanged);
+            QTest::keySequence(target, action->shortcut());
             QVERIFY2(triggered.size() == 1, name.constData());
-            // An entry that adds a roll selects it once stored: that lands
+            // The roll tabs select another roll once the rolls' order is
+            // read, and a roll added is selected once stored: that lands
             // before the next entry selects the folder roll again.
-            queue().read([](Database&) {});
-            QCoreApplication::processEvents();
+            RollTabCommands* tabs = m_app->rollTabCommands();
+            if (action == tabs->previousAction() || action == tabs->nextAction()
+                || action == m_menus->newModelCommands()->filmRollAction()
+                || action == m_menus->filmRollCommands()->addRollAction())
+                QTRY_VERIFY_WITH_TIMEOUT(!selected.isEmpty(), 10000);
         }
         closeDialogs();
         QTRY_VERIFY_WITH_TIMEOUT(activity.metadataWriting().isEmpty(), 60000);

@@ -12,6 +12,7 @@
 #include "FilmDatePicker.h"
 #include "FilmRollCommands.h"
 #include "FilmRollInspector.h"
+#include "TimeIntervalPicker.h"
 #include "MainWindow.h"
 #include "MenuBar.h"
 #include "MetaInspector.h"
@@ -28,6 +29,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -160,8 +164,36 @@ private:
         return tags;
     }
 
+    // The roll inspector's control of that kind, once it shows the roll.
+    QWidget* rollControl(const QString& kind)
+    {
+        MetaInspector* inspector = window()->contentView()->inspector();
+        QWidget* control = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                auto* roll = qobject_cast<FilmRollInspector*>(inspector->inspector());
+                if (!roll || !roll->currentRoll())
+                    return false;
+                if (kind == u"capture date")
+                    control = roll->datePicker() ? roll->datePicker()->dateControl() : nullptr;
+                else if (kind == u"date toggle")
+                    control = roll->datePicker() ? roll->datePicker()->toggle() : nullptr;
+                else if (kind == u"date advance")
+                    control = roll->dateAdvancePicker() ? roll->dateAdvancePicker()->textField() : nullptr;
+                else if (kind == u"file source")
+                    control = roll->fileSourcePicker();
+                else if (auto* exposure = qobject_cast<ExposureValueField*>(roll->control(kind)))
+                    control = exposure->textField();
+                else
+                    control = roll->control(kind);
+                return control && control->isVisible() && control->isEnabled();
+            },
+            waitLimit);
+        return shown ? control : nullptr;
+    }
+
     // Runs Write Metadata as asked and waits for its end.
-    void writeMetadata(const QString& how, CommittingLineEdit* typedIn)
+    void writeMetadata(const QString& how, QWidget* typedIn)
     {
         ActivityManager& activity = m_app->activityManager();
         QAction* write = m_app->menuBar()->filmRollCommands()->writeMetadataAction();
@@ -265,6 +297,58 @@ private Q_SLOTS:
             QVERIFY2(qFuzzyCompare(tags[name][tag].toDouble(), expected),
                      qPrintable(u"%1: %2 = %3, not %4"_s.arg(name, tag).arg(tags[name][tag].toDouble()).arg(expected)));
         }
+    }
+
+    // Ctrl+E writes the roll whatever control of the roll inspector has the
+    // focus, with what that control shows: a date and time field took it as
+    // "end of line", and the roll was not written while the user believed it
+    // was.
+    void ctrlEWritesTheRollFromEveryControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("minuteTyped");
+        QTest::newRow("capture date, nothing typed") << "capture date" << false;
+        QTest::newRow("capture date, a minute typed") << "capture date" << true;
+        QTest::newRow("capture date's toggle") << "date toggle" << false;
+        QTest::newRow("date advance") << "date advance" << false;
+        QTest::newRow("film stock picker") << "Film Stock" << false;
+        QTest::newRow("file source picker") << "file source" << false;
+        QTest::newRow("exposure compensation") << "EVField" << false;
+        QTest::newRow("aperture") << "ApertureField" << false;
+    }
+
+    void ctrlEWritesTheRollFromEveryControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, minuteTyped);
+        startWithRoll();
+        const QDateTime date(QDate(2024, 5, 1), QTime(10, 0));
+        queue().write([&](Database& database) {
+            database.execute(u"UPDATE filmRoll SET captureDate = ? WHERE id = ?"_s, {date.toUTC(), *m_roll.id});
+            FilmRoll::advanceDates(database, *m_roll.id, date.toUTC(), std::nullopt);
+        });
+        QWidget* focus = rollControl(control);
+        QVERIFY(focus);
+        focus->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(focus->hasFocus());
+        if (minuteTyped) {
+            auto* edit = qobject_cast<QDateTimeEdit*>(focus);
+            QTRY_COMPARE(edit->dateTime(), date);
+            edit->setSelectedSection(QDateTimeEdit::MinuteSection);
+            QTest::keyClicks(edit, u"45"_s);
+        }
+
+        writeMetadata(u"shortcut"_s, focus);
+        ActivityManager& activity = m_app->activityManager();
+        QVERIFY2(!activity.showError(),
+                 qPrintable(activity.latestError() ? activity.latestError()->description() : QString()));
+        QVERIFY(focus->hasFocus());
+        const QDateTime written = minuteTyped ? date.addSecs(45 * 60) : date;
+        QCOMPARE(storedRoll(m_roll.id).captureDate, std::optional(written.toUTC()));
+        const QMap<QString, QJsonObject> tags = readBack();
+        QCOMPARE(tags[scanNames.first()][u"EXIF:FNumber"_s].toDouble(), 16.0);
+        QCOMPARE(tags[scanNames.first()][u"EXIF:DateTimeOriginal"_s].toString(),
+                 written.toString(u"yyyy:MM:dd HH:mm:ss"_s));
     }
 
     // The catalogue cannot take the edit: the field shows the stored value

@@ -11,6 +11,7 @@
 #include "LibraryTreeView.h"
 
 #include <QAbstractItemModelTester>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -71,7 +72,7 @@ private Q_SLOTS:
     void filmAndLensMenusByItemCount();
     void cameraMenusByItemCount();
     void loadedFilmSubmenuLoadsEveryCamera();
-    void rightClickLeavesTheSelection();
+    void rightClickOutsideTheSelectionSelectsTheRow();
     void selectionRoundTripsAsSidebarSelections();
 };
 
@@ -401,27 +402,46 @@ void LibraryListTests::loadedFilmSubmenuLoadsEveryCamera()
         (QStringList { u"None"_s, u"—"_s, u"HP5 Plus"_s, u"Pan F"_s }), waitLimit);
 }
 
-void LibraryListTests::rightClickLeavesTheSelection()
+// The highlight shows what the menu acts on: a right-click inside the
+// selection keeps it; on another row it selects that row alone first; on a
+// header or the empty part of the list it leaves the selection alone.
+void LibraryListTests::rightClickOutsideTheSelectionSelectsTheRow()
 {
     BrowserTestCatalogue& c = *m_catalogue;
     const RKLens a = c.lens(u"Nikon"_s, u"24mm"_s, 24, std::nullopt, 2.8, 22);
     const RKLens b = c.lens(u"Nikon"_s, u"50mm"_s, 50, std::nullopt, 1.8, 16);
+    const RKLens d = c.lens(u"Nikon"_s, u"85mm"_s, 85, std::nullopt, 1.8, 16);
     LensList list(c.context);
     list.resize(300, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    QTRY_COMPARE_WITH_TIMEOUT(outline(*list.model()), u"Nikon: 24mm, 50mm"_s, waitLimit);
-    list.setSelection({ SidebarSelection::lens(a) });
+    QTRY_COMPARE_WITH_TIMEOUT(outline(*list.model()), u"Nikon: 24mm, 50mm, 85mm"_s, waitLimit);
     LibraryTreeView* view = list.view();
+    QSignalSpy asked(view, &LibraryTreeView::contextMenuRequested);
+    QSignalSpy changed(&list, &LibraryList::selectionChanged);
+    const auto rightClick = [&](const QModelIndex& row) {
+        const QPoint point = view->visualRect(row).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, point, view->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(view->viewport(), &click);
+        for (QMenu* menu : list.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            menu->close();
+        return asked.takeLast().at(0).value<QList<SidebarSelection>>();
+    };
+    const QSet<SidebarSelection> aAndD { SidebarSelection::lens(a), SidebarSelection::lens(d) };
+    list.setSelection(aAndD);
+
+    QCOMPARE(rightClick(list.model()->indexOf(SidebarSelection::lens(d))),
+        (QList<SidebarSelection> { SidebarSelection::lens(a), SidebarSelection::lens(d) }));
+    QCOMPARE(list.selection(), aAndD);
+    QCOMPARE(rightClick(list.model()->index(0, 0)), QList<SidebarSelection>());
+    QCOMPARE(list.selection(), aAndD);
+    QCOMPARE(changed.count(), 0);
+
     const QModelIndex bRow = list.model()->indexOf(SidebarSelection::lens(b));
-    const QPoint point = view->visualRect(bRow).center();
-    QTest::mousePress(view->viewport(), Qt::RightButton, {}, point);
-    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, point);
-    QCOMPARE(list.selection(), QSet<SidebarSelection> { SidebarSelection::lens(a) });
-    QCOMPARE(view->items(bRow), QList<SidebarSelection> { SidebarSelection::lens(b) });
-    QCOMPARE(view->items(list.model()->indexOf(SidebarSelection::lens(a))),
-        QList<SidebarSelection> { SidebarSelection::lens(a) });
-    QCOMPARE(view->items(list.model()->index(0, 0)), QList<SidebarSelection>());
+    QCOMPARE(rightClick(bRow), QList<SidebarSelection> { SidebarSelection::lens(b) });
+    QCOMPARE(list.selection(), QSet<SidebarSelection> { SidebarSelection::lens(b) });
+    QCOMPARE(view->currentIndex(), bRow);
+    QVERIFY(changed.count() > 0);
 }
 
 void LibraryListTests::selectionRoundTripsAsSidebarSelections()

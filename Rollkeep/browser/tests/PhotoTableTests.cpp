@@ -162,7 +162,7 @@ private Q_SLOTS:
     void headerClicksSortByEachKey();
     void thumbnailHeaderDoesNotSort();
     void keyboardReachesTheHeaderAndSorts();
-    void rightClickLeavesSelectionAndChoosesItems();
+    void rightClickOutsideTheSelectionSelectsTheRow();
     void escapeEmptiesOnlyANonEmptySelection();
     void selectionFollowsActivityBothWays();
     void resetsClearOneColumnOfTheMenuPhotos_data();
@@ -393,54 +393,68 @@ void PhotoTableTests::keyboardReachesTheHeaderAndSorts()
     QTRY_VERIFY(table->hasFocus());
 }
 
-void PhotoTableTests::rightClickLeavesSelectionAndChoosesItems()
+// The highlight shows what the menu acts on: a right-click inside the
+// selection keeps it and the menu is for all of it; on another row it selects
+// that row alone first (with frames 1 and 3 selected, a right-click on frame
+// 2 and Reset Aperture used to reset frame 2 under the highlight of 1 and 3).
+void PhotoTableTests::rightClickOutsideTheSelectionSelectsTheRow()
 {
     SortCatalogue catalogue(*m_catalogue);
     PhotoTable* table = shownTable(catalogue.roll.id);
     const QModelIndex first = rowIndex(*table, u"Frame11"_s);
     const QModelIndex second = rowIndex(*table, u"frame10"_s);
     const QModelIndex third = rowIndex(*table, u"frame9"_s);
+    const auto rightClick = [&](const QModelIndex& row) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, centreOf(*table, row),
+            table->viewport()->mapToGlobal(centreOf(*table, row)));
+        QCoreApplication::sendEvent(table->viewport(), &click);
+        const auto menus = table->findChildren<PhotoTableMenu*>();
+        return menus.isEmpty() ? nullptr : menus.last();
+    };
+    const auto closeMenus = [&] {
+        for (PhotoTableMenu* open : table->findChildren<PhotoTableMenu*>())
+            open->close();
+        QTRY_COMPARE_WITH_TIMEOUT(table->findChildren<PhotoTableMenu*>().size(), 0, waitLimit);
+    };
     table->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     table->selectionModel()->select(third, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
-    QTest::mousePress(table->viewport(), Qt::RightButton, {}, centreOf(*table, second));
-    QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, centreOf(*table, second));
-    QCOMPARE(table->selectionModel()->selectedRows().size(), 2);
-    QVERIFY(!table->selectionModel()->isRowSelected(second.row(), {}));
-
-    QContextMenuEvent unselected(QContextMenuEvent::Mouse, centreOf(*table, second),
-        table->viewport()->mapToGlobal(centreOf(*table, second)));
-    QCoreApplication::sendEvent(table->viewport(), &unselected);
-    auto menus = table->findChildren<PhotoTableMenu*>();
-    QCOMPARE(menus.size(), 1);
-    QCOMPARE(menus.first()->photoIDs(), QList<qint64> { idOf(second) });
-    menus.first()->close();
-    QTRY_COMPARE_WITH_TIMEOUT(table->findChildren<PhotoTableMenu*>().size(), 0, waitLimit);
-
-    QContextMenuEvent selected(QContextMenuEvent::Mouse, centreOf(*table, third),
-        table->viewport()->mapToGlobal(centreOf(*table, third)));
-    QCoreApplication::sendEvent(table->viewport(), &selected);
-    menus = table->findChildren<PhotoTableMenu*>();
-    QCOMPARE(menus.size(), 1);
-    QCOMPARE(menus.first()->photoIDs(), (QList<qint64> { idOf(first), idOf(third) }));
+    // Inside the selection: kept, the menu is for all of it.
+    PhotoTableMenu* menu = rightClick(third);
+    QVERIFY(menu);
+    QCOMPARE(menu->photoIDs(), (QList<qint64> { idOf(first), idOf(third) }));
+    QCOMPARE(m_catalogue->activity->photoSelection(), (QSet<qint64> { idOf(first), idOf(third) }));
     const QStringList entries { u"Edit Metadata"_s, u"Film Stock"_s, u"Camera & Lens"_s, QString(),
         u"Reset Focal Length"_s, u"Reset Shutter Speed"_s, u"Reset Aperture"_s, u"Reset Capture Date"_s,
         QString(), u"Show in Folder"_s, u"Remove from Roll"_s };
     QStringList shown;
-    for (QAction* action : menus.first()->actions()) {
+    for (QAction* action : menu->actions()) {
         // What the menu draws: a lone "&" would mark an accelerator instead.
         shown << action->iconText();
         QVERIFY(action->isEnabled());
     }
     QCOMPARE(shown, entries);
-    menus.first()->close();
+    closeMenus();
+
+    // Outside it: the row is selected alone, and the menu is for it.
+    menu = rightClick(second);
+    QVERIFY(menu);
+    QCOMPARE(menu->photoIDs(), QList<qint64> { idOf(second) });
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(table->selectionModel()->isRowSelected(second.row(), {}));
+    QCOMPARE(table->currentIndex().row(), second.row());
+    QCOMPARE(m_catalogue->activity->photoSelection(), QSet<qint64> { idOf(second) });
+    closeMenus();
 }
 
 void PhotoTableTests::escapeEmptiesOnlyANonEmptySelection()
 {
     SortCatalogue catalogue(*m_catalogue);
     PhotoTable* table = shownTable(catalogue.roll.id);
-    table->selectRow(1);
+    // Not selectRow(), which heeds the keyboard's modifiers as an earlier
+    // test's key presses left them (after Shift+Backtab it selected nothing).
+    table->selectionModel()->select(
+        table->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(table, &escape);
     QVERIFY(escape.isAccepted());

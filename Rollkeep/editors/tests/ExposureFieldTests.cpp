@@ -225,10 +225,10 @@ private Q_SLOTS:
     }
 
     // What the field shows is what the selected photos get: a committed
-    // value is written to every photo that does not show it already, and a
+    // value is written to every photo that does not hold it already, and a
     // photo whose stored value is shown as that value (f/2.8 for 2.8284)
     // keeps its own digits. Return commits the text as it stands; leaving
-    // commits after any edit.
+    // commits only a text other than the one shown.
     void aCommittedValueGoesToEveryPhotoNotShowingIt_data()
     {
         QTest::addColumn<QList<double>>("stored");
@@ -239,12 +239,14 @@ private Q_SLOTS:
         const QList<double> differing { 2.8284, 8 };
         QTest::newRow("differing, the shown value typed again, Return")
             << differing << QStringList { all, QStringLiteral("f/2.8") } << true << QList<double> { 2.8284, 2.8 };
-        QTest::newRow("differing, the shown value typed again, then out")
-            << differing << QStringList { all, QStringLiteral("f/2.8") } << false << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("differing, the shown text typed again, then out")
+            << differing << QStringList { all, QStringLiteral("f/2.8") } << false << differing;
         QTest::newRow("differing, Return on the text shown")
             << differing << QStringList() << true << QList<double> { 2.8284, 2.8 };
-        QTest::newRow("differing, a digit typed and taken back, then out")
-            << differing << QStringList { QStringLiteral("1"), QString() } << false << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("differing, a digit typed and taken back, then out, writes nothing")
+            << differing << QStringList { QStringLiteral("1"), QString() } << false << differing;
+        QTest::newRow("differing, the shown value in other digits, then out")
+            << differing << QStringList { all, QStringLiteral("2.8") } << false << QList<double> { 2.8284, 2.8 };
         QTest::newRow("differing, the shown number in other digits, Return")
             << differing << QStringList { all, QStringLiteral("2.80") } << true << QList<double> { 2.8284, 2.8 };
         QTest::newRow("differing, another value, then out")
@@ -307,25 +309,64 @@ private Q_SLOTS:
         QCOMPARE(text->text(), ApertureFormat(ApertureFormat::Style::fStop).format(expected[0]));
     }
 
-    // A photo without a value of its own shows its roll's: committing that
-    // value leaves it following the roll, while the other photos take it.
-    void aPhotoShowingItsRollsValueKeepsFollowingIt()
+    // A photo without a value of its own shows its roll's; a value committed
+    // for it and other photos becomes its own, so that it keeps what the user
+    // typed when the roll's value changes later. So for every field that
+    // commits to several photos.
+    void aPhotoShowingItsRollsValueTakesTheCommittedValue_data()
     {
-        const qint64 rollID = m_records->addRoll();
-        m_records->updateRoll(rollID, [](FilmRoll& roll) { roll.aperture = 8; });
-        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
-        m_records->updatePhoto(photoIDs[1], [](FilmPhoto& photo) { photo.aperture = 5.6; });
-        ApertureField field(context(), m_records->photoMetadata(photoIDs));
-        QCOMPARE(field.textField()->text(), QStringLiteral("f/8"));
-        QTest::keyClick(field.textField(), Qt::Key_Return);
-        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::nullopt);
-        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(8.0));
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("rollValue");
+        QTest::addColumn<double>("otherValue");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("aperture") << "aperture" << 8.0 << 5.6 << "8";
+        QTest::newRow("shutter speed") << "shutterSpeed" << 0.004 << 0.008 << "1/250";
+        QTest::newRow("focal length") << "focalLength" << 50.0 << 35.0 << "50";
+    }
 
-        field.setRecords(context(), m_records->photoMetadata(photoIDs));
-        typeAndReturn(field.textField(), QStringLiteral("11"));
-        QCOMPARE(m_records->photo(photoIDs[0]).aperture, std::optional(11.0));
-        QCOMPARE(m_records->photo(photoIDs[1]).aperture, std::optional(11.0));
-        QCOMPARE(m_records->roll(rollID).aperture, std::optional(8.0));
+    void aPhotoShowingItsRollsValueTakesTheCommittedValue()
+    {
+        QFETCH(QString, column);
+        QFETCH(double, rollValue);
+        QFETCH(double, otherValue);
+        QFETCH(QString, typed);
+        const auto own = [&](auto&& record) -> std::optional<double>& {
+            if (column == u"aperture")
+                return record.aperture;
+            if (column == u"shutterSpeed")
+                return record.shutterSpeed;
+            return record.focalLength;
+        };
+        const qint64 rollID = m_records->addRoll();
+        m_records->updateRoll(rollID, [&](FilmRoll& roll) { own(roll) = rollValue; });
+        const QList<qint64> photoIDs = m_records->addPhotos(rollID, { QStringLiteral("a"), QStringLiteral("b") });
+        m_records->updatePhoto(photoIDs[1], [&](FilmPhoto& photo) { own(photo) = otherValue; });
+        const auto makeField = [&]() -> std::unique_ptr<ExposureValueField> {
+            const PhotoSelection photos = m_records->photoMetadata(photoIDs);
+            if (column == u"aperture")
+                return std::make_unique<ApertureField>(context(), photos);
+            if (column == u"shutterSpeed")
+                return std::make_unique<ShutterSpeedField>(context(), photos);
+            return std::make_unique<FocalLengthField>(context(), photos);
+        };
+        std::unique_ptr<ExposureValueField> field = makeField();
+
+        // Typed and Return, the roll's value shown before.
+        const QString shown = field->textField()->text();
+        QVERIFY(!shown.isEmpty());
+        typeAndReturn(field->textField(), typed);
+        QVERIFY(near(own(m_records->photo(photoIDs[0])), rollValue));
+        QVERIFY(near(own(m_records->photo(photoIDs[1])), rollValue));
+
+        m_records->updateRoll(rollID, [&](FilmRoll& roll) { own(roll) = 2 * rollValue; });
+        QVERIFY(near(own(m_records->photoMetadata(photoIDs[0])), rollValue));
+
+        // Return on the text shown gives it as well.
+        m_records->updatePhoto(photoIDs[0], [&](FilmPhoto& photo) { own(photo) = std::nullopt; });
+        field = makeField();
+        QTest::keyClick(field->textField(), Qt::Key_Return);
+        QVERIFY(near(own(m_records->photo(photoIDs[0])), 2 * rollValue));
+        QVERIFY(near(own(m_records->photo(photoIDs[1])), 2 * rollValue));
     }
 
     // A photo's own column is cleared, after which it shows its roll's value;

@@ -54,8 +54,9 @@ TEST_F(ColumnEdits, byIdsAcrossRollsAndNothingForEmptyOrUnknownIds)
 }
 
 // A value committed for photos goes to those that do not hold it, judged by
-// the value each shows (its own, else its roll's); one that holds it keeps
-// its own digits. A roll that holds it is left as it is.
+// each photo's own value; one that holds it keeps its own digits, and one
+// that only shows its roll's value gets the value as its own. A roll that
+// holds it is left as it is.
 TEST_F(ColumnEdits, aCommittedValueGoesOnlyToThePhotosNotHoldingIt)
 {
     // As a field showing one decimal judges them.
@@ -77,9 +78,14 @@ TEST_F(ColumnEdits, aCommittedValueGoesOnlyToThePhotosNotHoldingIt)
         ShownValueUpdates::setPhotoValues(
             db, Ids { a, b, c, std::nullopt, 9999 }, FilmPhoto::Columns::aperture, 2.8, shownAs(2.8));
     });
-    EXPECT_EQ(photo(a).aperture, std::nullopt); // shows its roll's 2.8284
+    EXPECT_EQ(photo(a).aperture, 2.8); // showed its roll's 2.8284
     EXPECT_EQ(photo(b).aperture, 2.83);
     EXPECT_EQ(photo(c).aperture, 2.8);
+    // Its own now: the roll's next value leaves it.
+    write([&](Database& db) {
+        EXPECT_TRUE(ShownValueUpdates::setRollValue(db, firstRoll, FilmRoll::Columns::aperture, 11, shownAs(11)));
+    });
+    EXPECT_EQ(photo(a).aperture, 2.8);
 
     write([&](Database& db) {
         ShownValueUpdates::setPhotoValues(db, Ids { a, b }, FilmPhoto::Columns::aperture, 11, shownAs(11));
