@@ -330,12 +330,21 @@ private Q_SLOTS:
         int answered = 0;
         {
             ThumbnailCache cache;
+            // Its threads held until every request is chained on: a decode
+            // done before its request is chained on (this thread held up on
+            // a busy machine) is answered at once, before the cache goes.
+            QSemaphore release;
+            const int threads = cache.decodingThreads().maxThreadCount();
+            for (int i = 0; i < threads; ++i)
+                cache.decodingThreads().start([&release] { release.acquire(); });
             for (const QString& path : paths) {
                 pending << cache.image(path, std::nullopt, 150);
                 // As the views chain on: the answer comes on this thread.
                 chained << pending.last().then([&answered](const QImage&) { ++answered; });
             }
-            QVERIFY(!pending.last().isFinished());
+            const bool lastWaits = !pending.last().isFinished();
+            release.release(threads);
+            QVERIFY(lastWaits);
         }
         // Nothing of the cache's runs on after it: every request has ended,
         // and none of them is answered.
