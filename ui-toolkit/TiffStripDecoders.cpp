@@ -9,10 +9,6 @@
 
 namespace {
 
-// Pieces read from the file at a time: enough that a read costs little,
-// small beside the strip.
-constexpr std::size_t pieceSize = 256 * 1024;
-
 class DeflateDecoder final : public StripDecoder {
 public:
     DeflateDecoder() { m_ready = inflateInit(&m_stream) == Z_OK; }
@@ -174,44 +170,39 @@ private:
 };
 
 // PackBits: a count byte n, then n + 1 bytes as they are (n from 0 to 127) or
-// one byte repeated 1 - n times (n from -127 to -1); -128 is nothing.
+// one byte repeated 1 - n times (n from -127 to -1); -128 is nothing. TIFF
+// packs each row on its own: a run or a copy longer than what is left of
+// the row is damaged data, so `length` is to be one row.
 class PackBitsDecoder final : public StripDecoder {
 public:
     bool decode(StripInput& input, unsigned char* out, std::size_t length) override
     {
         std::size_t written = 0;
         while (written < length) {
-            if (m_left == 0) {
-                unsigned char count = 0;
-                if (!input.next(count))
+            unsigned char count = 0;
+            if (!input.next(count))
+                return false;
+            const int n = static_cast<signed char>(count);
+            if (n == -128)
+                continue;
+            const std::size_t bytes = std::size_t(n < 0 ? 1 - n : n + 1);
+            if (bytes > length - written)
+                return false;
+            if (n < 0) {
+                unsigned char byte = 0;
+                if (!input.next(byte))
                     return false;
-                const int n = static_cast<signed char>(count);
-                if (n == -128)
-                    continue;
-                m_repeat = n < 0;
-                m_left = m_repeat ? 1 - n : n + 1;
-                if (m_repeat && !input.next(m_byte))
-                    return false;
-            }
-            if (m_repeat) {
-                const std::size_t count = std::min(length - written, std::size_t(m_left));
-                std::memset(out + written, m_byte, count);
-                written += count;
-                m_left -= int(count);
+                std::memset(out + written, byte, bytes);
+                written += bytes;
             } else {
-                if (!input.next(out[written]))
-                    return false;
-                ++written;
-                --m_left;
+                for (const std::size_t end = written + bytes; written < end; ++written) {
+                    if (!input.next(out[written]))
+                        return false;
+                }
             }
         }
         return true;
     }
-
-private:
-    int m_left = 0;
-    bool m_repeat = false;
-    unsigned char m_byte = 0;
 };
 
 } // namespace
@@ -236,7 +227,7 @@ bool StripInput::refill()
 {
     if (!m_open || m_left == 0)
         return false;
-    m_buffer.resize(std::size_t(std::min<std::uint64_t>(m_left, pieceSize)));
+    m_buffer.resize(std::size_t(std::min<std::uint64_t>(m_left, pieceBytes)));
     const qint64 got = m_file.read(reinterpret_cast<char*>(m_buffer.data()), qint64(m_buffer.size()));
     if (got <= 0) {
         m_left = 0;

@@ -4,6 +4,7 @@
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
 #include "ThumbnailImage.h"
+#include "ThumbnailWarnings.h"
 
 #include <QLoggingCategory>
 #include <QSemaphore>
@@ -22,24 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitLimit = 10000;
-
-// Counts the warnings of the thumbnail logger while it lives.
-class WarningCounter {
-public:
-    WarningCounter() { s_count = 0; s_previous = qInstallMessageHandler(&WarningCounter::handle); }
-    ~WarningCounter() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtWarningMsg && qstrcmp(context.category, "rollkeep-ui.ThumbnailImage") == 0)
-            ++s_count;
-        s_previous(type, context, message);
-    }
-    static inline int s_count = 0;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 // Writes a 16-bit RGB TIFF in Deflate strips of 64 rows, red on the left
 // half and blue on the right.
@@ -298,7 +281,7 @@ private Q_SLOTS:
         if (create)
             QVERIFY(writeBytes(path, bytes));
 
-        WarningCounter warnings;
+        ThumbnailWarnings warnings;
         QVERIFY(awaited(cache.image(path, 1, 150)).isNull());
         QVERIFY(awaited(cache.image(path, 1, 150)).isNull()); // tried again, reported once
         QCOMPARE(cache.decodeCount(), 2);
@@ -474,7 +457,7 @@ private Q_SLOTS:
 
         view.setPlaceholderColor(QColor(255, 0, 0));
         view.setPlaceholderPadding(20);
-        WarningCounter warnings;
+        ThumbnailWarnings warnings;
         view.resize(100, 100);
         view.show();
         // The failed thumbnail decode is reported; the full-size decode of the
