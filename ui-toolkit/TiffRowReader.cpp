@@ -136,9 +136,11 @@ TiffRowReader::Result TiffRowReader::readScaled(const QString& path, qint64 side
     // What the reading below holds at once: where each stored column
     // goes, one stored row, a strip as libtiff reads it, the sums of one
     // row of the picture and the picture itself, twice while it is turned.
+    const bool turned = orientation != ORIENTATION_TOPLEFT && orientation >= ORIENTATION_TOPRIGHT
+        && orientation <= ORIENTATION_LEFTBOT;
     const std::uint64_t memory = std::uint64_t(width) * sizeof(uint32_t) + rowBytes
         + (strip ? StripInput::pieceBytes : claims.largestStored) + targetWidth * 4 * sizeof(double)
-        + 2 * std::uint64_t(targetWidth) * std::uint64_t(target.height()) * 4;
+        + (turned ? 2 : 1) * std::uint64_t(targetWidth) * std::uint64_t(target.height()) * 4;
     if (memory > std::uint64_t(decodeMemoryLimit))
         return failed(QStringLiteral("reading it would take %1 MB, more than one decode may take")
                           .arg(megabytes(memory)));

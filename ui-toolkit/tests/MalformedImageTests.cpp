@@ -53,6 +53,29 @@ QByteArray deflated(const QByteArray& bytes)
     return packed;
 }
 
+// `chunk` `times` over, deflated a chunk at a time.
+QByteArray deflatedRepeats(const QByteArray& chunk, int times)
+{
+    z_stream stream{};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    QByteArray packed;
+    QByteArray piece(1 << 16, '\0');
+    for (int i = 0; i < times; ++i) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData()));
+        stream.avail_in = uInt(chunk.size());
+        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+            stream.avail_out = uInt(piece.size());
+            deflate(&stream, flush);
+            packed.append(piece.constData(), piece.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return packed;
+}
+
 void putBigEndian(QByteArray& bytes, qsizetype at, quint32 value, int width)
 {
     for (int i = 0; i < width; ++i)
@@ -132,6 +155,16 @@ private Q_SLOTS:
             << u"tall-lzw.tif"_s
             << craftedTiff(stripEntries(400, 2'000'000'000u, 16, 3, COMPRESSION_LZW, 2'000'000'000u, 4096),
                            lzwCodes({256, 65, 65, 259}).leftJustified(4096, '\0'));
+        // Data enough for its two rows, but where each of its 60 million
+        // columns goes and one row of them would take 300 MB.
+        QByteArray sparse(1'000'000, '\0');
+        for (qsizetype at = 0; at < sparse.size(); at += 100)
+            sparse[at] = char(at % 251);
+        const QByteArray wideRows = deflatedRepeats(sparse, 120);
+        QTest::newRow("width of 60,000,000 in two Deflate rows its file holds")
+            << u"wide-rows.tif"_s
+            << craftedTiff(stripEntries(60'000'000, 2, 8, 1, COMPRESSION_ADOBE_DEFLATE, 2, uint32_t(wideRows.size())),
+                           wideRows);
         QTest::newRow("width and height of 65,535 in one LZW strip")
             << u"square.tif"_s
             << craftedTiff(stripEntries(65535, 65535, 16, 3, COMPRESSION_LZW, 65535, 4096),
