@@ -84,6 +84,9 @@ public:
         const unsigned char* at = m_at;
         const unsigned char* end = m_end;
         Entry* const table = m_table.data();
+        // The largest code of the width, and the next code at which the
+        // width grows.
+        int widthLimit = (1 << width) - 1;
         bool whole = true;
         while (written < length) {
             if (bitCount < width) {
@@ -116,10 +119,22 @@ public:
                 }
             }
             bitCount -= width;
-            const int code = int((bits >> bitCount) & ((1u << width) - 1));
+            const int code = int((bits >> bitCount) & std::uint64_t(widthLimit));
+            if (code < 256 && previous >= 0 && nextCode < tableSize) {
+                // A single byte, the commonest code of a varied scan.
+                const Entry& before = table[previous];
+                table[nextCode] = Entry{std::uint16_t(previous), std::uint16_t(before.length + 1),
+                                        static_cast<unsigned char>(code), before.first, 0};
+                if (++nextCode >= widthLimit && width < 12)
+                    widthLimit = (1 << ++width) - 1;
+                previous = code;
+                out[written++] = static_cast<unsigned char>(code);
+                continue;
+            }
             if (code == clearCode) {
                 nextCode = 258;
                 width = 9;
+                widthLimit = (1 << width) - 1;
                 previous = -1;
                 continue;
             }
@@ -135,9 +150,8 @@ public:
                 const Entry& before = table[previous];
                 const unsigned char first = code < nextCode ? table[code].first : before.first;
                 table[nextCode] = Entry{std::uint16_t(previous), std::uint16_t(before.length + 1), first, before.first, 0};
-                ++nextCode;
-                if (nextCode >= (1 << width) - 1 && width < 12)
-                    ++width;
+                if (++nextCode >= widthLimit && width < 12)
+                    widthLimit = (1 << ++width) - 1;
             }
             previous = code;
             if (code < 256) {
