@@ -12,8 +12,7 @@
 
 namespace {
 
-// Qt's bound on the picture a decoder allocates holds for the whole process
-// (its default here, 128 MB, refuses a 42-megapixel JPEG in a 4K viewer):
+// Qt's bound on the picture a decoder allocates holds for the whole process:
 // set once as the library loads, before any thread reads a picture.
 void limitQtAllocations()
 {

@@ -262,6 +262,21 @@ private Q_SLOTS:
         QVERIFY(near(made.pixelColor(blue), Qt::blue));
     }
 
+    void sixteenBitPngsGetThumbnails()
+    {
+        // Decoded whole to 192 MB: over Qt's own default allocation limit
+        // (128 MB), within one decode's.
+        QImage scan(6000, 4000, QImage::Format_RGBX64);
+        scan.fill(QColor(200, 30, 30));
+        const QString path = m_dir->filePath(u"scan.png"_s);
+        QVERIFY(scan.save(path, "PNG"));
+        scan = QImage();
+        ThumbnailCache cache;
+        const QImage made = awaited(cache.image(path, 1, 150));
+        QCOMPARE(made.size(), QSize(150, 100));
+        QVERIFY(near(made.pixelColor(75, 50), QColor(200, 30, 30)));
+    }
+
     void unreadableFilesGiveNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
