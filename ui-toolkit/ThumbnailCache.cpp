@@ -1,11 +1,10 @@
 #include "ThumbnailCache.h"
 
-#include "TiffRowReader.h"
+#include "ReducedImageReader.h"
 #include "UiToolkitLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -91,23 +90,21 @@ QFuture<QImage> ThumbnailCache::image(const QString& path, std::optional<qint64>
     if (const QImage hit = cachedImage(path, id, size); !hit.isNull()) {
         qCDebug(lcThumbnailImage).noquote()
             << QStringLiteral("Returning cached %1 image for %2 ").arg(size).arg(fileName(path));
-        cached = Decoded{hit, m_entries.value(Key{path, size}).stamp, false, true};
+        cached = Decoded{hit, m_entries.value(Key{path, size}).stamp, false, true, QString()};
     }
     ++m_decoding[path];
 
     auto decode = [this, path, size, cancelled, cached]() -> Decoded {
         if (m_closing || cancelledAlready(cancelled))
-            return {QImage(), FileStamp(), true};
+            return {QImage(), FileStamp(), true, false, QString()};
         // Stamp first: a file changed during the decode then reads as changed
         // on the next check and is decoded again.
         const FileStamp stamp = FileStamp::of(path);
         if (cached && cached->stamp == stamp)
             return *cached;
         ++m_decodeCount;
-        Decoded decoded;
-        decoded.stamp = stamp;
-        decoded.image = createThumbnail(path, size);
-        return decoded;
+        ReducedImage reduced = ReducedImageReader::read(path, size);
+        return Decoded{std::move(reduced.image), stamp, false, false, std::move(reduced.failure)};
     };
     return QtConcurrent::run(&m_decoders, decode)
         .then(this, [this, path, id, size](const Decoded& decoded) { return store(path, id, size, decoded); });
@@ -139,7 +136,7 @@ QImage ThumbnailCache::store(const QString& path, std::optional<qint64> id, qint
         if (failed == m_failures.constEnd() || failed.value() != decoded.stamp) {
             m_failures.insert(path, decoded.stamp);
             qCWarning(lcThumbnailImage).noquote()
-                << QStringLiteral("No thumbnail could be made of %1: not a readable image").arg(path);
+                << QStringLiteral("No thumbnail could be made of %1: %2").arg(path, decoded.failure);
         }
     } else {
         m_failures.remove(path);
@@ -300,39 +297,5 @@ QFuture<QImage> ThumbnailCache::loadImage(const QString& path, qint64 size, Canc
 
 QImage ThumbnailCache::createThumbnail(const QString& path, qint64 size)
 {
-    qCDebug(lcThumbnailImage).noquote() << QStringLiteral("Creating %1 thumbnail for %2 ").arg(size).arg(fileName(path));
-    if (size <= 0)
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.isValid() && !stored.isEmpty()) {
-        // The box is square, so the stored orientation and the upright one
-        // give the same longer side.
-        if (stored.width() > size || stored.height() > size) {
-            QSize target = stored.scaled(int(size), int(size), Qt::KeepAspectRatio);
-            // Qt reads a TIFF whole (and refuses one over its allocation
-            // limit, as a 16-bit scan of 24 megapixels is); row by row it
-            // needs no more than the thumbnail.
-            if (reader.format() == "tiff") {
-                const QImage image = TiffRowReader::readScaled(path, target);
-                if (!image.isNull())
-                    return image;
-            }
-            reader.setScaledSize(target.expandedTo(QSize(1, 1)));
-        }
-        QImage image = reader.read();
-        if (image.isNull())
-            qCDebug(lcThumbnailImage).noquote() << fileName(path) << reader.errorString();
-        return image;
-    }
-    // A format that cannot tell its size before decoding: decode, then scale.
-    QImage image = reader.read();
-    if (image.isNull()) {
-        qCDebug(lcThumbnailImage).noquote() << fileName(path) << reader.errorString();
-        return {};
-    }
-    if (image.width() > size || image.height() > size)
-        image = image.scaled(int(size), int(size), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return ReducedImageReader::read(path, size).image;
 }

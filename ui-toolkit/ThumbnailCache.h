@@ -104,7 +104,9 @@ public:
     // A blocking decode, for worker threads: the picture turned upright by
     // the file's orientation, decoded at reduced size (a JPEG or a TIFF never
     // whole) and at most `size` pixels on its longer side; a smaller image
-    // keeps its size.
+    // keeps its size. A null image for a file that cannot be shown, one
+    // whose claims its file cannot hold or that one decode cannot afford
+    // among them (ReducedImageReader).
     static QImage createThumbnail(const QString& path, qint64 size);
 
     qint64 maxBytes() const { return m_maxBytes; }
@@ -143,6 +145,8 @@ private:
         bool cancelled = false;
         // The file was as the cached thumbnail, which `image` is.
         bool unchanged = false;
+        // Why `image` is null, when it was decoded.
+        QString failure;
     };
 
     QImage store(const QString& path, std::optional<qint64> id, qint64 size, const Decoded& decoded);

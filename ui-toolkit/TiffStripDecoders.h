@@ -10,6 +10,10 @@
 // The stored bytes of one TIFF strip, read from the file a piece at a time.
 class StripInput {
 public:
+    // Bytes read from the file at a time: enough that a read costs little,
+    // small beside the strip.
+    static constexpr std::size_t pieceBytes = 256 * 1024;
+
     StripInput(const QString& path, std::uint64_t offset, std::uint64_t length);
 
     bool isOpen() const { return m_open; }

@@ -65,18 +65,24 @@ bool TiffStripStream::readRow(unsigned char* row)
     if (m_bits == 16) {
         // As libtiff: into this machine's byte order, then the differences
         // added up, each sample onto the same sample of the pixel before.
+        // (Samples are copied in and out: the row need not be aligned.)
         const std::size_t count = m_rowBytes / 2;
-        for (std::size_t at = 0; at < count; ++at) {
-            std::uint16_t value;
-            std::memcpy(&value, row + at * 2, 2);
-            if (m_swapped)
+        if (m_swapped) {
+            for (std::size_t at = 0; at < count; ++at) {
+                std::uint16_t value;
+                std::memcpy(&value, row + at * 2, 2);
                 value = std::uint16_t((value >> 8) | (value << 8));
-            if (m_differenced && at >= step) {
-                std::uint16_t before;
+                std::memcpy(row + at * 2, &value, 2);
+            }
+        }
+        if (m_differenced) {
+            for (std::size_t at = step; at < count; ++at) {
+                std::uint16_t value, before;
+                std::memcpy(&value, row + at * 2, 2);
                 std::memcpy(&before, row + (at - step) * 2, 2);
                 value = std::uint16_t(value + before);
+                std::memcpy(row + at * 2, &value, 2);
             }
-            std::memcpy(row + at * 2, &value, 2);
         }
     } else if (m_differenced) {
         for (std::size_t at = step; at < m_rowBytes; ++at)

@@ -1,13 +1,15 @@
-// Wall time of 150-pixel thumbnails of 36 scans (24-megapixel JPEGs of about
-// 8 MB), cold cache, all cores, against ImageMagick, vipsthumbnail and the
-// djpeg floor; before that, of 12 16-bit TIFF scans of 6000x4000 (137 MB
+// Wall and processor time of 150-pixel thumbnails of 36 scans (24-megapixel
+// JPEGs of about 8 MB), cold cache, all cores, against ImageMagick,
+// vipsthumbnail and the djpeg floor; before that, of 12 16-bit TIFF scans of 6000x4000 (137 MB
 // decoded) with the peak memory, against vipsthumbnail, the scans stored in
 // strips of 16 and of 128 rows and in one strip (uncompressed, Deflate, LZW),
-// as scanners write them. Prints figures; asserts nothing.
+// as scanners write them, and a strip in one piece decoded by libtiff and by
+// ours. Prints medians; asserts nothing.
 
 #include "ProcessStatus.h"
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
+#include "TiffStripStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,8 +26,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -36,7 +39,7 @@ constexpr int fileCount = 36;
 constexpr int width = 6000, height = 4000;
 constexpr int thumbnailSize = 150;
 constexpr int toolParallelism = 8;
-constexpr int repetitions = 2;
+constexpr int repetitions = 5;
 
 void print(const QString& line)
 {
@@ -150,10 +153,37 @@ void resetPeak()
         clear.write("5");
 }
 
-// The best of the runs: the one least disturbed by other work on the machine.
-double best(const std::vector<double>& values)
+double median(std::vector<double> values)
 {
-    return *std::min_element(values.begin(), values.end());
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// "median (least to most)", in seconds or milliseconds.
+QString spread(const std::vector<double>& values, double scale, int decimals, const QString& unit)
+{
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 %4 (%2 to %3)")
+        .arg(median(values) * scale, 0, 'f', decimals)
+        .arg(*least * scale, 0, 'f', decimals)
+        .arg(*most * scale, 0, 'f', decimals)
+        .arg(unit);
+}
+
+QString seconds(const std::vector<double>& values)
+{
+    return spread(values, 1, 3, QStringLiteral("s"));
+}
+
+// The processor time, user and system, of this process (RUSAGE_SELF) or of
+// its children ended so far (RUSAGE_CHILDREN), in seconds. On a busy
+// machine it varies far less than the wall time.
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto secondsOf = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
 }
 
 // Our thumbnails: a fresh cache, every request at once on the shared pool.
@@ -232,6 +262,43 @@ QString findTool(const QString& name)
     return found;
 }
 
+// In a child started afresh (this program, run with --peak-of): runs the
+// program with its arguments and prints the most memory it took, in KB.
+// A process forked from another counts the memory its parent ever held as
+// its own until it starts its program (the kernel copies the peak along);
+// this benchmark makes its JPEG scans in several hundred MB, so every tool
+// it started itself would seem to take that much.
+int runMeasured(const QStringList& command)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return 1;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("%ld\n", children.ru_maxrss);
+    return process.exitCode();
+}
+
+// The most memory one run of the tool took over the files, in MB; nothing
+// when a run failed.
+std::optional<double> peakOfTool(const Tool& tool, const QStringList& paths, const QString& outFolder)
+{
+    double most = 0;
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString output = QStringLiteral("%1/%2-peak-%3.jpg").arg(outFolder, tool.name).arg(i);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    QStringList{QStringLiteral("--peak-of"), tool.program} + tool.arguments(paths[i], output));
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return std::nullopt;
+        most = std::max(most, child.readAllStandardOutput().trimmed().toDouble() / 1024);
+    }
+    return most;
+}
+
 // vipsthumbnail on the TIFF scans, for comparison.
 void timeVipsOnTiffs(const QStringList& tiffs, const QString& outFolder)
 {
@@ -240,20 +307,60 @@ void timeVipsOnTiffs(const QStringList& tiffs, const QString& outFolder)
         print(QStringLiteral("  TIFF, vipsthumbnail: not installed, skipped"));
         return;
     }
+    const Tool tool{QStringLiteral("vipsthumbnail"), vips, [](const QString& in, const QString& out) {
+                        return QStringList{QStringLiteral("-s"), QStringLiteral("150"), QStringLiteral("-o"), out, in};
+                    }};
     std::vector<double> theirs;
     for (int r = 0; r < repetitions; ++r) {
-        const Tool tool{QStringLiteral("vipsthumbnail"), vips, [](const QString& in, const QString& out) {
-                            return QStringList{QStringLiteral("-s"), QStringLiteral("150"), QStringLiteral("-o"), out, in};
-                        }};
         if (const auto seconds = timeTool(tool, tiffs, outFolder))
             theirs.push_back(*seconds);
     }
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
+    const std::optional<double> peak = peakOfTool(tool, tiffs, outFolder);
     if (!theirs.empty())
-        print(QStringLiteral("  TIFF, vipsthumbnail: %1 s (%2 at a time), largest process %3 MB")
-                  .arg(best(theirs), 0, 'f', 3).arg(toolParallelism)
-                  .arg(double(children.ru_maxrss) / 1024, 0, 'f', 0));
+        print(QStringLiteral("  TIFF, vipsthumbnail: %1 (%2 at a time), largest process %3 MB")
+                  .arg(seconds(theirs)).arg(toolParallelism)
+                  .arg(peak ? QString::number(*peak, 'f', 0) : QStringLiteral("?")));
+}
+
+// One scan's strip, stored in one piece, decoded row by row single-threaded
+// by libtiff (which reads the stored strip whole first) and by ours (from
+// the file a piece at a time): the rows' bytes alone, with their
+// differencing, no thumbnail.
+void compareStripDecoders(const QString& tiffPath)
+{
+    const QByteArray path = QFile::encodeName(tiffPath);
+    const auto decodeAll = [&path, &tiffPath](bool ours) -> std::optional<double> {
+        TIFF* tiff = TIFFOpen(path.constData(), "rm");
+        if (!tiff)
+            return std::nullopt;
+        std::vector<unsigned char> row(size_t(TIFFScanlineSize64(tiff)));
+        uint32_t rows = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &rows);
+        QElapsedTimer timer;
+        timer.start();
+        const std::unique_ptr<TiffStripStream> stream = ours ? TiffStripStream::open(tiff, tiffPath) : nullptr;
+        bool read = !ours || stream;
+        for (uint32_t y = 0; read && y < rows; ++y)
+            read = ours ? stream->readRow(row.data()) : TIFFReadScanline(tiff, row.data(), y, 0) >= 0;
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        TIFFClose(tiff);
+        return read ? std::optional<double>(seconds) : std::nullopt;
+    };
+    std::vector<double> theirs, ours;
+    for (int r = 0; r < repetitions; ++r) {
+        const auto libtiff = decodeAll(false);
+        const auto own = decodeAll(true);
+        if (!libtiff || !own) {
+            print(QStringLiteral("  one strip decoded: a decode failed"));
+            return;
+        }
+        theirs.push_back(*libtiff);
+        ours.push_back(*own);
+    }
+    const QString ms = QStringLiteral("ms");
+    print(QStringLiteral("  one scan's strip decoded, single-threaded: libtiff %1, ours %2; ours takes %3x libtiff's time")
+              .arg(spread(theirs, 1000, 0, ms), spread(ours, 1000, 0, ms))
+              .arg(median(ours) / median(theirs), 0, 'f', 2));
 }
 
 // The thumbnails of the TIFF scans made in a process of its own (this
@@ -269,8 +376,8 @@ QString measuredApart(const QStringList& tiffs)
     return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
 }
 
-// In the child: the thumbnails, timed, best of the runs, with the most the
-// process's memory grew over what it held before a run.
+// In the child: the thumbnails, timed, with the most the process's memory
+// grew over what it held before a run.
 int measureThumbnails(const QStringList& tiffs)
 {
     std::vector<double> runs;
@@ -282,12 +389,8 @@ int measureThumbnails(const QStringList& tiffs)
         runs.push_back(timeOurs(tiffs, made));
         peaks.push_back(peakMegabytes() - before);
     }
-    QStringList all;
-    for (double run : runs)
-        all << QString::number(run, 'f', 3);
-    print(QStringLiteral("%1 s (runs %2), %3 of %4 thumbnails made, peak memory +%5 MB (process peak %6 MB)")
-              .arg(best(runs), 0, 'f', 3)
-              .arg(all.join(u", "))
+    print(QStringLiteral("%1, %2 of %3 thumbnails made, peak memory +%4 MB (process peak %5 MB)")
+              .arg(seconds(runs))
               .arg(made)
               .arg(tiffs.size())
               .arg(*std::max_element(peaks.begin(), peaks.end()), 0, 'f', 0)
@@ -303,6 +406,8 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() > 1 && arguments.at(1) == QStringLiteral("--thumbnails-of"))
         return measureThumbnails(arguments.mid(2));
+    if (arguments.size() > 2 && arguments.at(1) == QStringLiteral("--peak-of"))
+        return runMeasured(arguments.mid(2));
     QTemporaryDir folder;
     if (!folder.isValid()) {
         print(QStringLiteral("cannot make a temporary folder"));
@@ -312,7 +417,7 @@ int main(int argc, char** argv)
     const QStringList paths = makeScans(folder.path());
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     const QString outFolder = folder.filePath(QStringLiteral("out"));
-    print(QStringLiteral("Thumbnails of %1 px, best of %2 runs, pool of %3 threads for ours, tools %4 at a time")
+    print(QStringLiteral("Thumbnails of %1 px, medians of %2 runs, pool of %3 threads for ours, tools %4 at a time")
               .arg(thumbnailSize).arg(repetitions).arg(ThumbnailCache().decodingThreads().maxThreadCount())
               .arg(toolParallelism));
 
@@ -333,16 +438,11 @@ int main(int argc, char** argv)
         // Against the tool once, on the commonest layout.
         if (stored.layout.rowsPerStrip == 16)
             timeVipsOnTiffs(tiffs, outFolder);
+        if (stored.layout.compression != COMPRESSION_NONE)
+            compareStripDecoders(tiffs.first());
         for (const QString& tiff : tiffs)
             QFile::remove(tiff);
     }
-
-    std::vector<double> ourRuns;
-    int made = 0;
-    for (int r = 0; r < repetitions; ++r)
-        ourRuns.push_back(timeOurs(paths, made));
-    const double ours = best(ourRuns);
-    print(QStringLiteral("  ThumbnailCache: %1 s (%2 of %3 thumbnails made)").arg(ours, 0, 'f', 3).arg(made).arg(fileCount));
 
     const QList<Tool> tools = {
         {QStringLiteral("convert"), findTool(QStringLiteral("convert")),
@@ -360,34 +460,59 @@ int main(int argc, char** argv)
          },
          true},
     };
-    for (const Tool& tool : tools) {
+    // Each round runs ours and then each tool, so that a busier moment of
+    // the machine falls on all of them alike. The processor time is given
+    // per thumbnail.
+    std::vector<double> ourRuns, ourProcessor;
+    std::vector<std::vector<double>> toolRuns(size_t(tools.size())), toolProcessor(size_t(tools.size()));
+    int made = 0;
+    const QString loadBefore = loadAverage();
+    for (int r = 0; r < repetitions; ++r) {
+        const double before = processorSeconds(RUSAGE_SELF);
+        ourRuns.push_back(timeOurs(paths, made));
+        ourProcessor.push_back((processorSeconds(RUSAGE_SELF) - before) / fileCount);
+        for (qsizetype t = 0; t < tools.size(); ++t) {
+            if (tools[t].program.isEmpty() || toolRuns[size_t(t)].size() != size_t(r))
+                continue;
+            const double toolBefore = processorSeconds(RUSAGE_CHILDREN);
+            if (const auto seconds = timeTool(tools[t], paths, outFolder)) {
+                toolRuns[size_t(t)].push_back(*seconds);
+                toolProcessor[size_t(t)].push_back((processorSeconds(RUSAGE_CHILDREN) - toolBefore) / fileCount);
+            }
+        }
+    }
+    const double ours = median(ourRuns);
+    const QString ms = QStringLiteral("ms");
+    print(QStringLiteral("  JPEG, ThumbnailCache: %1, processor %2 a thumbnail (%3 of %4 thumbnails made); load average %5, then %6")
+              .arg(seconds(ourRuns), spread(ourProcessor, 1000, 0, ms)).arg(made).arg(fileCount)
+              .arg(loadBefore, loadAverage()));
+    for (qsizetype t = 0; t < tools.size(); ++t) {
+        const Tool& tool = tools[t];
         if (tool.program.isEmpty()) {
             print(QStringLiteral("  %1: not installed, skipped (see bench/ui-toolkit/README.md)").arg(tool.name));
             continue;
         }
-        std::vector<double> runs;
-        for (int r = 0; r < repetitions; ++r) {
-            const auto seconds = timeTool(tool, paths, outFolder);
-            if (!seconds)
-                break;
-            runs.push_back(*seconds);
-        }
+        const std::vector<double>& runs = toolRuns[size_t(t)];
         if (runs.size() != size_t(repetitions))
             continue;
-        const double theirs = best(runs);
-        const bool floor = tool.name == QStringLiteral("djpeg");
-        const double ratio = theirs / ours;
-        QString verdict;
-        if (floor)
-            verdict = ours <= 2 * theirs ? QStringLiteral("within 2x of the floor: met")
-                                         : QStringLiteral("within 2x of the floor: NOT met");
-        else
-            verdict = ratio >= 2 ? QStringLiteral("at least 2x faster: met") : QStringLiteral("at least 2x faster: NOT met");
-        print(QStringLiteral("  %1: %2 s; ours is %3x %4 (%5)")
-                  .arg(tool.name).arg(theirs, 0, 'f', 3)
-                  .arg(ratio >= 1 ? ratio : 1 / ratio, 0, 'f', 2)
-                  .arg(ratio >= 1 ? QStringLiteral("faster") : QStringLiteral("slower"))
-                  .arg(verdict));
+        // Every tool here decodes the JPEG as ours does, with libjpeg at an
+        // eighth of its size: the goals are on the processor time that
+        // costs, which a busy machine changes far less than the wall time.
+        const double wallRatio = median(runs) / ours;
+        const double processorRatio = median(ourProcessor) / median(toolProcessor[size_t(t)]);
+        const double most = tool.name == QStringLiteral("convert") ? 1.1
+            : tool.name == QStringLiteral("vipsthumbnail")         ? 1.0
+                                                                   : 1.25;
+        const QString goal = tool.name == QStringLiteral("djpeg")
+            ? QStringLiteral("processor time within 1.25x of the floor's")
+            : QStringLiteral("processor time at most %1x theirs").arg(most, 0, 'f', 1);
+        print(QStringLiteral("  %1: %2, processor %3 a thumbnail; ours is %4x %5 in wall time, takes %6x their "
+                             "processor time (%7: %8)")
+                  .arg(tool.name, seconds(runs), spread(toolProcessor[size_t(t)], 1000, 0, ms))
+                  .arg(wallRatio >= 1 ? wallRatio : 1 / wallRatio, 0, 'f', 2)
+                  .arg(wallRatio >= 1 ? QStringLiteral("faster") : QStringLiteral("slower"))
+                  .arg(processorRatio, 0, 'f', 2)
+                  .arg(goal, processorRatio <= most ? QStringLiteral("met") : QStringLiteral("NOT met")));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
 #include "ThumbnailImage.h"
+#include "ThumbnailWarnings.h"
 
 #include <QLoggingCategory>
 #include <QSemaphore>
@@ -22,24 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitLimit = 10000;
-
-// Counts the warnings of the thumbnail logger while it lives.
-class WarningCounter {
-public:
-    WarningCounter() { s_count = 0; s_previous = qInstallMessageHandler(&WarningCounter::handle); }
-    ~WarningCounter() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtWarningMsg && qstrcmp(context.category, "rollkeep-ui.ThumbnailImage") == 0)
-            ++s_count;
-        s_previous(type, context, message);
-    }
-    static inline int s_count = 0;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 // Writes a 16-bit RGB TIFF in Deflate strips of 64 rows, red on the left
 // half and blue on the right.
@@ -279,6 +262,21 @@ private Q_SLOTS:
         QVERIFY(near(made.pixelColor(blue), Qt::blue));
     }
 
+    void sixteenBitPngsGetThumbnails()
+    {
+        // Decoded whole to 192 MB: over Qt's own default allocation limit
+        // (128 MB), within one decode's.
+        QImage scan(6000, 4000, QImage::Format_RGBX64);
+        scan.fill(QColor(200, 30, 30));
+        const QString path = m_dir->filePath(u"scan.png"_s);
+        QVERIFY(scan.save(path, "PNG"));
+        scan = QImage();
+        ThumbnailCache cache;
+        const QImage made = awaited(cache.image(path, 1, 150));
+        QCOMPARE(made.size(), QSize(150, 100));
+        QVERIFY(near(made.pixelColor(75, 50), QColor(200, 30, 30)));
+    }
+
     void unreadableFilesGiveNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -298,7 +296,7 @@ private Q_SLOTS:
         if (create)
             QVERIFY(writeBytes(path, bytes));
 
-        WarningCounter warnings;
+        ThumbnailWarnings warnings;
         QVERIFY(awaited(cache.image(path, 1, 150)).isNull());
         QVERIFY(awaited(cache.image(path, 1, 150)).isNull()); // tried again, reported once
         QCOMPARE(cache.decodeCount(), 2);
@@ -330,12 +328,21 @@ private Q_SLOTS:
         int answered = 0;
         {
             ThumbnailCache cache;
+            // Its threads held until every request is chained on: a decode
+            // done before its request is chained on (this thread held up on
+            // a busy machine) is answered at once, before the cache goes.
+            QSemaphore release;
+            const int threads = cache.decodingThreads().maxThreadCount();
+            for (int i = 0; i < threads; ++i)
+                cache.decodingThreads().start([&release] { release.acquire(); });
             for (const QString& path : paths) {
                 pending << cache.image(path, std::nullopt, 150);
                 // As the views chain on: the answer comes on this thread.
                 chained << pending.last().then([&answered](const QImage&) { ++answered; });
             }
-            QVERIFY(!pending.last().isFinished());
+            const bool lastWaits = !pending.last().isFinished();
+            release.release(threads);
+            QVERIFY(lastWaits);
         }
         // Nothing of the cache's runs on after it: every request has ended,
         // and none of them is answered.
@@ -465,7 +472,7 @@ private Q_SLOTS:
 
         view.setPlaceholderColor(QColor(255, 0, 0));
         view.setPlaceholderPadding(20);
-        WarningCounter warnings;
+        ThumbnailWarnings warnings;
         view.resize(100, 100);
         view.show();
         // The failed thumbnail decode is reported; the full-size decode of the
