@@ -4,6 +4,7 @@
 #include "StoreError.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -242,6 +243,102 @@ TEST_F(DatabaseQueueTest, foreignKeysAreEnforcedAndCollationAndCapitalisationAre
         return db.scalar(QStringLiteral("SELECT capitalized('hello wORLD  zeiss')")).toString();
     }),
               QStringLiteral("Hello World  Zeiss"));
+}
+
+// The queue once its reads are separate from its writes, as the catalogue
+// uses it.
+class SeparateReadsTest : public DatabaseQueueTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseQueueTest::SetUp();
+        queue->separateReads();
+        ASSERT_TRUE(queue->readsAreSeparate());
+    }
+
+    void insert(const QString& name)
+    {
+        queue->write([&](Database& db) { db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {name}); });
+    }
+
+    // Starts an awaited read that counts the items, then holds its read
+    // open until `release` (at most 10 s): a fetch of every photo, caught
+    // half-way.
+    QFuture<qint64> heldCount()
+    {
+        QFuture<qint64> held = queue->readAsync([this](Database& db) {
+            SqlStatement statement = db.prepare(QStringLiteral("SELECT count(*) FROM item"));
+            statement.step();
+            const qint64 counted = statement.requiredInt64(0);
+            inside.release();
+            return release.tryAcquire(1, 10000) ? counted : -1;
+        });
+        EXPECT_TRUE(inside.tryAcquire(1, 10000));
+        return held;
+    }
+
+    QSemaphore inside;
+    QSemaphore release;
+};
+
+TEST_F(SeparateReadsTest, aBlockingReadOnTheQueueThreadGoesOnWhileAnAwaitedReadIsHeld)
+{
+    insert(QStringLiteral("a"));
+    QFuture<qint64> held = heldCount();
+    // Waiting behind the held read, this would return only once the hold
+    // ran out, and the held read would report that.
+    EXPECT_EQ(count(QStringLiteral("item")), 1);
+    release.release();
+    EXPECT_EQ(held.result(), 1);
+}
+
+TEST_F(SeparateReadsTest, aWriteCommitsBesideAHeldReadAndEveryReadStartedAfterItSeesIt)
+{
+    insert(QStringLiteral("a"));
+    QFuture<qint64> held = heldCount();
+    QSignalSpy spy(queue.get(), &DatabaseQueue::databaseChanged);
+    insert(QStringLiteral("b"));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(count(QStringLiteral("item")), 2);
+    // An awaited write and a read queued behind it, while the first read
+    // still holds what it began with.
+    QFuture<void> third = queue->writeAsync(
+        [](Database& db) { db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('c')")); });
+    QFuture<qint64> after = queue->readAsync(
+        [](Database& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM item")).toLongLong(); });
+    release.release();
+    EXPECT_EQ(held.result(), 1);
+    third.waitForFinished();
+    EXPECT_EQ(after.result(), 3);
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(SeparateReadsTest, anAccessInsideAnotherIsRefusedWhicheverConnectionsTheyUse)
+{
+    try {
+        queue->write([this](Database& db) {
+            db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('uncommitted')"));
+            count(QStringLiteral("item"));
+        });
+        FAIL() << "a read inside a write did not throw";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::reentrantAccess);
+    }
+    EXPECT_THROW(queue->read([this](Database&) { insert(QStringLiteral("x")); }), StoreError);
+    EXPECT_EQ(count(QStringLiteral("item")), 0);
+}
+
+TEST_F(SeparateReadsTest, theLogIsFoldedBackIntoTheFileWhenTheQueueCloses)
+{
+    insert(QStringLiteral("kept"));
+    const QString path = folder.filePath(QStringLiteral("test.db"));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    queue.reset();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    // The file alone holds the write, as a copy of it would.
+    Database copy(path, false, Database::Access::readOnly);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT name FROM item")).toString(), QStringLiteral("kept"));
 }
 
 TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)
