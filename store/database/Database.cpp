@@ -119,6 +119,16 @@ bool Database::useWriteAheadLog()
     return scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(u"wal", Qt::CaseInsensitive) == 0;
 }
 
+void Database::useRollbackJournal()
+{
+    try {
+        execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (const StoreError&) {
+        // Another process's connection holds the file: the last to close
+        // folds the log in, and the file stays readable in log mode.
+    }
+}
+
 bool Database::isStorageFailure(int resultCode)
 {
     switch (resultCode & 0xff) {

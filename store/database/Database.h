@@ -70,6 +70,10 @@ public:
     // the file keeps its rollback journal (opened read-only, or a file
     // system without the shared memory the log needs).
     bool useWriteAheadLog();
+    // Folds the log back into the file and returns it to its rollback
+    // journal, as the file is kept between runs; left as it is while
+    // another connection still has the file open.
+    void useRollbackJournal();
     // Whether an error of this SQLite result code means the catalogue file
     // could not take a write (read-only, full, locked, damaged, gone), as
     // opposed to a statement the schema refused.

@@ -16,10 +16,15 @@ DatabaseQueue::DatabaseQueue(const QString& path, bool enableTrace, QObject* par
 DatabaseQueue::~DatabaseQueue()
 {
     m_worker.waitForDone();
-    // The writing connection closes last: the last one to close folds the
-    // log back into the file and removes it.
+    if (!readsAreSeparate())
+        return;
     m_interactiveReader.reset();
     m_workerReader.reset();
+    // Between runs the file keeps its rollback journal: a file in log mode
+    // cannot even be read where its folder refuses the log's files (a
+    // catalogue made read-only with its folder), and a copy of the file
+    // alone holds every write.
+    m_writer.database->useRollbackJournal();
 }
 
 void DatabaseQueue::separateReads()

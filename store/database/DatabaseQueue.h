@@ -53,7 +53,8 @@ public:
     QString path() const { return m_path; }
 
     // Switches the catalogue file to write-ahead logging and opens the read
-    // connections. Called once the file is known to be one this version may
+    // connections; the file returns to its rollback journal when the queue
+    // closes. Called once the file is known to be one this version may
     // change; where the log cannot be kept, every access stays on the one
     // connection.
     void separateReads();

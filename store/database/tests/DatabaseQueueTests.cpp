@@ -1,6 +1,7 @@
 #include "CapturedStandardOutput.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
+#include "ReadOnlyPath.h"
 #include "StoreError.h"
 
 #include <QFile>
@@ -329,16 +330,37 @@ TEST_F(SeparateReadsTest, anAccessInsideAnotherIsRefusedWhicheverConnectionsThey
     EXPECT_EQ(count(QStringLiteral("item")), 0);
 }
 
-TEST_F(SeparateReadsTest, theLogIsFoldedBackIntoTheFileWhenTheQueueCloses)
+TEST_F(SeparateReadsTest, theFileIsLeftWithItsRollbackJournalAndEveryWriteWhenTheQueueCloses)
 {
     insert(QStringLiteral("kept"));
     const QString path = folder.filePath(QStringLiteral("test.db"));
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
     queue.reset();
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
-    // The file alone holds the write, as a copy of it would.
-    Database copy(path, false, Database::Access::readOnly);
-    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT name FROM item")).toString(), QStringLiteral("kept"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+    // The file alone holds the write, and it opens where nothing may be
+    // written beside it: a file in log mode would not even be read there.
+    {
+        Database copy(path, false, Database::Access::readOnly);
+        EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    }
+    struct Undo {
+        QString file;
+        QString folder;
+        ~Undo()
+        {
+            ReadOnlyPath::undo(folder);
+            ReadOnlyPath::undo(file);
+        }
+    } undo;
+    if (!ReadOnlyPath::make(path, undo.file) || !ReadOnlyPath::make(folder.path(), undo.folder))
+        GTEST_SKIP() << "the file and its folder cannot be made read-only here";
+    DatabaseQueue reopened(path);
+    reopened.separateReads();
+    EXPECT_FALSE(reopened.readsAreSeparate());
+    EXPECT_EQ(
+        reopened.read([](Database& db) { return db.scalar(QStringLiteral("SELECT name FROM item")); }).toString(),
+        QStringLiteral("kept"));
 }
 
 TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)
