@@ -40,6 +40,7 @@ void DatabaseQueue::separateReads()
     const auto reader = [this] {
         auto connection = std::make_unique<Connection>();
         connection->database = std::make_unique<Database>(m_path, m_enableTrace, Database::Access::readOnly);
+        connection->readsOneSnapshot = true;
         return connection;
     };
     m_interactiveReader = reader();
@@ -68,10 +69,27 @@ DatabaseQueue::Access::Access(DatabaseQueue& queue, Connection& connection, Anno
                          QStringLiteral("A database access was started inside another one on the same thread."));
     m_connection.mutex.lock();
     m_connection.holder.store(QThread::currentThreadId());
+    if (!m_connection.readsOneSnapshot)
+        return;
+    try {
+        m_connection.database->execute(QStringLiteral("BEGIN"));
+    } catch (...) {
+        m_connection.holder.store(nullptr);
+        m_connection.mutex.unlock();
+        throw;
+    }
 }
 
 DatabaseQueue::Access::~Access()
 {
+    if (m_connection.readsOneSnapshot) {
+        // Nothing was written: a rollback ends the read as a commit would,
+        // and cannot be kept waiting.
+        try {
+            m_connection.database->execute(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+        }
+    }
     DatabaseChange change = m_connection.database->takeChanges();
     if (m_announce != Announce::always)
         change = {};

@@ -137,6 +137,10 @@ private:
         std::unique_ptr<Database> database;
         QMutex mutex;
         std::atomic<Qt::HANDLE> holder{nullptr};
+        // A read connection runs each access in one read transaction: every
+        // statement of it sees the file as the first one found it, however
+        // many writes commit meanwhile.
+        bool readsOneSnapshot = false;
     };
 
     // Holds a connection's lock for one access; on leaving, releases it and

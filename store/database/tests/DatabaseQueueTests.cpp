@@ -262,17 +262,19 @@ protected:
         queue->write([&](Database& db) { db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {name}); });
     }
 
-    // Starts an awaited read that counts the items, then holds its read
-    // open until `release` (at most 10 s): a fetch of every photo, caught
-    // half-way.
+    // Starts an awaited read that counts the items, holds on until `release`
+    // (at most 10 s), as a fetch of every photo caught half-way, and counts
+    // them again: what it found, or -1 when its two counts differ or the
+    // hold ran out.
     QFuture<qint64> heldCount()
     {
         QFuture<qint64> held = queue->readAsync([this](Database& db) {
-            SqlStatement statement = db.prepare(QStringLiteral("SELECT count(*) FROM item"));
-            statement.step();
-            const qint64 counted = statement.requiredInt64(0);
+            const QString sql = QStringLiteral("SELECT count(*) FROM item");
+            const qint64 first = db.scalar(sql).toLongLong();
             inside.release();
-            return release.tryAcquire(1, 10000) ? counted : -1;
+            const bool released = release.tryAcquire(1, 10000);
+            const qint64 second = db.scalar(sql).toLongLong();
+            return released && first == second ? first : -1;
         });
         EXPECT_TRUE(inside.tryAcquire(1, 10000));
         return held;
@@ -302,7 +304,7 @@ TEST_F(SeparateReadsTest, aWriteCommitsBesideAHeldReadAndEveryReadStartedAfterIt
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(count(QStringLiteral("item")), 2);
     // An awaited write and a read queued behind it, while the first read
-    // still holds what it began with.
+    // still sees the file as it began, statement after statement.
     QFuture<void> third = queue->writeAsync(
         [](Database& db) { db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('c')")); });
     QFuture<qint64> after = queue->readAsync(
