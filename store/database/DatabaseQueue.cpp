@@ -72,7 +72,8 @@ DatabaseQueue::Access::Access(DatabaseQueue& queue, Connection& connection, Anno
     if (!m_connection.readsOneSnapshot)
         return;
     try {
-        m_connection.database->execute(QStringLiteral("BEGIN"));
+        // Kept prepared: a read's own statements may be few and quick.
+        m_connection.database->cached(QStringLiteral("BEGIN")).run();
     } catch (...) {
         m_connection.holder.store(nullptr);
         m_connection.mutex.unlock();
@@ -86,7 +87,7 @@ DatabaseQueue::Access::~Access()
         // Nothing was written: a rollback ends the read as a commit would,
         // and cannot be kept waiting.
         try {
-            m_connection.database->execute(QStringLiteral("ROLLBACK"));
+            m_connection.database->cached(QStringLiteral("ROLLBACK")).run();
         } catch (const StoreError&) {
         }
     }
