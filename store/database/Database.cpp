@@ -121,11 +121,13 @@ bool Database::useWriteAheadLog()
 
 void Database::useRollbackJournal()
 {
+    // Leaving the log needs the file to itself; SQLite refuses at once
+    // where another connection has it open.
     try {
         execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
     } catch (const StoreError&) {
-        // Another process's connection holds the file: the last to close
-        // folds the log in, and the file stays readable in log mode.
+        // The last connection to close folds the log in, and the file stays
+        // readable in log mode meanwhile.
     }
 }
 

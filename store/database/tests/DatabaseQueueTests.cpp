@@ -365,6 +365,18 @@ TEST_F(SeparateReadsTest, theFileIsLeftWithItsRollbackJournalAndEveryWriteWhenTh
         QStringLiteral("kept"));
 }
 
+TEST_F(SeparateReadsTest, aQueueClosingBesideAnotherConnectionLeavesTheFileInLogModeForIt)
+{
+    insert(QStringLiteral("kept"));
+    const QString path = folder.filePath(QStringLiteral("test.db"));
+    // A second reader of the file, as a backup tool has one.
+    Database other(path, false, Database::Access::readOnly);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM item")).toInt(), 1);
+    queue.reset();
+    EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM item")).toString(), QStringLiteral("kept"));
+}
+
 TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)
 {
     QTemporaryDir folder;
