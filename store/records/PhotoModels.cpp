@@ -78,11 +78,8 @@ PhotoModels PhotoModels::load(Database& database, const Wanted& wanted)
     models.m_cameras.load(database, modelSearchTerm, wanted.m_cameras);
     models.m_lenses.load(database, modelSearchTerm, wanted.m_lenses);
     models.m_filmStocks.load(database, filmStockSearchTerm, wanted.m_filmStocks);
-    // A process is found through a film stock only.
-    if (!models.m_filmStocks.byID.isEmpty()) {
-        for (FilmProcess& process : FilmProcess::fetchAll(database))
-            models.m_processes.insert(*process.id, std::move(process));
-    }
+    for (FilmProcess& process : FilmProcess::fetchAll(database))
+        models.m_processes.insert(*process.id, std::move(process));
     return models;
 }
 
