@@ -55,8 +55,8 @@ public:
     // Switches the catalogue file to write-ahead logging and opens the read
     // connections; the file returns to its rollback journal when the queue
     // closes. Called once the file is known to be one this version may
-    // change; where the log cannot be kept, every access stays on the one
-    // connection.
+    // change, before any other thread uses the queue; where the log cannot
+    // be kept, every access stays on the one connection.
     void separateReads();
     // Whether separateReads() took effect.
     bool readsAreSeparate() const { return m_workerReader != nullptr; }
