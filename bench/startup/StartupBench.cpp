@@ -172,9 +172,6 @@ void timeEachMigration(const QString& oldCatalogue, const QTemporaryDir& work)
     QFile::copy(oldCatalogue, copy);
     DatabaseQueue queue(copy);
     QElapsedTimer clock;
-    clock.start();
-    queue.separateReads();
-    std::printf("  the catalogue switched to its write-ahead log: %.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
     const QStringList applied = queue.read([](Database& database) { return DatabaseMigrator::appliedIdentifiers(database); });
     for (const QString& identifier : DatabaseManager::migrator().identifiers()) {
         if (applied.contains(identifier))
@@ -183,6 +180,9 @@ void timeEachMigration(const QString& oldCatalogue, const QTemporaryDir& work)
         DatabaseManager::migrator().migrate(queue, identifier);
         std::printf("  migration %-24s %7.1f ms\n", qPrintable(identifier), double(clock.nsecsElapsed()) / 1e6);
     }
+    clock.restart();
+    queue.separateReads();
+    std::printf("  the catalogue switched to its write-ahead log: %.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
 }
 
 } // namespace

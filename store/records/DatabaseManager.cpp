@@ -226,8 +226,8 @@ void DatabaseManager::prepare(DatabaseQueue& queue)
                            "which this version does not know). It was left as it is.")
                 .arg(queue.path(), unknown.join(QStringLiteral(", "))),
             0, QStringLiteral("Open it with that newer version of Rollkeep."));
+    migrator().migrate(queue);
     // The window's short reads go on beside a long fetch or a write.
     queue.separateReads();
-    migrator().migrate(queue);
     qCInfo(lcDatabaseManager, "Migration complete.");
 }
