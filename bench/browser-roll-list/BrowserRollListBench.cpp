@@ -23,6 +23,7 @@
 #include "RollManager.h"
 #include "RollView.h"
 #include "StatusBar.h"
+#include "StoredPath.h"
 #include "UserDefaults.h"
 
 #include <QApplication>
@@ -154,14 +155,25 @@ int main(int argc, char* argv[])
         DatabaseManager::prepare(queue);
         BenchCatalogue::fill(queue, size);
         // Most rolls are collections; the last ones are folder rolls on real
-        // (empty) folders, so each gets its watcher as at launch.
+        // folders that hold their scans, so each gets its watcher as at
+        // launch and keeps its photos when its folder is reconciled.
         queue.write([&](Database& database) {
             database.execute(QStringLiteral("UPDATE filmRoll SET directoryURL = NULL WHERE id <= ?"),
                              {size.rolls - folderRolls});
             for (int id = size.rolls - folderRolls + 1; id <= size.rolls; ++id) {
                 const QString rollFolder = folder.filePath(QStringLiteral("Roll %1").arg(id));
                 QDir().mkpath(rollFolder);
+                BenchCatalogue::writeImages(rollFolder, photosPerRoll);
                 database.execute(QStringLiteral("UPDATE filmRoll SET directoryURL = ? WHERE id = ?"), {rollFolder, id});
+                QList<qint64> photos;
+                database.forEachRow(QStringLiteral("SELECT id FROM filmPhoto WHERE filmRollId = ? ORDER BY id"), {id},
+                                    [&](const SqlStatement& row) { photos.append(row.requiredInt64(0)); });
+                for (qsizetype p = 0; p < photos.size(); ++p) {
+                    const QString name = QStringLiteral("IMG_%1").arg(p + 1, 4, 10, QLatin1Char('0'));
+                    database.execute(QStringLiteral("UPDATE filmPhoto SET url = ?, filename = ? WHERE id = ?"),
+                                     {StoredPath::encode(rollFolder + u'/' + name + QStringLiteral(".jpg")), name,
+                                      photos.at(p)});
+                }
             }
         });
     }

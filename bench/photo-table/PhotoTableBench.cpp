@@ -14,6 +14,8 @@
 // Ctrl+A until the inspector shows all the photos (goal under 100 ms), and
 // the inspector's read of the selection alone, for a quarter of the photos
 // and for all.
+// Between the two, edits and writes while the table shows every photo, 20
+// of each, with the longest event-loop gap of each (goal: none over 50 ms).
 // Build and run: bash bench/run.sh photo-table
 // ROLLKEEP_BENCH_PHOTOS sets another number of photos.
 #include "ActivityManager.h"
@@ -37,6 +39,7 @@
 #include "ProcessStatus.h"
 #include "RollManager.h"
 #include "RollView.h"
+#include "RowUpdates.h"
 #include "ScanFolder.h"
 #include "ThumbnailCache.h"
 #include "UserDefaults.h"
@@ -233,6 +236,131 @@ int tableOfAllPhotos(AppContext& context, const FilmRoll& empty)
     return 0;
 }
 
+// The longest event-loop gap of each repetition, and whether none passed
+// the goal; and of the gaps, the longest the GUI thread worked, waited for a
+// processor, and was blocked.
+struct Gaps
+{
+    Figure figure;
+    std::vector<double> work;
+    std::vector<double> queued;
+    std::vector<double> blocked;
+
+    void add(double time, GapMeter& gaps)
+    {
+        figure.times.push_back(time);
+        figure.gaps.push_back(double(gaps.longest()));
+        work.push_back(gaps.longestWork());
+        queued.push_back(gaps.longestQueued());
+        blocked.push_back(gaps.longestBlocked());
+    }
+};
+
+void printGaps(const char* name, const Gaps& gaps)
+{
+    const double longest = percentile(gaps.figure.gaps, 100);
+    std::printf("  %-46s %s; longest event-loop gap %s: %s\n", name, qPrintable(summary(gaps.figure.times)),
+        qPrintable(summary(gaps.figure.gaps)), longest <= 50 ? "met" : "NOT met");
+    std::printf("      of the gaps, the longest the GUI thread worked %s, waited for a processor %s, was blocked %s\n",
+        qPrintable(summary(gaps.work)), qPrintable(summary(gaps.queued)), qPrintable(summary(gaps.blocked)));
+}
+
+// Edits and writes while the table shows every photo, each repeated: one
+// photo edited on the GUI thread, as a field of the photo inspector writes
+// it, until its row is updated; a roll's photos rewritten until their rows
+// are updated; and every photo's row rewritten with its own values, which
+// makes the table read its whole list again, followed at once by a read of
+// one photo and an edit of it on the GUI thread (as the inspector reads and
+// writes) while that list is read, until the table has both. Goal: no
+// event-loop gap over 50 ms.
+int editsWhileEveryPhotoIsShown(AppContext& context, const FilmRoll& empty)
+{
+    constexpr int rounds = 20;
+    DatabaseQueue& queue = context.database;
+    ActivityManager& activity = context.activity;
+    activity.selectRollID(empty.id);
+    RollView view(context);
+    view.resize(1150, 820);
+    view.show();
+    activity.selectRollID(std::nullopt);
+    if (!waitFor([&] { return view.table()->rollID() == std::nullopt && view.table()->model()->rowCount() > 0
+                && view.table()->photoModel()->isArranged(); }))
+        return 1;
+    PhotoTable* table = view.table();
+    int changed = 0;
+    QObject::connect(table->photoModel(), &QAbstractItemModel::dataChanged, table, [&] { ++changed; });
+    int delivered = 0;
+    QObject::connect(table->photosQuery(), &QueryBindingBase::resultDelivered, table, [&] { ++delivered; });
+    const auto editPhoto = [&](qint64 photoID, double aperture) {
+        queue.write([&](Database& database) {
+            RowUpdates::updatePhotos(database, { photoID }, { FilmPhoto::Columns::aperture }, { aperture });
+        });
+    };
+
+    Gaps edited, written, duringFetch;
+    std::vector<double> editWrites, waited;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            const qint64 photoID = 1 + round * 1700;
+            changed = 0;
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            editPhoto(photoID, 1.4 + round);
+            editWrites.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (!waitFor([&] { return changed > 0 && table->photoModel()->isArranged(); }))
+                return 1;
+            QCoreApplication::processEvents();
+            edited.add(double(clock.elapsed()), gaps);
+        }
+        {
+            const qint64 rollID = 1 + round * 47;
+            changed = 0;
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            queue.write([&](Database& database) {
+                database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"aperture\" = ? WHERE \"filmRollId\" = ?"),
+                    { 2.0 + round, rollID });
+            });
+            if (!waitFor([&] { return changed > 0 && table->photoModel()->isArranged(); }))
+                return 1;
+            QCoreApplication::processEvents();
+            written.add(double(clock.elapsed()), gaps);
+        }
+        {
+            // More rows than a change names one by one: the table reads
+            // every photo again.
+            queue.write([&](Database& database) {
+                database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"focalLength\" = \"focalLength\""));
+            });
+            delivered = 0;
+            const qint64 photoID = 7 + round * 1500;
+            GapMeter gaps;
+            QElapsedTimer clock;
+            clock.start();
+            const std::optional<PhotoMetadata> photo
+                = queue.read([&](Database& database) { return PhotoMetadata::filterPhoto(database, photoID); });
+            editPhoto(photoID, photo && photo->aperture ? *photo->aperture + 1 : 5.6);
+            waited.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (!waitFor([&] { return delivered >= 2 && table->photoModel()->isArranged(); }))
+                return 1;
+            QCoreApplication::processEvents();
+            duringFetch.add(double(clock.elapsed()), gaps);
+        }
+    }
+    std::printf("edits while every photo is shown: %d rows, %d repetitions each, load average %s (goal: no "
+                "event-loop gap over 50 ms)\n",
+        table->model()->rowCount(), rounds, qPrintable(loadAverage()));
+    printGaps("one photo edited -> row updated:", edited);
+    std::printf("    the edit's write alone: %s\n", qPrintable(summary(editWrites)));
+    printGaps("a roll's photos written -> rows updated:", written);
+    printGaps("every row rewritten; read, edit -> updated:", duringFetch);
+    std::printf("    the read and the edit of one photo while every photo is read again: %s\n",
+        qPrintable(summary(waited)));
+    return 0;
+}
+
 // The selection of the first `count` photos of the catalogue read alone, as
 // the inspector's query reads it: the ids of the photos still stored and the
 // first one's record.
@@ -331,6 +459,8 @@ int allPhotos(const QString& folder)
     UserDefaults defaults;
     AppContext context { rollManager.dbQueue(), rollManager, activity, defaults };
     if (const int failed = tableOfAllPhotos(context, empty))
+        return failed;
+    if (const int failed = editsWhileEveryPhotoIsShown(context, empty))
         return failed;
     return inspectorOfAllPhotos(context, empty);
 }

@@ -6,7 +6,7 @@
 // been reconciled with its folder in the background (each coordinator's log
 // line says when). Once with the catalogue current,
 // once with it at the oldest schema that holds rolls, so that every later
-// migration runs during start-up.
+// migration runs during start-up; last, each of those migrations timed alone.
 
 #include "Database.h"
 #include "DatabaseManager.h"
@@ -163,6 +163,28 @@ void measure(const char* name, const QString& pristine, const QTemporaryDir& wor
     }
 }
 
+// Each migration's time on a copy of the old catalogue, in this process:
+// where a start at the oldest schema spends its time.
+void timeEachMigration(const QString& oldCatalogue, const QTemporaryDir& work)
+{
+    const QString copy = work.filePath(u"stepped.db"_s);
+    QFile::remove(copy);
+    QFile::copy(oldCatalogue, copy);
+    DatabaseQueue queue(copy);
+    QElapsedTimer clock;
+    const QStringList applied = queue.read([](Database& database) { return DatabaseMigrator::appliedIdentifiers(database); });
+    for (const QString& identifier : DatabaseManager::migrator().identifiers()) {
+        if (applied.contains(identifier))
+            continue;
+        clock.restart();
+        DatabaseManager::migrator().migrate(queue, identifier);
+        std::printf("  migration %-24s %7.1f ms\n", qPrintable(identifier), double(clock.nsecsElapsed()) / 1e6);
+    }
+    clock.restart();
+    queue.separateReads();
+    std::printf("  the catalogue switched to its write-ahead log: %.1f ms\n", double(clock.nsecsElapsed()) / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -191,5 +213,6 @@ int main(int argc, char* argv[])
                 rollCount, photosPerRoll, rollCount / folderEvery, runs);
     measure("current catalogue", currentCatalogue, work);
     measure("oldest schema (all migrations)", oldCatalogue, work);
+    timeEachMigration(oldCatalogue, work);
     return 0;
 }

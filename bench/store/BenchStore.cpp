@@ -5,14 +5,20 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FilmPhoto.h"
+#include "FilmProcess.h"
 #include "FilmRoll.h"
 #include "PhotoMetadata.h"
+#include "RKCamera.h"
+#include "RKFilmStock.h"
+#include "RKLens.h"
 #include "StoreDate.h"
+#include "TableRecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -57,20 +63,27 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// Reads every column of every row, as an application would.
+// Reads every column of the current row, as an application would.
+long long consumeRow(sqlite3_stmt* statement)
+{
+    long long checksum = 0;
+    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_INTEGER: checksum += sqlite3_column_int64(statement, c); break;
+        case SQLITE_FLOAT: checksum += (long long)sqlite3_column_double(statement, c); break;
+        case SQLITE_TEXT: checksum += sqlite3_column_bytes(statement, c) + sqlite3_column_text(statement, c)[0]; break;
+        default: break;
+        }
+    }
+    return checksum;
+}
+
+// Reads every column of every row.
 long long consumeRows(sqlite3_stmt* statement)
 {
     long long checksum = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER: checksum += sqlite3_column_int64(statement, c); break;
-            case SQLITE_FLOAT: checksum += (long long)sqlite3_column_double(statement, c); break;
-            case SQLITE_TEXT: checksum += sqlite3_column_bytes(statement, c) + sqlite3_column_text(statement, c)[0]; break;
-            default: break;
-            }
-        }
-    }
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        checksum += consumeRow(statement);
     return checksum;
 }
 
@@ -118,8 +131,19 @@ int main(int argc, char** argv)
         DatabaseQueue queue(path);
         DatabaseManager::prepare(queue);
     };
+    // As the store does: the file switched to its write-ahead log and two
+    // read connections opened beside the writing one while it is open, and
+    // the file returned to its rollback journal as it closes.
     const auto openDirect = [&] {
         Direct db(path);
+        sqlite3_stmt* logged = db.prepare("PRAGMA journal_mode = WAL");
+        sink = sink + consumeRows(logged);
+        sqlite3_finalize(logged);
+        sqlite3* readers[2] = {nullptr, nullptr};
+        for (sqlite3*& reader : readers) {
+            if (sqlite3_open_v2(path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                throw std::runtime_error("open failed");
+        }
         db.exec("CREATE TABLE IF NOT EXISTS \"rollkeepMigrations\" (\"identifier\" TEXT NOT NULL PRIMARY KEY)");
         for (int pass = 0; pass < 2; ++pass) {
             sqlite3_stmt* exists = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'rollkeepMigrations'");
@@ -129,6 +153,9 @@ int main(int argc, char** argv)
             sink = sink + consumeRows(applied);
             sqlite3_finalize(applied);
         }
+        for (sqlite3* reader : readers)
+            sqlite3_close_v2(reader);
+        db.exec("PRAGMA journal_mode = DELETE");
     };
     const BenchCatalogue::Pair open = BenchCatalogue::compare(51, openOurs, openDirect);
     report("open and prepare the catalogue", open.first, open.second);
@@ -146,15 +173,62 @@ int main(int argc, char** argv)
         };
         Direct direct(path);
         const QByteArray sql = PhotoMetadata::selectionSql(order).toUtf8();
-        // Prepared once and reused, as the store keeps its statements.
+        // The same statements as the store's read: the photos, then, in the
+        // same read transaction, the camera, lens and film stock rows that
+        // they name by id (every photo of this catalogue names all three)
+        // and the processes. Each prepared once and reused, as the store
+        // keeps its statements.
         sqlite3_stmt* statement = direct.prepare(sql);
+        const auto modelSql = [](const QString& selection, const QString& table) {
+            return QStringLiteral("SELECT %1 FROM \"%2\" AS \"t\" WHERE \"t\".\"id\" IN (SELECT value FROM json_each(?))")
+                .arg(selection, table)
+                .toUtf8();
+        };
+        sqlite3_stmt* models[] = {
+            direct.prepare(modelSql(TableRecord::selection<RKCamera>(QStringLiteral("t")), RKCamera::databaseTableName())),
+            direct.prepare(modelSql(TableRecord::selection<RKLens>(QStringLiteral("t")), RKLens::databaseTableName())),
+            direct.prepare(
+                modelSql(TableRecord::selection<RKFilmStock>(QStringLiteral("t")), RKFilmStock::databaseTableName())),
+        };
+        sqlite3_stmt* processes = direct.prepare(QStringLiteral("SELECT %1 FROM \"%2\" AS \"t\" ")
+                                                     .arg(TableRecord::selection<FilmProcess>(QStringLiteral("t")),
+                                                          FilmProcess::databaseTableName())
+                                                     .toUtf8());
+        sqlite3_stmt* begin = direct.prepare("BEGIN");
+        sqlite3_stmt* end = direct.prepare("ROLLBACK");
         const auto readDirect = [&] {
+            direct.step(begin);
+            sqlite3_reset(begin);
             sqlite3_bind_int64(statement, 1, 1 + (roll++ % 1000));
-            sink = sink + consumeRows(statement);
+            // The model ids are the photo's columns 8 to 10: camera, lens, film stock.
+            QSet<qint64> named[3];
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                sink = sink + consumeRow(statement);
+                for (int kind = 0; kind < 3; ++kind)
+                    named[kind].insert(sqlite3_column_int64(statement, 8 + kind));
+            }
             sqlite3_reset(statement);
+            for (int kind = 0; kind < 3; ++kind) {
+                QStringList ids;
+                for (qint64 id : named[kind])
+                    ids << QString::number(id);
+                const QByteArray json = QStringLiteral("[%1]").arg(ids.join(u',')).toUtf8();
+                sqlite3_bind_text(models[kind], 1, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+                sink = sink + consumeRows(models[kind]);
+                sqlite3_reset(models[kind]);
+            }
+            sink = sink + consumeRows(processes);
+            sqlite3_reset(processes);
+            direct.step(end);
+            sqlite3_reset(end);
         };
         const BenchCatalogue::Pair read = BenchCatalogue::compare(501, readOurs, readDirect);
         sqlite3_finalize(statement);
+        for (sqlite3_stmt* model : models)
+            sqlite3_finalize(model);
+        sqlite3_finalize(processes);
+        sqlite3_finalize(begin);
+        sqlite3_finalize(end);
         report("read one roll's PhotoMetadata list (36 photos)", read.first, read.second);
 
         // Date advancing of a roll of 1,000 photos, in one write.

@@ -149,6 +149,9 @@ int run(const QString& folder)
     const qint64 before = processMegabytes("VmRSS:");
     qint64 milliseconds = 0;
     qint64 gap = 0;
+    double work = 0;
+    double queued = 0;
+    double blocked = 0;
     {
         GapMeter gaps;
         QElapsedTimer clock;
@@ -165,12 +168,15 @@ int run(const QString& folder)
         QCoreApplication::processEvents();
         milliseconds = clock.elapsed();
         gap = gaps.longest();
+        work = gaps.longestWork();
+        queued = gaps.longestQueued();
+        blocked = gaps.longestBlocked();
     }
     const qint64 after = processMegabytes("VmRSS:");
     const qint64 peak = processMegabytes("VmHWM:");
     const QImage kept = app.metadataViewer(ids.first())->view()->photoView()->image()->image();
-    std::printf("%s %lld %lld %lld %lld %lld %d %d %lld\n", figuresTag, before, after, peak, milliseconds, gap,
-        kept.width(), kept.height(), ThumbnailCache::shared().usedBytes() / (1024 * 1024));
+    std::printf("%s %lld %lld %lld %lld %lld %d %d %lld %.1f %.1f %.1f\n", figuresTag, before, after, peak, milliseconds,
+        gap, kept.width(), kept.height(), ThumbnailCache::shared().usedBytes() / (1024 * 1024), work, queued, blocked);
     std::fflush(stdout);
     delete menu;
     return 0;
@@ -203,7 +209,7 @@ bool measure(const Screen& screen, const QString& folder, const QString& home, i
                    .toUtf8());
     file.close();
 
-    std::vector<double> before, after, increase, peak, times, gaps;
+    std::vector<double> before, after, increase, peak, times, gaps, work, queued, blocked;
     QString kept;
     qint64 cacheMegabytes = 0;
     const QString loadAtStart = loadAverage();
@@ -228,7 +234,7 @@ bool measure(const Screen& screen, const QString& folder, const QString& home, i
             if (line.startsWith(figuresTag))
                 fields = line.split(' ');
         }
-        if (fields.size() != 9) {
+        if (fields.size() != 12) {
             std::printf("  run %d printed no figures\n", round + 1);
             return false;
         }
@@ -240,6 +246,9 @@ bool measure(const Screen& screen, const QString& folder, const QString& home, i
         gaps.push_back(fields[5].toDouble());
         kept = QString::fromLatin1(fields[6] + 'x' + fields[7]);
         cacheMegabytes = fields[8].toLongLong();
+        work.push_back(fields[9].toDouble());
+        queued.push_back(fields[10].toDouble());
+        blocked.push_back(fields[11].toDouble());
     }
     std::printf("screen %s: %d runs, load average %s at the start, %s at the end\n", screen.name, rounds,
         qPrintable(loadAtStart), qPrintable(loadAverage()));
@@ -249,6 +258,11 @@ bool measure(const Screen& screen, const QString& folder, const QString& home, i
     printFigure("peak (VmHWM):", peak, "MB");
     printFigure("until all shown:", times, "ms");
     printFigure("longest event-loop gap:", gaps, "ms", "   (goal < 50 ms)");
+    // Split by the kernel's account: on a busy machine the wait for a
+    // processor is the machine's, not the program's.
+    printFigure("  longest own work:", work, "ms");
+    printFigure("  longest processor wait:", queued, "ms");
+    printFigure("  longest blocked:", blocked, "ms");
     std::printf("  picture a viewer keeps: %s; thumbnail cache: %lld MB\n", qPrintable(kept), cacheMegabytes);
     std::fflush(stdout);
     return true;

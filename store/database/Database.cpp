@@ -52,12 +52,12 @@ int traceStatement(unsigned, void*, void* statement, void* unexpandedSql)
 
 } // namespace
 
-Database::Database(const QString& path, bool enableTrace)
+Database::Database(const QString& path, bool enableTrace, Access access)
 {
     const QByteArray file = path.toUtf8();
+    const int mode = access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     // A plain path: no URI parsing, whatever the text holds.
-    int rc = sqlite3_open_v2(file.constData(), &m_connection,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.constData(), &m_connection, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_connection ? QString::fromUtf8(sqlite3_errmsg(m_connection))
                                              : QString::fromUtf8(sqlite3_errstr(rc));
@@ -108,6 +108,27 @@ Database::~Database()
 bool Database::isReadOnly() const
 {
     return sqlite3_db_readonly(m_connection, "main") == 1;
+}
+
+bool Database::useWriteAheadLog()
+{
+    if (isReadOnly())
+        return false;
+    // The pragma answers with the mode in force, which stays the old one
+    // where the log cannot be kept.
+    return scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(u"wal", Qt::CaseInsensitive) == 0;
+}
+
+void Database::useRollbackJournal()
+{
+    // Leaving the log needs the file to itself; SQLite refuses at once
+    // where another connection has it open.
+    try {
+        execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (const StoreError&) {
+        // The last connection to close folds the log in, and the file stays
+        // readable in log mode meanwhile.
+    }
 }
 
 bool Database::isStorageFailure(int resultCode)

@@ -27,7 +27,9 @@ public:
     // How long a statement waits for a lock another connection holds.
     static constexpr int busyTimeoutMs = 5000;
 
-    Database(const QString& path, bool enableTrace);
+    enum class Access { readWrite, readOnly };
+
+    Database(const QString& path, bool enableTrace, Access access = Access::readWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -63,6 +65,15 @@ public:
     // Whether SQLite opened the catalogue file read-only: it falls back to
     // that when the file refuses writing (its mode, or an immutable flag).
     bool isReadOnly() const;
+    // Switches the file to write-ahead logging, so that readers on other
+    // connections go on beside a writer and beside each other; false when
+    // the file keeps its rollback journal (opened read-only, or a file
+    // system without the shared memory the log needs).
+    bool useWriteAheadLog();
+    // Folds the log back into the file and returns it to its rollback
+    // journal, as the file is kept between runs; left as it is while
+    // another connection still has the file open.
+    void useRollbackJournal();
     // Whether an error of this SQLite result code means the catalogue file
     // could not take a write (read-only, full, locked, damaged, gone), as
     // opposed to a statement the schema refused.

@@ -5,8 +5,9 @@
 #include <QThread>
 
 DatabaseQueue::DatabaseQueue(const QString& path, bool enableTrace, QObject* parent)
-    : QObject(parent), m_path(path), m_database(std::make_unique<Database>(path, enableTrace))
+    : QObject(parent), m_path(path), m_enableTrace(enableTrace)
 {
+    m_writer.database = std::make_unique<Database>(path, enableTrace);
     // One worker: awaited accesses run one after the other, in order.
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(-1);
@@ -15,25 +16,86 @@ DatabaseQueue::DatabaseQueue(const QString& path, bool enableTrace, QObject* par
 DatabaseQueue::~DatabaseQueue()
 {
     m_worker.waitForDone();
+    if (!readsAreSeparate())
+        return;
+    m_interactiveReader.reset();
+    m_workerReader.reset();
+    // Between runs the file keeps its rollback journal: a file in log mode
+    // cannot even be read where its folder refuses the log's files (a
+    // catalogue made read-only with its folder), and a copy of the file
+    // alone holds every write.
+    m_writer.database->useRollbackJournal();
 }
 
-DatabaseQueue::Access::Access(DatabaseQueue& queue, Announce announce) : m_queue(queue), m_announce(announce)
+void DatabaseQueue::separateReads()
+{
+    if (readsAreSeparate())
+        return;
+    // The worker reads which connection to use as each access starts.
+    m_worker.waitForDone();
+    const bool logged
+        = writeWithoutTransaction([](Database& database) { return database.useWriteAheadLog(); });
+    if (!logged)
+        return;
+    const auto reader = [this] {
+        auto connection = std::make_unique<Connection>();
+        connection->database = std::make_unique<Database>(m_path, m_enableTrace, Database::Access::readOnly);
+        connection->readsOneSnapshot = true;
+        return connection;
+    };
+    m_interactiveReader = reader();
+    m_workerReader = reader();
+}
+
+bool DatabaseQueue::isHeldByThisThread() const
 {
     const Qt::HANDLE self = QThread::currentThreadId();
-    if (m_queue.m_holder.load() == self)
+    const Connection* connections[] = {&m_writer, m_workerReader.get(), m_interactiveReader.get()};
+    for (const Connection* connection : connections) {
+        if (connection && connection->holder.load() == self)
+            return true;
+    }
+    return false;
+}
+
+DatabaseQueue::Access::Access(DatabaseQueue& queue, Connection& connection, Announce announce)
+    : m_queue(queue), m_connection(connection), m_announce(announce)
+{
+    // Nested accesses are refused on every connection alike: on the same one
+    // it would deadlock, and on another the inner one would not see what
+    // the outer one has not committed.
+    if (m_queue.isHeldByThisThread())
         throw StoreError(StoreError::Kind::reentrantAccess,
                          QStringLiteral("A database access was started inside another one on the same thread."));
-    m_queue.m_mutex.lock();
-    m_queue.m_holder.store(self);
+    m_connection.mutex.lock();
+    m_connection.holder.store(QThread::currentThreadId());
+    if (!m_connection.readsOneSnapshot)
+        return;
+    try {
+        // Kept prepared: a read's own statements may be few and quick.
+        m_connection.database->cached(QStringLiteral("BEGIN")).run();
+    } catch (...) {
+        m_connection.holder.store(nullptr);
+        m_connection.mutex.unlock();
+        throw;
+    }
 }
 
 DatabaseQueue::Access::~Access()
 {
-    DatabaseChange change = m_queue.m_database->takeChanges();
+    if (m_connection.readsOneSnapshot) {
+        // Nothing was written: a rollback ends the read as a commit would,
+        // and cannot be kept waiting.
+        try {
+            m_connection.database->cached(QStringLiteral("ROLLBACK")).run();
+        } catch (const StoreError&) {
+        }
+    }
+    DatabaseChange change = m_connection.database->takeChanges();
     if (m_announce != Announce::always)
         change = {};
-    m_queue.m_holder.store(nullptr);
-    m_queue.m_mutex.unlock();
+    m_connection.holder.store(nullptr);
+    m_connection.mutex.unlock();
     if (!change.isEmpty())
         m_queue.announce(change);
 }
@@ -53,7 +115,8 @@ void DatabaseQueue::announce(const DatabaseChange& change)
 
 bool DatabaseQueue::isReadOnly()
 {
-    return read([](Database& database) { return database.isReadOnly(); });
+    // The writing connection's answer: the read ones are read-only by design.
+    return writeWithoutTransaction([](Database& database) { return database.isReadOnly(); });
 }
 
 void DatabaseQueue::noteWriteFailure(const StoreError& error)

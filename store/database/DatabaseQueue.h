@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QPromise>
 
@@ -15,13 +16,22 @@
 #include <memory>
 #include <type_traits>
 
-// Serialises every access to the catalogue's one connection.
+// Serialises every access to the catalogue's connection.
 //
 // Blocking accesses run the closure on the caller's thread:
 //     auto cameras = queue.read([](Database& db) { return RKCamera::fetchAll(db); });
 //     queue.write([&](Database& db) { camera.save(db); });
 // Awaited ones run it on the queue's own worker thread and return a QFuture:
 //     QFuture<int> count = queue.readAsync([](Database& db) { ... });
+//
+// Once separateReads() has put the file in write-ahead-log mode, reads no
+// longer wait behind other accesses that they need not wait for: the
+// awaited reads (a fetch of every photo) run on a read-only connection of
+// the worker's, and the blocking reads made on the queue's thread (the GUI
+// thread's short reads) on one of their own. Every write, and every
+// blocking read made on another thread, keeps the one writing connection.
+// A read started after a write committed sees that write, whichever
+// connection it runs on.
 //
 // A write is one transaction: committed when the closure returns, rolled back
 // when it throws. After a committed write, rowsChanged() names the rows it
@@ -42,11 +52,22 @@ public:
 
     QString path() const { return m_path; }
 
+    // Switches the catalogue file to write-ahead logging and opens the read
+    // connections; the file returns to its rollback journal when the queue
+    // closes. Called once the file is known to be one this version may
+    // change, before any other thread uses the queue; where the log cannot
+    // be kept, every access stays on the one connection.
+    void separateReads();
+    // Whether separateReads() took effect.
+    bool readsAreSeparate() const { return m_workerReader != nullptr; }
+
     template <typename F>
     auto read(F&& body) -> std::invoke_result_t<F&, Database&>
     {
-        Access access(*this, Access::Announce::always);
-        return body(*m_database);
+        Connection& connection
+            = m_interactiveReader && QThread::currentThread() == thread() ? *m_interactiveReader : m_writer;
+        Access access(*this, connection, Access::Announce::always);
+        return body(*connection.database);
     }
 
     template <typename F>
@@ -54,14 +75,14 @@ public:
     {
         using Result = std::invoke_result_t<F&, Database&>;
         try {
-            Access access(*this, Access::Announce::onCommit);
-            Transaction transaction(*m_database);
+            Access access(*this, m_writer, Access::Announce::onCommit);
+            Transaction transaction(*m_writer.database);
             if constexpr (std::is_void_v<Result>) {
-                body(*m_database);
+                body(*m_writer.database);
                 transaction.commit();
                 access.committed();
             } else {
-                Result result = body(*m_database);
+                Result result = body(*m_writer.database);
                 transaction.commit();
                 access.committed();
                 return result;
@@ -80,14 +101,18 @@ public:
     template <typename F>
     auto writeWithoutTransaction(F&& body) -> std::invoke_result_t<F&, Database&>
     {
-        Access access(*this, Access::Announce::always);
-        return body(*m_database);
+        Access access(*this, m_writer, Access::Announce::always);
+        return body(*m_writer.database);
     }
 
     template <typename F>
     auto readAsync(F body) -> QFuture<std::invoke_result_t<F&, Database&>>
     {
-        return enqueue([this, body = std::move(body)]() mutable { return read(body); });
+        return enqueue([this, body = std::move(body)]() mutable {
+            Connection& connection = m_workerReader ? *m_workerReader : m_writer;
+            Access access(*this, connection, Access::Announce::always);
+            return body(*connection.database);
+        });
     }
 
     template <typename F>
@@ -107,19 +132,34 @@ Q_SIGNALS:
     void writeFailed(const QString& reason);
 
 private:
-    // Holds the lock for one access; on leaving, releases it and then
-    // announces what changed (or drops it for a write that did not commit).
+    // One SQLite connection and the lock that lets one thread at a time use it.
+    struct Connection {
+        std::unique_ptr<Database> database;
+        QMutex mutex;
+        std::atomic<Qt::HANDLE> holder{nullptr};
+        // A read connection runs each access in one read transaction: every
+        // statement of it sees the file as the first one found it, however
+        // many writes commit meanwhile.
+        bool readsOneSnapshot = false;
+    };
+
+    // Holds a connection's lock for one access; on leaving, releases it and
+    // then announces what changed (or drops it for a write that did not
+    // commit).
     class Access {
     public:
         enum class Announce { always, onCommit };
-        Access(DatabaseQueue& queue, Announce announce);
+        Access(DatabaseQueue& queue, Connection& connection, Announce announce);
         ~Access();
         void committed() { m_announce = Announce::always; }
 
     private:
         DatabaseQueue& m_queue;
+        Connection& m_connection;
         Announce m_announce;
     };
+
+    bool isHeldByThisThread() const;
 
     void announce(const DatabaseChange& change);
     void noteWriteFailure(const StoreError& error);
@@ -150,8 +190,9 @@ private:
     }
 
     QString m_path;
-    std::unique_ptr<Database> m_database;
-    QMutex m_mutex;
-    std::atomic<Qt::HANDLE> m_holder{nullptr};
+    bool m_enableTrace;
+    Connection m_writer;
+    std::unique_ptr<Connection> m_workerReader;
+    std::unique_ptr<Connection> m_interactiveReader;
     QThreadPool m_worker;
 };

@@ -21,6 +21,15 @@ int digits(QStringView text, qsizetype position, int count)
     return value;
 }
 
+// Writes `value` as `count` decimal digits ending before `end`.
+void putDigits(char16_t* end, int value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        *--end = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
 } // namespace
 
 QString toText(const QDateTime& date)
@@ -29,9 +38,21 @@ QString toText(const QDateTime& date)
     const QDate d = utc.date();
     const QTime t = utc.time();
     // Built by hand: QDateTime::toString follows the locale's digits in some
-    // builds, and this form must never change.
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
-                             t.minute(), t.second(), t.msec());
+    // builds, and this form must never change. Digit by digit, as a write of
+    // a roll's dates makes thousands of these; a year of other than four
+    // digits takes the general form.
+    if (d.year() < 0 || d.year() > 9999)
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                                 t.minute(), t.second(), t.msec());
+    char16_t text[] = u"0000-00-00 00:00:00.000";
+    putDigits(text + 4, d.year(), 4);
+    putDigits(text + 7, d.month(), 2);
+    putDigits(text + 10, d.day(), 2);
+    putDigits(text + 13, t.hour(), 2);
+    putDigits(text + 16, t.minute(), 2);
+    putDigits(text + 19, t.second(), 2);
+    putDigits(text + 23, t.msec(), 3);
+    return QString::fromUtf16(text, 23);
 }
 
 std::optional<QDateTime> fromText(QStringView text)

@@ -229,5 +229,7 @@ void DatabaseManager::prepare(DatabaseQueue& queue)
                 .arg(queue.path(), unknown.join(QStringLiteral(", "))),
             0, QStringLiteral("Open it with that newer version of Rollkeep."));
     migrator().migrate(queue);
+    // The window's short reads go on beside a long fetch or a write.
+    queue.separateReads();
     qCInfo(lcDatabaseManager, "Migration complete.");
 }

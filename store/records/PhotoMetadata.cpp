@@ -112,16 +112,25 @@ namespace {
 QList<PhotoMetadata> fetchRecords(Database& database, const QString& clauses, const QVariantList& values,
                                   qsizetype room)
 {
-    const PhotoModels models = PhotoModels::load(database);
     // Many photos share a roll: each roll is decoded once per read, and its
     // copies share its texts.
     QHash<qint64, FilmRoll> rolls;
     QList<PhotoMetadata> records;
+    // The model ids each photo holds, in the order of the records: the
+    // models are read once the rows say which ones they need.
+    struct ChosenModels {
+        std::optional<qint64> camera;
+        std::optional<qint64> lens;
+        std::optional<qint64> filmStock;
+    };
+    QList<ChosenModels> chosen;
+    PhotoModels::Wanted wanted;
     // Room for all of them at once, as growing a list of records this large
     // moves each of them several times, into memory touched afresh each time.
     if (room > 0) {
         records.reserve(room);
         HugePages::advise(records.data(), size_t(records.capacity()) * sizeof(PhotoMetadata));
+        chosen.reserve(room);
     }
     database.forEachRow(PhotoMetadata::selectionSql(clauses), values, [&](const SqlStatement& row) {
         const qint64 rollID = row.requiredInt64(photoColumnCount);
@@ -134,16 +143,22 @@ QList<PhotoMetadata> fetchRecords(Database& database, const QString& clauses, co
         record.url = StoredPath::decodeStored(row.requiredText(1));
         record.filename = row.requiredText(2);
         record.filmRoll = *roll;
-        record.filmStock = models.filmStock(row.int64(10), record.filename);
-        record.camera = models.camera(row.int64(8), record.filename);
-        record.lens = models.lens(row.int64(9), record.filename);
-        record.filmProcess = models.filmProcess(record.filmStock);
         record.captureDate = row.date(3);
         record.datePinned = row.requiredBoolean(4);
         record.focalLength = row.real(5);
         record.aperture = row.real(6);
         record.shutterSpeed = row.real(7);
+        const ChosenModels& models = chosen.emplaceBack(ChosenModels{row.int64(8), row.int64(9), row.int64(10)});
+        wanted.note(models.camera, models.lens, models.filmStock);
     });
+    const PhotoModels models = PhotoModels::load(database, wanted);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        PhotoMetadata& record = records[i];
+        record.filmStock = models.filmStock(chosen.at(i).filmStock, record.filename);
+        record.camera = models.camera(chosen.at(i).camera, record.filename);
+        record.lens = models.lens(chosen.at(i).lens, record.filename);
+        record.filmProcess = models.filmProcess(record.filmStock);
+    }
     return records;
 }
 

@@ -14,16 +14,50 @@ const QString filmStockSearchTerm
 
 } // namespace
 
-template <typename R> void PhotoModels::Models<R>::load(Database& database, const QString& searchTerm)
+void PhotoModels::Wanted::Kind::note(std::optional<qint64> id)
 {
+    if (id)
+        ids.insert(*id);
+    else
+        byName = true;
+}
+
+void PhotoModels::Wanted::note(std::optional<qint64> cameraID, std::optional<qint64> lensID,
+    std::optional<qint64> filmStockID)
+{
+    m_cameras.note(cameraID);
+    m_lenses.note(lensID);
+    m_filmStocks.note(filmStockID);
+}
+
+template <typename R>
+void PhotoModels::Models<R>::load(Database& database, const QString& searchTerm, const Wanted::Kind& wanted)
+{
+    // A name is matched among every model of its kind; ids alone need only
+    // their own rows, which is all a roll's photos usually ask for.
+    if (!wanted.byName && wanted.ids.isEmpty())
+        return;
     const int termAt = int(R::columnNames().size());
-    database.forEachRow(QStringLiteral("SELECT %1, %2 FROM \"%3\" AS \"t\"")
-                            .arg(TableRecord::selection<R>(QStringLiteral("t")), searchTerm, R::databaseTableName()),
-        {}, [&](const SqlStatement& row) {
-            R record = R::fromRow(row, 0);
+    // Built once: each kind always has the same search term.
+    static const QString every = QStringLiteral("SELECT %1, %2 FROM \"%3\" AS \"t\"")
+                                     .arg(TableRecord::selection<R>(QStringLiteral("t")), searchTerm,
+                                          R::databaseTableName());
+    static const QString chosen = QStringLiteral("SELECT %1 FROM \"%2\" AS \"t\" WHERE \"t\".\"id\" IN "
+                                                 "(SELECT value FROM json_each(?))")
+                                      .arg(TableRecord::selection<R>(QStringLiteral("t")), R::databaseTableName());
+    QVariantList values;
+    if (!wanted.byName) {
+        QStringList ids;
+        for (qint64 id : wanted.ids)
+            ids << QString::number(id);
+        values << QStringLiteral("[%1]").arg(ids.join(u','));
+    }
+    database.forEachRow(wanted.byName ? every : chosen, values, [&](const SqlStatement& row) {
+        R record = R::fromRow(row, 0);
+        if (wanted.byName)
             names.add(*record.id, row.text(termAt));
-            byID.insert(*record.id, std::move(record));
-        });
+        byID.insert(*record.id, std::move(record));
+    });
 }
 
 template <typename R>
@@ -38,12 +72,12 @@ std::optional<R> PhotoModels::Models<R>::find(std::optional<qint64> chosenID, co
     return found.value();
 }
 
-PhotoModels PhotoModels::load(Database& database)
+PhotoModels PhotoModels::load(Database& database, const Wanted& wanted)
 {
     PhotoModels models;
-    models.m_cameras.load(database, modelSearchTerm);
-    models.m_lenses.load(database, modelSearchTerm);
-    models.m_filmStocks.load(database, filmStockSearchTerm);
+    models.m_cameras.load(database, modelSearchTerm, wanted.m_cameras);
+    models.m_lenses.load(database, modelSearchTerm, wanted.m_lenses);
+    models.m_filmStocks.load(database, filmStockSearchTerm, wanted.m_filmStocks);
     for (FilmProcess& process : FilmProcess::fetchAll(database))
         models.m_processes.insert(*process.id, std::move(process));
     return models;

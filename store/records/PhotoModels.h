@@ -7,21 +7,43 @@
 #include "RKLens.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 
 class Database;
 
-// Every camera, lens, film stock and process of the catalogue, read once
-// for a read of photos, which then finds a photo's models among them: the
+// The cameras, lenses, film stocks and processes a read of photos needs,
+// read once for that read, which then finds a photo's models among them: the
 // model its photo or roll names by id, or else the one its file name names
 // (see ModelNameIndex). The stored views match by name in SQL, which scans
 // every model table for every photo.
 class PhotoModels
 {
 public:
-    static PhotoModels load(Database& database);
+    // What the photos of a read name: the ids they (or their rolls) hold,
+    // and whether any holds none of a kind and so is matched by name, which
+    // needs every model of that kind.
+    class Wanted
+    {
+    public:
+        void note(std::optional<qint64> cameraID, std::optional<qint64> lensID, std::optional<qint64> filmStockID);
+
+    private:
+        friend class PhotoModels;
+        struct Kind
+        {
+            QSet<qint64> ids;
+            bool byName = false;
+            void note(std::optional<qint64> id);
+        };
+        Kind m_cameras;
+        Kind m_lenses;
+        Kind m_filmStocks;
+    };
+
+    static PhotoModels load(Database& database, const Wanted& wanted);
 
     // `chosenID`: the id the photo, or else its roll, holds; an id of no
     // row gives nothing, as the stored view's join does.
@@ -36,7 +58,7 @@ private:
         QHash<qint64, R> byID;
         ModelNameIndex names;
 
-        void load(Database& database, const QString& searchTerm);
+        void load(Database& database, const QString& searchTerm, const Wanted::Kind& wanted);
         std::optional<R> find(std::optional<qint64> chosenID, const QString& filename) const;
     };
 

@@ -35,6 +35,7 @@
 #include "RollView.h"
 #include "RollkeepApp.h"
 #include "SettingsWindow.h"
+#include "StatusBar.h"
 #include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
@@ -337,6 +338,42 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_app->settingsWindow()));
         QTest::keyClick(m_app->settingsWindow(), Qt::Key_Tab, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), first.id, 5000);
+    }
+
+    // Collections come first in the order the commands step through, then
+    // folder rolls by their folder: the commands cross between the two both
+    // ways, and the window shows the roll they reach.
+    void rollTabsCrossBetweenCollectionsAndFolderRolls()
+    {
+        const FilmRoll laterFolder = storeFolderRoll(u"B Scans"_s);
+        const FilmRoll firstCollection = storeRoll(u"Roll 1"_s);
+        const FilmRoll firstFolder = storeFolderRoll(u"A Scans"_s);
+        const FilmRoll lastCollection = storeRoll(u"Roll 2"_s);
+        storePhoto(firstFolder, u"one.jpg"_s);
+        storePhoto(firstFolder, u"two.jpg"_s);
+        storePhoto(lastCollection, u"three.jpg"_s);
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(lastCollection.id);
+        // The roll view makes a new status bar for each roll it shows.
+        const auto bar = [this] { return m_app->mainWindow()->contentView()->rollView()->statusBar(); };
+        const auto shownRoll = [&] { return bar() ? bar()->roll() : std::nullopt; };
+        const auto shownText = [&] { return bar() ? bar()->text() : QString(); };
+        QTRY_COMPARE_WITH_TIMEOUT(shownRoll(), lastCollection.id, 5000);
+        MainWindow* window = m_app->mainWindow();
+
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), firstFolder.id, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRoll(), firstFolder.id, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(), StatusBar::text(0, 2, 4), 5000);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), lastCollection.id, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(), StatusBar::text(0, 1, 4), 5000);
+        // From the first collection back past the start: the last folder roll.
+        activity.selectRollID(firstCollection.id);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRoll(), firstCollection.id, 5000);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(activity.selectedRollID(), laterFolder.id, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRoll(), laterFolder.id, 5000);
     }
 
     // Every shortcut of the menus reaches its entry from the main window: none

@@ -1,9 +1,11 @@
 #include "CapturedStandardOutput.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
+#include "ReadOnlyPath.h"
 #include "StoreError.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -242,6 +244,137 @@ TEST_F(DatabaseQueueTest, foreignKeysAreEnforcedAndCollationAndCapitalisationAre
         return db.scalar(QStringLiteral("SELECT capitalized('hello wORLD  zeiss')")).toString();
     }),
               QStringLiteral("Hello World  Zeiss"));
+}
+
+// The queue once its reads are separate from its writes, as the catalogue
+// uses it.
+class SeparateReadsTest : public DatabaseQueueTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseQueueTest::SetUp();
+        queue->separateReads();
+        ASSERT_TRUE(queue->readsAreSeparate());
+    }
+
+    void insert(const QString& name)
+    {
+        queue->write([&](Database& db) { db.execute(QStringLiteral("INSERT INTO item (name) VALUES (?)"), {name}); });
+    }
+
+    // Starts an awaited read that counts the items, holds on until `release`
+    // (at most 10 s), as a fetch of every photo caught half-way, and counts
+    // them again: what it found, or -1 when its two counts differ or the
+    // hold ran out.
+    QFuture<qint64> heldCount()
+    {
+        QFuture<qint64> held = queue->readAsync([this](Database& db) {
+            const QString sql = QStringLiteral("SELECT count(*) FROM item");
+            const qint64 first = db.scalar(sql).toLongLong();
+            inside.release();
+            const bool released = release.tryAcquire(1, 10000);
+            const qint64 second = db.scalar(sql).toLongLong();
+            return released && first == second ? first : -1;
+        });
+        EXPECT_TRUE(inside.tryAcquire(1, 10000));
+        return held;
+    }
+
+    QSemaphore inside;
+    QSemaphore release;
+};
+
+TEST_F(SeparateReadsTest, aBlockingReadOnTheQueueThreadGoesOnWhileAnAwaitedReadIsHeld)
+{
+    insert(QStringLiteral("a"));
+    QFuture<qint64> held = heldCount();
+    // Waiting behind the held read, this would return only once the hold
+    // ran out, and the held read would report that.
+    EXPECT_EQ(count(QStringLiteral("item")), 1);
+    release.release();
+    EXPECT_EQ(held.result(), 1);
+}
+
+TEST_F(SeparateReadsTest, aWriteCommitsBesideAHeldReadAndEveryReadStartedAfterItSeesIt)
+{
+    insert(QStringLiteral("a"));
+    QFuture<qint64> held = heldCount();
+    QSignalSpy spy(queue.get(), &DatabaseQueue::databaseChanged);
+    insert(QStringLiteral("b"));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(count(QStringLiteral("item")), 2);
+    // An awaited write and a read queued behind it, while the first read
+    // still sees the file as it began, statement after statement.
+    QFuture<void> third = queue->writeAsync(
+        [](Database& db) { db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('c')")); });
+    QFuture<qint64> after = queue->readAsync(
+        [](Database& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM item")).toLongLong(); });
+    release.release();
+    EXPECT_EQ(held.result(), 1);
+    third.waitForFinished();
+    EXPECT_EQ(after.result(), 3);
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(SeparateReadsTest, anAccessInsideAnotherIsRefusedWhicheverConnectionsTheyUse)
+{
+    try {
+        queue->write([this](Database& db) {
+            db.execute(QStringLiteral("INSERT INTO item (name) VALUES ('uncommitted')"));
+            count(QStringLiteral("item"));
+        });
+        FAIL() << "a read inside a write did not throw";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::reentrantAccess);
+    }
+    EXPECT_THROW(queue->read([this](Database&) { insert(QStringLiteral("x")); }), StoreError);
+    EXPECT_EQ(count(QStringLiteral("item")), 0);
+}
+
+TEST_F(SeparateReadsTest, theFileIsLeftWithItsRollbackJournalAndEveryWriteWhenTheQueueCloses)
+{
+    insert(QStringLiteral("kept"));
+    const QString path = folder.filePath(QStringLiteral("test.db"));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    queue.reset();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+    // The file alone holds the write, and it opens where nothing may be
+    // written beside it: a file in log mode would not even be read there.
+    {
+        Database copy(path, false, Database::Access::readOnly);
+        EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    }
+    struct Undo {
+        QString file;
+        QString folder;
+        ~Undo()
+        {
+            ReadOnlyPath::undo(folder);
+            ReadOnlyPath::undo(file);
+        }
+    } undo;
+    if (!ReadOnlyPath::make(path, undo.file) || !ReadOnlyPath::make(folder.path(), undo.folder))
+        GTEST_SKIP() << "the file and its folder cannot be made read-only here";
+    DatabaseQueue reopened(path);
+    reopened.separateReads();
+    EXPECT_FALSE(reopened.readsAreSeparate());
+    EXPECT_EQ(
+        reopened.read([](Database& db) { return db.scalar(QStringLiteral("SELECT name FROM item")); }).toString(),
+        QStringLiteral("kept"));
+}
+
+TEST_F(SeparateReadsTest, aQueueClosingBesideAnotherConnectionLeavesTheFileInLogModeForIt)
+{
+    insert(QStringLiteral("kept"));
+    const QString path = folder.filePath(QStringLiteral("test.db"));
+    // A second reader of the file, as a backup tool has one.
+    Database other(path, false, Database::Access::readOnly);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM item")).toInt(), 1);
+    queue.reset();
+    EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM item")).toString(), QStringLiteral("kept"));
 }
 
 TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)

@@ -51,6 +51,19 @@ TEST(StoreDate, writesOneFormAndReadsTheShorterOnes)
     const QDateTime date(QDate(2024, 5, 1), QTime(10, 0, 0, 250), Qt::UTC);
     EXPECT_EQ(StoreDate::toText(date), QStringLiteral("2024-05-01 10:00:00.250"));
     EXPECT_EQ(StoreDate::toText(date.toOffsetFromUtc(7200)), QStringLiteral("2024-05-01 10:00:00.250"));
+    // Every field its full width, at both ends of each and past four-digit years.
+    const struct {
+        QDateTime date;
+        const char* text;
+    } written[] = {
+        {QDateTime(QDate(5, 1, 2), QTime(3, 4, 5, 6), Qt::UTC), "0005-01-02 03:04:05.006"},
+        {QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC), "1970-01-01 00:00:00.000"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC), "9999-12-31 23:59:59.999"},
+        {QDateTime(QDate(12345, 6, 7), QTime(8, 9, 10, 11), Qt::UTC), "12345-06-07 08:09:10.011"},
+        {QDateTime(QDate(-44, 3, 15), QTime(12, 0), Qt::UTC), "-044-03-15 12:00:00.000"},
+    };
+    for (const auto& [when, text] : written)
+        EXPECT_EQ(StoreDate::toText(when), QString::fromLatin1(text)) << text;
     EXPECT_EQ(StoreDate::fromText(u"2024-05-01 10:00:00.250"), date);
     EXPECT_EQ(StoreDate::fromText(u"2024-05-01"), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(StoreDate::fromText(u"2024-05-01 10:00"), QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));

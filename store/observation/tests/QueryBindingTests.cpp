@@ -68,13 +68,15 @@ TEST_F(QueryBindingTest, showsTheInitialValueThenTheFirstResult)
 TEST_F(QueryBindingTest, aCommitToATableItReadsDeliversANewResultAndOtherTablesDoNot)
 {
     const qint64 roll = addRoll(QStringLiteral("Roll"));
+    addPhoto(roll, QStringLiteral("first.jpg"));
     QueryBinding<PhotoMetadata::Query> photos(*queue, { roll });
     ASSERT_TRUE(nextResult(photos));
-    EXPECT_TRUE(photos.value().isEmpty());
+    ASSERT_EQ(photos.value().size(), 1);
 
     // The notice of a write on this thread arrives as the write returns, so
-    // a fetch it starts is counted at once.
-    addFilmStock(QStringLiteral("Kodak"), QStringLiteral("Portra")); // read through the view
+    // a fetch it starts is counted at once. A photo that names no film stock
+    // is matched to one by name, so the list reads every film stock.
+    addFilmStock(QStringLiteral("Kodak"), QStringLiteral("Portra"));
     EXPECT_EQ(photos.fetchCount(), 2);
     ASSERT_TRUE(nextResult(photos));
     QueryBinding<FilmRoll::FilmRollCount> rolls(*queue, {});
@@ -85,8 +87,8 @@ TEST_F(QueryBindingTest, aCommitToATableItReadsDeliversANewResultAndOtherTablesD
 
     addPhoto(roll, QStringLiteral("frame.jpg"));
     ASSERT_TRUE(nextResult(photos));
-    ASSERT_EQ(photos.value().size(), 1);
-    EXPECT_EQ(photos.value().first().filename, QStringLiteral("frame"));
+    ASSERT_EQ(photos.value().size(), 2);
+    EXPECT_EQ(photos.value().last().filename, QStringLiteral("frame"));
     settle();
     EXPECT_EQ(rolls.fetchCount(), 1);
     EXPECT_EQ(rolls.value(), 1);

@@ -168,6 +168,29 @@ TEST_F(PhotoMetadataSelection, recordsCarryTheStoredViewsValuesWithItsLowestMode
                 EXPECT_EQ(record.captureDate, row.date(11));
             });
         EXPECT_EQ(index, records.size());
+        // A read of one photo, or of one roll, reads only the models its
+        // photos need (by id alone where they name all three): the same
+        // records as the read of every photo.
+        qsizetype namingAll = 0;
+        for (const PhotoMetadata& record : records) {
+            SCOPED_TRACE(record.filename.toStdString());
+            EXPECT_EQ(PhotoMetadata::filterPhoto(db, record.id), record);
+            namingAll += db.scalar(s("SELECT 1 FROM filmPhoto AS f JOIN filmRoll AS r ON r.id = f.filmRollId "
+                                     "WHERE f.id = ? AND coalesce(f.cameraId, r.cameraId) IS NOT NULL AND "
+                                     "coalesce(f.lensId, r.lensId) IS NOT NULL AND coalesce(f.filmStockId, "
+                                     "r.filmStockId) IS NOT NULL"),
+                                   { *record.id })
+                             .isValid();
+        }
+        EXPECT_GT(namingAll, 0);
+        for (qint64 roll = 1; roll <= 4; ++roll) {
+            QList<PhotoMetadata> expected;
+            for (const PhotoMetadata& record : records) {
+                if (record.filmRoll.id == roll)
+                    expected << record;
+            }
+            EXPECT_EQ(PhotoMetadata::filterFilmRoll(db, roll, s("ORDER BY \"m\".\"id\"")), expected);
+        }
         // The catalogue does what it is for: many photos' models are found by name.
         EXPECT_GT(db.scalar(s("SELECT count(DISTINCT m.id) FROM metadataSelection AS m JOIN filmPhoto AS f ON "
                               "f.id = m.id JOIN filmRoll AS r ON r.id = f.filmRollId WHERE coalesce(f.cameraId, "
