@@ -110,13 +110,27 @@ bool Database::isReadOnly() const
     return sqlite3_db_readonly(m_connection, "main") == 1;
 }
 
+void Database::refuseIfMoved()
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        throwFailure(m_connection, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY_DBMOVED)), SQLITE_READONLY_DBMOVED);
+}
+
 bool Database::useWriteAheadLog()
 {
     if (isReadOnly())
         return false;
     // The pragma answers with the mode in force, which stays the old one
-    // where the log cannot be kept.
-    return scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(u"wal", Qt::CaseInsensitive) == 0;
+    // where the log cannot be kept; it fails where the log's files cannot be
+    // made beside the catalogue (a folder that refuses new files), and the
+    // rollback journal stays then too.
+    try {
+        return scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(u"wal", Qt::CaseInsensitive)
+            == 0;
+    } catch (const StoreError&) {
+        return false;
+    }
 }
 
 void Database::useRollbackJournal()

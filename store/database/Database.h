@@ -62,6 +62,12 @@ public:
 
     sqlite3* handle() const { return m_connection; }
 
+    // Throws what SQLite gives a write to a file that was moved or deleted
+    // (SQLITE_READONLY_DBMOVED) when the catalogue's path no longer names
+    // the file this connection has open. SQLite checks this itself only with
+    // a rollback journal; with the write-ahead log the writes would go on
+    // into a file nobody will open again.
+    void refuseIfMoved();
     // Whether SQLite opened the catalogue file read-only: it falls back to
     // that when the file refuses writing (its mode, or an immutable flag).
     bool isReadOnly() const;

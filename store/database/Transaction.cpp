@@ -8,6 +8,7 @@
 
 Transaction::Transaction(Database& database) : m_database(database)
 {
+    m_database.refuseIfMoved();
     // IMMEDIATE: a write takes the file's write lock at once, so it cannot
     // fail half-way on a lock another process holds.
     m_database.execute(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -375,6 +377,66 @@ TEST_F(SeparateReadsTest, aQueueClosingBesideAnotherConnectionLeavesTheFileInLog
     queue.reset();
     EXPECT_EQ(other.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM item")).toString(), QStringLiteral("kept"));
+}
+
+// A folder that refuses new files cannot hold the log beside the catalogue:
+// the catalogue opens as before, on its one connection.
+TEST_F(SeparateReadsTest, aFolderThatRefusesNewFilesKeepsTheRollbackJournal)
+{
+    insert(QStringLiteral("kept"));
+    const QString path = folder.filePath(QStringLiteral("test.db"));
+    queue.reset();
+    QString undoFolder;
+    if (!ReadOnlyPath::make(folder.path(), undoFolder))
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    struct Undo {
+        QString folder;
+        ~Undo() { ReadOnlyPath::undo(folder); }
+    } undo{undoFolder};
+    DatabaseQueue reopened(path);
+    reopened.separateReads();
+    EXPECT_FALSE(reopened.readsAreSeparate());
+    EXPECT_EQ(
+        reopened.read([](Database& db) { return db.scalar(QStringLiteral("SELECT name FROM item")); }).toString(),
+        QStringLiteral("kept"));
+}
+
+// With the log, SQLite would go on writing into a file that was deleted or
+// replaced: what the user does next would be lost when the program ends.
+TEST_F(SeparateReadsTest, aWriteToACatalogueMovedOrDeletedIsRefusedAndSaid)
+{
+    const QString path = folder.filePath(QStringLiteral("test.db"));
+    const QString moves[] = {QStringLiteral("deleted"), QStringLiteral("renamed"), QStringLiteral("replaced by a copy")};
+    for (const QString& how : moves) {
+        SCOPED_TRACE(how.toStdString());
+        queue = std::make_unique<DatabaseQueue>(path);
+        queue->write([](Database& db) {
+            db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS item (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
+        });
+        queue->separateReads();
+        ASSERT_TRUE(queue->readsAreSeparate());
+        insert(QStringLiteral("before"));
+        if (how == moves[0]) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else if (how == moves[1]) {
+            ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".old")));
+        } else {
+            ASSERT_TRUE(QFile::copy(path, path + QStringLiteral(".copy")));
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::rename(path + QStringLiteral(".copy"), path));
+        }
+        QSignalSpy failed(queue.get(), &DatabaseQueue::writeFailed);
+        try {
+            insert(QStringLiteral("after"));
+            ADD_FAILURE() << "the write went into the file that went away";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.sqliteCode(), SQLITE_READONLY_DBMOVED);
+        }
+        EXPECT_EQ(failed.count(), 1);
+        queue.reset();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".old"));
+    }
 }
 
 TEST(DatabaseQueueTrace, printsStatementTextButNeverBoundValues)
