@@ -24,8 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +78,15 @@ inline pid_t stopExiftoolMidFile(
         QThread::usleep(200);
     }
     return 0;
+}
+
+// Makes the file look untouched for a minute, as a scan that arrived a
+// while ago: a roll's write waits for scans changed a moment ago.
+inline void backdate(const QString& path)
+{
+    const timespec ago{::time(nullptr) - 60, 0};
+    const timespec times[2] = {ago, ago};
+    EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << qPrintable(path);
 }
 
 // The date as exiftool reads it back: local time, EXIF's form.
@@ -168,13 +181,15 @@ protected:
         });
     }
 
-    // A scan of the roll, a JPEG or (named .tif) a TIFF.
+    // A scan of the roll, a JPEG or (named .tif) a TIFF, that arrived a
+    // while ago.
     QString scan(const QString& name, QSize size = QSize(64, 48))
     {
         const QString path = folder.filePath(name);
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::darkYellow);
         EXPECT_TRUE(image.save(path, name.endsWith(u".tif"_s) ? "TIFF" : "JPEG"));
+        backdate(path);
         addPhoto(path);
         return path;
     }
