@@ -395,9 +395,13 @@ void InotifyService::noteWriting(std::uint32_t mask, std::uint32_t cookie, const
         } else if (mask & IN_MOVED_FROM) {
             if (m_beingWritten.take(path))
                 writingMoves.insert(cookie);
-        } else if ((mask & IN_MOVED_TO) && writingMoves.contains(cookie)) {
-            // The program writing it goes on writing under the new name.
-            m_beingWritten.add(path);
+        } else if (mask & IN_MOVED_TO) {
+            // The program writing it goes on writing under the new name; a
+            // file moved over one being written replaces it.
+            if (writingMoves.contains(cookie))
+                m_beingWritten.add(path);
+            else
+                m_beingWritten.take(path);
         }
     }
 }

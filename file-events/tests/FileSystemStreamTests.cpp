@@ -476,7 +476,8 @@ TEST_F(FileSystemStreamTest, AFileOpenForWritingIsBeingWrittenUntilItIsClosed)
 
     // A link to a file that was there before is made, not opened for
     // writing; a file moved out of the watched folder while open is
-    // forgotten, and so are the open files of a folder moved out.
+    // forgotten, and so are the open files of a folder moved out; a file
+    // moved over one being written replaces it.
     const QString before = outside + u"/before.jpg"_s;
     writeFile(before);
     const QString link = inRoot(u"link.jpg"_s);
@@ -489,9 +490,19 @@ TEST_F(FileSystemStreamTest, AFileOpenForWritingIsBeingWrittenUntilItIsClosed)
     ASSERT_TRUE(inFolder.open(QIODevice::WriteOnly));
     inFolder.write("x");
     ASSERT_TRUE(inFolder.flush());
-    EXPECT_TRUE(becomes([&] { return writing(leaving.fileName()) && writing(inFolder.fileName()); }));
+    QFile replaced(inRoot(u"replaced.jpg"_s));
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+    replaced.write("x");
+    ASSERT_TRUE(replaced.flush());
+    EXPECT_TRUE(becomes([&] {
+        return writing(leaving.fileName()) && writing(inFolder.fileName()) && writing(replaced.fileName());
+    }));
     ASSERT_TRUE(QFile::rename(leaving.fileName(), outside + u"/left.jpg"_s));
     ASSERT_TRUE(QDir().rename(subRenamed, outside + u"/left folder"_s));
+    writeFile(outside + u"/whole.jpg"_s);
+    ASSERT_EQ(::rename(QFile::encodeName(outside + u"/whole.jpg"_s).constData(),
+                  QFile::encodeName(replaced.fileName()).constData()),
+        0);
     const QString marker = inRoot(u"marker.jpg"_s);
     writeFile(marker);
     collectUntil(*groups, [&](const Events& e) { return has(e, marker, modifiedFile); });
@@ -499,6 +510,7 @@ TEST_F(FileSystemStreamTest, AFileOpenForWritingIsBeingWrittenUntilItIsClosed)
     EXPECT_FALSE(writing(inRoot(u"leaving.jpg"_s)));
     EXPECT_FALSE(writing(subRenamed + u"/open.jpg"_s));
     EXPECT_FALSE(writing(outside + u"/left.jpg"_s));
+    EXPECT_FALSE(writing(replaced.fileName()));
 }
 
 TEST(FileSystemStream, CreationAndStartFailures)
