@@ -51,6 +51,26 @@ inline QList<pid_t> childrenOf(pid_t pid)
     return children;
 }
 
+// Waits, with a limit, until the kernel shows `pid` stopped: a stop signal
+// takes effect a moment after kill() returns, and meanwhile the process runs
+// on.
+inline bool waitUntilStopped(pid_t pid)
+{
+    QDeadlineTimer deadline(5000);
+    do {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) state ...": the name may hold spaces, not ")".
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end >= 0 && line.mid(end + 2, 1) == "T")
+            return true;
+        QThread::usleep(100);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 // Stops (SIGSTOP) the one exiftool that `parent` runs at a moment when it
 // is in the middle of one of `scans`, so that its temporary file stays;
 // gives the exiftool and sets `temp` to that file. 0 when none was caught
@@ -65,8 +85,10 @@ inline pid_t stopExiftoolMidFile(
             if (!QFileInfo::exists(candidate))
                 continue;
             const QList<pid_t> children = childrenOf(parent);
-            for (pid_t child : children)
+            for (pid_t child : children) {
                 ::kill(child, SIGSTOP);
+                waitUntilStopped(child);
+            }
             // It may have finished that file meanwhile; then try again.
             if (children.size() == 1 && QFileInfo::exists(candidate)) {
                 temp = candidate;
