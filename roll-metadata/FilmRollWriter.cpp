@@ -1,9 +1,11 @@
 #include "FilmRollWriter.h"
 
 #include "DatabaseQueue.h"
+#include "ExchangeFile.h"
 #include "ExifToolError.h"
 #include "ExiftoolCommand.h"
 #include "FileUtilities.h"
+#include "MetadataExchangeDocument.h"
 #include "PhotoMetadata.h"
 #include "PrivateWorkingFolder.h"
 #include "RollMetadataLog.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -228,10 +231,10 @@ void FilmRollWriter::writeImages(const PrivateWorkingFolder& folder, const QList
     if (toTempDir)
         replaceEach(records, jsonURL);
     else
-        writeEach(records, jsonURL);
+        writeEach(records);
 }
 
-void FilmRollWriter::writeEach(const QList<CameraMetadata>& records, const QString& jsonURL)
+void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
 {
     m_progress->setCompletedUnitCount(0);
     m_progress->setTotalUnitCount(records.size());
@@ -240,7 +243,13 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records, const QStri
     qint64 status = 0;
     qsizetype written = 0;
     // One command per scan, so that each is looked at just before exiftool
-    // takes it, not only when the roll's write began.
+    // takes it, not only when the roll's write began. Each command reads an
+    // exchange file of its own scan alone: exiftool reads the whole file for
+    // every command, and the roll's would make a long roll's write take time
+    // in the square of its length.
+    const QString scanJSON = PrivateWorkingFolder::location() + u"/Roll_"_s
+        + QString::number(m_filmRoll.value_or(0)) + u"_scan.json"_s;
+    const auto removeScanJSON = qScopeGuard([&scanJSON] { QFile::remove(scanJSON); });
     for (qsizetype index = 0; index < records.size() && !m_interrupted; ++index) {
         const CameraMetadata& record = records[index];
         const QString& path = record.sourceURL();
@@ -252,7 +261,8 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records, const QStri
             continue;
         }
         try {
-            awaitFuture(m_exiftool.write(QList<CameraMetadata>{record}, jsonURL));
+            ExchangeFile::write(scanJSON, MetadataExchangeDocument::encode({&record}));
+            awaitFuture(m_exiftool.write(QList<CameraMetadata>{record}, scanJSON));
             m_readiness.written(path);
             ++written;
         } catch (const ExifToolError& error) {

@@ -79,8 +79,9 @@ public:
     // Collates, then writes the records. The queue must outlive the write.
     QFuture<void> writeMetadata(DatabaseQueue& dbQueue, bool jsonOnly = false, bool toTempDir = false);
     // Writes the exchange file, then (unless `jsonOnly`) has exiftool write
-    // every image in place, or with `toTempDir` each through a copy that
-    // then replaces the image.
+    // every image in place, each from an exchange file of its own record
+    // ("Roll_<id>_scan.json", removed afterwards), or with `toTempDir` each
+    // through a copy that then replaces the image.
     QFuture<void> writeMetadata(QList<CameraMetadata> records, bool jsonOnly = false, bool toTempDir = false);
 
     // Writes each image as a copy in a fresh folder beside it, through an
@@ -94,7 +95,7 @@ private:
     void write(const PrivateWorkingFolder& folder, QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
     void writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
                      const QString& jsonURL, bool toTempDir);
-    void writeEach(const QList<CameraMetadata>& records, const QString& jsonURL);
+    void writeEach(const QList<CameraMetadata>& records);
     void replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL);
 
     const std::optional<qint64> m_filmRoll;

@@ -74,6 +74,7 @@ TEST_F(FilmRollWriterTest, WritesEveryTagOfARollAndReusesItsProcess)
     awaitFuture(writer.writeMetadata(*queue));
     EXPECT_EQ(awaitFuture(writer.exiftool().exiftool().commandCounter()), 10);
     EXPECT_EQ(childrenOf(::getpid()), exiftool);
+    EXPECT_FALSE(QFileInfo::exists(runtime.filePath(u"Rollkeep/Roll_%1_scan.json"_s.arg(rollID))));
     EXPECT_EQ(writer.progress()->completedUnitCount(), 5);
     EXPECT_EQ(leftovers(), QStringList());
 }
