@@ -262,7 +262,9 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
         }
         try {
             ExchangeFile::write(scanJSON, MetadataExchangeDocument::encode({&record}));
-            awaitFuture(m_exiftool.write(QList<CameraMetadata>{record}, scanJSON));
+            // Straight to the bridge: a scan's command is short, and every
+            // thread it passes through on a busy machine adds to each.
+            awaitFuture(m_exiftool.exiftool().sendCommand(ExiftoolCommand::writeImages(scanJSON, {path}, true), true));
             m_readiness.written(path);
             ++written;
         } catch (const ExifToolError& error) {
