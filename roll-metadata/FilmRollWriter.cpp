@@ -262,9 +262,12 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
         }
         try {
             ExchangeFile::write(scanJSON, MetadataExchangeDocument::encode({&record}));
-            // Straight to the bridge: a scan's command is short, and every
-            // thread it passes through on a busy machine adds to each.
-            awaitFuture(m_exiftool.exiftool().sendCommand(ExiftoolCommand::writeImages(scanJSON, {path}, true), true));
+            // Straight to the bridge rather than through the metadata
+            // manager's thread too: a scan's command is short, and on a busy
+            // machine every thread it passes through adds to each.
+            const bool overwriteOriginal = true;
+            awaitFuture(m_exiftool.exiftool().sendCommand(
+                ExiftoolCommand::writeImages(scanJSON, {path}, overwriteOriginal), true));
             m_readiness.written(path);
             ++written;
         } catch (const ExifToolError& error) {
@@ -348,7 +351,7 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
         if (failure)
             std::rethrow_exception(failure);
     }
-    if (!leftAlone.isEmpty())
-        throw ExifToolError(0, {}, leftAlone);
+    if (!leftAlone.isEmpty() || m_interrupted)
+        throw ExifToolError(0, m_interrupted ? QByteArray("The write was interrupted.") : QByteArray(), leftAlone);
     qCInfo(lcFilmRollWriter, "Finished writing all images.");
 }
