@@ -75,7 +75,7 @@ FileError::Cause FileError::causeFromText() const
 
 FileError::Cause FileError::cause() const
 {
-    return m_seenCause.value_or(causeFromText());
+    return m_knownCause.value_or(causeFromText());
 }
 
 std::optional<qsizetype> FileError::longestWritableName() const
@@ -112,7 +112,7 @@ FileError FileError::examined() const
     if (room >= file.size() + slack && !noEntryLeft)
         return *this;
     FileError seen = *this;
-    seen.m_seenCause = Cause::diskFull;
+    seen.m_knownCause = Cause::diskFull;
     return seen;
 }
 

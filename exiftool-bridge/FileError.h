@@ -17,6 +17,8 @@ public:
         diskFull,          // the disk holding it has no room left for that copy
         fileMissing,       // it is not there
         unreadableImage,   // it is not an image of the type its name gives, or is damaged
+        beingWritten,      // another program is writing it, or changed it a moment ago: left alone
+        incomplete,        // its end is missing (damaged, or still arriving): left alone
         other,
     };
 
@@ -35,6 +37,9 @@ public:
 
     FileError(Status status, QString message, QString file)
         : m_status(status), m_message(std::move(message)), m_file(std::move(file)) {}
+    // A problem found without exiftool, whose cause is known.
+    FileError(Status status, QString message, QString file, Cause cause)
+        : m_status(status), m_message(std::move(message)), m_file(std::move(file)), m_knownCause(cause) {}
 
     Status status() const { return m_status; }
     const QString& message() const { return m_message; }
@@ -42,8 +47,9 @@ public:
     const QString& file() const { return m_file; }
 
     // The cause of an error line; a warning is always `other`. From the
-    // line's text, and for a line that went through examined(), from what
-    // the disk showed right after the failure.
+    // line's text, for a line that went through examined() from what the
+    // disk showed right after the failure, and for a problem made with a
+    // cause, that cause.
     Cause cause() const;
 
     // For `nameTooLong`: the longest name, in bytes, that the file may have
@@ -69,5 +75,5 @@ private:
     Status m_status;
     QString m_message;
     QString m_file;
-    std::optional<Cause> m_seenCause;
+    std::optional<Cause> m_knownCause;
 };

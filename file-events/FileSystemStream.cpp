@@ -57,6 +57,12 @@ std::shared_ptr<EventSequence<FSEvent>> FileSystemStream::events()
     return sequence;
 }
 
+bool FileSystemStream::isBeingWritten(const QString& path)
+{
+    const InotifyService* service = InotifyService::instance();
+    return service && service->beingWritten().contains(QDir::cleanPath(QDir(path).absolutePath()));
+}
+
 void FileSystemStream::injectQueueOverflowForTesting()
 {
     if (InotifyService* service = InotifyService::instance())

@@ -19,10 +19,12 @@
 
 namespace {
 
-// What is asked of the kernel for each folder. Close-after-write rather than
-// every write, so that copying one file yields one modification.
-constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB
-    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// What is asked of the kernel for each folder. Streams hear of
+// close-after-write rather than of every write, so that copying one file
+// yields one modification; every write (IN_MODIFY) only keeps the set of
+// files being written, which a write's close takes them out of again.
+constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY
+    | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 constexpr std::size_t readBufferSize = 64 * 1024;
 
@@ -70,6 +72,17 @@ QByteArray kernelRecord(int descriptor, std::uint32_t mask)
     header.wd = descriptor;
     header.mask = mask;
     return QByteArray(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+// A file just made by opening it, as a program that writes it makes it: not a
+// link to a file that was there before, which nothing opened for writing.
+bool isNewlyOpenedFile(const QString& path)
+{
+    struct stat status {};
+    // Already gone or renamed: the events that follow settle it.
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return true;
+    return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
 bool endsWithMoveFrom(const QByteArray& raw)
@@ -268,6 +281,7 @@ void InotifyService::process(const QByteArray& raw)
             }
         }
     };
+    QSet<std::uint32_t> writingMoves;
     std::vector<std::pair<std::shared_ptr<StreamContext>, EventGroup>> groups;
     {
         std::lock_guard lock(m_mutex);
@@ -319,6 +333,16 @@ void InotifyService::process(const QByteArray& raw)
             }
             if (name.isEmpty())
                 return;
+            if (!(header.mask & IN_ISDIR)) {
+                QStringList paths;
+                for (const QString& folder : users)
+                    paths.append(folder + u'/' + name);
+                paths.removeDuplicates();
+                noteWriting(header.mask, header.cookie, paths, writingMoves);
+                // Streams hear of a write once it is closed.
+                if (header.mask & IN_MODIFY)
+                    return;
+            }
             const StreamEventFlag flags = flagsFor(header.mask);
             const std::uint32_t cookie = (header.mask & (IN_MOVED_FROM | IN_MOVED_TO)) ? header.cookie : 0;
             const std::uint64_t id = nextEventId();
@@ -355,6 +379,31 @@ void InotifyService::process(const QByteArray& raw)
     // Outside the lock, so that a sink may stop or start streams.
     for (const auto& [context, group] : groups)
         context->deliver(group);
+}
+
+void InotifyService::noteWriting(std::uint32_t mask, std::uint32_t cookie, const QStringList& paths,
+    QSet<std::uint32_t>& writingMoves)
+{
+    for (const QString& path : paths) {
+        if (mask & IN_MODIFY) {
+            m_beingWritten.add(path);
+        } else if (mask & IN_CREATE) {
+            if (isNewlyOpenedFile(path))
+                m_beingWritten.add(path);
+        } else if (mask & (IN_CLOSE_WRITE | IN_DELETE)) {
+            m_beingWritten.take(path);
+        } else if (mask & IN_MOVED_FROM) {
+            if (m_beingWritten.take(path))
+                writingMoves.insert(cookie);
+        } else if (mask & IN_MOVED_TO) {
+            // The program writing it goes on writing under the new name; a
+            // file moved over one being written replaces it.
+            if (writingMoves.contains(cookie))
+                m_beingWritten.add(path);
+            else
+                m_beingWritten.take(path);
+        }
+    }
 }
 
 bool InotifyService::hasMissingRoots() const
@@ -458,7 +507,11 @@ void InotifyService::unwatch(StreamContext* stream, int descriptor)
     const auto watch = m_watches.find(descriptor);
     if (watch == m_watches.end())
         return;
-    watch->pathByStream.remove(stream);
+    const QString path = watch->pathByStream.take(stream);
+    // Nothing would take its files out of the set once no stream watches
+    // the folder under that path.
+    if (!watch->pathByStream.values().contains(path))
+        m_beingWritten.forgetInside(path);
     if (watch->pathByStream.isEmpty()) {
         inotify_rm_watch(m_descriptor, descriptor);
         m_watches.erase(watch);
@@ -489,4 +542,5 @@ void InotifyService::renameTree(StreamContext* stream, const QString& from, cons
         else if (watched.startsWith(below))
             watched = to + watched.mid(from.size());
     }
+    m_beingWritten.moveFolder(from, to);
 }

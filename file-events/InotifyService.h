@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FSEvent.h"
+#include "FilesBeingWritten.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -40,6 +41,9 @@ public:
     // Forgets the stream; watches no other stream uses are removed.
     void removeStream(StreamContext* context);
 
+    // The files of the watched folders open for writing.
+    const FilesBeingWritten& beingWritten() const { return m_beingWritten; }
+
     // Hands `raw` (kernel event records) to the event thread, which treats it
     // exactly like a read from the descriptor.
     void injectForTesting(QByteArray raw);
@@ -75,6 +79,11 @@ private:
     void run();
     QByteArray readAvailable(bool waitBriefly);
     void process(const QByteArray& raw);
+    // Keeps the set of files being written up to date with one record about
+    // a file; `writingMoves` carries the cookies of files being written that
+    // moved away in this read, so that their arrival keeps them in the set.
+    void noteWriting(std::uint32_t mask, std::uint32_t cookie, const QStringList& paths,
+        QSet<std::uint32_t>& writingMoves);
     // Watches the roots that have come back and tells their streams.
     void lookForMissingRoots();
     bool hasMissingRoots() const;
@@ -97,4 +106,5 @@ private:
     QHash<int, Watch> m_watches;
     QHash<StreamContext*, Stream> m_streams;
     QList<QByteArray> m_injected;
+    FilesBeingWritten m_beingWritten;
 };

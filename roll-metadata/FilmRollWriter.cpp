@@ -1,9 +1,11 @@
 #include "FilmRollWriter.h"
 
 #include "DatabaseQueue.h"
+#include "ExchangeFile.h"
 #include "ExifToolError.h"
 #include "ExiftoolCommand.h"
 #include "FileUtilities.h"
+#include "MetadataExchangeDocument.h"
 #include "PhotoMetadata.h"
 #include "PrivateWorkingFolder.h"
 #include "RollMetadataLog.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -63,6 +67,24 @@ std::optional<QString> refusal(const QString& path)
     return std::nullopt;
 }
 
+// The problems of one scan's failed command, each naming the scan: a
+// failure exiftool gave no line of its own (it ended early, say) gets one.
+QList<FileError> problemsOf(const ExifToolError& error, const QString& path)
+{
+    if (!error.fileErrors().isEmpty())
+        return error.fileErrors();
+    const QString said = error.message().trimmed().replace(u'\n', u"; "_s);
+    return {FileError(FileError::Status::error, said.isEmpty() ? u"exiftool did not write it"_s : said, path)};
+}
+
+QSet<QString> filesOf(const QList<FileError>& errors)
+{
+    QSet<QString> files;
+    for (const FileError& error : errors)
+        files.insert(error.file());
+    return files;
+}
+
 QStringList sourcePaths(const QList<CameraMetadata>& records)
 {
     QStringList paths;
@@ -91,6 +113,12 @@ FilmRollWriter::FilmRollWriter(const FilmRoll& filmRoll)
 }
 
 FilmRollWriter::~FilmRollWriter() = default;
+
+void FilmRollWriter::interrupt()
+{
+    m_interrupted = true;
+    m_exiftool.exiftool().terminate();
+}
 
 QFuture<QList<CameraMetadata>> FilmRollWriter::metadata()
 {
@@ -203,7 +231,55 @@ void FilmRollWriter::writeImages(const PrivateWorkingFolder& folder, const QList
     if (toTempDir)
         replaceEach(records, jsonURL);
     else
-        awaitFuture(m_exiftool.write(records, jsonURL, std::nullopt, m_progress));
+        writeEach(records);
+}
+
+void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
+{
+    m_progress->setCompletedUnitCount(0);
+    m_progress->setTotalUnitCount(records.size());
+    QList<FileError> problems = m_readiness.begin(sourcePaths(records), m_interrupted);
+    const QSet<QString> leftAlone = filesOf(problems);
+    qint64 status = 0;
+    qsizetype written = 0;
+    // One command per scan, so that each is looked at just before exiftool
+    // takes it, not only when the roll's write began. Each command reads an
+    // exchange file of its own scan alone: exiftool reads the whole file for
+    // every command, and the roll's would make a long roll's write take time
+    // in the square of its length.
+    const QString scanJSON = PrivateWorkingFolder::location() + u"/Roll_"_s
+        + QString::number(m_filmRoll.value_or(0)) + u"_scan.json"_s;
+    const auto removeScanJSON = qScopeGuard([&scanJSON] { QFile::remove(scanJSON); });
+    for (qsizetype index = 0; index < records.size() && !m_interrupted; ++index) {
+        const CameraMetadata& record = records[index];
+        const QString& path = record.sourceURL();
+        m_progress->advance(index + 1, path);
+        if (leftAlone.contains(path))
+            continue;
+        if (std::optional<FileError> changed = m_readiness.check(path)) {
+            problems.append(*changed);
+            continue;
+        }
+        try {
+            ExchangeFile::write(scanJSON, MetadataExchangeDocument::encode({&record}));
+            // Straight to the bridge rather than through the metadata
+            // manager's thread too: a scan's command is short, and on a busy
+            // machine every thread it passes through adds to each.
+            const bool overwriteOriginal = true;
+            awaitFuture(m_exiftool.exiftool().sendCommand(
+                ExiftoolCommand::writeImages(scanJSON, {path}, overwriteOriginal), true));
+            m_readiness.written(path);
+            ++written;
+        } catch (const ExifToolError& error) {
+            status = status != 0 ? status : error.status();
+            problems += problemsOf(error, path);
+        }
+    }
+    if (problems.isEmpty() && !m_interrupted)
+        return;
+    const QString summary = m_interrupted ? u"The write was interrupted: %1 of %2 scans were written."_s
+                                          : u"%1 of %2 scans were written."_s;
+    throw ExifToolError(status, summary.arg(written).arg(records.size()).toUtf8(), problems);
 }
 
 QFuture<void> FilmRollWriter::sandboxWrite(QList<CameraMetadata> records, const QString& jsonURL)
@@ -223,7 +299,16 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
 {
     qCInfo(lcFilmRollWriter, "Writing %lld images via item replacement directory", static_cast<long long>(records.size()));
     const std::optional<QString> exiftoolLocation = m_exiftoolLocation;
+    const QList<FileError> leftAlone = m_readiness.begin(sourcePaths(records), m_interrupted);
+    const QSet<QString> skipped = filesOf(leftAlone);
+    const auto refuseIfChanged = [this](const QString& path) {
+        if (std::optional<FileError> changed = m_readiness.check(path))
+            throw ExifToolError(0, {}, {*changed});
+    };
     auto writeOne = [&](const CameraMetadata& record) {
+        if (skipped.contains(record.sourceURL()))
+            return;
+        refuseIfChanged(record.sourceURL());
         AsyncMetadataManager manager(std::nullopt, false, exiftoolLocation);
         const QFileInfo image(record.sourceURL());
         // Beside the image, so the copy lies on the same volume and the swap
@@ -233,9 +318,12 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
             throw FileAccessError(image.absolutePath(), replacement.errorString());
         awaitFuture(manager.write(QList<CameraMetadata>{record}, jsonURL, replacement.path(), nullptr));
         qCInfo(lcFilmRollWriter, "Wrote metadata for %s", qUtf8Printable(image.completeBaseName()));
+        // What changed while the copy was made would be lost with the swap.
+        refuseIfChanged(record.sourceURL());
         const QString copy = replacement.filePath(image.fileName());
         if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(image.absoluteFilePath()).constData()) != 0)
             throw FileAccessError(image.absoluteFilePath(), qt_error_string(errno));
+        m_readiness.written(record.sourceURL());
         qCInfo(lcFilmRollWriter, "Replaced %s", qUtf8Printable(image.fileName()));
     };
 
@@ -245,7 +333,7 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
     std::vector<std::exception_ptr> failures(static_cast<size_t>(records.size()));
     std::atomic<qsizetype> next = 0;
     auto worker = [&] {
-        for (qsizetype index = next++; index < records.size(); index = next++) {
+        for (qsizetype index = next++; index < records.size() && !m_interrupted; index = next++) {
             try {
                 writeOne(records[index]);
             } catch (...) {
@@ -263,5 +351,7 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
         if (failure)
             std::rethrow_exception(failure);
     }
+    if (!leftAlone.isEmpty() || m_interrupted)
+        throw ExifToolError(0, m_interrupted ? QByteArray("The write was interrupted.") : QByteArray(), leftAlone);
     qCInfo(lcFilmRollWriter, "Finished writing all images.");
 }

@@ -4,12 +4,14 @@
 #include "CameraMetadata.h"
 #include "ExiftoolProgress.h"
 #include "FilmRoll.h"
+#include "ScanReadiness.h"
 #include "SerialExecutor.h"
 
 #include <QFuture>
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -19,16 +21,19 @@ class PrivateWorkingFolder;
 
 // Writes what the catalogue records about one roll into the roll's scans:
 // one CameraMetadata per photo, one exchange file for the roll, and one
-// exiftool command for all its images, sent to the writer's own long-lived
-// exiftool process. Runs its operations one at a time on a thread of its
-// own; every operation returns a future.
+// exiftool command per image, each sent to the writer's own long-lived
+// exiftool process right after the image was looked at. Runs its operations
+// one at a time on a thread of its own; every operation returns a future.
 //
 // A write waits while another write of the same roll runs, here or in
 // another process (RollWriteLocks), so the files end with the values of the
 // write that ran last. Before exiftool runs, what interrupted writes left
 // beside the scans is removed (WriteLeftovers). A scan whose name cannot be
-// handed to exiftool, or that is a folder, is not written; every other scan
-// is, and the error then names each file that was not written and why.
+// handed to exiftool, or that is a folder, is not written; nor is a scan
+// that another program is still writing, or whose end is missing
+// (ScanReadiness, which may have the write wait a moment for scans changed
+// just before). Every other scan is written, and the error then names each
+// file that was not written and why.
 //
 // The writer's exiftool process ends once the writer has been idle for
 // `idleTime`, so that a long session with many rolls written does not keep
@@ -61,6 +66,11 @@ public:
 
     AsyncMetadataManager& exiftool() { return m_exiftool; }
 
+    // Ends the writer's writes for good, as the application ends: the
+    // command in flight is stopped, and no further scan is handed to
+    // exiftool. May be called from any thread.
+    void interrupt();
+
     // Reads the roll's photos, each with the capture date the catalogue
     // holds for it (the dates its date advancing stored), and makes one
     // record per photo. The flags change nothing here. A failed read keeps
@@ -69,8 +79,9 @@ public:
     // Collates, then writes the records. The queue must outlive the write.
     QFuture<void> writeMetadata(DatabaseQueue& dbQueue, bool jsonOnly = false, bool toTempDir = false);
     // Writes the exchange file, then (unless `jsonOnly`) has exiftool write
-    // every image in place, or with `toTempDir` each through a copy that
-    // then replaces the image.
+    // every image in place, each from an exchange file of its own record
+    // ("Roll_<id>_scan.json", removed afterwards), or with `toTempDir` each
+    // through a copy that then replaces the image.
     QFuture<void> writeMetadata(QList<CameraMetadata> records, bool jsonOnly = false, bool toTempDir = false);
 
     // Writes each image as a copy in a fresh folder beside it, through an
@@ -84,6 +95,7 @@ private:
     void write(const PrivateWorkingFolder& folder, QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
     void writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
                      const QString& jsonURL, bool toTempDir);
+    void writeEach(const QList<CameraMetadata>& records);
     void replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL);
 
     const std::optional<qint64> m_filmRoll;
@@ -91,6 +103,8 @@ private:
     AsyncMetadataManager m_exiftool;
     QList<CameraMetadata> m_metadata;
     std::shared_ptr<ExiftoolProgress> m_progress;
+    ScanReadiness m_readiness;
+    std::atomic<bool> m_interrupted = false;
     // Last, so that it goes first: posted work still finds the fields.
     SerialExecutor m_executor;
 };

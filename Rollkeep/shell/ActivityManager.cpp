@@ -349,7 +349,7 @@ void ActivityManager::writeMetadata(qint64 rollID, bool jsonOnly)
 void ActivityManager::interruptWrites()
 {
     for (const auto& [rollID, rollWriter] : m_writers)
-        rollWriter->exiftool().exiftool().terminate();
+        rollWriter->interrupt();
 }
 
 void ActivityManager::finishWrite(qint64 rollID, QFuture<void> run)

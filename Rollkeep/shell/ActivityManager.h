@@ -118,9 +118,10 @@ public:
     // usage point, a failure becomes latestError and shows the alert. Call on
     // the GUI thread.
     void writeMetadata(qint64 rollID, bool jsonOnly = false);
-    // Interrupts every writer's exiftool (SIGINT, so that it removes the
-    // temporary file of the image it was rewriting); the writes in flight
-    // fail. For quitting in the middle of a write.
+    // Interrupts every writer: its exiftool gets SIGINT (so that it removes
+    // the temporary file of the image it was rewriting) and no further image
+    // is handed to exiftool; the writes in flight fail. For quitting in the
+    // middle of a write.
     void interruptWrites();
 
 Q_SIGNALS:

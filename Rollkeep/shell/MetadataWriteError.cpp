@@ -164,6 +164,28 @@ QString unreadableImages(const QStringList& files)
         .arg(quoted(files.first()));
 }
 
+QString scansBeingWritten(const QStringList& files)
+{
+    if (files.size() == 1)
+        return u"The scan %1 is still being written by another program, so it was left as it was: write the roll "
+               u"again when it is complete."_s.arg(quoted(files.first()));
+    return u"%1 scans are still being written by another program, among them %2, so they were left as they were: "
+           u"write the roll again when they are complete."_s.arg(files.size())
+        .arg(quoted(files.first()));
+}
+
+QString scansCutShort(const QStringList& files)
+{
+    if (files.size() == 1)
+        return u"The scan %1 ends before its picture does: it is damaged, or still being copied, so it was left as "
+               u"it was. Write the roll again when it is complete, or replace it with a good copy."_s.arg(
+                   quoted(files.first()));
+    return u"%1 scans end before their pictures do, among them %2: they are damaged, or still being copied, so "
+           u"they were left as they were. Write the roll again when they are complete, or replace them with good "
+           u"copies."_s.arg(files.size())
+        .arg(quoted(files.first()));
+}
+
 // The names come with each byte that is not UTF-8 shown as "\\xNN".
 QString scansLeftOutText(const QString& folder, const QStringList& names)
 {
@@ -324,6 +346,10 @@ QString MetadataWriteError::writeProblems() const
         sentences.append(missingFiles(files));
     if (QStringList files = filesWith(m_fileErrors, FileError::Cause::unreadableImage); !files.isEmpty())
         sentences.append(unreadableImages(files));
+    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::beingWritten); !files.isEmpty())
+        sentences.append(scansBeingWritten(files));
+    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::incomplete); !files.isEmpty())
+        sentences.append(scansCutShort(files));
     return sentences.join(u'\n');
 }
 

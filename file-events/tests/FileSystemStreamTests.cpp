@@ -10,6 +10,8 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
@@ -421,6 +423,94 @@ TEST_F(FileSystemStreamTest, UnmountEndsTheWatchAndOnlyAnotherFolderAtThePathIsI
     writeFile(file);
     events = collectUntil(*groups, [&](const Events& e) { return has(e, file, modifiedFile); });
     EXPECT_TRUE(has(events, file, createdFile));
+}
+
+// Waits, with a limit, for the event thread to bring `condition` about.
+bool becomes(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(5000);
+    while (!condition() && !deadline.hasExpired())
+        std::this_thread::sleep_for(5ms);
+    return condition();
+}
+
+TEST_F(FileSystemStreamTest, AFileOpenForWritingIsBeingWrittenUntilItIsClosed)
+{
+    const auto writing = [](const QString& path) { return FileSystemStream::isBeingWritten(path); };
+    const QString first = inRoot(u"scan.part"_s);
+    QFile file(first);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int piece = 0; piece < 3; ++piece) {
+        file.write(QByteArray(4096, 'x'));
+        ASSERT_TRUE(file.flush());
+    }
+    EXPECT_TRUE(becomes([&] { return writing(first); }));
+
+    // Renamed while open, as a program that writes under a temporary name
+    // may do before it has finished: the new name is being written.
+    const QString renamed = inRoot(u"scan.tif"_s);
+    ASSERT_TRUE(QFile::rename(first, renamed));
+    EXPECT_TRUE(becomes([&] { return writing(renamed); }));
+    EXPECT_FALSE(writing(first));
+    // Its folder renamed too.
+    const QString sub = inRoot(u"sub"_s);
+    ASSERT_TRUE(QDir().mkdir(sub));
+    // Once its creation is heard of, the new folder is watched.
+    collectUntil(*groups, [&](const Events& e) { return mentions(e, sub); });
+    const QString inSub = sub + u"/scan.tif"_s;
+    ASSERT_TRUE(QFile::rename(renamed, inSub));
+    EXPECT_TRUE(becomes([&] { return writing(inSub); }));
+    const QString subRenamed = inRoot(u"sub renamed"_s);
+    ASSERT_TRUE(QDir().rename(sub, subRenamed));
+    EXPECT_TRUE(becomes([&] { return writing(subRenamed + u"/scan.tif"_s); }));
+    EXPECT_FALSE(writing(inSub));
+
+    file.write(QByteArray(4096, 'y'));
+    file.close();
+    EXPECT_TRUE(becomes([&] { return !writing(subRenamed + u"/scan.tif"_s); }));
+    // Streams hear of the file once, when it is closed, not of every write.
+    const Events events = collectQuiet(*groups);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                  [](const FSEvent& event) { return event.event.contains(StreamEventFlag::itemModified); }),
+        1);
+
+    // A link to a file that was there before is made, not opened for
+    // writing; a file moved out of the watched folder while open is
+    // forgotten, and so are the open files of a folder moved out; a file
+    // moved over one being written replaces it.
+    const QString before = outside + u"/before.jpg"_s;
+    writeFile(before);
+    const QString link = inRoot(u"link.jpg"_s);
+    ASSERT_TRUE(::link(QFile::encodeName(before).constData(), QFile::encodeName(link).constData()) == 0);
+    QFile leaving(inRoot(u"leaving.jpg"_s));
+    ASSERT_TRUE(leaving.open(QIODevice::WriteOnly));
+    leaving.write("x");
+    ASSERT_TRUE(leaving.flush());
+    QFile inFolder(subRenamed + u"/open.jpg"_s);
+    ASSERT_TRUE(inFolder.open(QIODevice::WriteOnly));
+    inFolder.write("x");
+    ASSERT_TRUE(inFolder.flush());
+    QFile replaced(inRoot(u"replaced.jpg"_s));
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+    replaced.write("x");
+    ASSERT_TRUE(replaced.flush());
+    EXPECT_TRUE(becomes([&] {
+        return writing(leaving.fileName()) && writing(inFolder.fileName()) && writing(replaced.fileName());
+    }));
+    ASSERT_TRUE(QFile::rename(leaving.fileName(), outside + u"/left.jpg"_s));
+    ASSERT_TRUE(QDir().rename(subRenamed, outside + u"/left folder"_s));
+    writeFile(outside + u"/whole.jpg"_s);
+    ASSERT_EQ(::rename(QFile::encodeName(outside + u"/whole.jpg"_s).constData(),
+                  QFile::encodeName(replaced.fileName()).constData()),
+        0);
+    const QString marker = inRoot(u"marker.jpg"_s);
+    writeFile(marker);
+    collectUntil(*groups, [&](const Events& e) { return has(e, marker, modifiedFile); });
+    EXPECT_FALSE(writing(link));
+    EXPECT_FALSE(writing(inRoot(u"leaving.jpg"_s)));
+    EXPECT_FALSE(writing(subRenamed + u"/open.jpg"_s));
+    EXPECT_FALSE(writing(outside + u"/left.jpg"_s));
+    EXPECT_FALSE(writing(replaced.fileName()));
 }
 
 TEST(FileSystemStream, CreationAndStartFailures)

@@ -24,8 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,6 +51,26 @@ inline QList<pid_t> childrenOf(pid_t pid)
     return children;
 }
 
+// Waits, with a limit, until the kernel shows `pid` stopped: a stop signal
+// takes effect a moment after kill() returns, and meanwhile the process runs
+// on.
+inline bool waitUntilStopped(pid_t pid)
+{
+    QDeadlineTimer deadline(5000);
+    do {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) state ...": the name may hold spaces, not ")".
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end >= 0 && line.mid(end + 2, 1) == "T")
+            return true;
+        QThread::usleep(100);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 // Stops (SIGSTOP) the one exiftool that `parent` runs at a moment when it
 // is in the middle of one of `scans`, so that its temporary file stays;
 // gives the exiftool and sets `temp` to that file. 0 when none was caught
@@ -61,8 +85,10 @@ inline pid_t stopExiftoolMidFile(
             if (!QFileInfo::exists(candidate))
                 continue;
             const QList<pid_t> children = childrenOf(parent);
-            for (pid_t child : children)
+            for (pid_t child : children) {
                 ::kill(child, SIGSTOP);
+                waitUntilStopped(child);
+            }
             // It may have finished that file meanwhile; then try again.
             if (children.size() == 1 && QFileInfo::exists(candidate)) {
                 temp = candidate;
@@ -74,6 +100,15 @@ inline pid_t stopExiftoolMidFile(
         QThread::usleep(200);
     }
     return 0;
+}
+
+// Makes the file look untouched for a minute, as a scan that arrived a
+// while ago: a roll's write waits for scans changed a moment ago.
+inline void backdate(const QString& path)
+{
+    const timespec ago{::time(nullptr) - 60, 0};
+    const timespec times[2] = {ago, ago};
+    EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << qPrintable(path);
 }
 
 // The date as exiftool reads it back: local time, EXIF's form.
@@ -168,13 +203,15 @@ protected:
         });
     }
 
-    // A scan of the roll, a JPEG or (named .tif) a TIFF.
+    // A scan of the roll, a JPEG or (named .tif) a TIFF, that arrived a
+    // while ago.
     QString scan(const QString& name, QSize size = QSize(64, 48))
     {
         const QString path = folder.filePath(name);
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::darkYellow);
         EXPECT_TRUE(image.save(path, name.endsWith(u".tif"_s) ? "TIFF" : "JPEG"));
+        backdate(path);
         addPhoto(path);
         return path;
     }

@@ -139,6 +139,10 @@ private Q_SLOTS:
         QTest::newRow("text named .jpg") << u"textAsJpeg"_s << int(Kind::exiftoolError)
                                          << u"\u201C%1\u201D is not a readable JPEG image (it is damaged, or another "
                                             u"kind of file): replace it with a good copy or remove it from the roll."_s;
+        QTest::newRow("JPEG cut short") << u"cutJpeg"_s << int(Kind::exiftoolError)
+                                        << u"The scan \u201C%1\u201D ends before its picture does: it is damaged, or "
+                                           u"still being copied, so it was left as it was. Write the roll again when "
+                                           u"it is complete, or replace it with a good copy."_s;
         QTest::newRow("no exiftool") << u"noExiftool"_s << int(Kind::exiftoolMissing)
                                      << u"Install the Debian package libimage-exiftool-perl"_s;
         QTest::newRow("private folder a symbolic link")
@@ -186,6 +190,14 @@ private Q_SLOTS:
         } else if (cause == u"textAsJpeg"_s) {
             named = textFile(u"bad.jpg"_s);
             m_catalogue->photo(roll, named);
+        } else if (cause == u"cutJpeg"_s) {
+            // As a copy that stopped half-way leaves it.
+            named = m_catalogue->scan(u"cut.jpg"_s, {640, 480});
+            m_catalogue->photo(roll, named);
+            QFile cut(named);
+            QVERIFY(cut.resize(cut.size() * 6 / 10));
+            untouched = named;
+            untouchedBytes = fileBytes(named);
         } else if (cause == u"noExiftool"_s) {
             // No exiftool anywhere on PATH when the roll's writer is made.
             const QByteArray path = qgetenv("PATH");
@@ -217,6 +229,32 @@ private Q_SLOTS:
         }
         if (!untouched.isEmpty())
             QCOMPARE(fileBytes(untouched), untouchedBytes);
+    }
+
+    // Scans left alone as another program's, or as cut short, each said by
+    // what the user can do, one file named or a count and the first.
+    void scansLeftAloneAreSaidAsSuch()
+    {
+        const auto leftAlone = [](const QString& file, FileError::Cause cause) {
+            return FileError(FileError::Status::error, u"left alone"_s, file, cause);
+        };
+        const MetadataWriteError one = MetadataWriteError::exiftoolError(
+            u"2 of 3 scans were written."_s, {leftAlone(u"/scans/3.tif"_s, FileError::Cause::beingWritten)});
+        QCOMPARE(one.description(),
+            u"The scan \u201C/scans/3.tif\u201D is still being written by another program, so it was left as it "
+            u"was: write the roll again when it is complete."_s);
+        const MetadataWriteError several = MetadataWriteError::exiftoolError(u"1 of 5 scans were written."_s,
+            {leftAlone(u"/scans/2.tif"_s, FileError::Cause::beingWritten),
+                leftAlone(u"/scans/3.tif"_s, FileError::Cause::beingWritten),
+                leftAlone(u"/scans/4.jpg"_s, FileError::Cause::incomplete),
+                leftAlone(u"/scans/5.jpg"_s, FileError::Cause::incomplete)});
+        QCOMPARE(several.description(),
+            u"2 scans are still being written by another program, among them \u201C/scans/2.tif\u201D, so they "
+            u"were left as they were: write the roll again when they are complete.\n"
+            u"2 scans end before their pictures do, among them \u201C/scans/4.jpg\u201D: they are damaged, or "
+            u"still being copied, so they were left as they were. Write the roll again when they are complete, or "
+            u"replace them with good copies."_s);
+        QCOMPARE(several.recoverySuggestion(), std::optional(u"1 of 5 scans were written."_s));
     }
 
     // The second failure comes while the alert for the first is up: the

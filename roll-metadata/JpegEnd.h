@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Whether a JPEG file holds its picture to the end. exiftool rewrites a JPEG
+// by copying whatever follows its metadata as it is, so it writes a JPEG
+// whose end is missing without a word, while it refuses a TIFF cut short;
+// such a JPEG is either damaged or still arriving, and writing it would
+// make it so for good.
+namespace JpegEnd {
+
+// True when the file at `path` begins as a JPEG does (a start-of-image
+// marker) and ends before its end-of-image marker. Anything else, a file
+// that cannot be read included, is false: exiftool judges it. Reads the
+// file through a fixed buffer, whatever its size.
+bool isMissing(const QString& path);
+
+} // namespace JpegEnd
