@@ -3,6 +3,7 @@
 #include "EventSequence.h"
 #include "FSEvent.h"
 #include "FolderDeparture.h"
+#include "RollFolderChanges.h"
 
 #include <QSet>
 #include <QString>
@@ -36,6 +37,13 @@ public:
     // wait, the roll is reconciled with its folder as it is now (what changed
     // while nothing watched it), unless the folder is not there.
     void catchUpLater();
+    // Called, on the thread that handled it, each time the folder was found
+    // there (after a catch-up, or a reconciliation after it was back or
+    // events were lost) or away. Set before consume().
+    void onFolderChecked(std::function<void(bool away)> checked);
+    // Whether the folder was last found to be an empty mount point (the
+    // stream cannot see a drive mounted there again).
+    bool isOnEmptyMountPoint() const { return m_onEmptyMountPoint; }
     // No change is handled after this returns, and no batch is being handled
     // or committed on another thread (one on this thread finishes afterwards).
     void shutDown();
@@ -77,16 +85,17 @@ private:
     // Whether the path, or a folder it lies in below the watched folder, is hidden.
     bool isHidden(const QString& path) const;
     QString relativePath(const QString& path) const;
-    // Whether the folder is there; when not, says so (once).
+    // Whether the folder is there (RollFolderPresence); when not, says so.
     bool folderIsThere();
+    void reportChecked(bool away);
     // The images the folder holds, when it is there, for a catch-up.
-    std::optional<QStringList> catchUpListing();
-    // Whether the roll's photos are those of exactly these images.
-    bool listsExactly(const QStringList& images);
+    std::optional<RollFolderChanges::Listing> catchUpListing();
+    // Whether the roll's photos are those of exactly these images, with
+    // their files' identities.
+    bool holdsExactly(const RollFolderChanges::Listing& listing);
     void reconcileWithFolder();
-    // Photos of files that are gone are removed, listed images that the roll
-    // lacks are added; the other photos keep every value.
-    void reconcileWithImages(const QStringList& images);
+    // RollFolderChanges::reconcile, logged rather than thrown.
+    void reconcileWith(const RollFolderChanges::Listing& listing);
 
     const qint64 m_filmRoll;
     const QString m_sourceFolder;
@@ -98,6 +107,8 @@ private:
     std::mutex m_handlingMutex; // held while a drain handles and commits a batch
     std::atomic<bool> m_shutDown = false;
     std::atomic<bool> m_folderGone = false;
+    std::atomic<bool> m_onEmptyMountPoint = false;
+    std::function<void(bool away)> m_checked;
     std::atomic<bool> m_catchUpWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
     FolderDeparture m_departure; // only touched while handling changes

@@ -8,6 +8,7 @@
 #include "EventLoopWaits.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "FolderChecks.h"
 #include "RKLens.h"
 #include "RollManager.h"
 #include "SmallTmpfs.h"
@@ -203,14 +204,16 @@ TEST_F(FolderReturnTest, ARollInsideAnotherRollsFolderKeepsItsPhotosWhenItsFolde
     ASSERT_TRUE(QDir().mkpath(innerFolder));
     for (int frame = 1; frame <= 6; ++frame)
         writeImage(innerFolder + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
+    FolderChecks checks(*manager);
     const qint64 outer = addFolderRoll(outerFolder);
-    // The outer roll's watch takes in the scans below its folder too.
-    ASSERT_TRUE(eventually([&] { return photosOf(outer).size() == 8; }));
+    // The outer roll holds the scans directly in its folder, also once its
+    // watch has read the folder.
+    ASSERT_TRUE(checks.waitFor(outer));
+    EXPECT_EQ(photosOf(outer).size(), 2);
     const qint64 inner = addFolderRoll(innerFolder);
     giveValues(inner);
     queue().write([&](Database& db) {
-        db.execute(u"UPDATE filmPhoto SET aperture = 16 WHERE filmRollId = ? AND url LIKE '%/RollB/frame_01.jpg'"_s,
-            {outer});
+        db.execute(u"UPDATE filmPhoto SET aperture = 16 WHERE filmRollId = ? AND filename = 'frame_01'"_s, {outer});
     });
     const QList<FilmPhoto> outerBefore = photosOf(outer);
     const QString elsewhere = folder.filePath(u"Elsewhere"_s);
@@ -219,11 +222,9 @@ TEST_F(FolderReturnTest, ARollInsideAnotherRollsFolderKeepsItsPhotosWhenItsFolde
     expectKeptThroughout(innerFolder, inner,
         [&] {
             ASSERT_TRUE(QDir().rename(innerFolder, elsewhere + u"/RollB"_s));
-            // The outer roll lost the scans that left its folder.
-            ASSERT_TRUE(eventually([&] { return photosOf(outer).size() == 2; }));
         },
         [&] { ASSERT_TRUE(QDir().rename(elsewhere + u"/RollB"_s, innerFolder)); });
-    // And has them back as they were.
+    // The outer roll's own scans are as they were.
     settle(outerFolder, outer);
     EXPECT_EQ(photosOf(outer), outerBefore);
 }

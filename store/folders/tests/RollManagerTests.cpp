@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "EventLoopWaits.h"
+#include "FolderChecks.h"
 #include "RollManager.h"
 #include "RollManagerError.h"
 #include "SqlStatement.h"
@@ -433,6 +434,7 @@ TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
     writeText(scans + u"/notes.txt"_s);
     open();
     QSignalSpy changed(manager.get(), &RollManager::storageCoordinatorsChanged);
+    FolderChecks checks(*manager);
 
     const FilmRoll roll = await(manager->addRoll(scans, FileSource::reflectionPrintScanner));
     ASSERT_TRUE(roll.id);
@@ -440,6 +442,10 @@ TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
     EXPECT_EQ(roll.fileSource, FileSource::reflectionPrintScanner);
     EXPECT_EQ(photoNames(roll.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s}));
     EXPECT_TRUE(manager->hasStorageCoordinator(roll.id));
+    // The watch's reading of the folder, once begun, leaves the subfolder's
+    // scan out too.
+    ASSERT_TRUE(checks.waitFor(*roll.id));
+    EXPECT_EQ(photoNames(roll.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s}));
     EXPECT_TRUE(eventually([&] { return changed.count() == 1; }));
 
     // Watched: a new scan becomes a photo of the roll.

@@ -476,27 +476,26 @@ TEST_F(RollFolder, refreshMirrorsTheFolderAndKeepsTheValuesOfUnchangedFiles)
     write([&](Database& db) { FilmRoll::collection(s("C"), FileSource::filmScanner).readDirectoryContents(db); });
 }
 
-TEST_F(RollFolder, refreshKeepsTheScansTheWatchAddedFromSubfolders)
+// A roll holds the scans directly in its folder. An earlier version's
+// folder watch added scans saved below it (exported copies in "web/"):
+// they leave the roll at a refresh, their values kept as for any file gone.
+TEST_F(RollFolder, refreshLetsTheScansOfSubfoldersLeaveWithTheirValuesKept)
 {
     image("top.jpg");
-    ASSERT_TRUE(QDir().mkpath(scans + s("/Selects")));
-    image("Selects/kept.jpg");
-    image("Selects/deleted.jpg");
+    ASSERT_TRUE(QDir().mkpath(scans + s("/web")));
+    image("web/top.jpg");
+    image("web/other.jpg");
     FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
     roll.id = storeRoll(roll);
     write([&](Database& db) { roll.readDirectoryContents(db); });
-    // As the folder watch adds a scan saved below the roll's folder.
-    storePhoto(*roll.id, scans + s("/Selects/kept.jpg"));
-    storePhoto(*roll.id, scans + s("/Selects/deleted.jpg"));
-    write([&](Database& db) {
-        db.execute(s("UPDATE filmPhoto SET aperture = 8 WHERE filename = 'kept'"));
-    });
+    EXPECT_EQ(filenames(*roll.id), QStringList{s("top")});
+    storePhoto(*roll.id, scans + s("/web/other.jpg"));
+    write([&](Database& db) { db.execute(s("UPDATE filmPhoto SET aperture = 8 WHERE filename = 'other'")); });
 
-    ASSERT_TRUE(QFile::remove(scans + s("/Selects/deleted.jpg")));
     write([&](Database& db) { roll.readDirectoryContents(db); });
-    EXPECT_EQ(filenames(*roll.id), (QStringList{s("kept"), s("top")}));
+    EXPECT_EQ(filenames(*roll.id), QStringList{s("top")});
     read([&](Database& db) {
-        EXPECT_EQ(db.scalar(s("SELECT aperture FROM filmPhoto WHERE filename = 'kept'")).toDouble(), 8.0);
+        EXPECT_EQ(db.scalar(s("SELECT aperture FROM departedPhoto WHERE filename = 'other'")).toDouble(), 8.0);
     });
 }
 
