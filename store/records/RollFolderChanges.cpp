@@ -302,6 +302,19 @@ QSet<qint64> keptWhileAway(Database& database, qint64 roll, const QStringList& f
     return DepartedPhotos::bringBack(database, stored, {roll});
 }
 
+void scansRewritten(Database& database, qint64 roll, const QStringList& files)
+{
+    for (const QString& file : files) {
+        const QString stored = StoredPath::encode(file);
+        const std::optional<FileIdentity> identity = FileIdentity::of(stored);
+        if (!identity)
+            continue;
+        const std::optional<PhotoIdentities::Stored> named = PhotoIdentities::photoAt(database, roll, stored);
+        if (named && named->identity != identity)
+            PhotoIdentities::record(database, named->id, identity);
+    }
+}
+
 QSet<QString> storedFiles(Database& database, qint64 roll)
 {
     QSet<QString> files;

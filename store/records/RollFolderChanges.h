@@ -75,6 +75,12 @@ QSet<qint64> folderRenamed(Database& database, qint64 roll, const QString& from,
 // The roll's own photos of these files, deleted while its folder was going
 // away, come back: a roll keeps its photos while its folder is away.
 QSet<qint64> keptWhileAway(Database& database, qint64 roll, const QStringList& files);
+// The scans were rewritten under their names by Rollkeep's own write
+// (exiftool writes through a copy, which gives each a new inode): the
+// roll's photos of them take the identities the files have now, at once,
+// since the watch may hear of the rewrite too late (the application quit
+// right after the write).
+void scansRewritten(Database& database, qint64 roll, const QStringList& files);
 // The stored locations of the roll's photos.
 QSet<QString> storedFiles(Database& database, qint64 roll);
 

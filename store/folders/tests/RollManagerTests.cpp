@@ -453,6 +453,40 @@ TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
     EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"IMG_3"_s); }));
 }
 
+// An earlier version's watch added the scans of subfolders to the roll: at
+// the next start they leave it, their values kept as for any file gone. A
+// nested roll's folder stays that roll's, and web-size copies exported while
+// Rollkeep was closed never join.
+TEST_F(RollManagerTest, AtTheNextStartScansOfSubfoldersLeaveTheRollAndANestedRollKeepsItsOwn)
+{
+    const QString scans = scanFolder(u"Roll1"_s, {u"IMG_1.jpg"_s, u"IMG_2.jpg"_s});
+    writeImage(scans + u"/RollB/B_1.jpg"_s);
+    writeImage(scans + u"/web/IMG_1.jpg"_s);
+    open();
+    const FilmRoll outer = await(manager->addRoll(scans, FileSource::filmScanner));
+    const FilmRoll inner = await(manager->addRoll(scans + u"/RollB"_s, FileSource::filmScanner));
+    // As an earlier version left the catalogue.
+    write([&](Database& db) {
+        for (const QString& file : {u"/RollB/B_1.jpg"_s, u"/web/IMG_1.jpg"_s})
+            FilmPhoto::fromFilePath(scans + file, outer.id).insert(db);
+        db.execute(u"UPDATE filmPhoto SET aperture = 11 WHERE url = ? AND filmRollId = ?"_s,
+            {scans + u"/web/IMG_1.jpg"_s, *outer.id});
+    });
+    manager.reset();
+    writeImage(scans + u"/web/IMG_2.jpg"_s);
+
+    open();
+    EXPECT_TRUE(eventually([&] { return photoNames(outer.id) == (QStringList{u"IMG_1"_s, u"IMG_2"_s}); }))
+        << photoNames(outer.id).join(u' ').toStdString();
+    EXPECT_EQ(photoNames(inner.id), QStringList{u"B_1"_s});
+    EXPECT_EQ(count(u"SELECT aperture FROM departedPhoto WHERE url = ?"_s, {scans + u"/web/IMG_1.jpg"_s}), 11);
+    // Nor does a copy exported while the roll is watched.
+    writeImage(scans + u"/web/IMG_3.jpg"_s);
+    writeImage(scans + u"/IMG_3.jpg"_s);
+    EXPECT_TRUE(eventually([&] { return photoNames(outer.id).contains(u"IMG_3"_s); }));
+    EXPECT_EQ(photoNames(outer.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s, u"IMG_3"_s}));
+}
+
 TEST_F(RollManagerTest, NoWayInTakesABackupWorkFileOrHiddenFileForAScan)
 {
     // JPEG data under names that are no scan's, beside one real scan.
