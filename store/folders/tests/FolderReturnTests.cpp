@@ -12,6 +12,7 @@
 #include "RKLens.h"
 #include "RollManager.h"
 #include "SmallTmpfs.h"
+#include "StoreError.h"
 #include "StoreLogCapture.h"
 
 #include <QDir>
@@ -286,6 +287,46 @@ TEST_F(FolderReturnTest, AScanWhoseNameIsNotUtf8IsLeftOutAndSaidSo)
     }));
     settle(roll, id);
     EXPECT_EQ(photosOf(id).size(), 2);
+}
+
+// A roll whose folder is an archive drive's top folder, with a fixed mount
+// point. Started while the drive is unplugged, the bare mount point is no
+// emptied folder: the roll keeps every photo, says its folder is away, and
+// a refresh refuses to list it; once the drive is mounted again, its scans
+// are taken in with their values.
+TEST_F(FolderReturnTest, AnArchiveDriveUnpluggedWhileClosedKeepsItsRollUntilItIsBack)
+{
+    const QString mountPoint = folder.filePath(u"Archive"_s);
+    auto drive = std::make_unique<SmallTmpfs>(mountPoint, 16 * 1024 * 1024);
+    if (!drive->isMounted())
+        GTEST_SKIP() << qPrintable(drive->reason());
+    for (int frame = 1; frame <= 6; ++frame)
+        writeImage(mountPoint + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
+    const QString copies = folder.filePath(u"Copies"_s);
+    run(u"cp"_s, {u"-a"_s, mountPoint, copies});
+    const qint64 id = addFolderRoll(mountPoint);
+    giveValues(id);
+    const QList<FilmPhoto> before = photosOf(id);
+    manager.reset();
+    drive.reset();
+
+    manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s));
+    FolderChecks checks(*manager);
+    ASSERT_TRUE(eventually([&] { return manager->awayRolls().contains(id); }));
+    EXPECT_EQ(photosOf(id), before);
+    const FilmRoll roll = *queue().read([&](Database& db) { return FilmRoll::fetchOne(db, id); });
+    EXPECT_THROW(await(queue().writeAsync([&](Database& db) { roll.readDirectoryContents(db); })), StoreError);
+    EXPECT_EQ(photosOf(id), before);
+
+    // Plugged in again (another file system, with the scans as copies).
+    drive = std::make_unique<SmallTmpfs>(mountPoint, 16 * 1024 * 1024);
+    ASSERT_TRUE(drive->isMounted());
+    run(u"cp"_s, {u"-a"_s, copies + u"/."_s, mountPoint});
+    ASSERT_TRUE(checks.waitFor(id, false));
+    EXPECT_FALSE(manager->awayRolls().contains(id));
+    settle(mountPoint, id);
+    EXPECT_EQ(photosOf(id), before);
+    manager.reset();
 }
 
 } // namespace
