@@ -1,6 +1,7 @@
 #include "StorageCoordinatorWorker.h"
 
 #include "DatabaseQueue.h"
+#include "DelayedCalls.h"
 #include "FileUtilities.h"
 #include "FilmRoll.h"
 #include "FolderScans.h"
@@ -136,6 +137,8 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     std::lock_guard handling(m_handlingMutex);
     if (m_shutDown)
         return;
+    if (!batch.isEmpty() && m_settling)
+        m_lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
     // The folder is listed before the transaction, so that the catalogue is
     // not held while the disk answers.
     std::optional<RollFolderChanges::Listing> images;
@@ -470,10 +473,36 @@ void StorageCoordinatorWorker::folderReturned()
 {
     if (!folderIsThere())
         return;
+    qCInfo(lcStorageCoordinator, "The folder %s is there again; it is read once nothing changes in it for a moment",
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    m_lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
+    m_settling = true;
+    checkSettledAfter(settleTime);
+}
+
+void StorageCoordinatorWorker::checkSettledAfter(std::chrono::milliseconds delay)
+{
+    std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
+    DelayedCalls::after(delay, [weak] {
+        if (const auto self = weak.lock())
+            self->checkSettled();
+    });
+}
+
+void StorageCoordinatorWorker::checkSettled()
+{
+    if (m_shutDown || !m_settling)
+        return;
+    using namespace std::chrono;
+    const auto quiet = steady_clock::now().time_since_epoch() - steady_clock::duration(m_lastChange.load());
+    if (quiet < settleTime) {
+        checkSettledAfter(duration_cast<milliseconds>(settleTime - quiet) + milliseconds(1));
+        return;
+    }
+    m_settling = false;
     qCInfo(lcStorageCoordinator, "The folder %s is there again, reconciling the shotlist with it",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
-    reconcileWithFolder();
-    reportChecked(false);
+    catchUpLater();
 }
 
 void StorageCoordinatorWorker::rescanFolder()

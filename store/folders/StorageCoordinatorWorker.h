@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,11 +67,18 @@ public:
     // The photos of the files removed on the way to the folder's own removal
     // come back (FolderDeparture).
     void keepWhatLeftWithTheFolder();
-    // The folder is there again: the photo list is brought in step with it.
+    // The folder is there again: once nothing has changed in it for
+    // settleTime (a folder copied back arrives file by file), the photo list
+    // is brought in step with it. Until then its photos stay, and the files
+    // that arrive join one by one as usual.
     void folderReturned();
+    static constexpr std::chrono::milliseconds settleTime{1000};
 
 private:
     void scheduleDrain();
+    // Checks, after `delay`, whether a folder that came back has settled.
+    void checkSettledAfter(std::chrono::milliseconds delay);
+    void checkSettled();
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
     // With `catchUp`, the roll is first reconciled with its folder.
     void handleBatch(const QList<EventGroup>& batch, bool catchUp);
@@ -108,6 +116,8 @@ private:
     std::atomic<bool> m_shutDown = false;
     std::atomic<bool> m_folderGone = false;
     std::atomic<bool> m_onEmptyMountPoint = false;
+    std::atomic<bool> m_settling = false;
+    std::atomic<std::chrono::steady_clock::rep> m_lastChange{0}; // while settling
     std::function<void(bool away)> m_checked;
     std::atomic<bool> m_catchUpWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;

@@ -21,8 +21,12 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <functional>
@@ -287,6 +291,43 @@ TEST_F(FolderReturnTest, AScanWhoseNameIsNotUtf8IsLeftOutAndSaidSo)
     }));
     settle(roll, id);
     EXPECT_EQ(photosOf(id).size(), 2);
+}
+
+// A folder copied back file by file (as `cp -r` does, here slowly): the
+// roll's rows never vanish while the copy runs, and once the folder has
+// settled the roll is reconciled with it, every photo with its values.
+TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
+{
+    const QString roll = scanFolder(u"Roll"_s, 6);
+    const qint64 id = addFolderRoll(roll);
+    giveValues(id);
+    const QList<FilmPhoto> before = photosOf(id);
+    const QString away = folder.filePath(u"Away"_s);
+    ASSERT_TRUE(QDir().rename(roll, away));
+    ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, goneLine(u"Roll"_s)); }));
+
+    std::atomic<bool> copied = false;
+    std::thread copier([&] {
+        QDir().mkpath(roll);
+        for (const QString& name : QDir(away).entryList(QDir::Files, QDir::Name)) {
+            // A pause between files shorter than the settling time, longer
+            // than the watch takes to notice the folder back.
+            QThread::msleep(300);
+            QFile::copy(away + u'/' + name, roll + u'/' + name);
+        }
+        copied = true;
+    });
+    qsizetype fewest = before.size();
+    while (!copied) {
+        fewest = std::min(fewest, photosOf(id).size());
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    copier.join();
+    EXPECT_EQ(fewest, before.size()) << "rows vanished while the folder was copied back";
+    ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, backLine(u"Roll"_s)); }));
+    settle(roll, id);
+    EXPECT_EQ(photosOf(id), before);
 }
 
 // A roll whose folder is an archive drive's top folder, with a fixed mount
