@@ -237,12 +237,17 @@ void RollManager::noteFolderChecked(qint64 rollID, bool away)
 
 void RollManager::lookForRemountedDrives()
 {
+    // Only the rolls away now can be on an empty mount point.
+    const QSet<qint64> away = awayRolls();
+    if (away.isEmpty())
+        return;
     QList<std::pair<qint64, QString>> waiting;
     {
         QMutexLocker lock(&m_coordinatorsMutex);
-        for (const auto& [id, coordinator] : m_storageCoordinators) {
-            if (coordinator->isOnEmptyMountPoint())
-                waiting.append({id, coordinator->sourceFolder()});
+        for (const qint64 id : away) {
+            const auto found = m_storageCoordinators.find(id);
+            if (found != m_storageCoordinators.end() && found->second->isOnEmptyMountPoint())
+                waiting.append({id, found->second->sourceFolder()});
         }
     }
     if (waiting.isEmpty())
