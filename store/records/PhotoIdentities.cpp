@@ -55,6 +55,15 @@ void record(Database& database, qint64 photoID, const std::optional<FileIdentity
         values);
 }
 
+void recordAt(Database& database, qint64 roll, const QString& url, const std::optional<FileIdentity>& identity)
+{
+    QVariantList values = columnValues(identity);
+    values << roll << url;
+    database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"fileDevice\" = ?, \"fileInode\" = ?, \"fileSize\" = ?, "
+                                    "\"fileModified\" = ? WHERE \"filmRollId\" = ? AND \"url\" = ?"),
+        values);
+}
+
 std::optional<Stored> photoAt(Database& database, qint64 roll, const QString& url)
 {
     return first(database, QStringLiteral("AND \"url\" = ?2"), {roll, url});

@@ -32,6 +32,8 @@ std::optional<FileIdentity> fromRow(const SqlStatement& row, int first);
 
 // Records the identity of the photo's file.
 void record(Database& database, qint64 photoID, const std::optional<FileIdentity>& identity);
+// The same for the roll's photo at the stored location.
+void recordAt(Database& database, qint64 roll, const QString& url, const std::optional<FileIdentity>& identity);
 // The roll's photo at the stored location.
 std::optional<Stored> photoAt(Database& database, qint64 roll, const QString& url);
 // The roll's photo of the file with this identity, unchanged since.

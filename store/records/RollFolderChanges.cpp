@@ -4,6 +4,7 @@
 #include "DepartedPhotos.h"
 #include "FilmPhoto.h"
 #include "PhotoIdentities.h"
+#include "SqlStatement.h"
 #include "StoredPath.h"
 #include "TableRecord.h"
 
@@ -104,6 +105,17 @@ QSet<qint64> arrivedForOthers(Database& database, qint64 roll, const QString& st
     return DepartedPhotos::bringBack(database, {stored}, answered);
 }
 
+// A new photo of the file; the table ignores a second photo of it in the roll.
+QSet<qint64> insertNew(Database& database, qint64 roll, const QString& stored, const std::optional<FileIdentity>& identity)
+{
+    QVariantList values{roll, stored, StoredPath::fileNameWithoutExtension(stored)};
+    values.append(PhotoIdentities::columnValues(identity));
+    database.execute(QStringLiteral("INSERT INTO \"filmPhoto\" (\"filmRollId\", \"url\", \"filename\", \"fileDevice\", "
+                                    "\"fileInode\", \"fileSize\", \"fileModified\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        values);
+    return database.changes() > 0 ? QSet<qint64>{roll} : QSet<qint64>{};
+}
+
 enum class Taking { byIdentityOnly, byAnyMeans };
 
 // The roll's own photo for a file at the stored location, whose identity is
@@ -152,30 +164,92 @@ std::optional<QSet<qint64>> arrive(Database& database, qint64 roll, const QStrin
         if (DepartedPhotos::bringBackAt(database, *kept, stored, identity))
             return QSet<qint64>{roll};
     }
-    FilmPhoto::fromFilePath(stored, roll).insert(database);
-    if (database.changes() == 0)
-        return QSet<qint64>{};
-    PhotoIdentities::record(database, database.lastInsertRowId(), identity);
-    return QSet<qint64>{roll};
+    return insertNew(database, roll, stored, identity);
 }
+
+// What the roll holds and keeps, read once for a listing: most listed files
+// are the photo of their name, unchanged, or new to the roll, which these
+// tell without a query of their own. Once a listed file changed anything
+// else, they may be out of date, and every file after it is looked up.
+class RollFiles {
+public:
+    RollFiles(Database& database, qint64 roll)
+    {
+        for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll)) {
+            m_named.insert(photo.url, photo.identity);
+            if (photo.identity && photo.identity->stable)
+                m_inodes.insert(photo.identity->inode);
+        }
+        database.forEachRow(QStringLiteral("SELECT \"url\", \"fileInode\" FROM \"departedPhoto\" WHERE \"filmRollId\" = ?"),
+            {roll}, [&](const SqlStatement& row) {
+                m_keptNames.insert(row.requiredText(0));
+                if (const std::optional<qint64> inode = row.int64(1))
+                    m_inodes.insert(*inode);
+            });
+    }
+
+    // Whether the file is the photo of its name, unchanged since.
+    bool isUnchanged(const QString& stored, const std::optional<FileIdentity>& identity) const
+    {
+        const auto named = m_named.constFind(stored);
+        return m_current && named != m_named.constEnd() && identity && *named == identity;
+    }
+    // Whether the photo of its name has no identity yet (made before
+    // identities were kept): it takes the file's, whatever else the roll holds.
+    bool isUnrecorded(const QString& stored) const
+    {
+        const auto named = m_named.constFind(stored);
+        return m_current && named != m_named.constEnd() && !*named;
+    }
+    // Whether nothing in the roll is of the file: no photo or kept values
+    // of its name, none of its inode.
+    bool isNew(const QString& stored, const std::optional<FileIdentity>& identity) const
+    {
+        return m_current && !m_named.contains(stored) && !m_keptNames.contains(stored)
+            && !(identity && identity->stable && m_inodes.contains(identity->inode));
+    }
+    void changedOtherwise() { m_current = false; }
+
+private:
+    QHash<QString, std::optional<FileIdentity>> m_named;
+    QSet<QString> m_keptNames;
+    QSet<qint64> m_inodes;
+    bool m_current = true;
+};
 
 // The listed files join the roll: first every one that its identity finds,
 // then the others by their names.
 QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& listing)
 {
     QSet<qint64> changed;
+    RollFiles known(database, roll);
     QList<qsizetype> unsettled;
     for (qsizetype index = 0; index < listing.size(); ++index) {
         const QString stored = StoredPath::encode(listing[index].path);
-        if (const std::optional<QSet<qint64>> settled
-            = arrive(database, roll, stored, listing[index].identity, Taking::byIdentityOnly))
+        const std::optional<FileIdentity>& identity = listing[index].identity;
+        if (known.isUnchanged(stored, identity))
+            continue;
+        if (known.isUnrecorded(stored)) {
+            PhotoIdentities::recordAt(database, roll, stored, identity);
+            continue;
+        }
+        if (known.isNew(stored, identity)) {
+            unsettled.append(index);
+            continue;
+        }
+        known.changedOtherwise();
+        if (const std::optional<QSet<qint64>> settled = arrive(database, roll, stored, identity, Taking::byIdentityOnly))
             changed.unite(*settled);
         else
             unsettled.append(index);
     }
     for (const qsizetype index : std::as_const(unsettled)) {
         const QString stored = StoredPath::encode(listing[index].path);
-        changed.unite(arrive(database, roll, stored, listing[index].identity, Taking::byAnyMeans).value_or(QSet<qint64>{}));
+        const std::optional<FileIdentity>& identity = listing[index].identity;
+        if (known.isNew(stored, identity))
+            changed.unite(insertNew(database, roll, stored, identity));
+        else
+            changed.unite(arrive(database, roll, stored, identity, Taking::byAnyMeans).value_or(QSet<qint64>{}));
     }
     for (const ListedFile& file : listing)
         changed.unite(arrivedForOthers(database, roll, StoredPath::encode(file.path)));
