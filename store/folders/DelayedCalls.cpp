@@ -46,8 +46,10 @@ private:
                 continue;
             }
             const auto first = m_waiting.begin();
-            if (Clock::now() < first->first) {
-                m_changed.wait_until(lock, first->first);
+            // A copy: the entry may be gone when the wait ends.
+            const Clock::time_point due = first->first;
+            if (Clock::now() < due) {
+                m_changed.wait_until(lock, due);
                 continue;
             }
             std::function<void()> call = std::move(first->second);

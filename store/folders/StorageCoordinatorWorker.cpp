@@ -150,10 +150,15 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     try {
         // Mostly the folder holds what the roll lists: a read tells, and
         // nothing waits behind a write for it.
-        if (images && batch.isEmpty() && holdsExactly(*images)) {
+        const bool recordNow = catchUp && m_recordingWanted.exchange(false);
+        const RollFolderChanges::Step step
+            = images && batch.isEmpty() ? stepOf(*images) : RollFolderChanges::Step::changed;
+        if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
             qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
                 qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
             reportChecked(false);
+            if (step == RollFolderChanges::Step::unrecorded)
+                recordIdentitiesLater();
             return;
         }
         m_dbQueue.write([&](Database& db) {
@@ -528,9 +533,22 @@ std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::catchUpListi
     return RollFolderChanges::identify(FolderScans::in(m_sourceFolder));
 }
 
-bool StorageCoordinatorWorker::holdsExactly(const RollFolderChanges::Listing& listing)
+RollFolderChanges::Step StorageCoordinatorWorker::stepOf(const RollFolderChanges::Listing& listing)
 {
-    return m_dbQueue.read([&](Database& db) { return RollFolderChanges::holdsExactly(db, m_filmRoll, listing); });
+    return m_dbQueue.read([&](Database& db) { return RollFolderChanges::stepOf(db, m_filmRoll, listing); });
+}
+
+void StorageCoordinatorWorker::recordIdentitiesLater()
+{
+    // Spread over a few seconds, so that the rolls do not all write at once.
+    const std::chrono::milliseconds delay(15000 + (m_filmRoll % 64) * 150);
+    std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
+    DelayedCalls::after(delay, [weak] {
+        if (const auto self = weak.lock()) {
+            self->m_recordingWanted = true;
+            self->catchUpLater();
+        }
+    });
 }
 
 void StorageCoordinatorWorker::reconcileWithFolder()

@@ -68,11 +68,12 @@ public:
     // come back (FolderDeparture).
     void keepWhatLeftWithTheFolder();
     // The folder is there again: once nothing has changed in it for
-    // settleTime (a folder copied back arrives file by file), the photo list
+    // settleTime (a folder copied back arrives file by file, from a drive
+    // that may pause), the photo list
     // is brought in step with it. Until then its photos stay, and the files
     // that arrive join one by one as usual.
     void folderReturned();
-    static constexpr std::chrono::milliseconds settleTime{1000};
+    static constexpr std::chrono::milliseconds settleTime{2000};
 
 private:
     void scheduleDrain();
@@ -98,9 +99,13 @@ private:
     void reportChecked(bool away);
     // The images the folder holds, when it is there, for a catch-up.
     std::optional<RollFolderChanges::Listing> catchUpListing();
-    // Whether the roll's photos are those of exactly these images, with
-    // their files' identities.
-    bool holdsExactly(const RollFolderChanges::Listing& listing);
+    // RollFolderChanges::stepOf, read outside a transaction.
+    RollFolderChanges::Step stepOf(const RollFolderChanges::Listing& listing);
+    // The identities of photos made before identities were kept are
+    // recorded a while after the catch-up that found them, not by it: on the
+    // first start after an upgrade every folder roll has them, and a write
+    // for each would hold the catalogue while the window reads its rolls.
+    void recordIdentitiesLater();
     void reconcileWithFolder();
     // RollFolderChanges::reconcile, logged rather than thrown.
     void reconcileWith(const RollFolderChanges::Listing& listing);
@@ -120,6 +125,7 @@ private:
     std::atomic<std::chrono::steady_clock::rep> m_lastChange{0}; // while settling
     std::function<void(bool away)> m_checked;
     std::atomic<bool> m_catchUpWanted = false;
+    std::atomic<bool> m_recordingWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
     FolderDeparture m_departure; // only touched while handling changes
 };

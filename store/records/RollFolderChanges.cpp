@@ -397,20 +397,25 @@ QSet<QString> storedFiles(Database& database, qint64 roll)
     return files;
 }
 
-bool holdsExactly(Database& database, qint64 roll, const Listing& listing)
+Step stepOf(Database& database, qint64 roll, const Listing& listing)
 {
     const QList<PhotoIdentities::Stored> stored = PhotoIdentities::ofRoll(database, roll);
     if (stored.size() != listing.size())
-        return false;
+        return Step::changed;
     QHash<QString, std::optional<FileIdentity>> identities;
     for (const PhotoIdentities::Stored& photo : stored)
         identities.insert(photo.url, photo.identity);
+    Step step = Step::inStep;
     for (const ListedFile& file : listing) {
         const auto found = identities.constFind(StoredPath::encode(file.path));
-        if (found == identities.constEnd() || *found != file.identity)
-            return false;
+        if (found == identities.constEnd())
+            return Step::changed;
+        if (!*found)
+            step = Step::unrecorded;
+        else if (*found != file.identity)
+            return Step::changed;
     }
-    return true;
+    return step;
 }
 
 QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, const Listing& listing)

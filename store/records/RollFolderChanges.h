@@ -85,8 +85,10 @@ void scansRewritten(Database& database, qint64 roll, const QStringList& files);
 QSet<QString> storedFiles(Database& database, qint64 roll);
 
 // Whether the roll's photos are exactly those of the listed images, each
-// with the identity its file has now.
-bool holdsExactly(Database& database, qint64 roll, const Listing& listing);
+// with the identity its file has now, or but for photos whose identities
+// were never recorded (made before identities were kept), or not.
+enum class Step { inStep, unrecorded, changed };
+Step stepOf(Database& database, qint64 roll, const Listing& listing);
 // Brings the roll in step with `listing`, every image directly in its
 // folder `folder`: photos of files that are gone, or lie in a subfolder,
 // leave; a photo of a file the listing passes over (a name that cannot be

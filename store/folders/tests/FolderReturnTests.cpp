@@ -309,11 +309,21 @@ TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
     std::atomic<bool> copied = false;
     std::thread copier([&] {
         QDir().mkpath(roll);
+        // Each file in pieces, as from a slow drive: the copy lasts longer
+        // than the watch takes to notice the folder back, with pauses far
+        // shorter than the time a folder is given to settle.
         for (const QString& name : QDir(away).entryList(QDir::Files, QDir::Name)) {
-            // A pause between files shorter than the settling time, longer
-            // than the watch takes to notice the folder back.
-            QThread::msleep(300);
-            QFile::copy(away + u'/' + name, roll + u'/' + name);
+            QFile source(away + u'/' + name);
+            QFile target(roll + u'/' + name);
+            if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+                break;
+            const QByteArray bytes = source.readAll();
+            const qsizetype piece = bytes.size() / 6 + 1;
+            for (qsizetype offset = 0; offset < bytes.size(); offset += piece) {
+                target.write(bytes.mid(offset, piece));
+                target.flush();
+                QThread::msleep(80);
+            }
         }
         copied = true;
     });
@@ -324,7 +334,8 @@ TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
         QThread::msleep(10);
     }
     copier.join();
-    EXPECT_EQ(fewest, before.size()) << "rows vanished while the folder was copied back";
+    EXPECT_EQ(fewest, before.size()) << "rows vanished while the folder was copied back\n"
+                                     << qPrintable(log.lines(coordinatorLog).join(u'\n'));
     ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, backLine(u"Roll"_s)); }));
     settle(roll, id);
     EXPECT_EQ(photosOf(id), before);
