@@ -37,11 +37,13 @@ class EventSequence;
 // taken in. The rolls whose photos a batch added, removed or renamed have
 // their dates advanced again in the same transaction
 // (FilmRoll::advanceDatesAgain). When the folder itself goes
-// away (its drive unmounted, the folder deleted or moved, or missing from the
-// start) the roll keeps its photos and this is logged once, also when the
-// folder's files were deleted one by one before it (FolderDeparture); when
-// the folder is there again it is watched anew and the roll reconciled with
-// it.
+// away (its drive unmounted, the folder deleted or moved, missing from the
+// start, or an empty mount point where the roll's drive was:
+// RollFolderPresence) the roll keeps its photos and this is logged once,
+// also when the folder's files were deleted one by one before it
+// (FolderDeparture); when the folder is there again it is watched anew, and
+// once nothing has changed in it for a moment (a folder copied back arrives
+// file by file) the roll is reconciled with it.
 //
 // A photo removed because its file left is not forgotten: a file that comes
 // back to the same place brings it back with its id and values
