@@ -541,7 +541,7 @@ RollFolderChanges::Step StorageCoordinatorWorker::stepOf(const RollFolderChanges
 void StorageCoordinatorWorker::recordIdentitiesLater()
 {
     // Spread over a few seconds, so that the rolls do not all write at once.
-    const std::chrono::milliseconds delay(15000 + (m_filmRoll % 64) * 150);
+    const std::chrono::milliseconds delay(5000 + (m_filmRoll % 64) * 150);
     std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
     DelayedCalls::after(delay, [weak] {
         if (const auto self = weak.lock()) {

@@ -487,6 +487,32 @@ TEST_F(RollManagerTest, AtTheNextStartScansOfSubfoldersLeaveTheRollAndANestedRol
     EXPECT_EQ(photoNames(outer.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s, u"IMG_3"_s}));
 }
 
+// A catalogue from before identities were kept: its folder rolls' photos
+// take their files' identities a few seconds after the start, not during
+// it, and follow their files from then on.
+TEST_F(RollManagerTest, PhotosFromBeforeIdentitiesTakeThemSoonAfterTheStart)
+{
+    const QString scans = scanFolder(u"Old Roll"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    open();
+    const qint64 roll = insertRoll(u"Old Roll"_s, scans);
+    write([&](Database& db) {
+        for (const QString& name : {u"a.jpg"_s, u"b.jpg"_s})
+            FilmPhoto::fromFilePath(scans + u'/' + name, roll).insert(db);
+        db.execute(u"UPDATE filmPhoto SET aperture = 4 WHERE filename = 'b'"_s);
+    });
+    manager.reset();
+
+    open();
+    const auto recorded
+        = [&] { return count(u"SELECT count(*) FROM filmPhoto WHERE fileInode IS NOT NULL AND filmRollId = ?"_s, {roll}); };
+    ASSERT_TRUE(eventually([&] { return recorded() == 2; }, 60000));
+    manager.reset();
+    ASSERT_TRUE(QFile::rename(scans + u"/b.jpg"_s, scans + u"/c.jpg"_s));
+    open();
+    ASSERT_TRUE(eventually([&] { return photoNames(roll) == (QStringList{u"a"_s, u"c"_s}); }));
+    EXPECT_EQ(count(u"SELECT aperture FROM filmPhoto WHERE filename = 'c'"_s), 4);
+}
+
 TEST_F(RollManagerTest, NoWayInTakesABackupWorkFileOrHiddenFileForAScan)
 {
     // JPEG data under names that are no scan's, beside one real scan.
