@@ -167,14 +167,19 @@ std::optional<QSet<qint64>> arrive(Database& database, qint64 roll, const QStrin
     return insertNew(database, roll, stored, identity);
 }
 
-// What the roll holds and keeps, read once for a listing: most listed files
-// are the photo of their name, unchanged, or new to the roll, which these
-// tell without a query of their own. Once a listed file changed anything
-// else, they may be out of date, and every file after it is looked up.
+// What the roll holds and keeps, read once for a listing of many files:
+// most listed files are the photo of their name, unchanged, or new to the
+// roll, which these tell without a query of their own. Once a listed file
+// changed anything else, they may be out of date, and every file after it is
+// looked up. For a few files (a change the watch heard of) the roll is not
+// read whole: each file is looked up.
 class RollFiles {
 public:
-    RollFiles(Database& database, qint64 roll)
+    RollFiles(Database& database, qint64 roll, qsizetype files)
     {
+        m_current = files >= wholeRollFrom;
+        if (!m_current)
+            return;
         for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll)) {
             m_named.insert(photo.url, photo.identity);
             if (photo.identity && photo.identity->stable)
@@ -211,6 +216,8 @@ public:
     void changedOtherwise() { m_current = false; }
 
 private:
+    static constexpr qsizetype wholeRollFrom = 16;
+
     QHash<QString, std::optional<FileIdentity>> m_named;
     QSet<QString> m_keptNames;
     QSet<qint64> m_inodes;
@@ -222,7 +229,7 @@ private:
 QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& listing)
 {
     QSet<qint64> changed;
-    RollFiles known(database, roll);
+    RollFiles known(database, roll, listing.size());
     QList<qsizetype> unsettled;
     for (qsizetype index = 0; index < listing.size(); ++index) {
         const QString stored = StoredPath::encode(listing[index].path);

@@ -499,6 +499,46 @@ TEST_F(RollFolder, refreshLetsTheScansOfSubfoldersLeaveWithTheirValuesKept)
     });
 }
 
+// A roll of many scans (read through one look at the roll), renamed and
+// swapped while nothing watched, with new scans beside: each photo follows
+// its file at the refresh, and the new ones join.
+TEST_F(RollFolder, refreshOfManyScansFindsEachPhotoByItsFile)
+{
+    const auto name = [](int frame) { return QString::asprintf("f_%02d.jpg", frame); };
+    for (int frame = 1; frame <= 20; ++frame)
+        image(qPrintable(name(frame)));
+    FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
+    roll.id = storeRoll(roll);
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    write([&](Database& db) {
+        for (int frame = 1; frame <= 20; ++frame)
+            db.execute(s("UPDATE filmPhoto SET aperture = ? WHERE filename = ?"),
+                {frame, StoredPath::deletingPathExtension(name(frame))});
+    });
+    const auto rename = [&](const QString& from, const QString& to) {
+        ASSERT_TRUE(QFile::rename(scans + u'/' + from, scans + u'/' + to));
+    };
+    rename(name(3), s("renamed.jpg"));
+    rename(name(5), s("swap.jpg"));
+    rename(name(6), name(5));
+    rename(s("swap.jpg"), name(6));
+    image("f_30.jpg");
+
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    const auto apertureOf = [&](const char* filename) {
+        return read([&](Database& db) {
+            return db.scalar(s("SELECT aperture FROM filmPhoto WHERE filename = ?"), {s(filename)});
+        });
+    };
+    EXPECT_EQ(apertureOf("renamed").toInt(), 3);
+    EXPECT_EQ(apertureOf("f_05").toInt(), 6);
+    EXPECT_EQ(apertureOf("f_06").toInt(), 5);
+    EXPECT_EQ(apertureOf("f_07").toInt(), 7);
+    EXPECT_TRUE(apertureOf("f_30").isNull());
+    EXPECT_FALSE(apertureOf("f_03").isValid());
+    EXPECT_EQ(filenames(*roll.id).size(), 21);
+}
+
 TEST_F(RollFolder, refreshStepsEveryDatedRollThatGainedOrLostAPhoto)
 {
     image("a.jpg");
