@@ -156,6 +156,7 @@ void InotifyService::removeStream(StreamContext* context)
     if (found == m_streams.constEnd())
         return;
     const QSet<int> descriptors = found->descriptors;
+    m_missingRootCount -= found->missingRoots.size();
     for (int descriptor : descriptors)
         unwatch(context, descriptor);
     m_streams.remove(context);
@@ -408,8 +409,9 @@ void InotifyService::noteWriting(std::uint32_t mask, std::uint32_t cookie, const
 
 bool InotifyService::hasMissingRoots() const
 {
-    return std::any_of(m_streams.cbegin(), m_streams.cend(),
-        [](const Stream& stream) { return !stream.missingRoots.isEmpty(); });
+    // Asked each time the event thread wakes, which each watch removed makes
+    // it do: a count, so that closing many streams stays linear.
+    return m_missingRootCount > 0;
 }
 
 void InotifyService::markMissing(StreamContext* stream, const QString& root, bool afterUnmount)
@@ -423,7 +425,10 @@ void InotifyService::markMissing(StreamContext* stream, const QString& root, boo
         absence.device = status.st_dev;
         absence.inode = status.st_ino;
     }
-    m_streams[stream].missingRoots.insert(root, absence);
+    QHash<QString, Absence>& missing = m_streams[stream].missingRoots;
+    if (!missing.contains(root))
+        ++m_missingRootCount;
+    missing.insert(root, absence);
 }
 
 void InotifyService::lookForMissingRoots()
@@ -448,7 +453,7 @@ void InotifyService::lookForMissingRoots()
             if (!isWatched(context, root))
                 continue;
             Stream& stream = m_streams[context];
-            stream.missingRoots.remove(root);
+            m_missingRootCount -= stream.missingRoots.remove(root) ? 1 : 0;
             // Whatever changed meanwhile went unseen.
             StreamEventFlag flags = StreamEventFlag::mustScanSubDirs;
             if (stream.reportRootChanges)

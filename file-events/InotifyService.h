@@ -105,6 +105,7 @@ private:
     bool m_threadStarted = false;
     QHash<int, Watch> m_watches;
     QHash<StreamContext*, Stream> m_streams;
+    qsizetype m_missingRootCount = 0; // of every stream's missingRoots
     QList<QByteArray> m_injected;
     FilesBeingWritten m_beingWritten;
 };

@@ -8,6 +8,7 @@
 #include "MetadataExchangeDocument.h"
 #include "PhotoMetadata.h"
 #include "PrivateWorkingFolder.h"
+#include "RollFolderChanges.h"
 #include "RollMetadataLog.h"
 #include "RollWriteLocks.h"
 #include "WriteLeftovers.h"
@@ -148,7 +149,13 @@ QFuture<void> FilmRollWriter::writeMetadata(DatabaseQueue& dbQueue, bool jsonOnl
         // runs last writes the catalogue as it is then.
         const FileLock rollLock = RollWriteLocks::roll(folder, m_filmRoll);
         collate(dbQueue);
-        write(folder, m_metadata, jsonOnly, toTempDir);
+        try {
+            write(folder, m_metadata, jsonOnly, toTempDir);
+        } catch (...) {
+            recordRewrittenScans(dbQueue, jsonOnly);
+            throw;
+        }
+        recordRewrittenScans(dbQueue, jsonOnly);
     });
 }
 
@@ -159,6 +166,21 @@ QFuture<void> FilmRollWriter::writeMetadata(QList<CameraMetadata> records, bool 
         const FileLock rollLock = RollWriteLocks::roll(folder, m_filmRoll);
         write(folder, records, jsonOnly, toTempDir);
     });
+}
+
+void FilmRollWriter::recordRewrittenScans(DatabaseQueue& dbQueue, bool scansUntouched)
+{
+    if (scansUntouched || !m_filmRoll)
+        return;
+    QStringList scans;
+    for (const CameraMetadata& record : std::as_const(m_metadata))
+        scans.append(record.sourceURL());
+    const qint64 roll = *m_filmRoll;
+    try {
+        dbQueue.write([&](Database& database) { RollFolderChanges::scansRewritten(database, roll, scans); });
+    } catch (const std::exception& error) {
+        qCWarning(lcFilmRollWriter, "Could not record the new identities of the written scans: %s", error.what());
+    }
 }
 
 void FilmRollWriter::collate(DatabaseQueue& dbQueue)

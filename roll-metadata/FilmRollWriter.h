@@ -92,6 +92,9 @@ public:
 
 private:
     void collate(DatabaseQueue& dbQueue);
+    // The roll's photos take the identities of their rewritten scans
+    // (RollFolderChanges::scansRewritten), after a write that changed them.
+    void recordRewrittenScans(DatabaseQueue& dbQueue, bool scansUntouched);
     void write(const PrivateWorkingFolder& folder, QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
     void writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
                      const QString& jsonURL, bool toTempDir);

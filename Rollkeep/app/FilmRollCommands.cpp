@@ -10,6 +10,7 @@
 #include "FocusedEdit.h"
 #include "MetadataWriteError.h"
 #include "ObservedQueries.h"
+#include "RollFolderPresence.h"
 #include "RollManager.h"
 #include "StoreError.h"
 #include "ThumbnailCache.h"
@@ -144,7 +145,11 @@ void FilmRollCommands::refreshFolder()
                 const QString folder = roll->directoryURL.value_or(QString());
                 if (error.kind() != StoreError::Kind::folderListing)
                     throw;
-                if (!QFileInfo::exists(folder))
+                // An empty mount point where the roll's drive was is a folder
+                // that is not there, as a missing one.
+                if (!QFileInfo::exists(folder)
+                    || RollFolderPresence::of(database, *rollID).stateOf(folder)
+                        == RollFolderPresence::State::emptyMountPoint)
                     throw MetadataWriteError::folderMissing(folder);
                 throw MetadataWriteError::folderUnreadable(folder);
             }
@@ -193,6 +198,16 @@ void FilmRollCommands::writeMetadata()
     // Written with what the fields show: an edit still being typed is
     // stored first.
     FocusedEdit::commit();
-    if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
-        m_context.activity.writeMetadata(*rollID, false);
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    if (!rollID)
+        return;
+    // A roll whose folder its watch found away (an unplugged drive) has no
+    // scans to write: that is said, rather than each scan being missing.
+    if (m_context.rollManager.awayRolls().contains(*rollID)) {
+        if (const std::optional<QString> folder = m_context.rollManager.storageCoordinatorFolder(rollID)) {
+            m_context.activity.reportError(MetadataWriteError::folderMissing(*folder));
+            return;
+        }
+    }
+    m_context.activity.writeMetadata(*rollID, false);
 }

@@ -58,6 +58,9 @@ void FilmRollDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
     paintBackground(painter, opt);
+    // A roll whose folder is away is drawn dimmed; its tooltip says why.
+    if (index.data(FilmRollListModel::isAwayRole).toBool() && !(opt.state & QStyle::State_Selected))
+        opt.palette.setColor(QPalette::Text, foregroundColor(opt.palette, ForegroundLevel::tertiary));
 
     const QRect box = boxRect(opt);
     if (index.data(FilmRollListModel::isWritingRole).toBool()) {

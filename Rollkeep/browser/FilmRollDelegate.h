@@ -5,7 +5,8 @@
 // Draws the roll list: a section row as a small dimmed heading, a roll row
 // as its label (FilmRollListModel's roles): the folder or box symbol in a
 // fixed box, or the writer's progress in its place while the roll is being
-// written, then the name. A collection's name is edited in place in a
+// written, then the name; a roll whose folder is away, dimmed. A
+// collection's name is edited in place in a
 // field titled "Name"; Escape leaves the field and keeps the stored name.
 class FilmRollDelegate : public LabelDelegate
 {

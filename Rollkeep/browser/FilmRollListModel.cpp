@@ -7,6 +7,7 @@
 #include "FilmRollWriter.h"
 #include "KeyedRows.h"
 #include "LabelRoles.h"
+#include "RollManager.h"
 #include "SidebarProgressViewStyle.h"
 
 namespace {
@@ -59,6 +60,24 @@ FilmRollListModel::FilmRollListModel(AppContext& context, QObject* parent)
                 [this, section] { deliver(section); });
     connect(&m_context.activity, &ActivityManager::metadataWritingChanged, this, &FilmRollListModel::writingChanged);
     writingChanged();
+    // Connected before the rolls away now are read, so that no change
+    // between the two is missed; the notices come from the watchers'
+    // threads and are queued here.
+    connect(&m_context.rollManager, &RollManager::rollFolderChecked, this, &FilmRollListModel::folderChecked);
+    m_away = m_context.rollManager.awayRolls();
+}
+
+void FilmRollListModel::folderChecked(qint64 rollID, bool away)
+{
+    if (m_away.contains(rollID) == away)
+        return;
+    if (away)
+        m_away.insert(rollID);
+    else
+        m_away.remove(rollID);
+    const QModelIndex row = indexOfRoll(rollID);
+    if (row.isValid())
+        Q_EMIT dataChanged(row, row, {isAwayRole, Qt::ToolTipRole});
 }
 
 void FilmRollListModel::deliver(Section section)
@@ -218,6 +237,13 @@ QVariant FilmRollListModel::data(const QModelIndex& index, int role) const
         return false;
     case isWritingRole:
         return shown->id && m_writing.contains(*shown->id);
+    case isAwayRole:
+        return shown->id && m_away.contains(*shown->id);
+    case Qt::ToolTipRole:
+        if (shown->id && m_away.contains(*shown->id) && shown->directoryURL)
+            return QStringLiteral("The folder %1 is not there. It may be on a drive that is not connected.")
+                .arg(*shown->directoryURL);
+        return {};
     case progressRole: {
         if (!shown->id || !m_writing.contains(*shown->id))
             return {};

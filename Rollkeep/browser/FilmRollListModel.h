@@ -20,7 +20,10 @@ struct AppContext;
 // once to the catalogue.
 //
 // While a roll's metadata is being written its row reports that, with the
-// fraction its writer has done.
+// fraction its writer has done. While a folder roll's folder is away (its
+// drive unplugged, the folder moved: RollManager::awayRolls) its row says
+// so, and its tooltip names the folder; the roll manager's notices bring
+// that here, so nothing looks at the disk on the GUI thread.
 class FilmRollListModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -33,6 +36,7 @@ public:
         isWritingRole,                 // bool
         progressRole,                  // double 0..1; invalid while no total is known
         isSectionRole,                 // bool
+        isAwayRole,                    // bool: the roll's folder is not there
     };
 
     FilmRollListModel(AppContext& context, QObject* parent = nullptr);
@@ -61,6 +65,7 @@ private:
     void deliver(Section section);
     void writingChanged();
     void progressChanged(qint64 rollID);
+    void folderChecked(qint64 rollID, bool away);
     const FilmRoll* roll(const QModelIndex& index) const;
     QModelIndex indexOfRoll(Section section, qint64 rollID) const;
 
@@ -69,5 +74,6 @@ private:
     std::vector<FilmRoll> m_rolls[2];
     bool m_loaded[2] = {false, false};
     QSet<qint64> m_writing;
+    QSet<qint64> m_away;
     QHash<qint64, QMetaObject::Connection> m_progressConnections;
 };

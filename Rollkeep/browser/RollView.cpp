@@ -38,6 +38,17 @@ RollView::RollView(AppContext& context, QWidget* parent)
     connect(&context.activity, &ActivityManager::selectedRollIDChanged, this, &RollView::build);
     connect(&context.activity, &ActivityManager::photoSelectionChanged, this,
         [this] { m_statusBar->setSelection(m_context.activity.photoSelection()); });
+    connect(&context.rollManager, &RollManager::rollFolderChecked, this, [this](qint64 rollID) {
+        if (m_statusBar->roll() == rollID)
+            showFolderPresence();
+    });
+}
+
+void RollView::showFolderPresence()
+{
+    const std::optional<qint64> rollID = m_statusBar->roll();
+    const bool away = rollID && m_context.rollManager.awayRolls().contains(*rollID);
+    m_statusBar->setAwayFolder(away ? m_context.rollManager.storageCoordinatorFolder(rollID) : std::nullopt);
 }
 
 QStringList RollView::acceptedTypes(const std::optional<FilmRoll>& roll)
@@ -68,6 +79,7 @@ void RollView::build()
     m_statusBar = new StatusBar(m_context.database, rollID, this);
     m_statusBar->setContentsMargins(8, 4, 8, 4);
     m_statusBar->setSelection(m_context.activity.photoSelection());
+    showFolderPresence();
     column->addWidget(m_statusBar);
 }
 

@@ -22,6 +22,8 @@ class StatusBar;
 // roll nothing can be dropped. Until the roll is read, nothing can. The table's double-click and "Edit Metadata"
 // ask the activity manager for the photos' viewer windows.
 //
+// The status bar says when the selected roll's folder is away.
+//
 // The column is white in a light appearance and a dark grey otherwise.
 class RollView : public QWidget
 {
@@ -47,6 +49,9 @@ private:
     // collection; read off the GUI thread, as the table's photos are.
     void acceptDropsOnCollection(qint64 rollID);
     void applyBackground();
+    // What the roll manager last found of the shown roll's folder; no disk
+    // is looked at here.
+    void showFolderPresence();
 
     AppContext& m_context;
     PhotoTable* m_table = nullptr;

@@ -1,5 +1,7 @@
 #include "StatusBar.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -45,6 +47,18 @@ void StatusBar::setRoll(std::optional<qint64> rollID)
     m_imageCount->setQuery({rollID});
 }
 
+void StatusBar::setAwayFolder(const std::optional<QString>& folder)
+{
+    if (m_awayFolder == folder)
+        return;
+    m_awayFolder = folder;
+    m_label->setToolTip(folder ? QStringLiteral("The folder %1 is not there. It may be on a drive that is not "
+                                                "connected; the roll keeps its photos meanwhile.")
+                                     .arg(*folder)
+                               : QString());
+    refresh();
+}
+
 void StatusBar::setSelection(const QSet<qint64>& selection)
 {
     if (m_selected == selection.size())
@@ -60,7 +74,11 @@ QString StatusBar::text() const
 
 void StatusBar::refresh()
 {
-    const QString line = text(m_selected, m_imageCount->value(), m_rollCount->value());
+    QString line = text(m_selected, m_imageCount->value(), m_rollCount->value());
+    if (m_awayFolder) {
+        line += QStringLiteral(" \u2014 the folder \u201C%1\u201D is not there")
+                    .arg(QFileInfo(QDir::cleanPath(*m_awayFolder)).fileName());
+    }
     if (line == m_label->text())
         return;
     m_label->setText(line);

@@ -370,8 +370,9 @@ QString MetadataWriteError::description() const
     case Kind::fileImport:
         return m_message.value_or(QString());
     case Kind::folderMissing:
-        return u"The folder %1 is not there. If it is on a drive that is not connected, connect the drive and "
-               u"choose Film Roll \u203A Refresh Folder again."_s.arg(quoted(m_path));
+        return u"The folder %1 is not there. It may be on a drive that is not connected, or it was moved or "
+               u"renamed. Connect the drive, or put the folder back where it was: the roll keeps its photos "
+               u"meanwhile, and takes in its scans as soon as the folder is there."_s.arg(quoted(m_path));
     case Kind::folderUnreadable:
         return u"The folder %1 could not be read. Make sure it is a folder you may open, then choose "
                u"Film Roll \u203A Refresh Folder again."_s.arg(quoted(m_path));

@@ -25,7 +25,7 @@ public:
         exiftoolMissing,   // no exiftool program was found
         privateFolder,     // the private working folder may not be used
         fileImport,        // the photo importer failed; the message describes why
-        folderMissing,     // a roll's folder is not there (Refresh Folder)
+        folderMissing,     // a roll's folder is not there (Refresh Folder, Write Metadata)
         folderUnreadable,  // a roll's folder is there but cannot be listed
         scansLeftOut,      // scans of a roll's folder whose names cannot be read
         catalogueReadOnly, // the catalogue file cannot be written (at start-up)

@@ -6,11 +6,16 @@
 // change notice, as the views' queries do: once into a roll without dates,
 // once into a dated roll, whose photos' dates are stepped again as scans
 // join it. The written files are passed to the GUI thread, as the
-// application passes them to its thumbnails.
+// application passes them to its thumbnails. Last, how long the roll manager
+// takes to open a catalogue of 1,000 and of 10,000 folder rolls (each on a
+// folder of its own with one scan) and, once every roll holds its scan, to
+// close it: opening and closing should grow with the number of rolls, no
+// faster.
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FileSystemStream.h"
+#include "RollManager.h"
 #include "StorageCoordinator.h"
 
 #include <QCoreApplication>
@@ -23,6 +28,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 
@@ -203,6 +209,46 @@ void fillWatchedRoll(QTextStream& out, bool dated)
             << contentChanged.size() << " files heard of as written\n";
 }
 
+void openAndCloseFolderRolls(QTextStream& out, int rolls)
+{
+    QTemporaryDir temporary;
+    const QString catalogue = temporary.path() + QStringLiteral("/Rollkeep.db");
+    {
+        DatabaseQueue queue(catalogue);
+        DatabaseManager::prepare(queue);
+        const QByteArray bytes = scanBytes();
+        queue.write([&](Database& db) {
+            for (int roll = 0; roll < rolls; ++roll) {
+                const QString folder = temporary.path() + QStringLiteral("/Roll %1").arg(roll);
+                QDir().mkpath(folder);
+                QFile scan(folder + QStringLiteral("/scan.jpg"));
+                scan.open(QIODevice::WriteOnly);
+                scan.write(bytes.left(4096));
+                db.execute(QStringLiteral("INSERT INTO filmRoll (name, directoryURL) VALUES (?, ?)"),
+                    {QStringLiteral("Roll %1").arg(roll), folder});
+            }
+        });
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto manager = std::make_unique<RollManager>(catalogue);
+    const double opened = double(timer.nsecsElapsed()) / 1e6;
+    // Every roll's watch reads its folder once begun and adds its scan.
+    QDeadlineTimer deadline(600000);
+    qint64 photos = 0;
+    while (photos < rolls && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+        photos = manager->dbQueue().read(
+            [](Database& db) { return db.scalar(QStringLiteral("SELECT count(*) FROM filmPhoto")).toLongLong(); });
+    }
+    timer.restart();
+    manager.reset();
+    const double closed = double(timer.nsecsElapsed()) / 1e6;
+    out << rolls << " folder rolls: opened in " << opened << " ms, closed in " << closed << " ms"
+        << (photos == rolls ? "" : " (NOT EVERY ROLL READ ITS FOLDER)") << "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,5 +266,12 @@ int main(int argc, char** argv)
     out.flush();
     fillWatchedRoll(out, true);
     out << "peak memory (VmHWM): " << peakMemory() << "\n";
+    out.flush();
+    QLoggingCategory::setFilterRules(QStringLiteral("RollkeepCore.StorageCoordinator=false\n*.FilmRoll.info=false\n"
+                                                    "*.RollManager.info=false\n*.DatabaseManager.info=false"));
+    for (int rolls : {1000, 10000}) {
+        openAndCloseFolderRolls(out, rolls);
+        out.flush();
+    }
     return 0;
 }

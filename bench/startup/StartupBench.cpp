@@ -6,12 +6,15 @@
 // been reconciled with its folder in the background (each coordinator's log
 // line says when). Once with the catalogue current,
 // once with it at the oldest schema that holds rolls, so that every later
-// migration runs during start-up; last, each of those migrations timed alone.
+// migration runs during start-up (and the first start after them records
+// the identities of the folder rolls' scans, which the current catalogue
+// holds already); last, each of those migrations timed alone.
 
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
+#include "FilmRoll.h"
 #include "StoredPath.h"
 
 #include <QCoreApplication>
@@ -199,8 +202,14 @@ int main(int argc, char* argv[])
     makeOldCatalogue(oldCatalogue, scans);
     QFile::copy(oldCatalogue, currentCatalogue);
     {
+        // As the current version leaves a catalogue: every folder roll read
+        // once, which records the identities of its scans' files.
         DatabaseQueue queue(currentCatalogue);
         DatabaseManager::prepare(queue);
+        queue.write([](Database& database) {
+            for (const FilmRoll& roll : FilmRoll::fetchAll(database, u"WHERE \"t\".\"directoryURL\" IS NOT NULL"_s))
+                roll.readDirectoryContents(database);
+        });
     }
     // A returning user: the first-run sheet is done.
     QDir().mkpath(work.filePath(u"config/Rollkeep"_s));

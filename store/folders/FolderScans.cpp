@@ -13,7 +13,7 @@ namespace FolderScans {
 
 namespace {
 
-void appendBelow(const QString& folder, QStringList& images)
+void appendBelow(const QString& folder, QStringList& images, bool recursive)
 {
     logUndecodable(folder);
     const QFileInfoList entries
@@ -21,8 +21,8 @@ void appendBelow(const QString& folder, QStringList& images)
     for (const QFileInfo& entry : entries) {
         const QString path = folder + u'/' + entry.fileName();
         if (entry.isDir()) {
-            if (!entry.isSymLink())
-                appendBelow(path, images);
+            if (recursive && !entry.isSymLink())
+                appendBelow(path, images, true);
             continue;
         }
         try {
@@ -50,10 +50,17 @@ bool isImage(const QString& path)
     return true;
 }
 
+QStringList in(const QString& folder)
+{
+    QStringList images;
+    appendBelow(folder, images, false);
+    return images;
+}
+
 QStringList below(const QString& folder)
 {
     QStringList images;
-    appendBelow(folder, images);
+    appendBelow(folder, images, true);
     return images;
 }
 

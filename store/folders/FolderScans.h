@@ -15,9 +15,13 @@ bool isScratchName(const QString& path);
 // content is never read. Throws when a file with such a name is not there.
 bool isImage(const QString& path);
 
-// Every file below `folder` that is not hidden, not a scratch file and is
-// an image; symbolic links to folders are not entered. Scans whose names
+// Every file directly in `folder` that is not hidden, not a scratch file
+// and is an image: the scans of a roll on that folder. Scans whose names
 // cannot be read (not valid UTF-8) are left out, and logged.
+QStringList in(const QString& folder);
+
+// The same for every folder below `folder` too; symbolic links to folders
+// are not entered.
 QStringList below(const QString& folder);
 
 // Logs each scan in `folder` itself that is left out because its name is

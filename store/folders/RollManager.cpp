@@ -3,9 +3,9 @@
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
-#include "DepartedPhotos.h"
 #include "FolderRollMatch.h"
 #include "RollManagerError.h"
+#include "RollFolderPresence.h"
 #include "RollManagerLog.h"
 #include "SqlStatement.h"
 #include "StorageCoordinator.h"
@@ -81,15 +81,10 @@ RollManager::RollManager(const QString& path, bool enableTrace, QObject* parent)
     : QObject(parent), m_dbQueue(std::make_unique<DatabaseQueue>(path, enableTrace))
 {
     DatabaseManager::prepare(*m_dbQueue);
-    // Values kept for files that went away are forgotten once old. A
-    // catalogue that cannot be written keeps them; that is said elsewhere.
-    try {
-        if (!m_dbQueue->isReadOnly())
-            m_dbQueue->write([](Database& database) { DepartedPhotos::purge(database, QDateTime::currentDateTimeUtc()); });
-    } catch (const RollkeepError& error) {
-        qCWarning(lcRollManager, "Could not forget old values of photos whose files went away: %s",
-                  qUtf8Printable(error.description()));
-    }
+    m_remountCheck = new QTimer(this);
+    m_remountCheck->setInterval(2000);
+    connect(m_remountCheck, &QTimer::timeout, this, &RollManager::lookForRemountedDrives);
+    m_remountCheck->start();
 
     struct FolderRoll {
         qint64 id;
@@ -183,6 +178,7 @@ void RollManager::addStorageCoordinator(std::optional<qint64> rollID, const QStr
             m_storageCoordinators.erase(found);
         }
         if (coordinator) {
+            coordinator->onFolderChecked([this, id = *rollID](bool away) { noteFolderChecked(id, away); });
             coordinator->onContentChanged([this](const QString& path, bool isFolder) {
                 if (isFolder)
                     Q_EMIT folderChangedOnDisk(path);
@@ -214,7 +210,55 @@ void RollManager::removeStorageCoordinator(std::optional<qint64> rollID)
     // Destroyed outside the lock: destruction waits for a change the
     // coordinator may be writing through the queue.
     dropped.reset();
+    if (rollID) {
+        QMutexLocker lock(&m_awayMutex);
+        m_awayRolls.remove(*rollID);
+    }
     Q_EMIT storageCoordinatorsChanged();
+}
+
+QSet<qint64> RollManager::awayRolls() const
+{
+    QMutexLocker lock(&m_awayMutex);
+    return m_awayRolls;
+}
+
+void RollManager::noteFolderChecked(qint64 rollID, bool away)
+{
+    {
+        QMutexLocker lock(&m_awayMutex);
+        if (away)
+            m_awayRolls.insert(rollID);
+        else
+            m_awayRolls.remove(rollID);
+    }
+    Q_EMIT rollFolderChecked(rollID, away);
+}
+
+void RollManager::lookForRemountedDrives()
+{
+    // Only the rolls away now can be on an empty mount point.
+    const QSet<qint64> away = awayRolls();
+    if (away.isEmpty())
+        return;
+    QList<std::pair<qint64, QString>> waiting;
+    {
+        QMutexLocker lock(&m_coordinatorsMutex);
+        for (const qint64 id : away) {
+            const auto found = m_storageCoordinators.find(id);
+            if (found != m_storageCoordinators.end() && found->second->isOnEmptyMountPoint())
+                waiting.append({id, found->second->sourceFolder()});
+        }
+    }
+    if (waiting.isEmpty())
+        return;
+    // The disk is asked on the pool: a drive being mounted can be slow to answer.
+    run([this, waiting] {
+        for (const auto& [id, folder] : waiting) {
+            if (hasStorageCoordinator(id) && RollFolderPresence::isMountPoint(folder))
+                addStorageCoordinator(id, folder);
+        }
+    });
 }
 
 // Naming and creating rolls

@@ -10,10 +10,12 @@
 #include <QFuture>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -68,6 +70,10 @@ public:
     // Announced as a change even when there was none. Must not be called
     // inside an access to the database queue.
     void removeStorageCoordinator(std::optional<qint64> rollID);
+
+    // The rolls whose folders were last found away (missing, or an empty
+    // mount point where their drive was): they keep their photos meanwhile.
+    QSet<qint64> awayRolls() const;
 
     // "Roll N" with the smallest N from 1 that no roll is named exactly.
     QFuture<QString> nextRollName();
@@ -127,6 +133,11 @@ Q_SIGNALS:
     // which had to be left out (FilmRoll::readDirectoryContents): the user is
     // to rename them. Emitted from the thread that made the roll.
     void scansLeftOut(const QString& folder, const QStringList& names);
+    // A roll's watch found its folder there, the roll in step with it, or
+    // away (awayRolls()): after the reading that follows the start of the
+    // watch, after the folder came back, or when it went. Emitted on the
+    // watcher's thread.
+    void rollFolderChecked(qint64 rollID, bool away);
 
 private:
     // The bodies of the operations, run on the pool; each database access
@@ -147,7 +158,16 @@ private:
     template <typename F>
     auto run(F body) -> QFuture<std::invoke_result_t<F&>>;
 
+    void noteFolderChecked(qint64 rollID, bool away);
+    // A drive mounted again on an empty mount point is not seen by the
+    // roll's watch, which watches the folder below: those rolls are looked
+    // at every few seconds, and watched anew once something is mounted there.
+    void lookForRemountedDrives();
+
     std::unique_ptr<DatabaseQueue> m_dbQueue;
+    mutable QMutex m_awayMutex;
+    QSet<qint64> m_awayRolls;
+    QTimer* m_remountCheck = nullptr;
     mutable QMutex m_coordinatorsMutex;
     std::map<qint64, std::unique_ptr<StorageCoordinator>> m_storageCoordinators;
     QThreadPool m_pool;

@@ -102,6 +102,16 @@ void StorageCoordinator::onContentChanged(ContentChanged changed)
     });
 }
 
+void StorageCoordinator::onFolderChecked(std::function<void(bool away)> checked)
+{
+    m_worker->onFolderChecked(std::move(checked));
+}
+
+bool StorageCoordinator::isOnEmptyMountPoint() const
+{
+    return m_worker->isOnEmptyMountPoint();
+}
+
 void StorageCoordinator::handle(const FSEvent& event)
 {
     m_worker->handle(event);

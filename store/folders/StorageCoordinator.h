@@ -13,12 +13,18 @@ template <typename T>
 class EventSequence;
 
 // Keeps one roll's photo list in step with the roll's folder: image files
-// that appear anywhere below the folder become photos of the roll, files that
+// that appear directly in the folder become photos of the roll, files that
 // disappear lose their photos, a file renamed or moved within the folder
-// keeps its photo (and every value set on it) under the new name. A file is
-// an image by its name (FilmPhoto::hasImageName); hidden files and whatever
-// lies below a hidden folder are passed over. It reports only through its log
+// keeps its photo (and every value set on it) under the new name, and a file
+// renamed while nothing watched finds its photo by its identity
+// (RollFolderChanges). A file is an image by its name
+// (FilmPhoto::hasImageName); hidden files and whatever lies below a hidden
+// folder are passed over. It reports only through its log
 // ("RollkeepCore.StorageCoordinator") and never throws.
+//
+// Subfolders are watched too, although their files never join the roll: a
+// collection's photos of their files follow their renames and leave with
+// them, and a file moved up from a subfolder arrives as one rename.
 //
 // Changes are handled one at a time, in the order the kernel reported them,
 // on a pool thread that is borrowed only while changes wait. The changes
@@ -31,11 +37,13 @@ class EventSequence;
 // taken in. The rolls whose photos a batch added, removed or renamed have
 // their dates advanced again in the same transaction
 // (FilmRoll::advanceDatesAgain). When the folder itself goes
-// away (its drive unmounted, the folder deleted or moved, or missing from the
-// start) the roll keeps its photos and this is logged once, also when the
-// folder's files were deleted one by one before it (FolderDeparture); when
-// the folder is there again it is watched anew and the roll reconciled with
-// it.
+// away (its drive unmounted, the folder deleted or moved, missing from the
+// start, or an empty mount point where the roll's drive was:
+// RollFolderPresence) the roll keeps its photos and this is logged once,
+// also when the folder's files were deleted one by one before it
+// (FolderDeparture); when the folder is there again it is watched anew, and
+// once nothing has changed in it for a moment (a folder copied back arrives
+// file by file) the roll is reconciled with it.
 //
 // A photo removed because its file left is not forgotten: a file that comes
 // back to the same place brings it back with its id and values
@@ -72,6 +80,17 @@ public:
     // begin().
     using ContentChanged = std::function<void(const QString& path, bool isFolder)>;
     void onContentChanged(ContentChanged changed);
+    // Called on a worker thread each time the folder was found there (once
+    // the roll was brought in step with it: after the catch-up that follows
+    // begin(), after the folder came back or events were lost) or away
+    // (missing, or an empty mount point: RollFolderPresence). Set before
+    // begin().
+    void onFolderChecked(std::function<void(bool away)> checked);
+    // Whether the folder was last found to be an empty mount point. A drive
+    // mounted there again is not seen by the watch (it watches the folder
+    // below the mount); whoever owns the coordinator looks for it and makes
+    // a new one.
+    bool isOnEmptyMountPoint() const;
 
     // What the event task does with each change; callable directly.
     void handle(const FSEvent& event);

@@ -1,10 +1,12 @@
 #include "StorageCoordinatorWorker.h"
 
 #include "DatabaseQueue.h"
+#include "DelayedCalls.h"
 #include "FileUtilities.h"
 #include "FilmRoll.h"
 #include "FolderScans.h"
 #include "RollFolderChanges.h"
+#include "RollFolderPresence.h"
 #include "StorageCoordinatorLog.h"
 #include "StoredPath.h"
 #include "Transaction.h"
@@ -61,6 +63,17 @@ void StorageCoordinatorWorker::consume(std::shared_ptr<EventSequence<EventGroup>
         if (const auto self = weak.lock())
             self->scheduleDrain();
     });
+}
+
+void StorageCoordinatorWorker::onFolderChecked(std::function<void(bool away)> checked)
+{
+    m_checked = std::move(checked);
+}
+
+void StorageCoordinatorWorker::reportChecked(bool away)
+{
+    if (m_checked)
+        m_checked(away);
 }
 
 void StorageCoordinatorWorker::catchUpLater()
@@ -124,9 +137,11 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     std::lock_guard handling(m_handlingMutex);
     if (m_shutDown)
         return;
+    if (!batch.isEmpty() && m_settling)
+        m_lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
     // The folder is listed before the transaction, so that the catalogue is
     // not held while the disk answers.
-    std::optional<QStringList> images;
+    std::optional<RollFolderChanges::Listing> images;
     std::unique_lock<std::mutex> oneCatchUp(s_catchUpMutex, std::defer_lock);
     if (catchUp) {
         oneCatchUp.lock();
@@ -135,16 +150,22 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     try {
         // Mostly the folder holds what the roll lists: a read tells, and
         // nothing waits behind a write for it.
-        if (images && batch.isEmpty() && listsExactly(*images)) {
+        const bool recordNow = catchUp && m_recordingWanted.exchange(false);
+        const RollFolderChanges::Step step
+            = images && batch.isEmpty() ? stepOf(*images) : RollFolderChanges::Step::changed;
+        if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
             qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
                 qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+            reportChecked(false);
+            if (step == RollFolderChanges::Step::unrecorded)
+                recordIdentitiesLater();
             return;
         }
         m_dbQueue.write([&](Database& db) {
             Batch handled{db, {}};
             t_batch = &handled;
             if (images)
-                reconcileWithImages(*images);
+                reconcileWith(*images);
             for (const EventGroup& group : batch)
                 handleGroup(group);
             // The rolls that gained, lost or renamed photos take their dates
@@ -156,12 +177,16 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         t_batch = nullptr;
         qCCritical(lcStorageCoordinator, "Failed to save the changes of %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
+        if (catchUp)
+            reportChecked(!images);
         return;
     }
     if (images) {
         qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     }
+    if (catchUp)
+        reportChecked(!images);
 }
 
 void StorageCoordinatorWorker::writeChange(const std::function<QSet<qint64>(Database&)>& change)
@@ -333,7 +358,7 @@ void StorageCoordinatorWorker::addFile(const QString& url)
             return;
         }
         qCInfo(lcStorageCoordinator, "Adding file at %s to shotlist", qUtf8Printable(name));
-        writeChange([&](Database& db) { return RollFolderChanges::fileArrived(db, m_filmRoll, url); });
+        writeChange([&](Database& db) { return RollFolderChanges::filesSeen(db, m_filmRoll, {url}); });
     } catch (const std::exception& error) {
         if (FolderScans::leftOutByName(url))
             return;
@@ -351,23 +376,15 @@ void StorageCoordinatorWorker::addFile(const QString& url)
 
 void StorageCoordinatorWorker::renameFile(const QString& from, const QString& to)
 {
-    bool toIsImage = false;
-    try {
-        toIsImage = isImage(to);
-    } catch (const std::exception&) {
-        // Moved on again already; judged below by what exists.
-    }
-    if (!toIsImage) {
-        // exiftool keeping a backup moves the scan aside to "<scan>_original"
-        // and then renames its rewritten copy to the scan's name: the photo
-        // stays, whichever of the two renames is seen first.
-        if (to == from + QStringLiteral("_original"))
-            return;
-        // No image under the new name: each half is judged on its own.
-        reconcile(from);
-        reconcile(to);
+    // exiftool keeping a backup moves the scan aside to "<scan>_original"
+    // and then renames its rewritten copy to the scan's name: the photo
+    // stays, whichever of the two renames is seen first.
+    if (to == from + QStringLiteral("_original"))
         return;
-    }
+    // Applied to the photo of the old name whatever the names hold by now:
+    // in a chain of renames (A to a temporary name, B to A, the temporary
+    // name to B) each rename moves the photo its file had, and the later
+    // ones follow.
     qCInfo(lcStorageCoordinator, "%s has been renamed to %s, updating the shotlist",
         qUtf8Printable(StoredPath::lastPathComponent(from)), qUtf8Printable(StoredPath::lastPathComponent(to)));
     try {
@@ -396,7 +413,9 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
     QStringList images;
     const bool arrived = FileUtilities::fileIsDirectory(url);
     if (arrived) {
-        qCInfo(lcStorageCoordinator, "Folder %s has been moved in, adding its images", qUtf8Printable(name));
+        // Its images are in a subfolder and never join the roll; other rolls
+        // may have kept photos of them.
+        qCInfo(lcStorageCoordinator, "Folder %s has been moved in", qUtf8Printable(name));
         images = FolderScans::below(url);
     } else {
         qCInfo(lcStorageCoordinator, "Folder %s has gone, removing its photos", qUtf8Printable(name));
@@ -423,6 +442,7 @@ void StorageCoordinatorWorker::noteFolderGone()
             "The folder %s is not there; its roll keeps its photos until it is back",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     }
+    reportChecked(true);
 }
 
 void StorageCoordinatorWorker::keepWhatLeftWithTheFolder()
@@ -442,10 +462,15 @@ void StorageCoordinatorWorker::keepWhatLeftWithTheFolder()
 
 bool StorageCoordinatorWorker::folderIsThere()
 {
-    if (!FileUtilities::fileIsDirectory(m_sourceFolder)) {
+    const auto presenceOf = [&](Database& db) { return RollFolderPresence::of(db, m_filmRoll); };
+    const RollFolderPresence presence = t_batch ? presenceOf(t_batch->database) : m_dbQueue.read(presenceOf);
+    const RollFolderPresence::State state = presence.stateOf(m_sourceFolder);
+    m_onEmptyMountPoint = state == RollFolderPresence::State::emptyMountPoint;
+    if (state != RollFolderPresence::State::there) {
         noteFolderGone();
         return false;
     }
+    m_folderGone = false;
     return true;
 }
 
@@ -453,10 +478,36 @@ void StorageCoordinatorWorker::folderReturned()
 {
     if (!folderIsThere())
         return;
-    m_folderGone = false;
+    qCInfo(lcStorageCoordinator, "The folder %s is there again; it is read once nothing changes in it for a moment",
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    m_lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
+    m_settling = true;
+    checkSettledAfter(settleTime);
+}
+
+void StorageCoordinatorWorker::checkSettledAfter(std::chrono::milliseconds delay)
+{
+    std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
+    DelayedCalls::after(delay, [weak] {
+        if (const auto self = weak.lock())
+            self->checkSettled();
+    });
+}
+
+void StorageCoordinatorWorker::checkSettled()
+{
+    if (m_shutDown || !m_settling)
+        return;
+    using namespace std::chrono;
+    const auto quiet = steady_clock::now().time_since_epoch() - steady_clock::duration(m_lastChange.load());
+    if (quiet < settleTime) {
+        checkSettledAfter(duration_cast<milliseconds>(settleTime - quiet) + milliseconds(1));
+        return;
+    }
+    m_settling = false;
     qCInfo(lcStorageCoordinator, "The folder %s is there again, reconciling the shotlist with it",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
-    reconcileWithFolder();
+    catchUpLater();
 }
 
 void StorageCoordinatorWorker::rescanFolder()
@@ -468,9 +519,10 @@ void StorageCoordinatorWorker::rescanFolder()
     qCWarning(lcStorageCoordinator, "Events were lost for %s, reconciling the shotlist with the folder",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     reconcileWithFolder();
+    reportChecked(false);
 }
 
-std::optional<QStringList> StorageCoordinatorWorker::catchUpListing()
+std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::catchUpListing()
 {
     // A folder that is not there lists nothing: an unplugged drive must not
     // empty the roll. The stream says when it is back.
@@ -478,51 +530,36 @@ std::optional<QStringList> StorageCoordinatorWorker::catchUpListing()
         return std::nullopt;
     qCInfo(lcStorageCoordinator, "Watching %s from now on, reconciling the shotlist with what it holds",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
-    return FolderScans::below(m_sourceFolder);
+    return RollFolderChanges::identify(FolderScans::in(m_sourceFolder));
 }
 
-bool StorageCoordinatorWorker::listsExactly(const QStringList& images)
+RollFolderChanges::Step StorageCoordinatorWorker::stepOf(const RollFolderChanges::Listing& listing)
 {
-    QSet<QString> listed;
-    for (const QString& image : images)
-        listed.insert(StoredPath::encode(image));
-    const QSet<QString> stored
-        = m_dbQueue.read([&](Database& db) { return RollFolderChanges::storedFiles(db, m_filmRoll); });
-    return stored == listed;
+    return m_dbQueue.read([&](Database& db) { return RollFolderChanges::stepOf(db, m_filmRoll, listing); });
+}
+
+void StorageCoordinatorWorker::recordIdentitiesLater()
+{
+    // Spread over a few seconds, so that the rolls do not all write at once.
+    const std::chrono::milliseconds delay(5000 + (m_filmRoll % 64) * 150);
+    std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
+    DelayedCalls::after(delay, [weak] {
+        if (const auto self = weak.lock()) {
+            self->m_recordingWanted = true;
+            self->catchUpLater();
+        }
+    });
 }
 
 void StorageCoordinatorWorker::reconcileWithFolder()
 {
-    reconcileWithImages(FolderScans::below(m_sourceFolder));
+    reconcileWith(RollFolderChanges::identify(FolderScans::in(m_sourceFolder)));
 }
 
-void StorageCoordinatorWorker::reconcileWithImages(const QStringList& images)
+void StorageCoordinatorWorker::reconcileWith(const RollFolderChanges::Listing& listing)
 {
-    QSet<QString> listed;
-    for (const QString& image : images)
-        listed.insert(StoredPath::encode(image));
     try {
-        writeChange([&](Database& db) {
-            const QSet<QString> stored = RollFolderChanges::storedFiles(db, m_filmRoll);
-            QStringList gone;
-            for (const QString& url : stored) {
-                // A listed image is there; only the others are looked for
-                // (a photo of a file the listing passes over stays while
-                // the file is there).
-                if (listed.contains(url))
-                    continue;
-                bool isDirectory = false;
-                const std::optional<QString> path = StoredPath::decode(url);
-                if (path && !FileUtilities::fileExists(*path, isDirectory))
-                    gone.append(url);
-            }
-            QSet<qint64> changedRolls = RollFolderChanges::filesLeft(db, m_filmRoll, gone);
-            for (const QString& image : images) {
-                if (!stored.contains(StoredPath::encode(image)))
-                    changedRolls.unite(RollFolderChanges::fileArrived(db, m_filmRoll, image));
-            }
-            return changedRolls;
-        });
+        writeChange([&](Database& db) { return RollFolderChanges::reconcile(db, m_filmRoll, m_sourceFolder, listing); });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to reconcile the shotlist with %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));

@@ -3,6 +3,7 @@
 #include "EventSequence.h"
 #include "FSEvent.h"
 #include "FolderDeparture.h"
+#include "RollFolderChanges.h"
 
 #include <QSet>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +38,13 @@ public:
     // wait, the roll is reconciled with its folder as it is now (what changed
     // while nothing watched it), unless the folder is not there.
     void catchUpLater();
+    // Called, on the thread that handled it, each time the folder was found
+    // there (after a catch-up, or a reconciliation after it was back or
+    // events were lost) or away. Set before consume().
+    void onFolderChecked(std::function<void(bool away)> checked);
+    // Whether the folder was last found to be an empty mount point (the
+    // stream cannot see a drive mounted there again).
+    bool isOnEmptyMountPoint() const { return m_onEmptyMountPoint; }
     // No change is handled after this returns, and no batch is being handled
     // or committed on another thread (one on this thread finishes afterwards).
     void shutDown();
@@ -58,11 +67,19 @@ public:
     // The photos of the files removed on the way to the folder's own removal
     // come back (FolderDeparture).
     void keepWhatLeftWithTheFolder();
-    // The folder is there again: the photo list is brought in step with it.
+    // The folder is there again: once nothing has changed in it for
+    // settleTime (a folder copied back arrives file by file, from a drive
+    // that may pause), the photo list
+    // is brought in step with it. Until then its photos stay, and the files
+    // that arrive join one by one as usual.
     void folderReturned();
+    static constexpr std::chrono::milliseconds settleTime{2000};
 
 private:
     void scheduleDrain();
+    // Checks, after `delay`, whether a folder that came back has settled.
+    void checkSettledAfter(std::chrono::milliseconds delay);
+    void checkSettled();
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
     // With `catchUp`, the roll is first reconciled with its folder.
     void handleBatch(const QList<EventGroup>& batch, bool catchUp);
@@ -77,16 +94,21 @@ private:
     // Whether the path, or a folder it lies in below the watched folder, is hidden.
     bool isHidden(const QString& path) const;
     QString relativePath(const QString& path) const;
-    // Whether the folder is there; when not, says so (once).
+    // Whether the folder is there (RollFolderPresence); when not, says so.
     bool folderIsThere();
+    void reportChecked(bool away);
     // The images the folder holds, when it is there, for a catch-up.
-    std::optional<QStringList> catchUpListing();
-    // Whether the roll's photos are those of exactly these images.
-    bool listsExactly(const QStringList& images);
+    std::optional<RollFolderChanges::Listing> catchUpListing();
+    // RollFolderChanges::stepOf, read outside a transaction.
+    RollFolderChanges::Step stepOf(const RollFolderChanges::Listing& listing);
+    // The identities of photos made before identities were kept are
+    // recorded a while after the catch-up that found them, not by it: on the
+    // first start after an upgrade every folder roll has them, and a write
+    // for each would hold the catalogue while the window reads its rolls.
+    void recordIdentitiesLater();
     void reconcileWithFolder();
-    // Photos of files that are gone are removed, listed images that the roll
-    // lacks are added; the other photos keep every value.
-    void reconcileWithImages(const QStringList& images);
+    // RollFolderChanges::reconcile, logged rather than thrown.
+    void reconcileWith(const RollFolderChanges::Listing& listing);
 
     const qint64 m_filmRoll;
     const QString m_sourceFolder;
@@ -98,7 +120,12 @@ private:
     std::mutex m_handlingMutex; // held while a drain handles and commits a batch
     std::atomic<bool> m_shutDown = false;
     std::atomic<bool> m_folderGone = false;
+    std::atomic<bool> m_onEmptyMountPoint = false;
+    std::atomic<bool> m_settling = false;
+    std::atomic<std::chrono::steady_clock::rep> m_lastChange{0}; // while settling
+    std::function<void(bool away)> m_checked;
     std::atomic<bool> m_catchUpWanted = false;
+    std::atomic<bool> m_recordingWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
     FolderDeparture m_departure; // only touched while handling changes
 };

@@ -180,10 +180,45 @@ CREATE TRIGGER "departedPhoto_on_photoInserted" AFTER INSERT ON "filmPhoto" BEGI
 CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId" ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "url" = NEW."url" AND "filmRollId" = NEW."filmRollId"; END;)"));
 }
 
+// The identity of each photo's file (FileIdentity: device, inode, size and
+// modification time), for
+// the photo to follow its file when renamed; absent where it is not known
+// (photos made before, files on file systems without stable inodes). The
+// values of departed files are kept under their identity too: several files
+// may have left one location over time, so the location is no longer unique
+// among them. A photo that comes into a roll drops what was kept for its
+// file: for its location where either identity is unknown, and for its
+// identity (the file unchanged) wherever it was; what was kept for another
+// file that left the same location stays, since that file may come back
+// under another name.
+void migrateV9(Database& db)
+{
+    db.execute(sql(R"(ALTER TABLE "filmPhoto" ADD COLUMN "fileDevice" INTEGER;
+ALTER TABLE "filmPhoto" ADD COLUMN "fileInode" INTEGER;
+ALTER TABLE "filmPhoto" ADD COLUMN "fileSize" INTEGER;
+ALTER TABLE "filmPhoto" ADD COLUMN "fileModified" INTEGER;
+CREATE INDEX "filmPhoto_on_fileInode" ON "filmPhoto"("fileInode");
+DROP TRIGGER "departedPhoto_on_photoInserted";
+DROP TRIGGER "departedPhoto_on_photoMoved";
+CREATE TABLE "departedPhoto_v8" ("id" INTEGER PRIMARY KEY, "filmRollId" INTEGER NOT NULL REFERENCES "filmRoll"("id") ON DELETE CASCADE, "filmStockId" INTEGER REFERENCES "filmStock"("id") ON DELETE SET NULL, "cameraId" INTEGER REFERENCES "camera"("id") ON DELETE SET NULL, "lensId" INTEGER REFERENCES "lens"("id") ON DELETE SET NULL, "url" TEXT NOT NULL, "filename" TEXT NOT NULL, "captureDate" DATETIME, "focalLength" DOUBLE, "aperture" DOUBLE, "shutterSpeed" DOUBLE, "datePinned" BOOLEAN NOT NULL DEFAULT 0, "departedAt" DATETIME NOT NULL, "fileDevice" INTEGER, "fileInode" INTEGER, "fileSize" INTEGER, "fileModified" INTEGER);
+INSERT INTO "departedPhoto_v8" ("id", "filmRollId", "filmStockId", "cameraId", "lensId", "url", "filename", "captureDate", "focalLength", "aperture", "shutterSpeed", "datePinned", "departedAt") SELECT "id", "filmRollId", "filmStockId", "cameraId", "lensId", "url", "filename", "captureDate", "focalLength", "aperture", "shutterSpeed", "datePinned", "departedAt" FROM "departedPhoto";
+DROP TABLE "departedPhoto";
+ALTER TABLE "departedPhoto_v8" RENAME TO "departedPhoto";
+CREATE INDEX "departedPhoto_on_filmRollId" ON "departedPhoto"("filmRollId");
+CREATE INDEX "departedPhoto_on_filmStockId" ON "departedPhoto"("filmStockId");
+CREATE INDEX "departedPhoto_on_cameraId" ON "departedPhoto"("cameraId");
+CREATE INDEX "departedPhoto_on_lensId" ON "departedPhoto"("lensId");
+CREATE INDEX "departedPhoto_on_url" ON "departedPhoto"("url");
+CREATE INDEX "departedPhoto_on_fileInode" ON "departedPhoto"("fileInode");
+CREATE TRIGGER "departedPhoto_on_photoInserted" AFTER INSERT ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND (("url" = NEW."url" AND ("fileInode" IS NULL OR NEW."fileInode" IS NULL)) OR ("fileInode" = NEW."fileInode" AND "fileDevice" = NEW."fileDevice" AND "fileSize" IS NEW."fileSize" AND "fileModified" IS NEW."fileModified")); END;
+CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId", "fileInode" ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND (("url" = NEW."url" AND ("fileInode" IS NULL OR NEW."fileInode" IS NULL)) OR ("fileInode" = NEW."fileInode" AND "fileDevice" = NEW."fileDevice" AND "fileSize" IS NEW."fileSize" AND "fileModified" IS NEW."fileModified")); END;)"));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
                                   QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms"),
-                                  QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays")};
+                                  QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays"),
+                                  QStringLiteral("v9_FileIdentity")};
 
 } // namespace
 
@@ -198,7 +233,8 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(4), &migrateV5);
         m.registerMigration(knownMigrations.at(5), &migrateV6);
         m.registerMigration(knownMigrations.at(6), &migrateV7);
-        m.registerMigration(knownMigrations.at(7), &CalendarDayAdvances::migrate);
+                                  QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays"),
+                                  QStringLiteral("v9_FileIdentity")};
         return m;
     }();
     return migrator;

@@ -2,9 +2,54 @@
 
 #include "Database.h"
 #include "FilmPhoto.h"
+#include "PhotoIdentities.h"
 #include "SqlStatement.h"
 #include "StoreLog.h"
+#include "StoredPath.h"
 #include "TableRecord.h"
+
+namespace {
+
+// A kept row as it comes back, but for an unpinned date, which the roll
+// gives; selected over "d" joined with its roll "r".
+const QString keptRow = QStringLiteral(
+    "SELECT \"d\".\"id\", \"d\".\"filmRollId\", \"d\".\"filmStockId\", \"d\".\"cameraId\", \"d\".\"lensId\", "
+    "\"d\".\"url\", \"d\".\"filename\", "
+    "CASE WHEN \"d\".\"datePinned\" THEN \"d\".\"captureDate\" ELSE \"r\".\"captureDate\" END, "
+    "\"d\".\"focalLength\", \"d\".\"aperture\", \"d\".\"shutterSpeed\", \"d\".\"datePinned\", "
+    "\"d\".\"fileDevice\", \"d\".\"fileInode\", \"d\".\"fileSize\", \"d\".\"fileModified\" "
+    "FROM \"departedPhoto\" AS \"d\" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"d\".\"filmRollId\" ");
+
+// Puts a kept row (as keptRow reads it) back into the photo table; gives
+// its roll when it came back. Its own id again, unless something else has
+// it (only a catalogue changed by hand could do that). Inserting it drops
+// what was kept (the table's trigger), the row itself among it.
+std::optional<qint64> restore(Database& database, QVariantList values)
+{
+    const qint64 keptID = values.at(0).toLongLong();
+    if (database.scalar(QStringLiteral("SELECT 1 FROM \"filmPhoto\" WHERE \"id\" = ?"), {values.at(0)}).isValid())
+        values[0] = QVariant();
+    database.execute(
+        QStringLiteral("INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", "
+                       "\"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", "
+                       "\"datePinned\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\") "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+    if (database.changes() == 0)
+        return std::nullopt;
+    database.execute(QStringLiteral("DELETE FROM \"departedPhoto\" WHERE \"id\" = ?"), {keptID});
+    return values.at(1).toLongLong();
+}
+
+QVariantList rowValues(const SqlStatement& row)
+{
+    QVariantList values;
+    for (int column = 0; column < row.columnCount(); ++column)
+        values.append(row.value(column));
+    return values;
+}
+
+} // namespace
 
 QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& photoIDs, const QDateTime& when)
 {
@@ -14,9 +59,11 @@ QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& pho
     database.execute(
         QStringLiteral("INSERT OR REPLACE INTO \"departedPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", "
                        "\"lensId\", \"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", "
-                       "\"shutterSpeed\", \"datePinned\", \"departedAt\") "
+                       "\"shutterSpeed\", \"datePinned\", \"departedAt\", \"fileDevice\", \"fileInode\", \"fileSize\", "
+                       "\"fileModified\") "
                        "SELECT \"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", \"url\", \"filename\", "
-                       "\"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", \"datePinned\", ?2 "
+                       "\"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", \"datePinned\", ?2, "
+                       "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\" "
                        "FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?1))"),
         {ids, when});
     return FilmPhoto::rollsChangedBy(database,
@@ -37,37 +84,22 @@ QSet<qint64> DepartedPhotos::bringBack(Database& database, const QStringList& fi
 {
     if (files.isEmpty() || rolls.isEmpty())
         return {};
-    // The row as it was kept, but for an unpinned date, which the roll gives.
+    // The latest kept for each file in each roll.
     QList<QVariantList> kept;
-    database.forEachRow(
-        QStringLiteral("SELECT \"d\".\"id\", \"d\".\"filmRollId\", \"d\".\"filmStockId\", \"d\".\"cameraId\", "
-                       "\"d\".\"lensId\", \"d\".\"url\", \"d\".\"filename\", "
-                       "CASE WHEN \"d\".\"datePinned\" THEN \"d\".\"captureDate\" ELSE \"r\".\"captureDate\" END, "
-                       "\"d\".\"focalLength\", \"d\".\"aperture\", \"d\".\"shutterSpeed\", \"d\".\"datePinned\" "
-                       "FROM \"departedPhoto\" AS \"d\" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"d\".\"filmRollId\" "
-                       "WHERE \"d\".\"url\" IN (SELECT value FROM json_each(?1)) "
-                       "AND \"d\".\"filmRollId\" IN (SELECT value FROM json_each(?2))"),
-        {TableRecord::textList(files), TableRecord::idList(rolls.values())}, [&](const SqlStatement& row) {
-            QVariantList values;
-            for (int column = 0; column < row.columnCount(); ++column)
-                values.append(row.value(column));
-            kept.append(values);
-        });
+    database.forEachRow(keptRow
+            + QStringLiteral("WHERE \"d\".\"url\" IN (SELECT value FROM json_each(?1)) "
+                             "AND \"d\".\"filmRollId\" IN (SELECT value FROM json_each(?2)) "
+                             "AND NOT EXISTS (SELECT 1 FROM \"departedPhoto\" AS \"later\" "
+                             "WHERE \"later\".\"url\" = \"d\".\"url\" AND \"later\".\"filmRollId\" = \"d\".\"filmRollId\" "
+                             "AND (\"later\".\"departedAt\" > \"d\".\"departedAt\" OR "
+                             "(\"later\".\"departedAt\" = \"d\".\"departedAt\" AND \"later\".\"id\" > \"d\".\"id\")))"),
+        {TableRecord::textList(files), TableRecord::idList(rolls.values())},
+        [&](const SqlStatement& row) { kept.append(rowValues(row)); });
     QSet<qint64> changed;
     qsizetype broughtBack = 0;
-    for (QVariantList& values : kept) {
-        // Its own id again, unless something else has it (only a catalogue
-        // changed by hand could do that). Inserting it drops what was kept
-        // (the table's trigger).
-        if (database.scalar(QStringLiteral("SELECT 1 FROM \"filmPhoto\" WHERE \"id\" = ?"), {values.at(0)}).isValid())
-            values[0] = QVariant();
-        database.execute(
-            QStringLiteral("INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", "
-                           "\"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", "
-                           "\"datePinned\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            values);
-        if (database.changes() > 0) {
-            changed.insert(values.at(1).toLongLong());
+    for (const QVariantList& values : std::as_const(kept)) {
+        if (const std::optional<qint64> roll = restore(database, values)) {
+            changed.insert(*roll);
             ++broughtBack;
         }
     }
@@ -77,13 +109,44 @@ QSet<qint64> DepartedPhotos::bringBack(Database& database, const QStringList& fi
     return changed;
 }
 
-qint64 DepartedPhotos::purge(Database& database, const QDateTime& now)
+std::optional<qint64> DepartedPhotos::keptFor(Database& database, qint64 roll, const FileIdentity& identity)
 {
-    database.execute(QStringLiteral("DELETE FROM \"departedPhoto\" WHERE \"departedAt\" < ?"),
-        {now.addDays(-retentionDays)});
-    const qint64 forgotten = database.changes();
-    if (forgotten > 0)
-        qCInfo(lcDepartedPhotos, "Forgot the values of %lld photos whose files went away more than %d days ago",
-            static_cast<long long>(forgotten), retentionDays);
-    return forgotten;
+    if (!identity.stable)
+        return std::nullopt;
+    const QVariant found = database.scalar(
+        QStringLiteral("SELECT \"id\" FROM \"departedPhoto\" WHERE \"fileInode\" = ? AND \"fileDevice\" = ? "
+                       "AND \"fileSize\" = ? AND \"fileModified\" = ? AND \"filmRollId\" = ? "
+                       "ORDER BY \"departedAt\" DESC, \"id\" DESC LIMIT 1"),
+        {identity.inode, identity.device, identity.size, identity.modified, roll});
+    return found.isValid() ? std::optional<qint64>(found.toLongLong()) : std::nullopt;
+}
+
+std::optional<qint64> DepartedPhotos::keptAt(Database& database, qint64 roll, const QString& file,
+    const std::optional<FileIdentity>& identity)
+{
+    const QVariant found = database.scalar(
+        QStringLiteral("SELECT \"id\" FROM \"departedPhoto\" WHERE \"url\" = ?1 AND \"filmRollId\" = ?2 "
+                       "ORDER BY \"fileSize\" IS ?3 DESC, \"departedAt\" DESC, \"id\" DESC LIMIT 1"),
+        {file, roll, identity ? QVariant(identity->size) : QVariant()});
+    return found.isValid() ? std::optional<qint64>(found.toLongLong()) : std::nullopt;
+}
+
+std::optional<qint64> DepartedPhotos::bringBackAt(Database& database, qint64 keptID, const QString& file,
+    const std::optional<FileIdentity>& identity)
+{
+    std::optional<QVariantList> kept;
+    database.forEachRow(keptRow + QStringLiteral("WHERE \"d\".\"id\" = ?"), {keptID},
+        [&](const SqlStatement& row) { kept = rowValues(row); });
+    if (!kept)
+        return std::nullopt;
+    (*kept)[5] = file;
+    (*kept)[6] = StoredPath::fileNameWithoutExtension(file);
+    const QVariantList identityValues = PhotoIdentities::columnValues(identity);
+    for (int column = 0; column < 4; ++column)
+        (*kept)[12 + column] = identityValues.at(column);
+    const std::optional<qint64> roll = restore(database, *kept);
+    if (roll)
+        qCInfo(lcDepartedPhotos, "A photo came back with its file, as %s, with the values it had",
+            qUtf8Printable(StoredPath::lastPathComponent(file)));
+    return roll;
 }

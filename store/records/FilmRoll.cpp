@@ -6,6 +6,7 @@
 #include "RKFilmStock.h"
 #include "RKLens.h"
 #include "RollFolderChanges.h"
+#include "RollFolderPresence.h"
 #include "StoreLog.h"
 #include "StoredPath.h"
 #include "TableRecord.h"
@@ -132,38 +133,29 @@ QStringList FilmRoll::readDirectoryContents(Database& database) const
 
     const QFileInfo folderInfo(*directoryURL);
     QDir folder(*directoryURL);
-    if (!folderInfo.isDir() || !folderInfo.isReadable() || !folder.isReadable())
+    // An empty mount point where the roll's drive was is no emptied folder:
+    // listing it would take every photo from the roll.
+    const bool away = RollFolderPresence::of(database, *id).stateOf(*directoryURL) != RollFolderPresence::State::there;
+    if (away || !folderInfo.isDir() || !folderInfo.isReadable() || !folder.isReadable())
         throw StoreError(StoreError::Kind::folderListing,
                          QStringLiteral("The folder %1 could not be listed.").arg(*directoryURL));
     // Direct entries only; without QDir::Hidden, dot files and hidden entries
     // are left out.
     const QFileInfoList entries =
         folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    QSet<QString> listed;
-    for (const QFileInfo& entry : entries)
-        listed.insert(StoredPath::encode(entry.absoluteFilePath()));
-
-    // The folder watch also adds scans saved into subfolders; the listing
-    // does not reach them, but while their files are there they are kept,
-    // with the values set on them.
-    const QString folderPrefix = StoredPath::encode(folder.absolutePath()) + u'/';
-    const auto inSubfolder = [&](const QString& path) {
-        return path.startsWith(folderPrefix) && path.indexOf(u'/', folderPrefix.size()) >= 0
-            && QFileInfo(path).isFile();
-    };
-    QStringList gone;
-    for (const QString& stored : RollFolderChanges::storedFiles(database, *id)) {
-        const std::optional<QString> path = StoredPath::decode(stored);
-        if (!path || (!listed.contains(*path) && !inSubfolder(*path)))
-            gone << stored;
-    }
-    // The photos of files that are gone keep their values for when the files
-    // come back (DepartedPhotos), and files that came back bring theirs.
-    QSet<qint64> changedRolls = RollFolderChanges::filesLeft(database, *id, gone);
+    // The listing and the identities of its images are read before
+    // anything changes; what changed comes in by the files' identities, so
+    // scans renamed since take their photos along, and the photos of files
+    // that are gone keep their values for when the files come back
+    // (DepartedPhotos). Photos of scans in subfolders leave: a roll holds
+    // the images directly in its folder.
+    QStringList images;
     for (const QFileInfo& entry : entries) {
         if (const std::optional<FilmPhoto> photo = FilmPhoto::fromImage(entry.absoluteFilePath(), id))
-            changedRolls.unite(RollFolderChanges::fileArrived(database, *id, photo->url));
+            images.append(photo->url);
     }
+    const QSet<qint64> changedRolls = RollFolderChanges::reconcile(
+        database, *id, *directoryURL, RollFolderChanges::identify(images));
     advanceDatesAgain(changedRolls, database);
 
     // Files the listing cannot name at all are left out; the caller says so.

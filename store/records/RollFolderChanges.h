@@ -1,21 +1,36 @@
 #pragma once
 
+#include "FileIdentity.h"
+
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class Database;
 
 // What a change in a roll's folder does to the photo list: for the roll's
 // folder watch and for Film Roll › Refresh Folder.
 //
-// Each change is made for one roll, the one whose folder changed, and
-// answers for the photos of that roll and of every roll whose own folder
-// does not hold the file (collections, above all). A roll whose folder
-// holds the file learns of the change through its own watch or refresh and
-// decides for itself: a roll on a folder inside another roll's folder is
-// never emptied by the outer roll's watch, and keeps its photos while its
-// own folder is away.
+// A folder roll holds the images directly inside its folder: a file in a
+// subfolder (exported copies in "web/", another roll's folder nested inside)
+// never joins it, and a photo of such a file leaves it.
+//
+// The roll's own photos follow their files' identities (FileIdentity): a
+// file that arrives with the identity of one of the roll's photos, present
+// or departed, is that photo under a new name and takes it with every
+// value; a file that arrives under the name of a photo whose file is not
+// found anywhere else is that photo's file rewritten (as metadata writers
+// do, through a copy with a new inode), and the photo takes its identity.
+//
+// Each change also answers for the photos of every roll whose own folder
+// does not hold the file (collections, above all), by the file's location.
+// A roll whose folder holds the file learns of the change through its own
+// watch or refresh and decides for itself: a roll on a folder inside
+// another roll's folder is never emptied by the outer roll's watch, and
+// keeps its photos while its own folder is away.
 //
 // Photos whose files left are deleted with their values kept
 // (DepartedPhotos); a file that comes back brings them back. Each change
@@ -24,22 +39,61 @@ class Database;
 // the caller's transaction.
 namespace RollFolderChanges {
 
+// An image found in the roll's folder, and the identity of its file when
+// it was listed (none when it was gone by then).
+struct ListedFile {
+    QString path;
+    std::optional<FileIdentity> identity;
+};
+using Listing = QList<ListedFile>;
+// Looks each file up on disk; outside a transaction, since disks can be slow.
+Listing identify(const QStringList& paths);
+
 // The files at these stored locations (as the rows hold them) are gone.
 QSet<qint64> filesLeft(Database& database, qint64 roll, const QStringList& storedFiles);
 // The folder, with everything below it, is gone.
 QSet<qint64> folderLeft(Database& database, qint64 roll, const QString& folder);
-// The image file is in the roll's folder: the photos kept for it come back,
-// and the roll gets a new photo of it when it had none kept.
+// The file at `file` is as the disk shows it now: an image directly in the
+// roll's folder joins the roll by its identity, as above (the photo of its
+// file, the values kept for it, the photo of its name, or a new photo); the
+// other rolls get back the photos kept for its location.
 QSet<qint64> fileArrived(Database& database, qint64 roll, const QString& file);
-// Renamed or moved within the folder: the photos follow with their values.
-// Where the new name has a photo already (a file renamed over another, as
-// metadata writers do), that one stays and the one left behind goes.
+// These files are as the disk shows them now, whether there or gone (after
+// a batch of changes): those that are gone lose their photos, and those
+// that are there join as by fileArrived, every file found by its identity
+// before any is taken by its name, so that a chain of renames handled late
+// ends with each photo on its file.
+QSet<qint64> filesSeen(Database& database, qint64 roll, const QStringList& files);
+// Renamed or moved within the watched folder: the photo at `from` follows
+// the file to `to`, whatever the two names hold when this is handled (a
+// later change tells where the file went on to). Where the new name has a
+// photo already (a file renamed over another, as metadata writers do), that
+// one stays, and takes the identity of the file now under its name, and the
+// one left behind goes. A file moved into a subfolder leaves the roll.
 QSet<qint64> fileRenamed(Database& database, qint64 roll, const QString& from, const QString& to);
 QSet<qint64> folderRenamed(Database& database, qint64 roll, const QString& from, const QString& to);
 // The roll's own photos of these files, deleted while its folder was going
 // away, come back: a roll keeps its photos while its folder is away.
 QSet<qint64> keptWhileAway(Database& database, qint64 roll, const QStringList& files);
+// The scans were rewritten under their names by Rollkeep's own write
+// (exiftool writes through a copy, which gives each a new inode): the
+// roll's photos of them take the identities the files have now, at once,
+// since the watch may hear of the rewrite too late (the application quit
+// right after the write).
+void scansRewritten(Database& database, qint64 roll, const QStringList& files);
 // The stored locations of the roll's photos.
 QSet<QString> storedFiles(Database& database, qint64 roll);
+
+// Whether the roll's photos are exactly those of the listed images, each
+// with the identity its file has now, or but for photos whose identities
+// were never recorded (made before identities were kept), or not.
+enum class Step { inStep, unrecorded, changed };
+Step stepOf(Database& database, qint64 roll, const Listing& listing);
+// Brings the roll in step with `listing`, every image directly in its
+// folder `folder`: photos of files that are gone, or lie in a subfolder,
+// leave; a photo of a file the listing passes over (a name that cannot be
+// read) stays while the file is there; every listed image joins by its
+// identity, as by filesSeen.
+QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, const Listing& listing);
 
 } // namespace RollFolderChanges

@@ -738,6 +738,40 @@ private Q_SLOTS:
         activity.setShowError(false);
     }
 
+    // A roll whose watched folder is away (moved, its drive unplugged):
+    // Write Metadata says the folder is not there and what to do, without
+    // advising a refresh, and writes nothing; the photos stay.
+    void writingARollWhoseFolderIsAwaySaysTheFolderIsNotThere()
+    {
+        const QString folder = m_data->filePath(u"Archive"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QImage scan(64, 48, QImage::Format_RGB888);
+        scan.fill(Qt::darkGray);
+        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
+        QFuture<FilmRoll> added = m_app->rollManager().addRoll(folder, FileSource::filmScanner);
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 10000);
+        const FilmRoll roll = added.result();
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(roll.id);
+        QAction* write = m_menus->filmRollCommands()->writeMetadataAction();
+        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 5000);
+        QVERIFY(QDir().rename(folder, m_data->filePath(u"Moved"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->rollManager().awayRolls().contains(*roll.id), 10000);
+
+        QTest::keySequence(m_app->mainWindow(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::folderMissing);
+        const QString said = activity.latestError()->description();
+        QVERIFY2(said.startsWith(u"The folder \u201C"_s + folder + u"\u201D is not there."_s), qPrintable(said));
+        QVERIFY2(said.contains(u"Connect the drive"_s) && !said.contains(u"Refresh"_s), qPrintable(said));
+        QVERIFY(!activity.isWriting(roll.id));
+        const qint64 photos = queue().read([&](Database& database) {
+            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
+        });
+        QCOMPARE(photos, 1);
+        activity.setShowError(false);
+    }
+
     // A scan named in Latin-1 ("café" with the byte E9) cannot be opened:
     // a folder made into a roll, or refreshed, names it in the alert and
     // says to rename it; the other scans are in the roll.

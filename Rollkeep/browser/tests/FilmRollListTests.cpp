@@ -8,6 +8,7 @@
 #include "LabelRoles.h"
 #include "PhotoImporterViewModifier.h"
 #include "ProgressLabel.h"
+#include "RollView.h"
 #include "StatusBar.h"
 
 #include <QAbstractItemModelTester>
@@ -328,6 +329,39 @@ private Q_SLOTS:
         catalogue.activity->setMetadataWriting({});
         QVERIFY(!row.data(FilmRollListModel::isWritingRole).toBool());
         QVERIFY(!label.progressLabel()->showProgress());
+    }
+
+    // A folder roll whose folder goes away (moved, its drive unplugged):
+    // its row is drawn dimmed with the folder in its tooltip, the status
+    // line says the folder is not there, and both return once it is back.
+    void aRollWhoseFolderIsAwaySaysSoInItsRowAndStatusLine()
+    {
+        BrowserTestCatalogue catalogue;
+        catalogue.scan(u"Archive/frame_01.jpg"_s);
+        const QString folder = catalogue.folder.filePath(u"Archive"_s);
+        QFuture<FilmRoll> added = catalogue.rollManager->addRoll(folder, FileSource::filmScanner);
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), waitLimit);
+        const FilmRoll roll = added.result();
+        catalogue.activity->selectRollID(roll.id);
+        FilmRollListModel model(catalogue.context);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RollView view(catalogue.context);
+        QTRY_VERIFY_WITH_TIMEOUT(model.isLoaded(), waitLimit);
+        const QModelIndex row = model.indexOfRoll(roll.id);
+        QTRY_COMPARE_WITH_TIMEOUT(view.statusBar()->text(), u"1 photo, 1 roll"_s, waitLimit);
+        QVERIFY(!row.data(FilmRollListModel::isAwayRole).toBool());
+        QVERIFY(row.data(Qt::ToolTipRole).toString().isEmpty());
+
+        const QString moved = catalogue.folder.filePath(u"Moved"_s);
+        QVERIFY(QDir().rename(folder, moved));
+        QTRY_VERIFY_WITH_TIMEOUT(row.data(FilmRollListModel::isAwayRole).toBool(), waitLimit);
+        QVERIFY(row.data(Qt::ToolTipRole).toString().contains(folder));
+        QTRY_COMPARE_WITH_TIMEOUT(view.statusBar()->text(),
+            u"1 photo, 1 roll \u2014 the folder \u201CArchive\u201D is not there"_s, waitLimit);
+
+        QVERIFY(QDir().rename(moved, folder));
+        QTRY_VERIFY_WITH_TIMEOUT(!row.data(FilmRollListModel::isAwayRole).toBool(), waitLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(view.statusBar()->text(), u"1 photo, 1 roll"_s, waitLimit);
     }
 
     void statusText_data()

@@ -8,9 +8,11 @@
 #include "EventLoopWaits.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
+#include "FolderChecks.h"
 #include "RKLens.h"
 #include "RollManager.h"
 #include "SmallTmpfs.h"
+#include "StoreError.h"
 #include "StoreLogCapture.h"
 
 #include <QDir>
@@ -19,8 +21,12 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <functional>
@@ -203,14 +209,16 @@ TEST_F(FolderReturnTest, ARollInsideAnotherRollsFolderKeepsItsPhotosWhenItsFolde
     ASSERT_TRUE(QDir().mkpath(innerFolder));
     for (int frame = 1; frame <= 6; ++frame)
         writeImage(innerFolder + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
+    FolderChecks checks(*manager);
     const qint64 outer = addFolderRoll(outerFolder);
-    // The outer roll's watch takes in the scans below its folder too.
-    ASSERT_TRUE(eventually([&] { return photosOf(outer).size() == 8; }));
+    // The outer roll holds the scans directly in its folder, also once its
+    // watch has read the folder.
+    ASSERT_TRUE(checks.waitFor(outer));
+    EXPECT_EQ(photosOf(outer).size(), 2);
     const qint64 inner = addFolderRoll(innerFolder);
     giveValues(inner);
     queue().write([&](Database& db) {
-        db.execute(u"UPDATE filmPhoto SET aperture = 16 WHERE filmRollId = ? AND url LIKE '%/RollB/frame_01.jpg'"_s,
-            {outer});
+        db.execute(u"UPDATE filmPhoto SET aperture = 16 WHERE filmRollId = ? AND filename = 'frame_01'"_s, {outer});
     });
     const QList<FilmPhoto> outerBefore = photosOf(outer);
     const QString elsewhere = folder.filePath(u"Elsewhere"_s);
@@ -219,11 +227,9 @@ TEST_F(FolderReturnTest, ARollInsideAnotherRollsFolderKeepsItsPhotosWhenItsFolde
     expectKeptThroughout(innerFolder, inner,
         [&] {
             ASSERT_TRUE(QDir().rename(innerFolder, elsewhere + u"/RollB"_s));
-            // The outer roll lost the scans that left its folder.
-            ASSERT_TRUE(eventually([&] { return photosOf(outer).size() == 2; }));
         },
         [&] { ASSERT_TRUE(QDir().rename(elsewhere + u"/RollB"_s, innerFolder)); });
-    // And has them back as they were.
+    // The outer roll's own scans are as they were.
     settle(outerFolder, outer);
     EXPECT_EQ(photosOf(outer), outerBefore);
 }
@@ -285,6 +291,94 @@ TEST_F(FolderReturnTest, AScanWhoseNameIsNotUtf8IsLeftOutAndSaidSo)
     }));
     settle(roll, id);
     EXPECT_EQ(photosOf(id).size(), 2);
+}
+
+// A folder copied back file by file (as `cp -r` does, here slowly): the
+// roll's rows never vanish while the copy runs, and once the folder has
+// settled the roll is reconciled with it, every photo with its values.
+TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
+{
+    const QString roll = scanFolder(u"Roll"_s, 6);
+    const qint64 id = addFolderRoll(roll);
+    giveValues(id);
+    const QList<FilmPhoto> before = photosOf(id);
+    const QString away = folder.filePath(u"Away"_s);
+    ASSERT_TRUE(QDir().rename(roll, away));
+    ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, goneLine(u"Roll"_s)); }));
+
+    std::atomic<bool> copied = false;
+    std::thread copier([&] {
+        QDir().mkpath(roll);
+        // Each file in pieces, as from a slow drive: the copy lasts longer
+        // than the watch takes to notice the folder back, with pauses far
+        // shorter than the time a folder is given to settle.
+        for (const QString& name : QDir(away).entryList(QDir::Files, QDir::Name)) {
+            QFile source(away + u'/' + name);
+            QFile target(roll + u'/' + name);
+            if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+                break;
+            const QByteArray bytes = source.readAll();
+            const qsizetype piece = bytes.size() / 6 + 1;
+            for (qsizetype offset = 0; offset < bytes.size(); offset += piece) {
+                target.write(bytes.mid(offset, piece));
+                target.flush();
+                QThread::msleep(80);
+            }
+        }
+        copied = true;
+    });
+    qsizetype fewest = before.size();
+    while (!copied) {
+        fewest = std::min(fewest, photosOf(id).size());
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    copier.join();
+    EXPECT_EQ(fewest, before.size()) << "rows vanished while the folder was copied back\n"
+                                     << qPrintable(log.lines(coordinatorLog).join(u'\n'));
+    ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, backLine(u"Roll"_s)); }));
+    settle(roll, id);
+    EXPECT_EQ(photosOf(id), before);
+}
+
+// A roll whose folder is an archive drive's top folder, with a fixed mount
+// point. Started while the drive is unplugged, the bare mount point is no
+// emptied folder: the roll keeps every photo, says its folder is away, and
+// a refresh refuses to list it; once the drive is mounted again, its scans
+// are taken in with their values.
+TEST_F(FolderReturnTest, AnArchiveDriveUnpluggedWhileClosedKeepsItsRollUntilItIsBack)
+{
+    const QString mountPoint = folder.filePath(u"Archive"_s);
+    auto drive = std::make_unique<SmallTmpfs>(mountPoint, 16 * 1024 * 1024);
+    if (!drive->isMounted())
+        GTEST_SKIP() << qPrintable(drive->reason());
+    for (int frame = 1; frame <= 6; ++frame)
+        writeImage(mountPoint + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
+    const QString copies = folder.filePath(u"Copies"_s);
+    run(u"cp"_s, {u"-a"_s, mountPoint, copies});
+    const qint64 id = addFolderRoll(mountPoint);
+    giveValues(id);
+    const QList<FilmPhoto> before = photosOf(id);
+    manager.reset();
+    drive.reset();
+
+    manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s));
+    FolderChecks checks(*manager);
+    ASSERT_TRUE(eventually([&] { return manager->awayRolls().contains(id); }));
+    EXPECT_EQ(photosOf(id), before);
+    const FilmRoll roll = *queue().read([&](Database& db) { return FilmRoll::fetchOne(db, id); });
+    EXPECT_THROW(await(queue().writeAsync([&](Database& db) { roll.readDirectoryContents(db); })), StoreError);
+    EXPECT_EQ(photosOf(id), before);
+
+    // Plugged in again (another file system, with the scans as copies).
+    drive = std::make_unique<SmallTmpfs>(mountPoint, 16 * 1024 * 1024);
+    ASSERT_TRUE(drive->isMounted());
+    run(u"cp"_s, {u"-a"_s, copies + u"/."_s, mountPoint});
+    ASSERT_TRUE(checks.waitFor(id, false));
+    EXPECT_FALSE(manager->awayRolls().contains(id));
+    settle(mountPoint, id);
+    EXPECT_EQ(photosOf(id), before);
+    manager.reset();
 }
 
 } // namespace

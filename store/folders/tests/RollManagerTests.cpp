@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "EventLoopWaits.h"
+#include "FolderChecks.h"
 #include "RollManager.h"
 #include "RollManagerError.h"
 #include "SqlStatement.h"
@@ -433,6 +434,7 @@ TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
     writeText(scans + u"/notes.txt"_s);
     open();
     QSignalSpy changed(manager.get(), &RollManager::storageCoordinatorsChanged);
+    FolderChecks checks(*manager);
 
     const FilmRoll roll = await(manager->addRoll(scans, FileSource::reflectionPrintScanner));
     ASSERT_TRUE(roll.id);
@@ -440,11 +442,75 @@ TEST_F(RollManagerTest, AFolderRollHoldsItsVisibleImagesAndIsWatched)
     EXPECT_EQ(roll.fileSource, FileSource::reflectionPrintScanner);
     EXPECT_EQ(photoNames(roll.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s}));
     EXPECT_TRUE(manager->hasStorageCoordinator(roll.id));
+    // The watch's reading of the folder, once begun, leaves the subfolder's
+    // scan out too.
+    ASSERT_TRUE(checks.waitFor(*roll.id));
+    EXPECT_EQ(photoNames(roll.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s}));
     EXPECT_TRUE(eventually([&] { return changed.count() == 1; }));
 
     // Watched: a new scan becomes a photo of the roll.
     writeImage(scans + u"/IMG_3.jpg"_s);
     EXPECT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"IMG_3"_s); }));
+}
+
+// An earlier version's watch added the scans of subfolders to the roll: at
+// the next start they leave it, their values kept as for any file gone. A
+// nested roll's folder stays that roll's, and web-size copies exported while
+// Rollkeep was closed never join.
+TEST_F(RollManagerTest, AtTheNextStartScansOfSubfoldersLeaveTheRollAndANestedRollKeepsItsOwn)
+{
+    const QString scans = scanFolder(u"Roll1"_s, {u"IMG_1.jpg"_s, u"IMG_2.jpg"_s});
+    writeImage(scans + u"/RollB/B_1.jpg"_s);
+    writeImage(scans + u"/web/IMG_1.jpg"_s);
+    open();
+    const FilmRoll outer = await(manager->addRoll(scans, FileSource::filmScanner));
+    const FilmRoll inner = await(manager->addRoll(scans + u"/RollB"_s, FileSource::filmScanner));
+    // As an earlier version left the catalogue.
+    write([&](Database& db) {
+        for (const QString& file : {u"/RollB/B_1.jpg"_s, u"/web/IMG_1.jpg"_s})
+            FilmPhoto::fromFilePath(scans + file, outer.id).insert(db);
+        db.execute(u"UPDATE filmPhoto SET aperture = 11 WHERE url = ? AND filmRollId = ?"_s,
+            {scans + u"/web/IMG_1.jpg"_s, *outer.id});
+    });
+    manager.reset();
+    writeImage(scans + u"/web/IMG_2.jpg"_s);
+
+    open();
+    EXPECT_TRUE(eventually([&] { return photoNames(outer.id) == (QStringList{u"IMG_1"_s, u"IMG_2"_s}); }))
+        << photoNames(outer.id).join(u' ').toStdString();
+    EXPECT_EQ(photoNames(inner.id), QStringList{u"B_1"_s});
+    EXPECT_EQ(count(u"SELECT aperture FROM departedPhoto WHERE url = ?"_s, {scans + u"/web/IMG_1.jpg"_s}), 11);
+    // Nor does a copy exported while the roll is watched.
+    writeImage(scans + u"/web/IMG_3.jpg"_s);
+    writeImage(scans + u"/IMG_3.jpg"_s);
+    EXPECT_TRUE(eventually([&] { return photoNames(outer.id).contains(u"IMG_3"_s); }));
+    EXPECT_EQ(photoNames(outer.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s, u"IMG_3"_s}));
+}
+
+// A catalogue from before identities were kept: its folder rolls' photos
+// take their files' identities a few seconds after the start, not during
+// it, and follow their files from then on.
+TEST_F(RollManagerTest, PhotosFromBeforeIdentitiesTakeThemSoonAfterTheStart)
+{
+    const QString scans = scanFolder(u"Old Roll"_s, {u"a.jpg"_s, u"b.jpg"_s});
+    open();
+    const qint64 roll = insertRoll(u"Old Roll"_s, scans);
+    write([&](Database& db) {
+        for (const QString& name : {u"a.jpg"_s, u"b.jpg"_s})
+            FilmPhoto::fromFilePath(scans + u'/' + name, roll).insert(db);
+        db.execute(u"UPDATE filmPhoto SET aperture = 4 WHERE filename = 'b'"_s);
+    });
+    manager.reset();
+
+    open();
+    const auto recorded
+        = [&] { return count(u"SELECT count(*) FROM filmPhoto WHERE fileInode IS NOT NULL AND filmRollId = ?"_s, {roll}); };
+    ASSERT_TRUE(eventually([&] { return recorded() == 2; }, 60000));
+    manager.reset();
+    ASSERT_TRUE(QFile::rename(scans + u"/b.jpg"_s, scans + u"/c.jpg"_s));
+    open();
+    ASSERT_TRUE(eventually([&] { return photoNames(roll) == (QStringList{u"a"_s, u"c"_s}); }));
+    EXPECT_EQ(count(u"SELECT aperture FROM filmPhoto WHERE filename = 'c'"_s), 4);
 }
 
 TEST_F(RollManagerTest, NoWayInTakesABackupWorkFileOrHiddenFileForAScan)

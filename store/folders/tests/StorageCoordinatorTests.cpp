@@ -221,14 +221,6 @@ TEST_F(StorageCoordinatorTest, BackupsWorkFilesAndHiddenEntriesAreNoScans)
     ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"a.jpg"_s)).size() == 1; }));
     ASSERT_TRUE(QFile::rename(inFolder(u"a.jpg"_s), inFolder(u".cache/a.jpg"_s)));
     ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"a.jpg"_s)).isEmpty(); }));
-    // A folder of images hidden by a rename loses its photos.
-    ASSERT_TRUE(QDir().mkpath(inFolder(u"Picks"_s)));
-    writeImage(inFolder(u"Picks/p.jpg"_s));
-    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"Picks/p.jpg"_s)).size() == 1; }));
-    ASSERT_TRUE(QDir().rename(inFolder(u"Picks"_s), inFolder(u".Picks"_s)));
-    settle();
-    EXPECT_TRUE(photosOf(inFolder(u"Picks/p.jpg"_s)).isEmpty());
-    EXPECT_TRUE(photosOf(inFolder(u".Picks/p.jpg"_s)).isEmpty());
     EXPECT_EQ(log.problems(coordinatorLog), QStringList());
 }
 
@@ -290,47 +282,54 @@ TEST_F(StorageCoordinatorTest, MoveInAddsAndMoveOutRemoves)
     EXPECT_TRUE(log.contains(coordinatorLog, u"IMG_0003.jpg does not exist, removing from shotlist"_s));
 }
 
-TEST_F(StorageCoordinatorTest, ImagesInSubfoldersJoinTheRoll)
+// A roll holds the images directly in its folder: web-size copies exported
+// into a subfolder, or a folder of images moved in, never join it.
+TEST_F(StorageCoordinatorTest, ImagesInSubfoldersOrFoldersMovedInNeverJoinTheRoll)
 {
-    const QString sub = inFolder(u"Edits/Final"_s);
-    ASSERT_TRUE(QDir().mkpath(sub));
-    writeImage(sub + u"/IMG_0004.jpg"_s);
-    EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/IMG_0004.jpg"_s).size() == 1; }));
-    EXPECT_TRUE(log.contains(coordinatorLog, u"Event URL is directory, updating shot"_s));
+    ASSERT_TRUE(QDir().mkpath(inFolder(u"web"_s)));
+    writeImage(inFolder(u"web/IMG_0004.jpg"_s));
+    writeImage(inFolder(u"IMG_0004.jpg"_s));
+    const QString arriving = outside + u"/Batch"_s;
+    ASSERT_TRUE(QDir().mkpath(arriving + u"/Inner"_s));
+    writeImage(arriving + u"/one.jpg"_s);
+    writeImage(arriving + u"/Inner/two.jpg"_s);
+    ASSERT_TRUE(QDir().rename(arriving, inFolder(u"Batch"_s)));
+    settle();
+    EXPECT_EQ(photosOf(inFolder(u"IMG_0004.jpg"_s)).size(), 1);
+    EXPECT_TRUE(photosOf(inFolder(u"web/IMG_0004.jpg"_s)).isEmpty());
+    EXPECT_TRUE(photosOf(inFolder(u"Batch/one.jpg"_s)).isEmpty());
+    EXPECT_EQ(photos().size(), 2) << "the scan and the marker";
+
+    // Moved up into the roll's folder, a scan joins; moved down, it leaves.
+    ASSERT_TRUE(QFile::rename(inFolder(u"Batch/one.jpg"_s), inFolder(u"one.jpg"_s)));
+    ASSERT_TRUE(waitUntil([&] { return photosOf(inFolder(u"one.jpg"_s)).size() == 1; }));
+    ASSERT_TRUE(QFile::rename(inFolder(u"IMG_0004.jpg"_s), inFolder(u"web/IMG_0005.jpg"_s)));
+    EXPECT_TRUE(waitUntil([&] { return photosOf(inFolder(u"IMG_0004.jpg"_s)).isEmpty(); }));
+    settle();
+    EXPECT_TRUE(photosOf(inFolder(u"web/IMG_0005.jpg"_s)).isEmpty());
+    EXPECT_EQ(log.problems(coordinatorLog), QStringList());
 }
 
-TEST_F(StorageCoordinatorTest, FoldersRenamedInsideKeepTheirPhotosAndFoldersMovedOutLoseThem)
+// The files of subfolders are no photos of the roll, but a collection's
+// photos of them follow their folder's renames and leave with it.
+TEST_F(StorageCoordinatorTest, FoldersRenamedInsideCarryTheCollectionsPhotosAlong)
 {
     const QString sub = inFolder(u"Sub"_s);
     ASSERT_TRUE(QDir().mkpath(sub));
     writeImage(sub + u"/a.jpg"_s);
-    ASSERT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).size() == 1; }));
-    const qint64 id = photosOf(sub + u"/a.jpg"_s)[0].id;
-    queue->write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET aperture = 4 WHERE id = ?"_s, {id}); });
+    const qint64 picks = addRoll(u"Picks"_s, std::nullopt);
+    const qint64 id = addPhoto(picks, sub + u"/a.jpg"_s, 4.0);
 
     const QString renamed = inFolder(u"Sub 2"_s);
     ASSERT_TRUE(QDir().rename(sub, renamed));
     ASSERT_TRUE(waitUntil([&] { return photosOf(renamed + u"/a.jpg"_s).size() == 1; }));
     EXPECT_EQ(photosOf(renamed + u"/a.jpg"_s)[0].id, id);
     EXPECT_EQ(photosOf(renamed + u"/a.jpg"_s)[0].aperture, 4.0);
+    EXPECT_EQ(photosOf(renamed + u"/a.jpg"_s)[0].roll, picks);
     EXPECT_TRUE(photosOf(sub + u"/a.jpg"_s).isEmpty());
 
     ASSERT_TRUE(QDir().rename(renamed, outside + u"/Sub 2"_s));
     EXPECT_TRUE(waitUntil([&] { return photosOf(renamed + u"/a.jpg"_s).isEmpty(); }));
-}
-
-TEST_F(StorageCoordinatorTest, FolderMovedInBringsItsImages)
-{
-    const QString arriving = outside + u"/Batch"_s;
-    ASSERT_TRUE(QDir().mkpath(arriving + u"/Inner"_s));
-    writeImage(arriving + u"/one.jpg"_s);
-    writeImage(arriving + u"/Inner/two.jpg"_s);
-    writeText(arriving + u"/notes.txt"_s);
-    ASSERT_TRUE(QDir().rename(arriving, inFolder(u"Batch"_s)));
-    settle();
-    EXPECT_EQ(photosOf(inFolder(u"Batch/one.jpg"_s)).size(), 1);
-    EXPECT_EQ(photosOf(inFolder(u"Batch/Inner/two.jpg"_s)).size(), 1);
-    EXPECT_EQ(photos().size(), 3);
 }
 
 TEST_F(StorageCoordinatorTest, TwoRollsOnOneFolderEachGetThePhoto)
@@ -407,18 +406,21 @@ TEST_F(StorageCoordinatorTest, MetadataWritesKeepThePhotosAndLeaveNoProblemInThe
 TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
 {
     // Made while nobody watched, as if their events had been lost.
-    const QString kept = inFolder(u"Sub/kept.jpg"_s);
+    const QString kept = inFolder(u"kept.jpg"_s);
+    const QString below = inFolder(u"Sub/below.jpg"_s);
     const QString missed = inFolder(u"missed.jpg"_s);
     const QString gone = inFolder(u"gone.jpg"_s);
     const qint64 other = addRoll(u"Another roll"_s, outside);
     coordinator.reset();
     ASSERT_TRUE(QDir().mkpath(inFolder(u"Sub"_s)));
     writeImage(kept);
+    writeImage(below);
     writeImage(missed);
     writeImage(inFolder(u".hidden.jpg"_s));
     writeImage(inFolder(u"temp_1.jpg"_s));
     writeText(inFolder(u"readme.txt"_s));
     const qint64 keptId = addPhoto(roll, kept, 2.8);
+    addPhoto(roll, below);
     addPhoto(roll, gone);
     addPhoto(other, gone);
     const qint64 elsewhereId = addPhoto(other, outside + u"/stays.jpg"_s);
@@ -434,6 +436,7 @@ TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
     EXPECT_EQ(keptPhotos[0].id, keptId);
     EXPECT_EQ(keptPhotos[0].aperture, 2.8);
     EXPECT_TRUE(photosOf(gone).isEmpty());
+    EXPECT_TRUE(photosOf(below).isEmpty()) << "an earlier version's photo of a subfolder's file leaves";
     EXPECT_TRUE(photosOf(inFolder(u".hidden.jpg"_s)).isEmpty());
     EXPECT_TRUE(photosOf(inFolder(u"temp_1.jpg"_s)).isEmpty());
     EXPECT_TRUE(photosOf(inFolder(u"readme.txt"_s)).isEmpty());
@@ -442,12 +445,15 @@ TEST_F(StorageCoordinatorTest, LostEventsReconcileTheRollWithItsFolder)
     EXPECT_EQ(photosOf(outside + u"/stays.jpg"_s)[0].id, elsewhereId);
 }
 
-TEST_F(StorageCoordinatorTest, SubfolderMovedOutAndStraightBackIsStillMirrored)
+// The watch of a subfolder moved out and straight back is renewed: a
+// collection's photo of a file in it still leaves with the file.
+TEST_F(StorageCoordinatorTest, SubfolderMovedOutAndStraightBackIsStillWatched)
 {
     const QString sub = inFolder(u"Sub"_s);
     ASSERT_TRUE(QDir().mkpath(sub));
     writeImage(sub + u"/a.jpg"_s);
-    ASSERT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).size() == 1; }));
+    const qint64 picks = addRoll(u"Picks"_s, std::nullopt);
+    addPhoto(picks, sub + u"/a.jpg"_s);
 
     // The two moves follow each other at once, so they arrive in one read.
     for (int round = 0; round < 5; ++round) {
@@ -455,9 +461,6 @@ TEST_F(StorageCoordinatorTest, SubfolderMovedOutAndStraightBackIsStillMirrored)
         ASSERT_TRUE(QDir().rename(outside + u"/Sub"_s, sub));
     }
     settle();
-    EXPECT_EQ(photosOf(sub + u"/a.jpg"_s).size(), 1);
-    writeImage(sub + u"/b.jpg"_s);
-    EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/b.jpg"_s).size() == 1; }));
     ASSERT_TRUE(QFile::remove(sub + u"/a.jpg"_s));
     EXPECT_TRUE(waitUntil([&] { return photosOf(sub + u"/a.jpg"_s).isEmpty(); }));
 }
@@ -626,10 +629,10 @@ TEST_F(StorageCoordinatorTest, AFailingChangeIsUndoneAloneAndTheOthersStay)
 
 TEST_F(StorageCoordinatorTest, WhatChangedWhileNothingWatchedIsTakenInWhenTheWatchBegins)
 {
-    const QString kept = inFolder(u"Sub/kept.jpg"_s);
+    const QString kept = inFolder(u"kept.jpg"_s);
     const QString added = inFolder(u"added.jpg"_s);
     const QString gone = inFolder(u"gone.jpg"_s);
-    ASSERT_TRUE(QDir().mkpath(inFolder(u"Sub"_s)));
+    ASSERT_TRUE(QDir().mkpath(inFolder(u"web"_s)));
     writeImage(kept);
     writeImage(gone);
     ASSERT_TRUE(waitUntil([&] { return photos().size() == 2; }));
@@ -640,6 +643,7 @@ TEST_F(StorageCoordinatorTest, WhatChangedWhileNothingWatchedIsTakenInWhenTheWat
     coordinator.reset();
     ASSERT_TRUE(QFile::remove(gone));
     writeImage(added);
+    writeImage(inFolder(u"web/added.jpg"_s));
     writeImage(inFolder(u".hidden.jpg"_s));
     writeText(inFolder(u"readme.txt"_s));
 

@@ -72,8 +72,10 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
         EXPECT_EQ(indexes, (QStringList{
                                QStringLiteral("cameraLens_on_cameraId"), QStringLiteral("cameraLens_on_lensId"),
                                QStringLiteral("camera_on_loadedFilmId"), QStringLiteral("departedPhoto_on_cameraId"),
+                               QStringLiteral("departedPhoto_on_fileInode"),
                                QStringLiteral("departedPhoto_on_filmRollId"),
                                QStringLiteral("departedPhoto_on_filmStockId"), QStringLiteral("departedPhoto_on_lensId"),
+                               QStringLiteral("departedPhoto_on_url"), QStringLiteral("filmPhoto_on_fileInode"),
                                QStringLiteral("filmPhoto_v3_on_cameraId"),
                                QStringLiteral("filmPhoto_v3_on_filmRollId"),
                                QStringLiteral("filmPhoto_v3_on_filmStockId"), QStringLiteral("filmPhoto_v3_on_lensId"),
@@ -94,7 +96,9 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
                                QStringLiteral("cameraId"), QStringLiteral("lensId"), QStringLiteral("url"),
                                QStringLiteral("filename"), QStringLiteral("captureDate"),
                                QStringLiteral("focalLength"), QStringLiteral("aperture"),
-                               QStringLiteral("shutterSpeed"), QStringLiteral("datePinned")}));
+                               QStringLiteral("shutterSpeed"), QStringLiteral("datePinned"),
+                               QStringLiteral("fileDevice"), QStringLiteral("fileInode"), QStringLiteral("fileSize"),
+                               QStringLiteral("fileModified")}));
     });
     // The first process of the user's own takes the id after the built-in four.
     queue.write([](Database& db) {

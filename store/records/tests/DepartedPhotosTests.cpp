@@ -100,14 +100,16 @@ TEST_F(DepartedPhotosTest, AnUnpinnedDateComesBackAsTheRollsDate)
 
 // A roll on 2024/ and another on 2024/RollB/, and a collection holding one
 // of RollB's scans: what the outer roll's folder does never touches the
-// inner roll's photos, and the inner roll's own changes are its own.
+// inner roll's photos, and the inner roll's own changes are its own. The
+// outer roll holds a photo of the file, as an earlier version added scans
+// of subfolders: once it left, it never comes back to the outer roll.
 TEST_F(DepartedPhotosTest, TheOuterRollsChangesLeaveTheInnerRollsPhotosAlone)
 {
     const qint64 outer = folderRoll(u"/scans/2024"_s);
     const qint64 inner = folderRoll(u"/scans/2024/RollB/"_s);
     const qint64 picks = addRoll(u"Picks"_s);
     const QString file = u"/scans/2024/RollB/b1.jpg"_s;
-    const qint64 outerPhoto = photoAt(outer, file);
+    photoAt(outer, file);
     const qint64 innerPhoto = photoAt(inner, file);
     const qint64 picksPhoto = photoAt(picks, file);
     const qint64 lens = addLens(u"Leica"_s, u"Summicron"_s);
@@ -117,24 +119,27 @@ TEST_F(DepartedPhotosTest, TheOuterRollsChangesLeaveTheInnerRollsPhotosAlone)
     struct Case {
         const char* name;
         std::function<QSet<qint64>(Database&)> leave;
+        QSet<qint64> changed;
     };
     const Case cases[] = {
-        {"a file deleted", [&](Database& db) { return RollFolderChanges::filesLeft(db, outer, {file}); }},
+        {"a file deleted", [&](Database& db) { return RollFolderChanges::filesLeft(db, outer, {file}); },
+            {outer, picks}},
         {"the folder moved away",
-            [&](Database& db) { return RollFolderChanges::folderLeft(db, outer, u"/scans/2024/RollB"_s); }},
+            [&](Database& db) { return RollFolderChanges::folderLeft(db, outer, u"/scans/2024/RollB"_s); }, {picks}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(change(c.leave), (QSet<qint64>{outer, picks}));
+        EXPECT_EQ(change(c.leave), c.changed);
         EXPECT_FALSE(photoOf(outer, file));
         EXPECT_FALSE(photoOf(picks, file));
         ASSERT_TRUE(photoOf(inner, file));
         EXPECT_EQ(photoOf(inner, file)->aperture, 2.0);
 
-        // Back: the outer roll brings back its own and the collection's.
+        // Back: the outer roll brings back the collection's; a file in a
+        // subfolder is none of its own.
         EXPECT_EQ(change([&](Database& db) { return RollFolderChanges::fileArrived(db, outer, file); }),
-            (QSet<qint64>{outer, picks}));
-        EXPECT_EQ(photoOf(outer, file)->id, outerPhoto);
+            (QSet<qint64>{picks}));
+        EXPECT_FALSE(photoOf(outer, file));
         EXPECT_EQ(photoOf(picks, file)->id, picksPhoto);
         EXPECT_EQ(photoOf(picks, file)->aperture, 8.0);
     }
@@ -155,7 +160,7 @@ TEST_F(DepartedPhotosTest, TheOuterRollsChangesLeaveTheInnerRollsPhotosAlone)
         return RollFolderChanges::folderRenamed(db, outer, u"/scans/2024/RollB"_s, u"/scans/2024/RollC"_s);
     });
     EXPECT_EQ(photoOf(inner, file)->id, innerPhoto);
-    EXPECT_EQ(photoOf(outer, u"/scans/2024/RollC/b1.jpg"_s)->id, outerPhoto);
+    EXPECT_FALSE(photoOf(outer, u"/scans/2024/RollC/b1.jpg"_s));
 }
 
 TEST_F(DepartedPhotosTest, ANameReturningElsewhereOrAfterADeletionInTheApplicationComesBackBlank)
@@ -235,33 +240,27 @@ TEST_F(DepartedPhotosTest, ASecondDepartureKeepsTheLatestValues)
     EXPECT_EQ(photoOf(roll, file)->aperture, 16.0);
 }
 
-TEST_F(DepartedPhotosTest, KeptValuesAreForgottenWhenOldWithTheirRollOrWithoutTheirModels)
+// Drives holding finished rolls are unplugged for months: what was kept
+// goes only with its roll.
+TEST_F(DepartedPhotosTest, KeptValuesStayWhileTheirRollExistsAndGoWithItOrWithoutTheirModels)
 {
     const qint64 roll = folderRoll(u"/scans/Roll/"_s);
     const qint64 gone = folderRoll(u"/scans/Deleted/"_s);
     const qint64 lens = addLens(u"Canon"_s, u"FD 50"_s);
-    giveValues(photoAt(roll, u"/scans/Roll/old.jpg"_s), lens, 2.8);
     giveValues(photoAt(roll, u"/scans/Roll/recent.jpg"_s), lens, 2.8);
     photoAt(gone, u"/scans/Deleted/x.jpg"_s);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addYears(-3);
     write([&](Database& db) {
         const QList<FilmPhoto> all = FilmPhoto::fetchAll(db);
         QList<qint64> ids;
         for (const FilmPhoto& photo : all)
             ids.append(*photo.id);
-        DepartedPhotos::remove(db, ids, now);
-        db.execute(u"UPDATE departedPhoto SET departedAt = ? WHERE url = '/scans/Roll/old.jpg'"_s,
-            {now.addDays(-DepartedPhotos::retentionDays - 1)});
-        db.execute(u"UPDATE departedPhoto SET departedAt = ? WHERE url = '/scans/Roll/recent.jpg'"_s,
-            {now.addDays(-DepartedPhotos::retentionDays + 1)});
+        DepartedPhotos::remove(db, ids, longAgo);
     });
-    EXPECT_EQ(kept(), 3);
+    EXPECT_EQ(kept(), 2);
 
     write([&](Database& db) { db.execute(u"DELETE FROM filmRoll WHERE id = ?"_s, {gone}); });
-    EXPECT_EQ(kept(), 2);
-    EXPECT_EQ(write([&](Database& db) { return DepartedPhotos::purge(db, now); }), 1);
     EXPECT_EQ(kept(), 1);
-    EXPECT_EQ(write([&](Database& db) { return DepartedPhotos::purge(db, now); }), 0);
 
     // A lens deleted meanwhile: the photo comes back without it.
     write([&](Database& db) { db.execute(u"DELETE FROM lens WHERE id = ?"_s, {lens}); });

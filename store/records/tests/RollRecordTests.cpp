@@ -548,28 +548,67 @@ TEST_F(RollFolder, refreshMirrorsTheFolderAndKeepsTheValuesOfUnchangedFiles)
     write([&](Database& db) { FilmRoll::collection(s("C"), FileSource::filmScanner).readDirectoryContents(db); });
 }
 
-TEST_F(RollFolder, refreshKeepsTheScansTheWatchAddedFromSubfolders)
+// A roll holds the scans directly in its folder. An earlier version's
+// folder watch added scans saved below it (exported copies in "web/"):
+// they leave the roll at a refresh, their values kept as for any file gone.
+TEST_F(RollFolder, refreshLetsTheScansOfSubfoldersLeaveWithTheirValuesKept)
 {
     image("top.jpg");
-    ASSERT_TRUE(QDir().mkpath(scans + s("/Selects")));
-    image("Selects/kept.jpg");
-    image("Selects/deleted.jpg");
+    ASSERT_TRUE(QDir().mkpath(scans + s("/web")));
+    image("web/top.jpg");
+    image("web/other.jpg");
     FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
     roll.id = storeRoll(roll);
     write([&](Database& db) { roll.readDirectoryContents(db); });
-    // As the folder watch adds a scan saved below the roll's folder.
-    storePhoto(*roll.id, scans + s("/Selects/kept.jpg"));
-    storePhoto(*roll.id, scans + s("/Selects/deleted.jpg"));
-    write([&](Database& db) {
-        db.execute(s("UPDATE filmPhoto SET aperture = 8 WHERE filename = 'kept'"));
-    });
+    EXPECT_EQ(filenames(*roll.id), QStringList{s("top")});
+    storePhoto(*roll.id, scans + s("/web/other.jpg"));
+    write([&](Database& db) { db.execute(s("UPDATE filmPhoto SET aperture = 8 WHERE filename = 'other'")); });
 
-    ASSERT_TRUE(QFile::remove(scans + s("/Selects/deleted.jpg")));
     write([&](Database& db) { roll.readDirectoryContents(db); });
-    EXPECT_EQ(filenames(*roll.id), (QStringList{s("kept"), s("top")}));
+    EXPECT_EQ(filenames(*roll.id), QStringList{s("top")});
     read([&](Database& db) {
-        EXPECT_EQ(db.scalar(s("SELECT aperture FROM filmPhoto WHERE filename = 'kept'")).toDouble(), 8.0);
+        EXPECT_EQ(db.scalar(s("SELECT aperture FROM departedPhoto WHERE filename = 'other'")).toDouble(), 8.0);
     });
+}
+
+// A roll of many scans (read through one look at the roll), renamed and
+// swapped while nothing watched, with new scans beside: each photo follows
+// its file at the refresh, and the new ones join.
+TEST_F(RollFolder, refreshOfManyScansFindsEachPhotoByItsFile)
+{
+    const auto name = [](int frame) { return QString::asprintf("f_%02d.jpg", frame); };
+    for (int frame = 1; frame <= 20; ++frame)
+        image(qPrintable(name(frame)));
+    FilmRoll roll = FilmRoll::forDirectory(scans, FileSource::filmScanner);
+    roll.id = storeRoll(roll);
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    write([&](Database& db) {
+        for (int frame = 1; frame <= 20; ++frame)
+            db.execute(s("UPDATE filmPhoto SET aperture = ? WHERE filename = ?"),
+                {frame, StoredPath::deletingPathExtension(name(frame))});
+    });
+    const auto rename = [&](const QString& from, const QString& to) {
+        ASSERT_TRUE(QFile::rename(scans + u'/' + from, scans + u'/' + to));
+    };
+    rename(name(3), s("renamed.jpg"));
+    rename(name(5), s("swap.jpg"));
+    rename(name(6), name(5));
+    rename(s("swap.jpg"), name(6));
+    image("f_30.jpg");
+
+    write([&](Database& db) { roll.readDirectoryContents(db); });
+    const auto apertureOf = [&](const char* filename) {
+        return read([&](Database& db) {
+            return db.scalar(s("SELECT aperture FROM filmPhoto WHERE filename = ?"), {s(filename)});
+        });
+    };
+    EXPECT_EQ(apertureOf("renamed").toInt(), 3);
+    EXPECT_EQ(apertureOf("f_05").toInt(), 6);
+    EXPECT_EQ(apertureOf("f_06").toInt(), 5);
+    EXPECT_EQ(apertureOf("f_07").toInt(), 7);
+    EXPECT_TRUE(apertureOf("f_30").isNull());
+    EXPECT_FALSE(apertureOf("f_03").isValid());
+    EXPECT_EQ(filenames(*roll.id).size(), 21);
 }
 
 TEST_F(RollFolder, refreshStepsEveryDatedRollThatGainedOrLostAPhoto)

@@ -1,0 +1,216 @@
+// Scans renamed while Rollkeep is closed, or renumbered through temporary
+// names while it watches, on real JPEG scans: each photo follows its file,
+// and the next write puts each photo's own values into its own picture.
+#include "EventLoopWaits.h"
+#include "FilmRollWriterFixture.h"
+#include "RollManager.h"
+#include "StoredPath.h"
+
+#include <QMap>
+
+#include <functional>
+
+namespace {
+
+// The pictures are told apart by their widths: frame N is 60 + N wide.
+int widthOf(int frame)
+{
+    return 60 + frame;
+}
+
+// Each frame's own aperture; the roll's is f/8.
+double apertureOf(int frame)
+{
+    static const double apertures[] = {1.4, 2.0, 2.8, 4.0, 5.6, 11.0};
+    return apertures[frame - 1];
+}
+
+class RenamedScansTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    void open() { manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s)); }
+    DatabaseQueue& queue() const { return manager->dbQueue(); }
+
+    // A roll of `count` frames named by `name`, each with its own aperture
+    // on a roll of f/8 and frame 2 with a pinned date.
+    void makeRoll(int count, const std::function<QString(int)>& name)
+    {
+        scans = folder.filePath(u"Scans"_s);
+        ASSERT_TRUE(QDir().mkpath(scans));
+        for (int frame = 1; frame <= count; ++frame) {
+            QImage image(widthOf(frame), 40, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            ASSERT_TRUE(image.save(scans + u'/' + name(frame), "JPEG"));
+        }
+        open();
+        roll = *awaitFuture(manager->addRoll(scans, FileSource::filmScanner)).id;
+        queue().write([&](Database& db) {
+            db.execute(u"UPDATE filmRoll SET aperture = 8, captureDate = ?, dateAdvance = 900 WHERE id = ?"_s,
+                {QDateTime(QDate(2024, 5, 1), QTime(14, 0), Qt::UTC), roll});
+            for (int frame = 1; frame <= count; ++frame) {
+                db.execute(u"UPDATE filmPhoto SET aperture = ? WHERE filmRollId = ? AND filename = ?"_s,
+                    {apertureOf(frame), roll, StoredPath::deletingPathExtension(name(frame))});
+            }
+            db.execute(u"UPDATE filmPhoto SET captureDate = ?, datePinned = 1 WHERE filmRollId = ? AND filename = ?"_s,
+                {pinned, roll, StoredPath::deletingPathExtension(name(2))});
+            FilmRoll::advanced({roll}, db);
+        });
+        for (int frame = 1; frame <= count; ++frame)
+            idOfFrame.insert(frame, photoAt(name(frame)).id.value_or(-1));
+    }
+
+    FilmPhoto photoAt(const QString& name)
+    {
+        const QList<FilmPhoto> found = queue().read([&](Database& db) {
+            return FilmPhoto::fetchAll(db, u"WHERE \"t\".\"filmRollId\" = ? AND \"t\".\"url\" = ?"_s,
+                {roll, scans + u'/' + name});
+        });
+        return found.value(0);
+    }
+
+    QStringList names()
+    {
+        QStringList found;
+        for (const FilmPhoto& photo : queue().read([&](Database& db) { return FilmRoll::fetchOne(db, roll)->images(db); }))
+            found.append(QFileInfo(photo.url).fileName());
+        found.sort();
+        return found;
+    }
+
+    // Changes are handled in order: once a marker written last has its
+    // photo, every rename before it has been handled.
+    void settle()
+    {
+        const QString marker = u"zz_marker_%1.jpg"_s.arg(++markers);
+        QImage(8, 8, QImage::Format_RGB32).save(scans + u'/' + marker, "JPEG");
+        ASSERT_TRUE(eventually([&] { return photoAt(marker).id.has_value(); })) << "the watch fell silent";
+        ASSERT_TRUE(QFile::remove(scans + u'/' + marker));
+        ASSERT_TRUE(eventually([&] { return !photoAt(marker).id; }));
+    }
+
+    // The file `name` holds frame `frame`'s picture, its photo is that
+    // frame's photo with its values, and once written, the file holds them.
+    void expectFrameAt(const QString& name, int frame)
+    {
+        SCOPED_TRACE(qPrintable(u"%1 holds frame %2"_s.arg(name).arg(frame)));
+        const FilmPhoto photo = photoAt(name);
+        EXPECT_EQ(photo.id, idOfFrame.value(frame));
+        EXPECT_EQ(photo.aperture, apertureOf(frame));
+        EXPECT_EQ(photo.datePinned, frame == 2);
+        if (frame == 2)
+            EXPECT_EQ(photo.captureDate, pinned);
+        const QJsonObject written = readBack(scans + u'/' + name);
+        EXPECT_EQ(number(written[u"File:ImageWidth"_s]), widthOf(frame));
+        if (writtenOnce) {
+            EXPECT_DOUBLE_EQ(number(written[u"EXIF:FNumber"_s]), apertureOf(frame));
+            if (frame == 2)
+                EXPECT_EQ(written[u"EXIF:DateTimeOriginal"_s].toString(), exifDate(pinned));
+        }
+    }
+
+    void write()
+    {
+        FilmRollWriter writer(roll);
+        ASSERT_NO_THROW(awaitFuture(writer.writeMetadata(queue())));
+        writtenOnce = true;
+    }
+
+    static void rename(const QString& folderPath, const QString& from, const QString& to)
+    {
+        ASSERT_TRUE(QFile::rename(folderPath + u'/' + from, folderPath + u'/' + to)) << qPrintable(from);
+    }
+
+    const QDateTime pinned{QDate(2024, 6, 15), QTime(18, 30), Qt::UTC};
+    QTemporaryDir folder;
+    PrivateRuntimeFolder runtime;
+    std::unique_ptr<RollManager> manager;
+    QString scans;
+    qint64 roll = 0;
+    QMap<int, qint64> idOfFrame;
+    int markers = 0;
+    bool writtenOnce = false;
+};
+
+QString cameraName(int frame)
+{
+    return u"IMG_%1.jpg"_s.arg(frame, 4, 10, QLatin1Char('0'));
+}
+
+QString rollName(int frame)
+{
+    return u"Roll12_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0'));
+}
+
+// A file manager's batch rename while Rollkeep is closed, after a write
+// gave every scan a new inode (exiftool writes through a copy): at the next
+// start each photo is found under its file's new name with its values, and
+// the next write puts them into the right pictures.
+TEST_F(RenamedScansTest, ScansRenamedWhileClosedAfterAWriteKeepTheirValues)
+{
+    makeRoll(6, cameraName);
+    write();
+    manager.reset();
+    for (int frame = 1; frame <= 6; ++frame)
+        rename(scans, cameraName(frame), rollName(frame));
+
+    open();
+    QStringList expected;
+    for (int frame = 1; frame <= 6; ++frame)
+        expected.append(rollName(frame));
+    ASSERT_TRUE(eventually([&] { return names() == expected; }));
+    write();
+    for (int frame = 1; frame <= 6; ++frame)
+        expectFrameAt(rollName(frame), frame);
+}
+
+// A roll renumbered the other way round while watched, as bulk renamers do
+// it: every frame to a temporary name first, then to its new number. The
+// temporary names are scans' names, or names the roll ignores ("temp…").
+TEST_F(RenamedScansTest, ARollRenumberedThroughTemporaryNamesKeepsEachValueOnItsPicture)
+{
+    const auto frameName = [](int frame) { return u"frame_%1.jpg"_s.arg(frame); };
+    makeRoll(4, frameName);
+    for (const QString& temporary : {u"tmp_rename_%1.jpg"_s, u"temp_%1.jpg"_s}) {
+        SCOPED_TRACE(qPrintable(temporary));
+        // Which frame each name holds now.
+        QMap<int, int> frameAt;
+        for (int number = 1; number <= 4; ++number)
+            frameAt[number] = number;
+        if (temporary.startsWith(u"temp"_s)) {
+            for (int number = 1; number <= 4; ++number)
+                frameAt[number] = 5 - number;
+        }
+        for (int number = 1; number <= 4; ++number)
+            rename(scans, frameName(number), temporary.arg(number));
+        for (int number = 1; number <= 4; ++number)
+            rename(scans, temporary.arg(number), frameName(5 - number));
+        settle();
+        ASSERT_EQ(names(), (QStringList{frameName(1), frameName(2), frameName(3), frameName(4)}));
+        for (int number = 1; number <= 4; ++number)
+            expectFrameAt(frameName(5 - number), frameAt[number]);
+    }
+    write();
+    // After both renumberings every frame is back under its first name.
+    for (int number = 1; number <= 4; ++number)
+        expectFrameAt(frameName(number), number);
+}
+
+// A swap through a temporary name (A to tmp, B to A, tmp to B), twice in a
+// row, before the watch handles any of it.
+TEST_F(RenamedScansTest, ASwapMovesEachValueWithItsPicture)
+{
+    makeRoll(3, rollName);
+    const QString a = rollName(1);
+    const QString b = rollName(3);
+    rename(scans, a, u"swap.jpg"_s);
+    rename(scans, b, a);
+    rename(scans, u"swap.jpg"_s, b);
+    settle();
+    write();
+    expectFrameAt(a, 3);
+    expectFrameAt(b, 1);
+    expectFrameAt(rollName(2), 2);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "PhotoIdentities.h"
+
+#include "Database.h"
+#include "SqlStatement.h"
+
+namespace PhotoIdentities {
+
+namespace {
+
+const QString selection = QStringLiteral("SELECT \"id\", \"url\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\" "
+                                         "FROM \"filmPhoto\" WHERE \"filmRollId\" = ?1 ");
+
+std::optional<Stored> first(Database& database, const QString& condition, const QVariantList& values)
+{
+    std::optional<Stored> found;
+    database.forEachRow(selection + condition + QStringLiteral(" LIMIT 1"), values, [&](const SqlStatement& row) {
+        found = Stored{row.requiredInt64(0), row.requiredText(1), fromRow(row, 2)};
+    });
+    return found;
+}
+
+} // namespace
+
+QVariantList columnValues(const std::optional<FileIdentity>& identity)
+{
+    if (!identity)
+        return {QVariant(), QVariant(), QVariant(), QVariant()};
+    if (!identity->stable)
+        return {QVariant(), QVariant(), identity->size, identity->modified};
+    return {identity->device, identity->inode, identity->size, identity->modified};
+}
+
+std::optional<FileIdentity> fromRow(const SqlStatement& row, int first)
+{
+    const std::optional<qint64> size = row.int64(first + 2);
+    if (!size)
+        return std::nullopt;
+    const std::optional<qint64> device = row.int64(first);
+    const std::optional<qint64> inode = row.int64(first + 1);
+    FileIdentity identity;
+    identity.size = *size;
+    identity.modified = row.int64(first + 3).value_or(0);
+    identity.stable = device && inode;
+    identity.device = device.value_or(0);
+    identity.inode = inode.value_or(0);
+    return identity;
+}
+
+void record(Database& database, qint64 photoID, const std::optional<FileIdentity>& identity)
+{
+    QVariantList values = columnValues(identity);
+    values.append(photoID);
+    database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"fileDevice\" = ?, \"fileInode\" = ?, "
+                                    "\"fileSize\" = ?, \"fileModified\" = ? WHERE \"id\" = ?"),
+        values);
+}
+
+void recordAt(Database& database, qint64 roll, const QString& url, const std::optional<FileIdentity>& identity)
+{
+    QVariantList values = columnValues(identity);
+    values << roll << url;
+    database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"fileDevice\" = ?, \"fileInode\" = ?, \"fileSize\" = ?, "
+                                    "\"fileModified\" = ? WHERE \"filmRollId\" = ? AND \"url\" = ?"),
+        values);
+}
+
+std::optional<Stored> photoAt(Database& database, qint64 roll, const QString& url)
+{
+    return first(database, QStringLiteral("AND \"url\" = ?2"), {roll, url});
+}
+
+std::optional<Stored> photoOf(Database& database, qint64 roll, const FileIdentity& identity)
+{
+    if (!identity.stable)
+        return std::nullopt;
+    return first(database,
+        QStringLiteral("AND \"fileInode\" = ?2 AND \"fileDevice\" = ?3 AND \"fileSize\" = ?4 AND \"fileModified\" = ?5"),
+        {roll, identity.inode, identity.device, identity.size, identity.modified});
+}
+
+QList<Stored> ofRoll(Database& database, qint64 roll)
+{
+    QList<Stored> photos;
+    database.forEachRow(selection, {roll}, [&](const SqlStatement& row) {
+        photos.append(Stored{row.requiredInt64(0), row.requiredText(1), fromRow(row, 2)});
+    });
+    return photos;
+}
+
+} // namespace PhotoIdentities
