@@ -233,8 +233,8 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(4), &migrateV5);
         m.registerMigration(knownMigrations.at(5), &migrateV6);
         m.registerMigration(knownMigrations.at(6), &migrateV7);
-                                  QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays"),
-                                  QStringLiteral("v9_FileIdentity")};
+        m.registerMigration(knownMigrations.at(7), &CalendarDayAdvances::migrate);
+        m.registerMigration(knownMigrations.at(8), &migrateV9);
         return m;
     }();
     return migrator;

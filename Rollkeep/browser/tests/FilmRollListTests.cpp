@@ -136,6 +136,9 @@ private Q_SLOTS:
             return rows.isEmpty() ? std::nullopt : list.model()->rollID(rows.first());
         };
         QTRY_COMPARE_WITH_TIMEOUT(selectedRow(), second.id, waitLimit);
+        // The folder rolls' section is fetched on its own.
+        QTRY_COMPARE_WITH_TIMEOUT(titles(*list.model(), FilmRollListModel::Section::folders),
+                                  QStringList{u"Beach Day"_s}, waitLimit);
 
         // From elsewhere to the list.
         catalogue.activity->setSelectedRollID(beach.id);
