@@ -40,14 +40,14 @@ void waitUntil(qint64 until, const std::atomic<bool>& interrupted)
 QList<FileError> ScanReadiness::begin(const QStringList& paths, const std::atomic<bool>& interrupted)
 {
     const qint64 settle = std::chrono::nanoseconds(settleTime).count();
-    QHash<QString, ScanState> seen;
-    QHash<QString, ScanState> recent;
+    QHash<QString, FileIdentity> seen;
+    QHash<QString, FileIdentity> recent;
     QList<FileError> leftAlone;
     const qint64 now = nowNanoseconds();
     {
         std::lock_guard lock(m_mutex);
         for (const QString& path : paths) {
-            const std::optional<ScanState> state = ScanState::of(path);
+            const std::optional<FileIdentity> state = FileIdentity::of(path);
             if (!state)
                 continue;
             const auto own = m_written.constFind(path);
@@ -67,13 +67,13 @@ QList<FileError> ScanReadiness::begin(const QStringList& paths, const std::atomi
 
     if (!recent.isEmpty()) {
         qint64 until = now;
-        for (const ScanState& state : std::as_const(recent))
+        for (const FileIdentity& state : std::as_const(recent))
             until = std::max(until, state.modified + settle);
         qCInfo(lcFilmRollWriter, "Waiting %lld ms for %lld scans changed a moment ago",
             static_cast<long long>((until - now) / 1000000), static_cast<long long>(recent.size()));
         waitUntil(until, interrupted);
         for (auto scan = recent.cbegin(); scan != recent.cend(); ++scan) {
-            if (ScanState::of(scan.key()) != scan.value() || FileSystemStream::isBeingWritten(scan.key()))
+            if (FileIdentity::of(scan.key()) != scan.value() || FileSystemStream::isBeingWritten(scan.key()))
                 leftAlone.append(beingWritten(scan.key()));
             else
                 seen.insert(scan.key(), scan.value());
@@ -101,7 +101,7 @@ QList<FileError> ScanReadiness::begin(const QStringList& paths, const std::atomi
 
 std::optional<FileError> ScanReadiness::check(const QString& path) const
 {
-    std::optional<ScanState> seen;
+    std::optional<FileIdentity> seen;
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_seen.constFind(path);
@@ -109,7 +109,7 @@ std::optional<FileError> ScanReadiness::check(const QString& path) const
             return std::nullopt;
         seen = *found;
     }
-    const std::optional<ScanState> now = ScanState::of(path);
+    const std::optional<FileIdentity> now = FileIdentity::of(path);
     if (!now)
         return std::nullopt;
     if (*now != *seen || FileSystemStream::isBeingWritten(path)) {
@@ -121,7 +121,7 @@ std::optional<FileError> ScanReadiness::check(const QString& path) const
 
 void ScanReadiness::written(const QString& path)
 {
-    const std::optional<ScanState> state = ScanState::of(path);
+    const std::optional<FileIdentity> state = FileIdentity::of(path);
     std::lock_guard lock(m_mutex);
     if (state)
         m_written.insert(path, *state);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileError.h"
-#include "ScanState.h"
+#include "FileIdentity.h"
 
 #include <QHash>
 #include <QList>
@@ -51,7 +51,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     // Each scan as the current write found it.
-    QHash<QString, ScanState> m_seen;
+    QHash<QString, FileIdentity> m_seen;
     // Each scan as this writer's last write of it left it.
-    QHash<QString, ScanState> m_written;
+    QHash<QString, FileIdentity> m_written;
 };
