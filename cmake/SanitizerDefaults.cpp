@@ -8,9 +8,12 @@ extern "C" {
 // intercept_tls_get_addr=0: this compiler's sanitizer misreads the dynamic
 // thread-local blocks of this C library, and its leak check then dies at
 // exit ("Tracer caught signal 11" on a bogus range) instead of reporting.
+// No strict_string_checks: the X keyboard library hands strndup() a bounded
+// name that has no terminating NUL, as strndup() allows, and the stricter
+// check stops the application on any display but the offscreen one.
 const char* __asan_default_options()
 {
-    return "detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0";
+    return "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0";
 }
 
 const char* __lsan_default_options()
