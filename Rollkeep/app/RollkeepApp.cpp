@@ -6,6 +6,7 @@
 #include "CatalogueFile.h"
 #include "CatalogueLocation.h"
 #include "CommandShortcuts.h"
+#include "ScreenFit.h"
 #include "ContentView.h"
 #include "CustomsManager.h"
 #include "Database.h"
@@ -166,6 +167,8 @@ void RollkeepApp::createActions()
     // The windows' commands run from their shortcuts whatever field has the
     // focus, a date field's "end of line" Ctrl+E included.
     CommandShortcuts::install();
+    // Every window opens inside the available area of its screen.
+    ScreenFit::install();
     m_showMainWindowAction = new QAction(u"Rollkeep"_s, this);
     m_showMainWindowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(m_showMainWindowAction, &QAction::triggered, this, &RollkeepApp::showMainWindow);

@@ -3,16 +3,22 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include <utility>
+
 CommittingLineEdit::CommittingLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_edited = true;
+        m_retyped = m_retyped || text.isEmpty();
+    });
     connect(this, &QLineEdit::returnPressed, this, &CommittingLineEdit::returnPressedInField);
 }
 
 void CommittingLineEdit::showText(const QString& text)
 {
     m_edited = false;
+    m_retyped = false;
     m_shownText = text;
     if (text != this->text())
         setText(text);
@@ -21,6 +27,7 @@ void CommittingLineEdit::showText(const QString& text)
 void CommittingLineEdit::returnPressedInField()
 {
     m_edited = false;
+    m_retyped = false;
     Q_EMIT commitRequested();
 }
 
@@ -43,8 +50,21 @@ bool CommittingLineEdit::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
+bool CommittingLineEdit::replacesWholeText(const QKeyEvent& key) const
+{
+    if (text().isEmpty() || selectedText() != text())
+        return false;
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.key() == Qt::Key_Backspace
+        || key.key() == Qt::Key_Delete)
+        return true;
+    const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !key.text().isEmpty() && key.text().at(0).isPrint() && !(key.modifiers() & commandKeys);
+}
+
 void CommittingLineEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (!isReadOnly() && replacesWholeText(*event))
+        m_retyped = true;
     if (m_edited && isPlainEscape(event)) {
         showText(m_shownText);
         Q_EMIT editCancelled();
@@ -60,12 +80,15 @@ void CommittingLineEdit::focusOutEvent(QFocusEvent* event)
     // focus does next (select other photos, close a sheet) comes after the
     // write of the records this field was made for.
     // A popup (the field's own context menu) leaves the editing going on.
-    // An edit that ends on the text shown (a digit typed and taken back)
-    // means nothing: committed, it would give that text to every record the
-    // field stands for, the ones that show other values too.
+    // An edit that ends on the text shown without having replaced it (a
+    // digit typed and taken back) means nothing: committed, it would give
+    // that text to every record the field stands for, the ones that show
+    // other values too. The text shown typed anew is the user's choice of
+    // that value for all of them.
     if (m_edited && event->reason() != Qt::PopupFocusReason) {
         m_edited = false;
-        if (text() != m_shownText)
+        const bool retyped = std::exchange(m_retyped, false);
+        if (text() != m_shownText || retyped)
             Q_EMIT commitRequested();
         else
             Q_EMIT editCancelled();

@@ -4,10 +4,16 @@
 
 // A text field that commits what it shows: on Return, always, and on losing
 // the keyboard focus after the user edited its text into another text than
-// the one shown. Focus merely passing through, or an edit that ends on the
-// text shown (typed and taken back), commits nothing, so a value shown but
-// never changed is never written back. Programmatic text changes do not
-// count as edits. No validator: Return always reaches it.
+// the one shown, or typed it anew over the whole of it (selected and typed
+// over, or emptied). Retyping the text shown is a change: where the field
+// stands for several records that differ, it gives them all that value. The
+// receiver compares the committed text with its records as values, so a
+// text in other digits ("5.6" for "f/5.6") changes only records that do not
+// hold that value. Focus merely passing through, or an edit that ends on the
+// text shown without replacing it (a digit typed and taken back), commits
+// nothing, so a value shown but never changed is never written back.
+// Programmatic text changes do not count as edits. No validator: Return
+// always reaches it.
 //
 // Escape takes an edit back: the text shown before it returns and nothing is
 // committed, then or when the focus leaves. Without an edit Escape is left
@@ -42,7 +48,12 @@ protected:
 
 private:
     void returnPressedInField();
+    // Whether the key replaces the whole text: typed or deleted over a
+    // selection of all of it.
+    bool replacesWholeText(const QKeyEvent& key) const;
 
     bool m_edited = false;
+    // The edit replaced the whole text shown at least once.
+    bool m_retyped = false;
     QString m_shownText;
 };

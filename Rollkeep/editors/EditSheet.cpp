@@ -1,6 +1,7 @@
 #include "EditSheet.h"
 
 #include "DatabaseQueue.h"
+#include "ScrollingContent.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -39,7 +40,9 @@ EditSheet::EditSheet(DatabaseQueue& queue, bool removeOnCancel, Category logCate
 
 void EditSheet::setContent(QWidget* content)
 {
-    m_layout->insertWidget(0, content, 1);
+    // Scrolls where the screen is smaller than the form (a large scale
+    // factor on a laptop), so Save and Cancel stay on the screen.
+    m_layout->insertWidget(0, new ScrollingContent(content), 1);
 }
 
 void EditSheet::updateSaveEnabled()

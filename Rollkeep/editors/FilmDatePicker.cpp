@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DatingWrites.h"
 #include "LabelledView.h"
+#include "TypedDateTimeEdit.h"
 #include "WheelGuard.h"
 
 #include <QCheckBox>
@@ -57,7 +58,7 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     , m_enabled(enabled)
     , m_dateWasSet(enabled)
     , m_toggle(new QCheckBox)
-    , m_dateControl(new QDateTimeEdit)
+    , m_dateControl(new TypedDateTimeEdit)
 {
     m_toggle->setAccessibleName(tr("Enabled"));
     m_toggle->setChecked(m_enabled);

@@ -4,6 +4,7 @@
 #include "FilmDatePicker.h"
 #include "TableRecord.h"
 #include "TimeIntervalPicker.h"
+#include "TypedDateTimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,10 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -400,6 +404,121 @@ private Q_SLOTS:
             QTRY_COMPARE(m_records->photo(id).captureDate, std::optional(utc("2024-05-01T10:02:00Z")));
         for (qint64 id : selected)
             QVERIFY(m_records->photo(id).datePinned);
+    }
+
+    // A date typed whole over the field, in the form the field shows, is the
+    // date stored; a text that is no date is refused where the user sees it
+    // and the old date stays. Each row in the locale whose form it uses.
+    void aDateTypedWholeIsTheDateStored_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime refused;
+        const auto local = [](int year, int month, int day, int hour, int minute) {
+            return QDateTime(QDate(year, month, day), QTime(hour, minute));
+        };
+        QTest::newRow("en_US, as shown") << "en_US" << "3/27/2026 10:00 AM" << local(2026, 3, 27, 10, 0);
+        QTest::newRow("en_US, afternoon, lower case") << "en_US" << "12/5/2025 4:35 pm" << local(2025, 12, 5, 16, 35);
+        QTest::newRow("en_US, cut short") << "en_US" << "3/27/2026 10:00 A" << refused;
+        QTest::newRow("en_US, a two-digit year") << "en_US" << "3/27/26 10:00 AM" << refused;
+        QTest::newRow("en_GB, as shown") << "en_GB" << "28/02/2024 10:00" << local(2024, 2, 28, 10, 0);
+        QTest::newRow("en_GB, one-digit month") << "en_GB" << "28/2/2024 20:24" << local(2024, 2, 28, 20, 24);
+        QTest::newRow("en_GB, no such day") << "en_GB" << "31/02/2024 10:00" << refused;
+        QTest::newRow("en_GB, words") << "en_GB" << "tomorrow" << refused;
+        QTest::newRow("de_DE, as shown") << "de_DE" << "01.11.1999 07:05" << local(1999, 11, 1, 7, 5);
+        QTest::newRow("de_DE, short numbers") << "de_DE" << "1.6.2001 9:30" << local(2001, 6, 1, 9, 30);
+        QTest::newRow("de_DE, the US form") << "de_DE" << "3/27/2026 10:00" << refused;
+    }
+
+    void aDateTypedWholeIsTheDateStored()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, expected);
+        QLocale::setDefault(QLocale(locale));
+        auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+
+        const QDateTime before = utc("2020-07-14T09:15:42Z");
+        std::optional<QDateTime> stored = before;
+        QList<std::optional<QDateTime>> writes;
+        Binding<std::optional<QDateTime>> binding([&] { return stored; },
+            [&](const std::optional<QDateTime>& value) {
+                stored = value;
+                writes << value;
+            });
+        QWidget window;
+        auto* picker = new FilmDatePicker(binding, true, &window);
+        auto* elsewhere = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(picker);
+        layout->addWidget(elsewhere);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* control = qobject_cast<TypedDateTimeEdit*>(picker->dateControl());
+        QVERIFY(control);
+        QSignalSpy refusals(control, &TypedDateTimeEdit::textRefused);
+        const QString shownBefore = control->text();
+
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, typed);
+        QCOMPARE(control->text(), typed);
+        QTest::keyClick(control, Qt::Key_Return);
+
+        if (expected.isValid()) {
+            // The minutes typed; the seconds the date had, which the field
+            // does not show, stay.
+            const QDateTime meant = expected.addSecs(42).toUTC();
+            QCOMPARE(writes, (QList<std::optional<QDateTime>> { meant }));
+            QCOMPARE(control->dateTime(), expected);
+            QVERIFY(refusals.isEmpty());
+        } else {
+            QVERIFY(writes.isEmpty());
+            QCOMPARE(stored, std::optional(before));
+            QCOMPARE(control->text(), shownBefore);
+            QCOMPARE(refusals.size(), 1);
+            QVERIFY2(control->toolTip().contains(typed.simplified()), qPrintable(control->toolTip()));
+        }
+        // Leaving the field afterwards writes nothing more.
+        const qsizetype written = writes.size();
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!control->hasFocus());
+        QCOMPARE(writes.size(), written);
+    }
+
+    // Typing into a section and the arrow keys step the date as before;
+    // Escape takes a whole typing back.
+    void sectionsAndArrowKeysStillWork()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        std::optional<QDateTime> stored = QDateTime(QDate(2024, 2, 28), QTime(10, 0)).toUTC();
+        Binding<std::optional<QDateTime>> binding([&] { return stored; },
+            [&](const std::optional<QDateTime>& value) { stored = value; });
+        FilmDatePicker picker(binding, true);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        auto* control = qobject_cast<TypedDateTimeEdit*>(picker.dateControl());
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+        control->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(control, Qt::Key_Up);
+        QCOMPARE(stored, std::optional(QDateTime(QDate(2024, 2, 29), QTime(10, 0)).toUTC()));
+
+        control->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(control, QStringLiteral("2023"));
+        QTest::keyClick(control, Qt::Key_Return);
+        QCOMPARE(stored, std::optional(QDateTime(QDate(2023, 2, 28), QTime(10, 0)).toUTC()));
+
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, QStringLiteral("01/01/2000"));
+        QVERIFY(control->isTypingWhole());
+        QTest::keyClick(control, Qt::Key_Escape);
+        QVERIFY(!control->isTypingWhole());
+        QCOMPARE(control->text(), QStringLiteral("28/02/2023 10:00"));
+        QCOMPARE(stored, std::optional(QDateTime(QDate(2023, 2, 28), QTime(10, 0)).toUTC()));
     }
 
     // A roll deleted while its picker is shown is not stored again.

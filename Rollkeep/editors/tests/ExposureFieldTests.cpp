@@ -228,7 +228,7 @@ private Q_SLOTS:
     // value is written to every photo that does not hold it already, and a
     // photo whose stored value is shown as that value (f/2.8 for 2.8284)
     // keeps its own digits. Return commits the text as it stands; leaving
-    // commits only a text other than the one shown.
+    // commits a text other than the one shown, or the one shown typed anew.
     void aCommittedValueGoesToEveryPhotoNotShowingIt_data()
     {
         QTest::addColumn<QList<double>>("stored");
@@ -239,8 +239,13 @@ private Q_SLOTS:
         const QList<double> differing { 2.8284, 8 };
         QTest::newRow("differing, the shown value typed again, Return")
             << differing << QStringList { all, QStringLiteral("f/2.8") } << true << QList<double> { 2.8284, 2.8 };
+        // Typed anew, the value shown is the user's choice for every photo.
         QTest::newRow("differing, the shown text typed again, then out")
-            << differing << QStringList { all, QStringLiteral("f/2.8") } << false << differing;
+            << differing << QStringList { all, QStringLiteral("f/2.8") } << false << QList<double> { 2.8284, 2.8 };
+        QTest::newRow("equal, the shown text typed again, then out")
+            << QList<double> { 8, 8 } << QStringList { all, QStringLiteral("f/8") } << false << QList<double> { 8, 8 };
+        QTest::newRow("equal, the shown value in other digits, then out")
+            << QList<double> { 8, 8 } << QStringList { all, QStringLiteral("8.0") } << false << QList<double> { 8, 8 };
         QTest::newRow("differing, Return on the text shown")
             << differing << QStringList() << true << QList<double> { 2.8284, 2.8 };
         QTest::newRow("differing, a digit typed and taken back, then out, writes nothing")
