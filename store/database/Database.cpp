@@ -145,6 +145,36 @@ void Database::useRollbackJournal()
     }
 }
 
+void Database::onLogCommit(std::function<void()> committed)
+{
+    m_logCommitted = std::move(committed);
+    sqlite3_wal_hook(m_connection, m_logCommitted ? &Database::noteLogCommit : nullptr, this);
+}
+
+int Database::noteLogCommit(void* self, sqlite3*, const char*, int)
+{
+    static_cast<Database*>(self)->m_logCommitted();
+    return SQLITE_OK;
+}
+
+bool Database::checkpointLog()
+{
+    // A connection opens the log only as it first reads the file; until
+    // then a checkpoint finds no log and reports nothing to copy.
+    scalar(QStringLiteral("PRAGMA schema_version"));
+    int logFrames = 0;
+    int copiedFrames = 0;
+    const int rc
+        = sqlite3_wal_checkpoint_v2(m_connection, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+    // Busy: another connection is copying or the log is being reset.
+    if (rc == SQLITE_BUSY)
+        return false;
+    if (rc != SQLITE_OK)
+        throwError(m_connection, rc);
+    // Both are -1 where the file keeps no log.
+    return copiedFrames == logFrames;
+}
+
 bool Database::isStorageFailure(int resultCode)
 {
     switch (resultCode & 0xff) {
