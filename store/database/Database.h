@@ -74,7 +74,8 @@ public:
     // Switches the file to write-ahead logging, so that readers on other
     // connections go on beside a writer and beside each other; false when
     // the file keeps its rollback journal (opened read-only, or a file
-    // system without the shared memory the log needs).
+    // system without the shared memory the log needs). In the log a commit
+    // does not wait for the disk; a checkpoint does (see Database.cpp).
     bool useWriteAheadLog();
     // Folds the log back into the file and returns it to its rollback
     // journal, as the file is kept between runs; left as it is while
