@@ -58,6 +58,24 @@ std::span<const PhotoMetadata> spanOf(const QList<PhotoMetadata>& photos)
     return { photos.constData(), size_t(photos.size()) };
 }
 
+// The rows of `after` whose values differ from the row in the same place of
+// `before`, when both hold the same photos in the same places; none
+// otherwise. For a long list this runs beside the sort, off the GUI thread,
+// which then only swaps the rows in and names the changed ones.
+std::optional<std::vector<int>> changedInPlace(const Rows& before, const Rows& after)
+{
+    if (before.size() != after.size())
+        return std::nullopt;
+    std::vector<int> changed;
+    for (size_t row = 0; row < after.size(); ++row) {
+        if (before[row].id != after[row].id)
+            return std::nullopt;
+        if (!(before[row] == after[row]))
+            changed.push_back(int(row));
+    }
+    return changed;
+}
+
 } // namespace
 
 void PhotoTableModel::setPhotos(const QList<PhotoMetadata>& photos)
@@ -91,24 +109,59 @@ void PhotoTableModel::arrange()
     // query's, or the rows shown, which a change in place meanwhile copies
     // first); its one copy is the sorted rows. Bound to the model: a sort
     // that ends after the table is gone is dropped.
-    auto sort = [order = m_order](std::span<const PhotoMetadata> photos) {
-        return std::make_shared<Rows>(sortedRowsInParallel(photos, order));
+    // The rows shown are compared with the sorted ones there too, for the
+    // common case of a new list of the same photos in the same order.
+    const bool sameOrder = m_order == m_shownOrder;
+    auto sort = [order = m_order, sameOrder](std::span<const PhotoMetadata> photos,
+                    std::shared_ptr<const Rows> shown) {
+        Arrangement arrangement { std::make_shared<Rows>(sortedRowsInParallel(photos, order)), {}, {} };
+        if (sameOrder) {
+            arrangement.changedInPlace = changedInPlace(*shown, *arrangement.rows);
+            arrangement.comparedWith = std::move(shown);
+        }
+        return arrangement;
     };
-    QFuture<std::shared_ptr<Rows>> sorted = m_waiting
-        ? QtConcurrent::run([sort, photos = *m_waiting] { return sort(spanOf(photos)); })
-        : QtConcurrent::run([sort, rows = std::shared_ptr<const Rows>(m_photos)] {
-              return sort(std::span<const PhotoMetadata>(*rows));
-          });
-    whenFinished(this, sorted, [this, generation, order = m_order](QFuture<std::shared_ptr<Rows>> done) {
+    std::shared_ptr<const Rows> shown = m_photos;
+    QFuture<Arrangement> sorted = m_waiting
+        ? QtConcurrent::run([sort, photos = *m_waiting, shown] { return sort(spanOf(photos), shown); })
+        : QtConcurrent::run([sort, shown] { return sort(std::span<const PhotoMetadata>(*shown), shown); });
+    whenFinished(this, sorted, [this, generation, order = m_order](QFuture<Arrangement> done) {
         // A later list or order is on its way.
         if (generation != m_generation || done.isCanceled() || done.resultCount() == 0)
             return;
         m_shownGeneration = generation;
         // Let go of the query's list, so its next change needs no copy.
         m_waiting.reset();
-        apply(done.takeResult(), order);
+        Arrangement arrangement = done.takeResult();
+        // The rows shown cannot have changed since: every change goes
+        // through a generation, and a later one would have dropped this.
+        if (arrangement.changedInPlace && arrangement.comparedWith == m_photos && order == m_shownOrder) {
+            arrangement.comparedWith.reset();
+            replaceInPlace(std::move(arrangement.rows), *arrangement.changedInPlace);
+        } else {
+            arrangement.comparedWith.reset();
+            apply(std::move(arrangement.rows), order);
+        }
         Q_EMIT arranged();
     });
+}
+
+void PhotoTableModel::replaceInPlace(std::shared_ptr<Rows> rows, const std::vector<int>& changedRows)
+{
+    release(std::exchange(m_photos, std::move(rows)));
+    announceChanged(changedRows);
+}
+
+void PhotoTableModel::announceChanged(const std::vector<int>& changedRows)
+{
+    // A run of neighbours at a time: a write to every photo is one signal.
+    for (size_t first = 0; first < changedRows.size();) {
+        size_t last = first;
+        while (last + 1 < changedRows.size() && changedRows[last + 1] == changedRows[last] + 1)
+            ++last;
+        Q_EMIT dataChanged(index(changedRows[first], 0), index(changedRows[last], columns - 1));
+        first = last + 1;
+    }
 }
 
 PhotoTableModel::Rows& PhotoTableModel::ownRows()
@@ -158,20 +211,13 @@ void PhotoTableModel::apply(std::shared_ptr<Rows> rows, const PhotoSortOrder& or
         void beginMove(int from, int to) { model.beginMoveRows({}, from, from, {}, to); }
         void endMove() { model.endMoveRows(); }
         // Rows before the one being brought up to date keep their places,
-        // so the changed ones are announced at the end, a run of
-        // neighbours at a time: a write to every photo is one signal.
+        // so the changed ones are announced at the end.
         void changed(int row) { changedRows.push_back(row); }
         std::vector<int> changedRows;
     } hooks { *this, {} };
     updateKeyedRows(ownRows(), *rows, hooks);
     release(std::move(rows));
-    for (size_t first = 0; first < hooks.changedRows.size();) {
-        size_t last = first;
-        while (last + 1 < hooks.changedRows.size() && hooks.changedRows[last + 1] == hooks.changedRows[last] + 1)
-            ++last;
-        Q_EMIT dataChanged(index(hooks.changedRows[first], 0), index(hooks.changedRows[last], columns - 1));
-        first = last + 1;
-    }
+    announceChanged(hooks.changedRows);
 }
 
 void PhotoTableModel::reorder(std::shared_ptr<Rows> rows)

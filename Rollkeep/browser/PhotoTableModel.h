@@ -79,9 +79,21 @@ Q_SIGNALS:
     void arranged();
 
 private:
+    // A long list's rows as a worker sorted them, and which rows differ
+    // from the rows shown when it began (`comparedWith`), where those hold
+    // the same photos in the same places.
+    struct Arrangement {
+        std::shared_ptr<Rows> rows;
+        std::shared_ptr<const Rows> comparedWith;
+        std::optional<std::vector<int>> changedInPlace;
+    };
+
     // Sorts the photos waiting to be shown, else the rows shown.
     void arrange();
     void apply(std::shared_ptr<Rows> rows, const PhotoSortOrder& order);
+    // Puts in rows that hold the same photos in the same places.
+    void replaceInPlace(std::shared_ptr<Rows> rows, const std::vector<int>& changedRows);
+    void announceChanged(const std::vector<int>& changedRows);
     void reorder(std::shared_ptr<Rows> rows);
     // The rows, for a change in place; copied first while a sort still
     // reads them.

@@ -117,6 +117,20 @@ void Database::refuseIfMoved()
         throwFailure(m_connection, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY_DBMOVED)), SQLITE_READONLY_DBMOVED);
 }
 
+// Switching between the rollback journal and the log changes two bytes of
+// the file's header, in its first sector, and writes the rest of the first
+// page back as it was: nothing a power loss could tear. Nor need the new
+// header reach the disk before the next commit: SQLite reads a log it finds
+// beside the file whatever the header says, and the first checkpoint syncs
+// the file. So the switches do not wait for the disk, which on a busy disk
+// cost the catalogue's open and close some 20 ms each.
+//
+// In the log, a commit does not wait for the disk either (synchronous =
+// NORMAL): that wait was the longest part of an edit made on the GUI
+// thread. A power loss (not a crash of the program) may then cost the
+// commits since the last checkpoint, which comes within about a second
+// (LogCheckpointer) and syncs the log and the file; the file is never
+// damaged by it.
 bool Database::useWriteAheadLog()
 {
     if (isReadOnly())
@@ -125,12 +139,21 @@ bool Database::useWriteAheadLog()
     // where the log cannot be kept; it fails where the log's files cannot be
     // made beside the catalogue (a folder that refuses new files), and the
     // rollback journal stays then too.
+    bool logged = false;
     try {
-        return scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(u"wal", Qt::CaseInsensitive)
-            == 0;
+        execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        try {
+            logged = scalar(QStringLiteral("PRAGMA journal_mode = WAL"))
+                         .toString()
+                         .compare(u"wal", Qt::CaseInsensitive)
+                == 0;
+        } catch (const StoreError&) {
+        }
+        execute(logged ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL"));
     } catch (const StoreError&) {
         return false;
     }
+    return logged;
 }
 
 void Database::useRollbackJournal()
@@ -138,11 +161,46 @@ void Database::useRollbackJournal()
     // Leaving the log needs the file to itself; SQLite refuses at once
     // where another connection has it open.
     try {
+        // Every commit reaches the file, and the disk, first; the header is
+        // switched without waiting only once the log holds nothing more.
+        const bool copied = checkpointLog();
+        execute(copied ? QStringLiteral("PRAGMA synchronous = OFF") : QStringLiteral("PRAGMA synchronous = FULL"));
         execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        execute(QStringLiteral("PRAGMA synchronous = FULL"));
     } catch (const StoreError&) {
         // The last connection to close folds the log in, and the file stays
         // readable in log mode meanwhile.
     }
+}
+
+void Database::onLogCommit(std::function<void()> committed)
+{
+    m_logCommitted = std::move(committed);
+    sqlite3_wal_hook(m_connection, m_logCommitted ? &Database::noteLogCommit : nullptr, this);
+}
+
+int Database::noteLogCommit(void* self, sqlite3*, const char*, int)
+{
+    static_cast<Database*>(self)->m_logCommitted();
+    return SQLITE_OK;
+}
+
+bool Database::checkpointLog()
+{
+    // A connection opens the log only as it first reads the file; until
+    // then a checkpoint finds no log and reports nothing to copy.
+    scalar(QStringLiteral("PRAGMA schema_version"));
+    int logFrames = 0;
+    int copiedFrames = 0;
+    const int rc
+        = sqlite3_wal_checkpoint_v2(m_connection, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+    // Busy: another connection is copying or the log is being reset.
+    if (rc == SQLITE_BUSY)
+        return false;
+    if (rc != SQLITE_OK)
+        throwError(m_connection, rc);
+    // Both are -1 where the file keeps no log.
+    return copiedFrames == logFrames;
 }
 
 bool Database::isStorageFailure(int resultCode)

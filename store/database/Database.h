@@ -74,12 +74,23 @@ public:
     // Switches the file to write-ahead logging, so that readers on other
     // connections go on beside a writer and beside each other; false when
     // the file keeps its rollback journal (opened read-only, or a file
-    // system without the shared memory the log needs).
+    // system without the shared memory the log needs). In the log a commit
+    // does not wait for the disk; a checkpoint does (see Database.cpp).
     bool useWriteAheadLog();
     // Folds the log back into the file and returns it to its rollback
     // journal, as the file is kept between runs; left as it is while
     // another connection still has the file open.
     void useRollbackJournal();
+    // Calls `committed` after each commit into the write-ahead log, on the
+    // committing thread and inside the commit, so it must be quick. It
+    // replaces SQLite's own checkpoint every thousand pages, which would run
+    // inside the commit of whichever thread wrote (the GUI thread's too).
+    void onLogCommit(std::function<void()> committed);
+    // Copies the write-ahead log's committed pages into the catalogue file
+    // as far as no read on another connection still needs the pages they
+    // replace, without waiting for any lock; true when the file then holds
+    // every commit (or the file keeps no log).
+    bool checkpointLog();
     // Whether an error of this SQLite result code means the catalogue file
     // could not take a write (read-only, full, locked, damaged, gone), as
     // opposed to a statement the schema refused.
@@ -96,6 +107,7 @@ private:
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,
                          const char* trigger);
     static void noteUpdate(void* self, int operation, const char* database, const char* table, long long rowid);
+    static int noteLogCommit(void* self, sqlite3* connection, const char* database, int pages);
 
     struct CachedStatement {
         sqlite3_stmt* statement = nullptr;
@@ -107,4 +119,5 @@ private:
     DatabaseChange m_changes;
     QSet<QString>* m_readTables = nullptr;
     QByteArray m_droppingTable;
+    std::function<void()> m_logCommitted;
 };

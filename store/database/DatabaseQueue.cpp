@@ -11,6 +11,8 @@ DatabaseQueue::DatabaseQueue(const QString& path, bool enableTrace, QObject* par
     // One worker: awaited accesses run one after the other, in order.
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(-1);
+    m_workerReader.readsOneSnapshot = true;
+    m_interactiveReader.readsOneSnapshot = true;
 }
 
 DatabaseQueue::~DatabaseQueue()
@@ -18,8 +20,10 @@ DatabaseQueue::~DatabaseQueue()
     m_worker.waitForDone();
     if (!readsAreSeparate())
         return;
-    m_interactiveReader.reset();
-    m_workerReader.reset();
+    m_writer.database->onLogCommit(nullptr);
+    m_checkpointer.reset();
+    m_interactiveReader.database.reset();
+    m_workerReader.database.reset();
     // Between runs the file keeps its rollback journal: a file in log mode
     // cannot even be read where its folder refuses the log's files (a
     // catalogue made read-only with its folder), and a copy of the file
@@ -37,22 +41,26 @@ void DatabaseQueue::separateReads()
         = writeWithoutTransaction([](Database& database) { return database.useWriteAheadLog(); });
     if (!logged)
         return;
-    const auto reader = [this] {
-        auto connection = std::make_unique<Connection>();
-        connection->database = std::make_unique<Database>(m_path, m_enableTrace, Database::Access::readOnly);
-        connection->readsOneSnapshot = true;
-        return connection;
-    };
-    m_interactiveReader = reader();
-    m_workerReader = reader();
+    m_checkpointer = std::make_unique<LogCheckpointer>(m_path, [this] {
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT logCheckpointed(); }, Qt::QueuedConnection);
+    });
+    writeWithoutTransaction([this](Database& database) {
+        database.onLogCommit([checkpointer = m_checkpointer.get()] { checkpointer->noteCommit(); });
+    });
+    m_readsSeparate = true;
+}
+
+std::unique_ptr<Database> DatabaseQueue::openReader() const
+{
+    return std::make_unique<Database>(m_path, m_enableTrace, Database::Access::readOnly);
 }
 
 bool DatabaseQueue::isHeldByThisThread() const
 {
     const Qt::HANDLE self = QThread::currentThreadId();
-    const Connection* connections[] = {&m_writer, m_workerReader.get(), m_interactiveReader.get()};
+    const Connection* connections[] = {&m_writer, &m_workerReader, &m_interactiveReader};
     for (const Connection* connection : connections) {
-        if (connection && connection->holder.load() == self)
+        if (connection->holder.load() == self)
             return true;
     }
     return false;
@@ -69,11 +77,12 @@ DatabaseQueue::Access::Access(DatabaseQueue& queue, Connection& connection, Anno
                          QStringLiteral("A database access was started inside another one on the same thread."));
     m_connection.mutex.lock();
     m_connection.holder.store(QThread::currentThreadId());
-    if (!m_connection.readsOneSnapshot)
-        return;
     try {
+        if (!m_connection.database)
+            m_connection.database = m_queue.openReader();
         // Kept prepared: a read's own statements may be few and quick.
-        m_connection.database->cached(QStringLiteral("BEGIN")).run();
+        if (m_connection.readsOneSnapshot)
+            m_connection.database->cached(QStringLiteral("BEGIN")).run();
     } catch (...) {
         m_connection.holder.store(nullptr);
         m_connection.mutex.unlock();

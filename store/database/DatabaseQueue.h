@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "LogCheckpointer.h"
 #include "StoreError.h"
 #include "Transaction.h"
 
@@ -31,7 +32,11 @@
 // thread's short reads) on one of their own. Every write, and every
 // blocking read made on another thread, keeps the one writing connection.
 // A read started after a write committed sees that write, whichever
-// connection it runs on.
+// connection it runs on. Each read connection opens at its first access.
+//
+// In that mode each burst of committed writes is copied from the log into
+// the catalogue file itself within about a second (see LogCheckpointer), on
+// a connection and thread of their own; logCheckpointed() says when.
 //
 // A write is one transaction: committed when the closure returns, rolled back
 // when it throws. After a committed write, rowsChanged() names the rows it
@@ -52,20 +57,20 @@ public:
 
     QString path() const { return m_path; }
 
-    // Switches the catalogue file to write-ahead logging and opens the read
-    // connections; the file returns to its rollback journal when the queue
-    // closes. Called once the file is known to be one this version may
+    // Switches the catalogue file to write-ahead logging, which lets reads
+    // take connections of their own; the file returns to its rollback
+    // journal when the queue closes. Called once the file is known to be one this version may
     // change, before any other thread uses the queue; where the log cannot
     // be kept, every access stays on the one connection.
     void separateReads();
     // Whether separateReads() took effect.
-    bool readsAreSeparate() const { return m_workerReader != nullptr; }
+    bool readsAreSeparate() const { return m_readsSeparate.load(); }
 
     template <typename F>
     auto read(F&& body) -> std::invoke_result_t<F&, Database&>
     {
         Connection& connection
-            = m_interactiveReader && QThread::currentThread() == thread() ? *m_interactiveReader : m_writer;
+            = readsAreSeparate() && QThread::currentThread() == thread() ? m_interactiveReader : m_writer;
         Access access(*this, connection, Access::Announce::always);
         return body(*connection.database);
     }
@@ -109,7 +114,7 @@ public:
     auto readAsync(F body) -> QFuture<std::invoke_result_t<F&, Database&>>
     {
         return enqueue([this, body = std::move(body)]() mutable {
-            Connection& connection = m_workerReader ? *m_workerReader : m_writer;
+            Connection& connection = readsAreSeparate() ? m_workerReader : m_writer;
             Access access(*this, connection, Access::Announce::always);
             return body(*connection.database);
         });
@@ -130,9 +135,14 @@ Q_SIGNALS:
     // Database::isStorageFailure); `reason` is SQLite's text for it. Emitted
     // on the queue's thread, besides the error the writer gets.
     void writeFailed(const QString& reason);
+    // The catalogue file itself now holds every write committed before the
+    // log's pages were copied into it (write-ahead-log mode only). Emitted on
+    // the queue's thread.
+    void logCheckpointed();
 
 private:
-    // One SQLite connection and the lock that lets one thread at a time use it.
+    // One SQLite connection and the lock that lets one thread at a time use
+    // it. A read connection is opened by its first access.
     struct Connection {
         std::unique_ptr<Database> database;
         QMutex mutex;
@@ -160,6 +170,7 @@ private:
     };
 
     bool isHeldByThisThread() const;
+    std::unique_ptr<Database> openReader() const;
 
     void announce(const DatabaseChange& change);
     void noteWriteFailure(const StoreError& error);
@@ -192,7 +203,9 @@ private:
     QString m_path;
     bool m_enableTrace;
     Connection m_writer;
-    std::unique_ptr<Connection> m_workerReader;
-    std::unique_ptr<Connection> m_interactiveReader;
+    Connection m_workerReader;
+    Connection m_interactiveReader;
+    std::atomic<bool> m_readsSeparate{false};
+    std::unique_ptr<LogCheckpointer> m_checkpointer;
     QThreadPool m_worker;
 };

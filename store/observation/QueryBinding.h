@@ -6,6 +6,7 @@
 #include "RollkeepError.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 
 #include <exception>
 #include <optional>
@@ -131,8 +132,19 @@ private:
         if constexpr (isPresence)
             m_value = m_value.next(std::move(*outcome.fetched));
         else
-            m_value = std::move(*outcome.fetched);
+            releaseElsewhere(std::exchange(m_value, std::move(*outcome.fetched)));
         fetchSucceeded(generation, outcome.tablesRead);
+    }
+
+    // A long list replaced is freed on a worker: every photo of a catalogue
+    // is milliseconds of destructors the GUI thread need not run.
+    static void releaseElsewhere(Value previous)
+    {
+        if constexpr (requires { previous.size(); }) {
+            constexpr qsizetype longList = 2000;
+            if (qsizetype(previous.size()) >= longList)
+                QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous = {}; });
+        }
     }
 
     Q m_query;

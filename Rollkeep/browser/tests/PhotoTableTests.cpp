@@ -872,6 +872,27 @@ void PhotoTableTests::editsArriveRowByRowUnderModelTester()
     for (const QString& name : shownNames(*table))
         QCOMPARE(cell(*table, name, PhotoTableModel::aperture), u"f/11"_s);
     QCOMPARE(resets.count(), 0);
+
+    // A value of the middle row that leaves every row in its place: that row
+    // alone is named, and nothing moves.
+    changed.clear();
+    QSignalSpy moved(table->photoModel(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy layouts(table->photoModel(), &QAbstractItemModel::layoutChanged);
+    const QStringList before = shownNames(*table);
+    const qint64 middle = idOf(rowIndex(*table, before.at(1)));
+    m_catalogue->queue().write([&](Database& database) {
+        database.execute(u"UPDATE \"filmPhoto\" SET \"aperture\" = 16 WHERE \"id\" = ?"_s, { middle });
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, waitLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(table->photoModel()->isArranged(), waitLimit);
+    QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
+    QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), 1);
+    QCOMPARE(shownNames(*table), before);
+    QCOMPARE(cell(*table, before.at(1), PhotoTableModel::aperture), u"f/16"_s);
+    QCOMPARE(cell(*table, before.at(0), PhotoTableModel::aperture), u"f/11"_s);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(layouts.count(), 0);
+    QCOMPARE(resets.count(), 0);
 }
 
 void PhotoTableTests::selectingAnotherRollResetsTheSortOrder()

@@ -4,7 +4,9 @@
 #include "ReadOnlyPath.h"
 #include "StoreError.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -365,6 +367,66 @@ TEST_F(SeparateReadsTest, theFileIsLeftWithItsRollbackJournalAndEveryWriteWhenTh
     EXPECT_EQ(
         reopened.read([](Database& db) { return db.scalar(QStringLiteral("SELECT name FROM item")); }).toString(),
         QStringLiteral("kept"));
+}
+
+// A backup tool, `cp` or `rsync` copies the catalogue file alone, at a
+// moment of its own: while the program runs, the file itself must soon hold
+// each edit, not the log beside it only.
+TEST_F(SeparateReadsTest, aCopyOfTheFileAloneHoldsAnEditOnceTheLogIsCopiedIntoIt)
+{
+    QSignalSpy checkpointed(queue.get(), &DatabaseQueue::logCheckpointed);
+    insert(QStringLiteral("edited"));
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("copy.db"));
+    const auto copyHoldsTheEdit = [&] {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-wal"));
+        QFile::remove(copy + QStringLiteral("-shm"));
+        if (!QFile::copy(folder.filePath(QStringLiteral("test.db")), copy))
+            return false;
+        Database alone(copy, false);
+        return alone.scalar(QStringLiteral("SELECT count(*) FROM item WHERE name = 'edited'")).toInt() == 1;
+    };
+    QDeadlineTimer limit(20000);
+    bool held = copyHoldsTheEdit();
+    while (!held && checkpointed.wait(int(std::max<qint64>(1, limit.remainingTime()))))
+        held = copyHoldsTheEdit();
+    EXPECT_TRUE(held) << "no checkpoint copied the edit into the file";
+    EXPECT_GE(checkpointed.count(), 1);
+    // The program goes on in log mode: the next edit reaches the file too.
+    checkpointed.clear();
+    queue->write([](Database& db) { db.execute(QStringLiteral("UPDATE item SET name = 'edited again'")); });
+    ASSERT_TRUE(checkpointed.wait(20000));
+    Database alone(folder.filePath(QStringLiteral("test.db")), false, Database::Access::readOnly);
+    // Read through the log as well, this shows only that nothing was lost;
+    // the copy above is the file alone.
+    EXPECT_EQ(alone.scalar(QStringLiteral("SELECT name FROM item")).toString(), QStringLiteral("edited again"));
+}
+
+// After a crash the log and its index stay beside the catalogue; a user who
+// deletes them as temporary files must lose at most the last moment's edits.
+TEST_F(DatabaseQueueTest, anEditSurvivesAKillAndTheDeletionOfTheLogLeftBehind)
+{
+    const QString path = folder.filePath(QStringLiteral("test.db"));
+    queue.reset();
+    QProcess child;
+    child.start(QStringLiteral(CHECKPOINT_CRASH_CHILD), {path});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    QDeadlineTimer limit(60000);
+    while (!said.contains("checkpointed\n") && child.state() == QProcess::Running && !limit.hasExpired()) {
+        child.waitForReadyRead(int(std::max<qint64>(1, limit.remainingTime())));
+        said += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("checkpointed\n")) << child.readAllStandardError().toStdString();
+    // SIGKILL: nothing of the program's own close runs.
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal"))) << "the killed program left no log behind";
+    ASSERT_TRUE(QFile::remove(path + QStringLiteral("-wal")));
+    QFile::remove(path + QStringLiteral("-shm"));
+    Database after(path, false);
+    EXPECT_EQ(after.scalar(QStringLiteral("SELECT name FROM item")).toString(), QStringLiteral("before the crash"));
 }
 
 TEST_F(SeparateReadsTest, aQueueClosingBesideAnotherConnectionLeavesTheFileInLogModeForIt)

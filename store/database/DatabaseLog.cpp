@@ -1,0 +1,3 @@
+#include "DatabaseLog.h"
+
+Q_LOGGING_CATEGORY(lcLogCheckpointer, ROLLKEEP_BUNDLE_ID ".LogCheckpointer")
