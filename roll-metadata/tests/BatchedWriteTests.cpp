@@ -57,10 +57,23 @@ TEST_F(FilmRollWriterTest, TheBlocksAScanHoldsAreReadFromItsHead)
     const QString plainTiff = scan(u"plain.tif"_s);
     const QString xmpTiff = scan(u"xmp.tif"_s);
     ASSERT_TRUE(exiftool({u"-q"_s, u"-overwrite_original"_s, u"-XMP-tiff:Make=D"_s, xmpTiff}));
-    // Big-endian: the same TIFF, read in the other byte order.
-    const QString bigEndianTiff = folder.filePath(u"big-endian.tif"_s);
-    ASSERT_TRUE(exiftool({u"-q"_s, u"-ByteOrder=MM"_s, u"-o"_s, bigEndianTiff, xmpTiff}));
-    ASSERT_EQ(contents(bigEndianTiff).left(4), QByteArray("MM\0*", 4));
+    // Big-endian, as some scanners write: a first directory with the width
+    // and, in one of them, an XMP packet.
+    const auto bigEndianTiff = [&](const QString& name, bool withXmp) {
+        QByteArray bytes("MM\0*\0\0\0\x08", 8);
+        bytes += withXmp ? QByteArray("\0\x02", 2) : QByteArray("\0\x01", 2);
+        bytes += QByteArray("\x01\x00\0\x03\0\0\0\x01\0\x10\0\0", 12);
+        if (withXmp)
+            bytes += QByteArray("\x02\xbc\0\x01\0\0\0\x04<x/>", 12);
+        bytes += QByteArray(4, '\0');
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString bigEndianXmp = bigEndianTiff(u"big-endian-xmp.tif"_s, true);
+    const QString bigEndianPlain = bigEndianTiff(u"big-endian.tif"_s, false);
     const QString png = folder.filePath(u"scan.png"_s);
     ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(png));
     // Cut in its EXIF block: what it holds cannot be told.
@@ -79,7 +92,8 @@ TEST_F(FilmRollWriterTest, TheBlocksAScanHoldsAreReadFromItsHead)
         bool xmp;
     } cases[] = {
         {plainJpeg, false, false}, {exifJpeg, true, false}, {xmpJpeg, false, true},  {bothJpeg, true, true},
-        {plainTiff, true, false},  {xmpTiff, true, true},   {bigEndianTiff, true, true}, {png, true, true},
+        {plainTiff, true, false},  {xmpTiff, true, true},   {bigEndianXmp, true, true}, {bigEndianPlain, true, false},
+        {png, true, true},
         {cut, true, true},         {pipe, true, true},      {folder.filePath(u"missing.jpg"_s), true, true},
     };
     for (const auto& c : cases) {
