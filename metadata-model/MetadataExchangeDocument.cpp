@@ -2,6 +2,7 @@
 
 #include "MetadataCodingError.h"
 #include "MetadataValueCoding.h"
+#include "RemovedTags.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,11 +57,24 @@ nlohmann::json toJson(const QVariant& value)
 
 QByteArray MetadataExchangeDocument::encode(const QList<const MetadataImage*>& records)
 {
+    return encode(records, nullptr);
+}
+
+QByteArray MetadataExchangeDocument::encode(const QList<const MetadataImage*>& records, const RemovalFilter& mayHold)
+{
     nlohmann::json document = nlohmann::json::array();
-    for (const MetadataImage* record : records) {
+    for (qsizetype index = 0; index < records.size(); ++index) {
         MetadataEncoder encoder;
-        record->encode(encoder);
-        document.push_back(encoder.takeObject());
+        records[index]->encode(encoder);
+        nlohmann::json object = encoder.takeObject();
+        if (mayHold) {
+            for (auto member = object.begin(); member != object.end();) {
+                const bool moot = member->is_string() && *member == RemovedTags::removalValue
+                    && !mayHold(index, QString::fromStdString(member.key()));
+                member = moot ? object.erase(member) : std::next(member);
+            }
+        }
+        document.push_back(std::move(object));
     }
     return dump(document);
 }

@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringView>
 #include <QVariantMap>
+
+#include <functional>
 
 // The exchange file exiftool reads with -json=: one JSON array with one
 // object per image, in the order given. Keys are sorted, slashes stay plain,
@@ -14,6 +17,10 @@
 struct MetadataExchangeDocument {
     // Throws MetadataEncodingError for a value that has no JSON form.
     static QByteArray encode(const QList<const MetadataImage*>& records);
+    // The same, each image's removals kept only for the tags
+    // `mayHold(index of the image, tag key)` says the image may hold.
+    using RemovalFilter = std::function<bool(qsizetype, QStringView)>;
+    static QByteArray encode(const QList<const MetadataImage*>& records, const RemovalFilter& mayHold);
     // The same for a list of plain tables (the loaded images' JSON form);
     // throws MetadataEncodingError when a value is not a JSON value.
     static QByteArray encodeTables(const QList<QVariantMap>& tables);

@@ -4,6 +4,7 @@
 #include "ExchangeFile.h"
 #include "ExifToolError.h"
 #include "ExiftoolCommand.h"
+#include "FileIdentity.h"
 #include "FileUtilities.h"
 #include "MetadataExchangeDocument.h"
 #include "PhotoMetadata.h"
@@ -11,6 +12,7 @@
 #include "RollFolderChanges.h"
 #include "RollMetadataLog.h"
 #include "RollWriteLocks.h"
+#include "ScanMetadataBlocks.h"
 #include "WriteLeftovers.h"
 
 #include <QDir>
@@ -68,14 +70,12 @@ std::optional<QString> refusal(const QString& path)
     return std::nullopt;
 }
 
-// The problems of one scan's failed command, each naming the scan: a
-// failure exiftool gave no line of its own (it ended early, say) gets one.
-QList<FileError> problemsOf(const ExifToolError& error, const QString& path)
+// The problem of a scan that a failed command left unwritten without a
+// line of its own (exiftool ended early, say): the command's own words.
+FileError notWritten(const ExifToolError& error, const QString& path)
 {
-    if (!error.fileErrors().isEmpty())
-        return error.fileErrors();
     const QString said = error.message().trimmed().replace(u'\n', u"; "_s);
-    return {FileError(FileError::Status::error, said.isEmpty() ? u"exiftool did not write it"_s : said, path)};
+    return FileError(FileError::Status::error, said.isEmpty() ? u"exiftool did not write it"_s : said, path);
 }
 
 QSet<QString> filesOf(const QList<FileError>& errors)
@@ -264,37 +264,49 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
     const QSet<QString> leftAlone = filesOf(problems);
     qint64 status = 0;
     qsizetype written = 0;
-    // One command per scan, so that each is looked at just before exiftool
-    // takes it, not only when the roll's write began. Each command reads an
-    // exchange file of its own scan alone: exiftool reads the whole file for
-    // every command, and the roll's would make a long roll's write take time
-    // in the square of its length.
-    const QString scanJSON = PrivateWorkingFolder::location() + u"/Roll_"_s
+    // Each batch reads an exchange file of its own scans alone: exiftool
+    // reads the whole file for every command, and the roll's would make a
+    // long roll's write take time in the square of its length.
+    const QString batchJSON = PrivateWorkingFolder::location() + u"/Roll_"_s
         + QString::number(m_filmRoll.value_or(0)) + u"_scan.json"_s;
-    const auto removeScanJSON = qScopeGuard([&scanJSON] { QFile::remove(scanJSON); });
-    for (qsizetype index = 0; index < records.size() && !m_interrupted; ++index) {
-        const CameraMetadata& record = records[index];
-        const QString& path = record.sourceURL();
-        m_progress->advance(index + 1, path);
-        if (leftAlone.contains(path))
+    const auto removeBatchJSON = qScopeGuard([&batchJSON] { QFile::remove(batchJSON); });
+    for (qsizetype next = 0; next < records.size() && !m_interrupted;) {
+        WriteBatch batch;
+        next = takeBatch(records, next, leftAlone, batch, problems);
+        if (batch.records.isEmpty())
             continue;
-        if (std::optional<FileError> changed = m_readiness.check(path)) {
-            problems.append(*changed);
-            continue;
-        }
         try {
-            ExchangeFile::write(scanJSON, MetadataExchangeDocument::encode({&record}));
+            ExchangeFile::write(batchJSON,
+                MetadataExchangeDocument::encode(batch.records, [&batch](qsizetype index, QStringView key) {
+                    return batch.blocks[index].mayHold(key);
+                }));
             // Straight to the bridge rather than through the metadata
-            // manager's thread too: a scan's command is short, and on a busy
-            // machine every thread it passes through adds to each.
+            // manager's thread too: on a busy machine every thread a command
+            // passes through adds to it.
             const bool overwriteOriginal = true;
             awaitFuture(m_exiftool.exiftool().sendCommand(
-                ExiftoolCommand::writeImages(scanJSON, {path}, overwriteOriginal), true));
-            m_readiness.written(path);
-            ++written;
+                ExiftoolCommand::writeImages(batchJSON, batch.paths, overwriteOriginal), true));
+            for (const QString& path : std::as_const(batch.paths))
+                m_readiness.written(path);
+            written += batch.paths.size();
         } catch (const ExifToolError& error) {
             status = status != 0 ? status : error.status();
-            problems += problemsOf(error, path);
+            // exiftool goes on to the next file after one fails; what it
+            // wrote has a new file under the scan's name (it writes a copy
+            // and renames it over the scan).
+            const QSet<QString> named = filesOf(error.fileErrors());
+            problems += error.fileErrors();
+            for (qsizetype index = 0; index < batch.paths.size(); ++index) {
+                const QString& path = batch.paths[index];
+                if (named.contains(path))
+                    continue;
+                if (FileIdentity::of(path) != batch.identities[index]) {
+                    m_readiness.written(path);
+                    ++written;
+                } else {
+                    problems.append(notWritten(error, path));
+                }
+            }
         }
     }
     if (problems.isEmpty() && !m_interrupted)
@@ -302,6 +314,35 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
     const QString summary = m_interrupted ? u"The write was interrupted: %1 of %2 scans were written."_s
                                           : u"%1 of %2 scans were written."_s;
     throw ExifToolError(status, summary.arg(written).arg(records.size()).toUtf8(), problems);
+}
+
+qsizetype FilmRollWriter::takeBatch(const QList<CameraMetadata>& records, qsizetype next,
+                                    const QSet<QString>& leftAlone, WriteBatch& batch, QList<FileError>& problems)
+{
+    qint64 bytes = 0;
+    for (; next < records.size() && batch.paths.size() < maxBatchScans; ++next) {
+        const CameraMetadata& record = records[next];
+        const QString& path = record.sourceURL();
+        if (leftAlone.contains(path))
+            continue;
+        const std::optional<FileIdentity> identity = FileIdentity::of(path);
+        const qint64 size = identity ? identity->size : 0;
+        if (!batch.paths.isEmpty() && bytes + size > maxBatchBytes)
+            break;
+        // Looked at now, just before exiftool is handed its batch.
+        if (std::optional<FileError> changed = m_readiness.check(path)) {
+            problems.append(*changed);
+            continue;
+        }
+        bytes += size;
+        batch.records.append(&record);
+        batch.paths.append(path);
+        batch.identities.append(identity);
+        batch.blocks.append(ScanMetadataBlocks::of(path));
+    }
+    if (!batch.paths.isEmpty())
+        m_progress->advance(next, batch.paths.constFirst());
+    return next;
 }
 
 QFuture<void> FilmRollWriter::sandboxWrite(QList<CameraMetadata> records, const QString& jsonURL)

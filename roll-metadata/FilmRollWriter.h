@@ -4,11 +4,14 @@
 #include "CameraMetadata.h"
 #include "ExiftoolProgress.h"
 #include "FilmRoll.h"
+#include "FileIdentity.h"
+#include "ScanMetadataBlocks.h"
 #include "ScanReadiness.h"
 #include "SerialExecutor.h"
 
 #include <QFuture>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -21,9 +24,15 @@ class PrivateWorkingFolder;
 
 // Writes what the catalogue records about one roll into the roll's scans:
 // one CameraMetadata per photo, one exchange file for the roll, and one
-// exiftool command per image, each sent to the writer's own long-lived
-// exiftool process right after the image was looked at. Runs its operations
-// one at a time on a thread of its own; every operation returns a future.
+// exiftool command per small batch of images, each sent to the writer's own
+// long-lived exiftool process right after every image of the batch was
+// looked at. A batch is a few scans, as many as exiftool writes in a moment
+// (maxBatchScans, maxBatchBytes): a command costs exiftool several
+// milliseconds beyond its files, as much as a small scan takes, while a
+// scan changed between its look and exiftool's read is lost. A companion
+// tag's removal goes only to a scan that holds the block the tag lies in
+// (ScanMetadataBlocks). Runs its operations one at a time on a thread of
+// its own; every operation returns a future.
 //
 // A write waits while another write of the same roll runs, here or in
 // another process (RollWriteLocks), so the files end with the values of the
@@ -41,6 +50,10 @@ class PrivateWorkingFolder;
 class FilmRollWriter {
 public:
     static constexpr std::chrono::milliseconds defaultIdleTime = std::chrono::minutes(3);
+    // The most scans, and bytes of scans, one command is given; a scan
+    // larger than the limit goes alone.
+    static constexpr qsizetype maxBatchScans = 8;
+    static constexpr qint64 maxBatchBytes = 16'000'000;
 
     // `exiftoolLocation` names the program for callers that have one (a
     // setting, a test); absent: the resources folder, then PATH.
@@ -99,6 +112,18 @@ private:
     void writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
                      const QString& jsonURL, bool toTempDir);
     void writeEach(const QList<CameraMetadata>& records);
+    // The scans of one command, each as it was looked at just before.
+    struct WriteBatch {
+        QList<const MetadataImage*> records;
+        QStringList paths;
+        QList<std::optional<FileIdentity>> identities;
+        QList<ScanMetadataBlocks> blocks;
+    };
+    // Fills `batch` from `records[next]` on with the scans that may be
+    // written now, skipping `leftAlone` and adding to `problems` each scan
+    // changed since the write began; returns the index after the last taken.
+    qsizetype takeBatch(const QList<CameraMetadata>& records, qsizetype next, const QSet<QString>& leftAlone,
+                        WriteBatch& batch, QList<FileError>& problems);
     void replaceEach(const QList<CameraMetadata>& records, const QString& jsonURL);
 
     const std::optional<qint64> m_filmRoll;

@@ -6,6 +6,7 @@
 // Build and run: bash bench/run.sh browser-roll-list
 #include "BenchCatalogue.h"
 #include "EventLoopWait.h"
+#include "Goal.h"
 
 #include "ActivityManager.h"
 #include "AppContext.h"
@@ -204,7 +205,8 @@ int main(int argc, char* argv[])
         }
         shownToDrawn.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("window shown to 1,000 rolls drawn: median %.1f ms (goal < 100 ms)\n", median(shownToDrawn));
+    std::printf("window shown to 1,000 rolls drawn: median %.1f ms, slowest %.1f ms (goal < 100 ms: %s)\n",
+                median(shownToDrawn), Goal::worst(shownToDrawn), Goal::below(shownToDrawn, 100));
 
     ContentView view(context);
     view.resize(1400, 860);
@@ -234,8 +236,8 @@ int main(int argc, char* argv[])
         keyToShown.push_back(clock.nsecsElapsed() / 1e6);
     }
     const double keyFrames = frames.stop();
-    std::printf("Down key to status bar and inspector updated: median %.1f ms, slowest %.1f ms (goal < 100 ms)\n",
-                median(keyToShown), *std::max_element(keyToShown.begin(), keyToShown.end()));
+    std::printf("Down key to status bar and inspector updated: median %.1f ms, slowest %.1f ms (goal < 100 ms: %s)\n",
+                median(keyToShown), Goal::worst(keyToShown), Goal::below(keyToShown, 100));
 
     // Stepping as the next-roll command does, across the end of the
     // collections into the folder rolls.
@@ -260,7 +262,7 @@ int main(int argc, char* argv[])
     const double stepFrames = frames.stop();
     std::printf("next roll to status bar and inspector updated: median %.1f ms, slowest %.1f ms\n",
                 median(stepToShown), *std::max_element(stepToShown.begin(), stepToShown.end()));
-    std::printf("longest time without a frame: %.1f ms with the keyboard, %.1f ms stepping (goal < 50 ms)\n",
-                keyFrames, stepFrames);
+    std::printf("longest time without a frame: %.1f ms with the keyboard, %.1f ms stepping (goal < 50 ms: %s)\n",
+                keyFrames, stepFrames, Goal::below({keyFrames, stepFrames}, 50));
     return 0;
 }

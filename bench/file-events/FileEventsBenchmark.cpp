@@ -15,6 +15,7 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FileSystemStream.h"
+#include "Goal.h"
 #include "RollManager.h"
 #include "StorageCoordinator.h"
 
@@ -84,8 +85,10 @@ void startManyRolls(QTextStream& out)
         streams.push_back(std::move(stream));
     }
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
-    out << "500 rolls: " << started << " streams started in " << milliseconds << " ms (goal < 1000 ms); "
-        << inotifyDescriptorCount() << " inotify descriptor(s) open (goal 1)\n";
+    const int descriptors = inotifyDescriptorCount();
+    out << "500 rolls: " << started << " streams started in " << milliseconds << " ms (goal < 1000 ms: "
+        << Goal::below({milliseconds}, 1000) << "); " << descriptors << " inotify descriptor(s) open (goal 1: "
+        << Goal::verdict(descriptors == 1) << ")\n";
 }
 
 void copyThousandJpegs(QTextStream& out)
@@ -202,10 +205,12 @@ void fillWatchedRoll(QTextStream& out, bool dated)
 
     out << "1,000 JPEG files" << (dated ? " (dated roll)" : "") << ": written in " << double(lastClosed) / 1e6 << " ms; ";
     if (lastSeen < 0)
-        out << "only " << seenRows << " photo rows seen after 60 s (EVENTS LOST)\n";
+        out << "only " << seenRows << " photo rows seen after 60 s (EVENTS LOST; goal < 500 ms: "
+            << Goal::verdict(false) << ")\n";
     else
         out << "last photo row seen " << double(lastSeen - lastClosed) / 1e6
-            << " ms after the last file was closed (goal < 500 ms); " << seenRows << " rows, none lost; "
+            << " ms after the last file was closed (goal < 500 ms: "
+            << Goal::below({double(lastSeen - lastClosed) / 1e6}, 500) << "); " << seenRows << " rows, none lost; "
             << contentChanged.size() << " files heard of as written\n";
 }
 

@@ -27,6 +27,7 @@
 #include "EventLoopWait.h"
 #include "FilmDatePicker.h"
 #include "GapMeter.h"
+#include "Goal.h"
 #include "InspectorTabSelection.h"
 #include "MetaInspector.h"
 #include "ObservedQueries.h"
@@ -58,6 +59,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -116,10 +118,18 @@ QString summary(const std::vector<double>& values)
         .arg(percentile(values, 100), 0, 'f', 0);
 }
 
-void printFigure(const char* name, const Figure& figure)
+// With a `timeGoal`, every round must be under it; with `gapGoal`, no
+// round may hold the event loop over 50 ms.
+void printFigure(const char* name, const Figure& figure, std::optional<double> timeGoal = std::nullopt,
+    bool gapGoal = false)
 {
-    std::printf("  %-34s %s; longest event-loop gap %s\n", name, qPrintable(summary(figure.times)),
-        qPrintable(summary(figure.gaps)));
+    QString goals;
+    if (timeGoal)
+        goals += QStringLiteral("; goal < %1 ms: %2").arg(*timeGoal).arg(QString::fromLatin1(Goal::below(figure.times, *timeGoal)));
+    if (gapGoal)
+        goals += QStringLiteral("; gap goal at most 50 ms: %1").arg(QString::fromLatin1(Goal::atMost(figure.gaps, 50)));
+    std::printf("  %-34s %s; longest event-loop gap %s%s\n", name, qPrintable(summary(figure.times)),
+        qPrintable(summary(figure.gaps)), qPrintable(goals));
 }
 
 // The table of every photo on a 1,000-roll catalogue.
@@ -223,14 +233,14 @@ int tableOfAllPhotos(AppContext& context, const FilmRoll& empty)
     }
     std::printf("photo table, every photo: %d rows of %d rolls, load average %s\n",
         view.table()->model()->rowCount(), 1000, qPrintable(loadAverage()));
-    printFigure("selected -> table filled:", filled);
+    printFigure("selected -> table filled:", filled, 250, true);
     std::printf("    the photo list delivered: %s\n", qPrintable(summary(delivered)));
     std::printf("    the photo list query alone: %s; the sort alone: %s\n",
         qPrintable(summary(queried)), qPrintable(summary(arranged)));
-    printFigure("header click -> sorted:", sorted);
-    printFigure("Ctrl+A, right-click -> menu shown:", menu);
-    printFigure("  -> its models in the submenus:", menuModels);
-    printFigure("roll written -> rows updated:", written);
+    printFigure("header click -> sorted:", sorted, std::nullopt, true);
+    printFigure("Ctrl+A, right-click -> menu shown:", menu, 50, true);
+    printFigure("  -> its models in the submenus:", menuModels, std::nullopt, true);
+    printFigure("roll written -> rows updated:", written, std::nullopt, true);
     std::printf("  memory: resident %lld MB, peak %lld MB\n", processMegabytes("VmRSS:"),
         processMegabytes("VmHWM:"));
     return 0;
@@ -260,7 +270,7 @@ void printGaps(const char* name, const Gaps& gaps)
 {
     const double longest = percentile(gaps.figure.gaps, 100);
     std::printf("  %-46s %s; longest event-loop gap %s: %s\n", name, qPrintable(summary(gaps.figure.times)),
-        qPrintable(summary(gaps.figure.gaps)), longest <= 50 ? "met" : "NOT met");
+        qPrintable(summary(gaps.figure.gaps)), Goal::verdict(longest <= 50));
     std::printf("      of the gaps, the longest the GUI thread worked %s, waited for a processor %s, was blocked %s\n",
         qPrintable(summary(gaps.work)), qPrintable(summary(gaps.queued)), qPrintable(summary(gaps.blocked)));
 }
@@ -442,8 +452,8 @@ int inspectorOfAllPhotos(AppContext& context, const FilmRoll& empty)
     const std::vector<double> whole = selectedPhotosFetch(context.database, rows, rounds);
     std::printf("photo inspector, every photo selected: %d rows, load average %s\n", rows,
         qPrintable(loadAverage()));
-    printFigure("Ctrl+A -> inspector shows them:", shown);
-    std::printf("    (goal < 100 ms) the selected photos delivered: %s\n", qPrintable(summary(delivered)));
+    printFigure("Ctrl+A -> inspector shows them:", shown, 100);
+    std::printf("    the selected photos delivered: %s\n", qPrintable(summary(delivered)));
     std::printf("    the selection read alone: %d photos %s; %d photos %s\n", rows / 4,
         qPrintable(summary(quarter)), rows, qPrintable(summary(whole)));
     printFigure("selection cleared -> inspector empty:", cleared);
@@ -555,16 +565,18 @@ int main(int argc, char** argv)
     std::printf("photo table, roll of %d photos (%dx%d JPEG), load average %s on %d processors\n",
         table->model()->rowCount(), scanSize.width(), scanSize.height(), qPrintable(loadAverage()),
         QThread::idealThreadCount());
-    std::printf("  selected -> table filled:             %6lld ms   (goal < 100 ms)\n", filledMs);
+    std::printf("  selected -> table filled:             %6lld ms   (goal < 100 ms: %s)\n", filledMs,
+        Goal::verdict(filledMs < 100));
     std::printf(
         "    of which the photo list query alone: %lld ms (%lld photos)\n", queryMs, (long long)listed);
-    std::printf("  selected -> visible thumbnails drawn: %6lld ms   (goal < 1000 ms)\n", thumbnailsMs);
+    std::printf("  selected -> visible thumbnails drawn: %6lld ms   (goal < 1000 ms: %s)\n", thumbnailsMs,
+        Goal::verdict(thumbnailsMs < 1000));
     std::printf("  scroll to bottom, one row a frame: %zu frames in %lld ms\n", frames.size(), scrollMs);
     std::printf(
         "    frame time:       median %.1f ms, 95th %.1f ms, max %.1f ms; over 16 ms: %lld, over 50 ms: %lld"
-        "   (goal: none over 50 ms)\n",
+        "   (goal: none over 50 ms: %s)\n",
         percentile(frames, 50), percentile(frames, 95), percentile(frames, 100), over(frames, 16),
-        over(frames, 50));
+        over(frames, 50), Goal::verdict(over(frames, 50) == 0));
     std::printf("    GUI thread's own: median %.1f ms, 95th %.1f ms, max %.1f ms; over 16 ms: %lld, over 50 "
                 "ms: %lld\n",
         percentile(work, 50), percentile(work, 95), percentile(work, 100), over(work, 16), over(work, 50));

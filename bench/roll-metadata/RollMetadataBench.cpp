@@ -1,21 +1,31 @@
 // The roll writer's whole write, from catalogue to files, against exiftool
-// run alone with the same exchange file, configuration and arguments on the
-// same files, and against copying the files with cp.
+// run alone on the same files with the same configuration and arguments in
+// one command for the whole roll, and against copying the files with cp.
+//
+// exiftool alone is given two exchange files. The first holds the values
+// the writer's commands hand exiftool for each scan: the roll's facts and
+// the removals of the companion tags the scan may hold. It changes with
+// what the writer sends, so it shows the cost of the writer's own way of
+// sending (its commands, its looks at each scan) and not the cost of what
+// it sends. The second is fixed: the roll's facts alone, without any
+// removal, the exchange file of the writes made before scans were looked
+// at and companion tags removed; against it, a write that sends more, or
+// sends it more slowly, shows.
 //
 // Every round starts each contestant on fresh copies of the scans (flushed
 // to disk first, and dated a minute back, as scans that arrived a while
-// ago), and the rounds alternate which one goes first. The first write is a
+// ago), and the rounds rotate which one goes first. The first write is a
 // new writer's, its exiftool process start included; the second write
-// follows it on the same process. The writer hands exiftool one command per
-// scan, each just after it looked at the scan; exiftool alone gets one
-// command for all. A third write, by another new writer, is of copies made
-// just before it: the writer waits for scans changed in the last moments to
-// settle. Prints the medians of the rounds with their spread, and checks
-// with a read-back that both wrote the same metadata.
+// follows it on the same process. A third write, by another new writer, is
+// of copies made just before it: the writer waits for scans changed in the
+// last moments to settle. Prints the medians of the rounds with their
+// spread, whether each goal is met, and checks with a read-back that the
+// writer and exiftool alone wrote the same metadata.
 //
 //   bash bench/run.sh roll-metadata
 //
-// ROLLKEEP_BENCH_TIFF=0 leaves out the 16-bit TIFF roll (1.7 GB on disk);
+// ROLLKEEP_BENCH_TIFF=0 leaves out the 16-bit TIFF roll (1.7 GB on disk),
+// ROLLKEEP_BENCH_LONG=0 the roll of 1,000 small scans;
 // ROLLKEEP_BENCH_ROUNDS sets the number of rounds (at least 5, default 7).
 
 #include "AsyncExiftool.h"
@@ -25,6 +35,9 @@
 #include "ExiftoolConfigFile.h"
 #include "FilmPhoto.h"
 #include "FilmRollWriter.h"
+#include "MetadataExchangeDocument.h"
+#include "RemovedTags.h"
+#include "ScanMetadataBlocks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,6 +117,32 @@ QString describe(const Spread& s, const char* unit)
         .arg(s.low, 0, 'f', 3)
         .arg(s.high, 0, 'f', 3)
         .arg(QString::fromLatin1(unit));
+}
+
+// A ratio's goal, judged on the median of the rounds.
+QString goal(const Spread& s, double limit)
+{
+    return u"goal at most %1 (median): %2"_s.arg(limit, 0, 'f', 2).arg(s.median <= limit ? u"met"_s : u"NOT met"_s);
+}
+
+// The roll's exchange file as it was before the writer removed companion
+// tags: every removal left out.
+void writeWithoutRemovals(const QString& rollJson, const QString& target)
+{
+    QFile source(rollJson);
+    source.open(QIODevice::ReadOnly);
+    QJsonArray images = QJsonDocument::fromJson(source.readAll()).array();
+    for (auto image = images.begin(); image != images.end(); ++image) {
+        QJsonObject values = image->toObject();
+        for (const QString& key : values.keys()) {
+            if (values.value(key) == QJsonValue(QString::fromLatin1(RemovedTags::removalValue)))
+                values.remove(key);
+        }
+        *image = values;
+    }
+    QFile file(target);
+    file.open(QIODevice::WriteOnly);
+    file.write(QJsonDocument(images).toJson());
 }
 
 QString loadAverage()
@@ -187,45 +226,62 @@ void bench(const QString& label, const QImage& image, const char* format, int co
         return id;
     });
 
-    // exiftool alone reads its own copy of the roll's exchange file, and is
-    // given what the writer's process is given: the configuration and the
-    // very write command.
-    const QString aloneJson = folder.filePath(u"alone.json"_s);
+    // exiftool alone reads exchange files of its own: the values the
+    // writer hands exiftool for each scan (its removals chosen by what each
+    // fresh copy holds, as the writer chooses them), and the fixed form.
+    const QString sameJson = folder.filePath(u"same.json"_s);
+    const QString fixedJson = folder.filePath(u"fixed.json"_s);
     {
         FilmRollWriter jsonOnly(rollID);
         jsonOnly.writeMetadata(queue, true).waitForFinished();
-        QFile::copy(jsonOnly.jsonURL(), aloneJson);
+        const QList<CameraMetadata> records = jsonOnly.metadata().result();
+        QList<const MetadataImage*> images;
+        QList<ScanMetadataBlocks> blocks;
+        for (const CameraMetadata& record : records) {
+            images.append(&record);
+            blocks.append(ScanMetadataBlocks::of(record.sourceURL()));
+        }
+        QFile same(sameJson);
+        same.open(QIODevice::WriteOnly);
+        same.write(MetadataExchangeDocument::encode(
+            images, [&blocks](qsizetype index, QStringView key) { return blocks[index].mayHold(key); }));
+        same.close();
+        writeWithoutRemovals(jsonOnly.jsonURL(), fixedJson);
     }
-    const QStringList aloneArguments = QStringList { u"-config"_s, ExiftoolConfigFile::path() }
-        + ExiftoolCommand::writeImages(aloneJson, files, true).arguments;
-    const auto exiftoolAlone = [&] { run(u"exiftool"_s, aloneArguments); };
+    const auto exiftoolAlone = [&](const QString& json) {
+        run(u"exiftool"_s,
+            QStringList { u"-config"_s, ExiftoolConfigFile::path() }
+                + ExiftoolCommand::writeImages(json, files, true).arguments);
+    };
 
-    std::vector<double> firstRatios, secondRatios, firstTimes, secondTimes, aloneTimes, copyTimes, justCopiedTimes;
+    std::vector<double> firstRatios, secondRatios, fixedRatios, firstTimes, secondTimes, aloneTimes, fixedTimes,
+        copyTimes, justCopiedTimes;
     QStringList unequal;
     for (int round = 0; round < rounds; ++round) {
-        double first = 0, second = 0, alone = 0;
-        const auto writer = [&] {
-            freshCopies();
-            FilmRollWriter rollWriter(rollID);
-            first = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
-            second = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
-        };
+        double first = 0, second = 0, alone = 0, fixed = 0;
         QJsonObject writtenByWriter, writtenAlone;
-        const auto reference = [&] {
-            freshCopies();
-            alone = seconds(exiftoolAlone);
-            if (round == 0)
-                writtenAlone = readBack(files.first());
+        const std::function<void()> contestants[] = {
+            [&] {
+                freshCopies();
+                FilmRollWriter rollWriter(rollID);
+                first = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
+                second = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
+                if (round == 0)
+                    writtenByWriter = readBack(files.first());
+            },
+            [&] {
+                freshCopies();
+                alone = seconds([&] { exiftoolAlone(sameJson); });
+                if (round == 0)
+                    writtenAlone = readBack(files.first());
+            },
+            [&] {
+                freshCopies();
+                fixed = seconds([&] { exiftoolAlone(fixedJson); });
+            },
         };
-        if (round % 2 == 0) {
-            writer();
-            if (round == 0)
-                writtenByWriter = readBack(files.first());
-            reference();
-        } else {
-            reference();
-            writer();
-        }
+        for (int turn = 0; turn < 3; ++turn)
+            contestants[(round + turn) % 3]();
         if (round == 0) {
             unequal = differences(writtenByWriter, writtenAlone);
             std::printf("  read-back of the first scan: %lld tags, %s\n",
@@ -246,8 +302,10 @@ void bench(const QString& label, const QImage& image, const char* format, int co
         firstTimes.push_back(first);
         secondTimes.push_back(second);
         aloneTimes.push_back(alone);
+        fixedTimes.push_back(fixed);
         firstRatios.push_back(first / alone);
         secondRatios.push_back(second / alone);
+        fixedRatios.push_back(first / fixed);
     }
 
     std::printf("%s: %d files of %.1f MB, %d rounds\n", qPrintable(label), count, megabytes, rounds);
@@ -257,16 +315,19 @@ void bench(const QString& label, const QImage& image, const char* format, int co
         qPrintable(describe(spread(secondTimes), "s")));
     std::printf("  roll writer, first write on scans copied just now: %s\n",
         qPrintable(describe(spread(justCopiedTimes), "s")));
-    std::printf("  exiftool alone:                                    %s\n",
+    std::printf("  exiftool alone, the values the writer sends:      %s\n",
         qPrintable(describe(spread(aloneTimes), "s")));
+    std::printf("  exiftool alone, fixed (facts without removals):   %s\n",
+        qPrintable(describe(spread(fixedTimes), "s")));
     std::printf("  cp:                                                %s\n",
         qPrintable(describe(spread(copyTimes), "s")));
-    // The writer's command per scan, each scan looked at just before, costs
-    // 1 to 2 ms a scan over exiftool alone's one command for all: about 1.1
-    // for the 36 JPEGs and 1.2 for the 500 small ones, on 8 busy cores.
-    std::printf("  first write / exiftool alone:  %s; goal at most 1.25\n",
-        qPrintable(describe(spread(firstRatios), "")));
-    std::printf("  second write / exiftool alone: %s\n", qPrintable(describe(spread(secondRatios), "")));
+    const Spread first = spread(firstRatios);
+    const Spread fixed = spread(fixedRatios);
+    std::printf("  first write / exiftool alone, same values:  %s; %s\n", qPrintable(describe(first, "")),
+        qPrintable(goal(first, 1.10)));
+    std::printf("  first write / exiftool alone, fixed:        %s; %s\n", qPrintable(describe(fixed, "")),
+        qPrintable(goal(fixed, 1.10)));
+    std::printf("  second write / exiftool alone, same values: %s\n", qPrintable(describe(spread(secondRatios), "")));
 }
 
 // Where a first write's time goes besides exiftool's own work: the catalogue
@@ -320,11 +381,15 @@ int main(int argc, char** argv)
             : 7);
     std::printf("load average: %s on %d cores\n", qPrintable(loadAverage()), QThread::idealThreadCount());
     breakdown();
-    // Noise at quality 95: about 8 MB a JPEG.
-    bench(u"36 JPEG scans"_s, noise(3150, 2170, QImage::Format_RGB32), "JPEG", 36, rounds);
-    // A long roll of small scans, where what each scan's command costs
-    // beside exiftool's own work shows most.
-    bench(u"500 small JPEG scans"_s, noise(640, 480, QImage::Format_RGB32), "JPEG", 500, rounds);
+    // Noise at quality 95: about 8 MB a JPEG, and a small one.
+    const QImage large = noise(3150, 2170, QImage::Format_RGB32);
+    const QImage small = noise(640, 480, QImage::Format_RGB32);
+    bench(u"36 JPEG scans"_s, large, "JPEG", 36, rounds);
+    // Small scans, where what each scan's command costs beside exiftool's
+    // own work shows most.
+    bench(u"36 small JPEG scans"_s, small, "JPEG", 36, rounds);
+    if (qEnvironmentVariable("ROLLKEEP_BENCH_LONG") != u"0"_s)
+        bench(u"1,000 small JPEG scans"_s, small, "JPEG", 1000, rounds);
     if (qEnvironmentVariable("ROLLKEEP_BENCH_TIFF") != u"0"_s) {
         // Written as 16-bit RGB, 6 bytes a pixel: 140 MB.
         bench(u"12 16-bit TIFF scans"_s, noise(5000, 4670, QImage::Format_RGBX64), "TIFF", 12, rounds);

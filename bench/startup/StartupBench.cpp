@@ -15,6 +15,7 @@
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
 #include "FilmRoll.h"
+#include "Goal.h"
 #include "StoredPath.h"
 
 #include <QCoreApplication>
@@ -138,7 +139,8 @@ Run startOnce(const QString& dataHome, const QString& configHome)
     return run;
 }
 
-void measure(const char* name, const QString& pristine, const QTemporaryDir& work)
+// `goalMs`: every start must show the first roll's photos within it.
+void measure(const char* name, const QString& pristine, const QTemporaryDir& work, double goalMs)
 {
     std::vector<double> times;
     std::vector<double> reconciled;
@@ -157,8 +159,8 @@ void measure(const char* name, const QString& pristine, const QTemporaryDir& wor
         peak = std::max(peak, run.peakMegabytes);
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-34s median %7.1f ms  (min %7.1f, max %7.1f)  peak memory %6.1f MB\n", name, times[times.size() / 2],
-                times.front(), times.back(), peak);
+    std::printf("%-34s median %7.1f ms  (min %7.1f, max %7.1f)  peak memory %6.1f MB  goal %.0f ms: %s\n", name,
+                times[times.size() / 2], times.front(), times.back(), peak, goalMs, Goal::atMost(times, goalMs));
     if (reconciled.size() == times.size()) {
         std::sort(reconciled.begin(), reconciled.end());
         std::printf("%-34s median %7.1f ms  (min %7.1f, max %7.1f)\n", "  every folder roll reconciled",
@@ -220,8 +222,8 @@ int main(int argc, char* argv[])
 
     std::printf("%d rolls of %d photos, %d folder rolls on real folders; %d starts each (goal: 1 s current, 2 s migrating)\n",
                 rollCount, photosPerRoll, rollCount / folderEvery, runs);
-    measure("current catalogue", currentCatalogue, work);
-    measure("oldest schema (all migrations)", oldCatalogue, work);
+    measure("current catalogue", currentCatalogue, work, 1000);
+    measure("oldest schema (all migrations)", oldCatalogue, work, 2000);
     timeEachMigration(oldCatalogue, work);
     return 0;
 }

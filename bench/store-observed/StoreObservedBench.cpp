@@ -7,6 +7,7 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FilmPhoto.h"
+#include "Goal.h"
 #include "ObservedQueries.h"
 #include "QueryBinding.h"
 
@@ -77,8 +78,10 @@ QString loadAverage()
 // The time from the change notice of an edit (sent right after the commit)
 // to the delivery of the re-fetched photo list: median, the 10th and 90th
 // percentiles and the extremes.
+// With a `goalMs`, every repetition must be delivered within it.
 void editToDelivery(DatabaseQueue& queue, std::optional<qint64> rollID, const char* label,
-    const std::function<void(DatabaseQueue&, const QList<PhotoMetadata>&, int)>& edit)
+    const std::function<void(DatabaseQueue&, const QList<PhotoMetadata>&, int)>& edit,
+    std::optional<double> goalMs = std::nullopt)
 {
     // Connected before the binding, so the clock starts before the binding
     // hears of the commit.
@@ -100,9 +103,12 @@ void editToDelivery(DatabaseQueue& queue, std::optional<qint64> rollID, const ch
         samples.push_back(double(sinceCommit.nsecsElapsed()) / 1e6);
     }
     std::sort(samples.begin(), samples.end());
-    std::printf("%-52s %6lld photos  median %7.2f ms  (p10 %.2f, p90 %.2f; min %.2f, max %.2f)\n", label,
+    std::printf("%-52s %6lld photos  median %7.2f ms  (p10 %.2f, p90 %.2f; min %.2f, max %.2f)", label,
         static_cast<long long>(photos.value().size()), percentile(samples, 0.5), percentile(samples, 0.1),
         percentile(samples, 0.9), samples.front(), samples.back());
+    if (goalMs)
+        std::printf("  goal %g ms: %s", *goalMs, Goal::atMost(samples, *goalMs));
+    std::printf("\n");
 }
 
 void editFirstPhoto(DatabaseQueue& queue, const QList<PhotoMetadata>& photos, int i)
@@ -174,10 +180,10 @@ int main(int argc, char** argv)
     const qint64 unmatchedRoll = addLongRoll(QStringLiteral("Unmatched Roll"), false);
 
     std::printf("load average: %s on %d cores\n", qPrintable(loadAverage()), QThread::idealThreadCount());
-    editToDelivery(queue, 500, "photo edit -> delivery, 36-photo roll (goal 5 ms)", editFirstPhoto);
+    editToDelivery(queue, 500, "photo edit -> delivery, 36-photo roll", editFirstPhoto, 5);
     editToDelivery(queue, longRoll, "the same, 1,000-photo roll with models", editFirstPhoto);
-    editToDelivery(queue, unmatchedRoll, "the same, without models (goal 10 ms)", editFirstPhoto);
-    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue (goal 100 ms)", editFirstPhoto);
+    editToDelivery(queue, unmatchedRoll, "the same, without models", editFirstPhoto, 10);
+    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue", editFirstPhoto, 100);
     // Memory grows by one record a photo; the texts of a roll and its
     // models are shared by the records of its photos.
     std::printf("  each photo of a list: a record of %zu bytes\n", sizeof(PhotoMetadata));
@@ -194,14 +200,14 @@ int main(int argc, char** argv)
             db.execute(QStringLiteral("UPDATE filmRoll SET aperture = ? WHERE id = ?"), { 2.0 + i, unmatchedRoll });
         });
     };
-    editToDelivery(queue, unmatchedRoll, "roll edit -> delivery, 1,000 photos without models (goal 10 ms)", editRoll);
-    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue (goal 100 ms)", editRoll);
+    editToDelivery(queue, unmatchedRoll, "roll edit -> delivery, 1,000 photos without models", editRoll, 10);
+    editToDelivery(queue, std::nullopt, "the same, every photo of the catalogue", editRoll, 100);
     const auto renameCamera = [](DatabaseQueue& target, const QList<PhotoMetadata>&, int i) {
         target.write([&](Database& db) {
             db.execute(QStringLiteral("UPDATE camera SET customName = ? WHERE id = 20"), { QStringLiteral("C%1").arg(i) });
         });
     };
-    editToDelivery(queue, std::nullopt, "camera edit -> delivery, every photo (goal 100 ms)", renameCamera);
+    editToDelivery(queue, std::nullopt, "camera edit -> delivery, every photo", renameCamera, 100);
     burst(queue, 500);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "FilmPhoto.h"
 #include "FilmProcess.h"
 #include "FilmRoll.h"
+#include "Goal.h"
 #include "PhotoMetadata.h"
 #include "RKCamera.h"
 #include "RKFilmStock.h"
@@ -89,9 +90,11 @@ long long consumeRows(sqlite3_stmt* statement)
 
 volatile long long sink = 0;
 
+// Goal: the ratio of the medians at most 1.5.
 void report(const char* what, double ours, double direct)
 {
-    std::printf("%-52s %9.3f ms   C API %9.3f ms   ratio %5.2f\n", what, ours, direct, ours / direct);
+    std::printf("%-52s %9.3f ms   C API %9.3f ms   ratio %5.2f  (goal at most 1.5: %s)\n", what, ours, direct,
+                ours / direct, Goal::verdict(ours / direct <= 1.5));
 }
 
 } // namespace
@@ -230,6 +233,10 @@ int main(int argc, char** argv)
         sqlite3_finalize(begin);
         sqlite3_finalize(end);
         report("read one roll's PhotoMetadata list (36 photos)", read.first, read.second);
+        // The C API runs the store's own statements, which may grow with the
+        // store's work; the time itself has a goal that does not.
+        std::printf("%-52s %9.3f ms   (goal under 2 ms, median: %s)\n", "  the same, time alone", read.first,
+                    Goal::verdict(read.first < 2));
 
         // Date advancing of a roll of 1,000 photos, in one write.
         const FilmRoll longRoll = *queue.read([](Database& db) { return FilmRoll::fetchOne(db, 5000); });
@@ -323,6 +330,5 @@ int main(int argc, char** argv)
         report("folder refresh, 1,000 new files", fresh.first, fresh.second);
         report("folder refresh, 1,000 unchanged files", unchanged.first, unchanged.second);
     }
-    std::printf("Goal: every ratio at most 1.5; one roll's photo list under 2 ms.\n");
     return sink == -1 ? 1 : 0;
 }

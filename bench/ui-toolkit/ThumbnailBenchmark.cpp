@@ -6,6 +6,7 @@
 // as scanners write them, and a strip in one piece decoded by libtiff and by
 // ours. Prints medians; asserts nothing.
 
+#include "Goal.h"
 #include "ProcessStatus.h"
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
@@ -358,9 +359,15 @@ void compareStripDecoders(const QString& tiffPath)
         ours.push_back(*own);
     }
     const QString ms = QStringLiteral("ms");
-    print(QStringLiteral("  one scan's strip decoded, single-threaded: libtiff %1, ours %2; ours takes %3x libtiff's time")
+    std::vector<double> ratios;
+    for (size_t r = 0; r < ours.size(); ++r)
+        ratios.push_back(ours[r] / theirs[r]);
+    print(QStringLiteral("  one scan's strip decoded, single-threaded: libtiff %1, ours %2; ours takes %3x libtiff's time "
+                         "(at most %4x in a run; goal at most 1.2x in every run: %5)")
               .arg(spread(theirs, 1000, 0, ms), spread(ours, 1000, 0, ms))
-              .arg(median(ours) / median(theirs), 0, 'f', 2));
+              .arg(median(ours) / median(theirs), 0, 'f', 2)
+              .arg(Goal::worst(ratios), 0, 'f', 2)
+              .arg(QString::fromLatin1(Goal::atMost(ratios, 1.2))));
 }
 
 // The thumbnails of the TIFF scans made in a process of its own (this
@@ -389,12 +396,14 @@ int measureThumbnails(const QStringList& tiffs)
         runs.push_back(timeOurs(tiffs, made));
         peaks.push_back(peakMegabytes() - before);
     }
-    print(QStringLiteral("%1, %2 of %3 thumbnails made, peak memory +%4 MB (process peak %5 MB)")
+    // "A few tens of MB", taken as at most 64 MB in every run.
+    print(QStringLiteral("%1, %2 of %3 thumbnails made, peak memory +%4 MB (process peak %5 MB; goal at most +64 MB: %6)")
               .arg(seconds(runs))
               .arg(made)
               .arg(tiffs.size())
-              .arg(*std::max_element(peaks.begin(), peaks.end()), 0, 'f', 0)
-              .arg(peakMegabytes(), 0, 'f', 0));
+              .arg(Goal::worst(peaks), 0, 'f', 0)
+              .arg(peakMegabytes(), 0, 'f', 0)
+              .arg(QString::fromLatin1(Goal::atMost(peaks, 64))));
     return 0;
 }
 
@@ -506,13 +515,18 @@ int main(int argc, char** argv)
         const QString goal = tool.name == QStringLiteral("djpeg")
             ? QStringLiteral("processor time within 1.25x of the floor's")
             : QStringLiteral("processor time at most %1x theirs").arg(most, 0, 'f', 1);
+        // Judged on the worst run: each run's ratio of the two.
+        std::vector<double> processorRatios;
+        for (size_t r = 0; r < runs.size() && r < ourProcessor.size(); ++r)
+            processorRatios.push_back(ourProcessor[r] / toolProcessor[size_t(t)][r]);
         print(QStringLiteral("  %1: %2, processor %3 a thumbnail; ours is %4x %5 in wall time, takes %6x their "
-                             "processor time (%7: %8)")
+                             "processor time, %7x in the worst run (%8 in every run: %9)")
                   .arg(tool.name, seconds(runs), spread(toolProcessor[size_t(t)], 1000, 0, ms))
                   .arg(wallRatio >= 1 ? wallRatio : 1 / wallRatio, 0, 'f', 2)
                   .arg(wallRatio >= 1 ? QStringLiteral("faster") : QStringLiteral("slower"))
                   .arg(processorRatio, 0, 'f', 2)
-                  .arg(goal, processorRatio <= most ? QStringLiteral("met") : QStringLiteral("NOT met")));
+                  .arg(Goal::worst(processorRatios), 0, 'f', 2)
+                  .arg(goal, QString::fromLatin1(Goal::atMost(processorRatios, most))));
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "EventLoopWait.h"
 #include "FilmRoll.h"
 #include "GapMeter.h"
+#include "Goal.h"
 #include "MainWindow.h"
 #include "MetadataViewerWindow.h"
 #include "PhotoMetadataView.h"
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -188,10 +190,15 @@ double percentile(std::vector<double> values, int percent)
     return values[std::min(values.size() - 1, values.size() * size_t(percent) / 100)];
 }
 
-void printFigure(const char* name, const std::vector<double>& values, const char* unit, const char* goal = "")
+// With a `goal`, every run must be under it.
+void printFigure(const char* name, const std::vector<double>& values, const char* unit,
+    std::optional<double> goal = std::nullopt)
 {
-    std::printf("  %-26s median %6.0f %s (%.0f to %.0f)%s\n", name, percentile(values, 50), unit,
-        percentile(values, 0), percentile(values, 100), goal);
+    std::printf("  %-26s median %6.0f %s (%.0f to %.0f)", name, percentile(values, 50), unit,
+        percentile(values, 0), percentile(values, 100));
+    if (goal)
+        std::printf("   (goal < %.0f %s: %s)", *goal, unit, Goal::below(values, *goal));
+    std::printf("\n");
 }
 
 // The runs on one screen, each in a process of its own.
@@ -254,10 +261,10 @@ bool measure(const Screen& screen, const QString& folder, const QString& home, i
         qPrintable(loadAtStart), qPrintable(loadAverage()));
     printFigure("resident before:", before, "MB");
     printFigure("resident, all shown:", after, "MB");
-    printFigure("increase:", increase, "MB", "   (goal < 600 MB)");
+    printFigure("increase:", increase, "MB", 600);
     printFigure("peak (VmHWM):", peak, "MB");
     printFigure("until all shown:", times, "ms");
-    printFigure("longest event-loop gap:", gaps, "ms", "   (goal < 50 ms)");
+    printFigure("longest event-loop gap:", gaps, "ms", 50);
     // Split by the kernel's account: on a busy machine the wait for a
     // processor is the machine's, not the program's.
     printFigure("  longest own work:", work, "ms");

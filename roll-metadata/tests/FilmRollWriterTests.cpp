@@ -67,12 +67,12 @@ TEST_F(FilmRollWriterTest, WritesEveryTagOfARollAndReusesItsProcess)
     EXPECT_EQ(tiff[u"EXIF:UniqueCameraModel"_s].toString(), u"Nikon F3"_s);
     EXPECT_NEAR(number(tiff[u"EXIF:ShutterSpeedValue"_s]), 0.008, 1e-6);
 
-    // One command per scan, and the second write of the roll goes to the
-    // same exiftool process.
+    // The five small scans go in one command, and the second write of the
+    // roll goes to the same exiftool process.
     const QList<pid_t> exiftool = childrenOf(::getpid());
     ASSERT_EQ(exiftool.size(), 1);
     awaitFuture(writer.writeMetadata(*queue));
-    EXPECT_EQ(awaitFuture(writer.exiftool().exiftool().commandCounter()), 10);
+    EXPECT_EQ(awaitFuture(writer.exiftool().exiftool().commandCounter()), 2);
     EXPECT_EQ(childrenOf(::getpid()), exiftool);
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(u"Rollkeep/Roll_%1_scan.json"_s.arg(rollID))));
     EXPECT_EQ(writer.progress()->completedUnitCount(), 5);
