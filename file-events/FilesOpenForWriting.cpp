@@ -56,10 +56,11 @@ std::optional<QSet<FileKey>> FilesOpenForWriting::among(const QSet<FileKey>& fil
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     bool complete = true;
+    int looked = 0;
     while (const dirent* entry = ::readdir(processes)) {
         if (!isNumber(entry->d_name))
             continue;
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (looked > descriptorLimit || std::chrono::steady_clock::now() > deadline) {
             complete = false;
             break;
         }
@@ -77,6 +78,7 @@ std::optional<QSet<FileKey>> FilesOpenForWriting::among(const QSet<FileKey>& fil
                 break;
             if (!isNumber(descriptor->d_name))
                 continue;
+            ++looked;
             struct stat status {};
             // Through the descriptor's link, to the open file itself: it is
             // found even when it has no name, or another one than it had.

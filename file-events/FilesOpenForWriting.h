@@ -27,12 +27,14 @@ struct FileKey {
 //
 // The look costs one stat per descriptor of every visible process (a few
 // milliseconds on a desktop); it reads fdinfo only for descriptors of the
-// files asked about. It gives up, answering nothing, once it has taken
-// `timeLimit`: on a machine with a huge number of open files an unknown
-// answer is safer than a stalled caller.
+// files asked about. Its work is bounded: it gives up, answering nothing,
+// past `descriptorLimit` descriptors, or past `timeLimit` when the machine is
+// so busy that even that takes long; an unknown answer is safer than a
+// stalled caller, and the caller takes the file for one being written.
 class FilesOpenForWriting {
 public:
-    static constexpr std::chrono::milliseconds timeLimit{1000};
+    static constexpr int descriptorLimit = 500000;
+    static constexpr std::chrono::milliseconds timeLimit{10000};
 
     // Of `files`, those some visible process holds open for writing; nothing
     // when /proc could not be read or the look took too long.
