@@ -105,8 +105,9 @@ TEST_F(FilmRollWriterTest, ScansReadOnlyByTheirModeOrLockedAreLeftAsTheyAreAndNa
     });
     for (const Case& row : cases) {
         const QString path = scan(row.name);
-        if (row.permissions)
+        if (row.permissions) {
             ASSERT_TRUE(QFile::setPermissions(path, *row.permissions));
+        }
         if (row.lockFlags) {
             if (!setLockFlags(path, row.lockFlags)) {
                 std::printf("Not locking %s: %s (locking a file takes root and a file system with such marks)\n",
@@ -154,12 +155,28 @@ TEST_F(FilmRollWriterTest, AsAnOrdinaryUserReadOnlyScansAndAnotherUsersAreLeftAs
          entry.hasNext();)
         everything.append(entry.next());
     for (const QString& path : std::as_const(everything)) {
-        if (path != others)
+        if (path != others) {
             ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
     }
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const Inode readOnlyBefore = inodeOf(readOnly);
     const Inode othersBefore = inodeOf(others);
+
+    const QString program = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+    const QStringList asNobody = {u"--reuid=nobody"_s, u"--regid=%1"_s.arg(nobody->pw_gid), u"--clear-groups"_s};
+    // The test program and the scans' folder must be reachable by that
+    // user: a build or a temporary folder inside a private one is not.
+    const auto nobodyCan = [&](const QStringList& command) {
+        QProcess probe;
+        probe.start(u"setpriv"_s, asNobody + command);
+        return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    };
+    if (!nobodyCan({program, u"--gtest_list_tests"_s, u"--gtest_filter=ProtectedScanChild.*"_s})
+        || !nobodyCan({u"test"_s, u"-w"_s, folder.path()})) {
+        GTEST_SKIP() << "The user \"nobody\" cannot run " << qPrintable(program) << " or write in "
+                     << qPrintable(folder.path()) << ": one of their folders is closed to other users.";
+    }
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -171,9 +188,7 @@ TEST_F(FilmRollWriterTest, AsAnOrdinaryUserReadOnlyScansAndAnotherUsersAreLeftAs
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(u"setpriv"_s,
-        {u"--reuid=nobody"_s, u"--regid=%1"_s.arg(nobody->pw_gid), u"--clear-groups"_s,
-            QFileInfo(u"/proc/self/exe"_s).canonicalFilePath(), u"--gtest_also_run_disabled_tests"_s,
-            u"--gtest_filter=ProtectedScanChild.*"_s});
+        asNobody + QStringList{program, u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=ProtectedScanChild.*"_s});
     ASSERT_TRUE(child.waitForFinished(180000));
     const QByteArray output = child.readAll();
     ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
