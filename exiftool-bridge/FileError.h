@@ -19,6 +19,7 @@ public:
         unreadableImage,   // it is not an image of the type its name gives, or is damaged
         beingWritten,      // another program is writing it, or changed it a moment ago: left alone
         incomplete,        // its end is missing (damaged, or still arriving): left alone
+        protectedScan,     // the user made it read-only (or immutable): left alone
         other,
     };
 

@@ -59,8 +59,8 @@ std::shared_ptr<EventSequence<FSEvent>> FileSystemStream::events()
 
 bool FileSystemStream::isBeingWritten(const QString& path)
 {
-    const InotifyService* service = InotifyService::instance();
-    return service && service->beingWritten().contains(QDir::cleanPath(QDir(path).absolutePath()));
+    InotifyService* service = InotifyService::instance();
+    return service && service->beingWritten().isBeingWritten(QDir::cleanPath(QDir(path).absolutePath()));
 }
 
 void FileSystemStream::injectQueueOverflowForTesting()

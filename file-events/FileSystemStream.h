@@ -53,12 +53,15 @@ public:
     std::shared_ptr<EventSequence<EventGroup>> eventGroups();
     std::shared_ptr<EventSequence<FSEvent>> events();
 
-    // True while `path`, a file in a running stream's folders, is open for
-    // writing as far as the folders' events tell: it was made or had data
-    // written to it, and has not been closed after writing since (see
-    // FilesBeingWritten). What happened before a stream watched the folder
-    // is not known. The event thread may not yet have handled the latest
-    // events: a file closed a moment ago may still count.
+    // True while `path`, a file in a running stream's folders, is being
+    // written: the folders' events say it was made or had data written to
+    // it, and has not been closed after writing since, and a look now finds
+    // it not yet settled: a visible process holds it open for writing, or it
+    // changed within FilesBeingWritten::settleTime (see FilesBeingWritten).
+    // What happened before a stream watched the folder is not known. The
+    // event thread may not yet have handled the latest events: a file closed
+    // a moment ago may still count. Looks through /proc when the file is
+    // marked, so it is not for the GUI thread.
     static bool isBeingWritten(const QString& path);
 
     // Makes the event thread act as if the kernel had reported that its event

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -210,11 +211,12 @@ void InotifyService::run()
             std::lock_guard lock(m_mutex);
             looking = hasMissingRoots();
         }
-        if (::poll(descriptors, 2, looking ? int(missingRootInterval.count()) : -1) < 0) {
+        if (::poll(descriptors, 2, pollTimeout(looking)) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
+        m_beingWritten.lookAtDue();
         if (looking && std::chrono::steady_clock::now() - lastLook >= missingRootInterval) {
             lookForMissingRoots();
             lastLook = std::chrono::steady_clock::now();
@@ -236,6 +238,20 @@ void InotifyService::run()
                 process(raw);
         }
     }
+}
+
+int InotifyService::pollTimeout(bool lookingForRoots) const
+{
+    std::optional<std::chrono::milliseconds> timeout;
+    if (lookingForRoots)
+        timeout = missingRootInterval;
+    if (const auto nextLook = m_beingWritten.nextLook()) {
+        // Rounded up, so that the look is due when the wait ends.
+        const auto untilLook = std::chrono::ceil<std::chrono::milliseconds>(
+            std::max(*nextLook - FilesBeingWritten::Clock::now(), FilesBeingWritten::Clock::duration::zero()));
+        timeout = std::min(timeout.value_or(untilLook), untilLook);
+    }
+    return timeout ? int(timeout->count()) : -1;
 }
 
 QByteArray InotifyService::readAvailable(bool waitBriefly)
@@ -289,7 +305,9 @@ void InotifyService::process(const QByteArray& raw)
         forEachRecord(raw, [&](const inotify_event& header, const QString& name) {
             if (header.mask & IN_Q_OVERFLOW) {
                 // Events were lost: every stream must look at its whole tree,
-                // and folders made meanwhile have no watch yet.
+                // and folders made meanwhile have no watch yet. Files closed
+                // meanwhile were not heard of closing.
+                m_beingWritten.lookAtEverySoon();
                 const std::uint64_t id = nextEventId();
                 for (auto stream = m_streams.begin(); stream != m_streams.end(); ++stream) {
                     for (const QString& root : std::as_const(stream->roots)) {

@@ -42,7 +42,7 @@ public:
     void removeStream(StreamContext* context);
 
     // The files of the watched folders open for writing.
-    const FilesBeingWritten& beingWritten() const { return m_beingWritten; }
+    FilesBeingWritten& beingWritten() { return m_beingWritten; }
 
     // Hands `raw` (kernel event records) to the event thread, which treats it
     // exactly like a read from the descriptor.
@@ -77,6 +77,9 @@ private:
     using Deliveries = QHash<StreamContext*, QList<FSEvent>>;
 
     void run();
+    // How long the event thread may wait for the descriptors (-1: no limit):
+    // until the next look for missing folders or at the files being written.
+    int pollTimeout(bool lookingForRoots) const;
     QByteArray readAvailable(bool waitBriefly);
     void process(const QByteArray& raw);
     // Keeps the set of files being written up to date with one record about

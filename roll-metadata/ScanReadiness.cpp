@@ -3,6 +3,9 @@
 #include "FileSystemStream.h"
 #include "JpegEnd.h"
 #include "RollMetadataLog.h"
+#include "ScanProtection.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <thread>
@@ -18,6 +21,16 @@ qint64 nowNanoseconds()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+constexpr qint64 settle = std::chrono::nanoseconds(ScanReadiness::settleTime).count();
+
+// Changed within the settle time; a time ahead of the clock counts only
+// within it too, so that a scan given a time in the future is not refused
+// for good.
+bool isRecent(const FileIdentity& state, qint64 now)
+{
+    return state.modified > now - settle && state.modified < now + settle;
 }
 
 FileError beingWritten(const QString& path)
@@ -39,10 +52,9 @@ void waitUntil(qint64 until, const std::atomic<bool>& interrupted)
 
 QList<FileError> ScanReadiness::begin(const QStringList& paths, const std::atomic<bool>& interrupted)
 {
-    const qint64 settle = std::chrono::nanoseconds(settleTime).count();
-    QHash<QString, FileIdentity> seen;
+    QHash<QString, FileIdentity> candidates;
+    QSet<QString> ownWrites;
     QHash<QString, FileIdentity> recent;
-    QList<FileError> leftAlone;
     const qint64 now = nowNanoseconds();
     {
         std::lock_guard lock(m_mutex);
@@ -52,19 +64,17 @@ QList<FileError> ScanReadiness::begin(const QStringList& paths, const std::atomi
                 continue;
             const auto own = m_written.constFind(path);
             if (own != m_written.constEnd() && *own == *state)
-                seen.insert(path, *state);
+                ownWrites.insert(path);
             // A file closed a moment ago may not have been heard of closing
             // yet; it was written a moment ago, so it is looked at again
             // once it has settled.
-            else if (state->modified > now - settle && state->modified < now + settle)
+            else if (isRecent(*state, now))
                 recent.insert(path, *state);
-            else if (FileSystemStream::isBeingWritten(path))
-                leftAlone.append(beingWritten(path));
-            else
-                seen.insert(path, *state);
+            candidates.insert(path, *state);
         }
     }
 
+    QList<FileError> leftAlone;
     if (!recent.isEmpty()) {
         qint64 until = now;
         for (const FileIdentity& state : std::as_const(recent))
@@ -73,23 +83,19 @@ QList<FileError> ScanReadiness::begin(const QStringList& paths, const std::atomi
             static_cast<long long>((until - now) / 1000000), static_cast<long long>(recent.size()));
         waitUntil(until, interrupted);
         for (auto scan = recent.cbegin(); scan != recent.cend(); ++scan) {
-            if (FileIdentity::of(scan.key()) != scan.value() || FileSystemStream::isBeingWritten(scan.key()))
+            if (FileIdentity::of(scan.key()) != scan.value()) {
                 leftAlone.append(beingWritten(scan.key()));
-            else
-                seen.insert(scan.key(), scan.value());
+                candidates.remove(scan.key());
+            }
         }
     }
 
-    for (auto scan = seen.begin(); scan != seen.end();) {
-        if (JpegEnd::isMissing(scan.key())) {
-            leftAlone.append(FileError(FileError::Status::error,
-                u"its end is missing: it is damaged, or still being written; write the roll again when it is "
-                u"complete, or replace it with a good copy"_s,
-                scan.key(), FileError::Cause::incomplete));
-            scan = seen.erase(scan);
-        } else {
-            ++scan;
-        }
+    QHash<QString, FileIdentity> seen;
+    for (auto scan = candidates.cbegin(); scan != candidates.cend(); ++scan) {
+        if (std::optional<FileError> refusal = refusalOf(scan.key(), ownWrites.contains(scan.key()), true))
+            leftAlone.append(*refusal);
+        else
+            seen.insert(scan.key(), scan.value());
     }
     for (const FileError& error : std::as_const(leftAlone))
         qCWarning(lcFilmRollWriter, "Leaving %s alone: %s", qUtf8Printable(error.file()), qUtf8Printable(error.message()));
@@ -102,19 +108,47 @@ QList<FileError> ScanReadiness::begin(const QStringList& paths, const std::atomi
 std::optional<FileError> ScanReadiness::check(const QString& path) const
 {
     std::optional<FileIdentity> seen;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_seen.constFind(path);
-        if (found == m_seen.constEnd())
-            return std::nullopt;
-        seen = *found;
-    }
+    bool ownWrite = false;
     const std::optional<FileIdentity> now = FileIdentity::of(path);
     if (!now)
         return std::nullopt;
-    if (*now != *seen || FileSystemStream::isBeingWritten(path)) {
-        qCWarning(lcFilmRollWriter, "Leaving %s alone: it changed after the write began", qUtf8Printable(path));
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_seen.constFind(path);
+        if (found != m_seen.constEnd())
+            seen = *found;
+        const auto own = m_written.constFind(path);
+        ownWrite = own != m_written.constEnd() && *own == *now;
+    }
+    std::optional<FileError> refusal;
+    if (seen && *now == *seen) {
+        // As it was when the write began, where its end was looked at.
+        refusal = refusalOf(path, ownWrite, false);
+    } else if (!ownWrite && isRecent(*now, nowNanoseconds())) {
+        // Made or changed since the write began, a moment ago.
+        refusal = beingWritten(path);
+    } else {
+        // Not there, or another file, when the write began: it is looked at
+        // as the write's beginning looks at every scan.
+        refusal = refusalOf(path, ownWrite, true);
+    }
+    if (refusal) {
+        qCWarning(lcFilmRollWriter, "Leaving %s alone: %s", qUtf8Printable(path), qUtf8Printable(refusal->message()));
+    }
+    return refusal;
+}
+
+std::optional<FileError> ScanReadiness::refusalOf(const QString& path, bool ownWrite, bool lookAtEnd)
+{
+    if (std::optional<FileError> protectedScan = ScanProtection::refusal(path))
+        return protectedScan;
+    if (!ownWrite && FileSystemStream::isBeingWritten(path))
         return beingWritten(path);
+    if (lookAtEnd && JpegEnd::isMissing(path)) {
+        return FileError(FileError::Status::error,
+            u"its end is missing: it is damaged, or still being written; write the roll again when it is "
+            u"complete, or replace it with a good copy"_s,
+            path, FileError::Cause::incomplete);
     }
     return std::nullopt;
 }

@@ -174,6 +174,24 @@ QString scansBeingWritten(const QStringList& files)
         .arg(quoted(files.first()));
 }
 
+// Every protected scan is named, up to a point: the user has to find each.
+QString protectedScans(const QStringList& files)
+{
+    if (files.size() == 1)
+        return u"The scan %1 is read-only, so Rollkeep left it as it is: make it writable to write it."_s.arg(
+            quoted(files.first()));
+    constexpr qsizetype shown = 10;
+    QStringList named;
+    for (const QString& file : files.mid(0, shown))
+        named.append(quoted(file));
+    QString list = named.join(u", "_s);
+    if (files.size() > shown)
+        list += u" and %1 more"_s.arg(files.size() - shown);
+    return u"%1 scans are read-only, so Rollkeep left them as they are: make them writable to write them. They "
+           u"are %2."_s.arg(files.size())
+        .arg(list);
+}
+
 QString scansCutShort(const QStringList& files)
 {
     if (files.size() == 1)
@@ -350,6 +368,8 @@ QString MetadataWriteError::writeProblems() const
         sentences.append(scansBeingWritten(files));
     if (QStringList files = filesWith(m_fileErrors, FileError::Cause::incomplete); !files.isEmpty())
         sentences.append(scansCutShort(files));
+    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::protectedScan); !files.isEmpty())
+        sentences.append(protectedScans(files));
     return sentences.join(u'\n');
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -303,4 +305,97 @@ TEST_F(ArrivingScanTest, AScanChangedAMomentAgoIsWrittenOnceItHasSettled)
     const LogCapture log;
     awaitFuture(writer.writeMetadata(*queue));
     EXPECT_TRUE(log.captured(QtInfoMsg).filter(u"changed a moment ago"_s).isEmpty());
+}
+
+// Scans deleted before the write began and made again while exiftool is
+// busy with earlier ones are looked at as carefully as the others: one a
+// program still holds open (and has not changed for longer than a write
+// waits for), one cut short, and one whole and settled, which alone is
+// written.
+TEST_F(ArrivingScanTest, AScanDeletedAndMadeAgainDuringAWriteIsLookedAtBeforeExiftoolTakesIt)
+{
+    auto watch = FileSystemStream::create({folder.path()}, 0.0, StreamCreateFlags::standard);
+    ASSERT_TRUE(watch && watch->start());
+    QStringList tiffs;
+    for (int i = 1; i <= 4; ++i)
+        tiffs.append(scan(u"%1.tif"_s.arg(i), QSize(1600, 1200)));
+    const QByteArray picture = noiseJpeg(QSize(300, 200));
+    const QString whole = scan(u"again whole.jpg"_s);
+    const QString cut = scan(u"again cut.jpg"_s);
+    ASSERT_TRUE(QFile::remove(whole) && QFile::remove(cut));
+    ASSERT_FALSE(QFileInfo::exists(arriving));
+    FilmRollWriter writer(rollID);
+
+    QFuture<void> write;
+    QString temp;
+    pid_t exiftool = 0;
+    for (int attempt = 0; attempt < 20 && exiftool == 0; ++attempt) {
+        write = writer.writeMetadata(*queue);
+        exiftool = stopExiftoolMidFile(::getpid(), tiffs, temp, [&] { return !write.isFinished(); });
+        if (exiftool == 0) {
+            try {
+                awaitFuture(write);
+            } catch (const ExifToolError&) {
+                // The scans not there are named; the write is tried again.
+            }
+        }
+    }
+    ASSERT_GT(exiftool, 0) << "the write was not caught in the middle";
+    const auto resume = qScopeGuard([exiftool] { ::kill(exiftool, SIGCONT); });
+    writeBytes(whole, picture);
+    backdate(whole);
+    writeBytes(cut, picture.left(picture.size() / 2));
+    backdate(cut);
+    ScanWriter program(source, arriving);
+    ASSERT_TRUE(program.command("piece 400000"));
+    ASSERT_TRUE(waitUntil([&] { return FileSystemStream::isBeingWritten(arriving); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return QFileInfo(arriving).lastModified().msecsTo(QDateTime::currentDateTime())
+            > ScanReadiness::settleTime.count() + 200;
+    }));
+    ::kill(exiftool, SIGCONT);
+
+    QHash<QString, FileError::Cause> named;
+    try {
+        awaitFuture(write);
+        ADD_FAILURE() << "the write said nothing of the scans made again";
+    } catch (const ExifToolError& error) {
+        for (const FileError& fileError : error.fileErrors())
+            named.insert(fileError.file(), fileError.cause());
+    }
+    const QHash<QString, FileError::Cause> expected = {
+        {arriving, FileError::Cause::beingWritten}, {cut, FileError::Cause::incomplete}};
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(contents(cut), picture.left(picture.size() / 2));
+    EXPECT_EQ(readBack(whole)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+    ASSERT_TRUE(program.finish());
+    EXPECT_EQ(contents(arriving), contents(source));
+    expectOthersWritten();
+}
+
+// A program saves the scan as an unnamed file in the watched folder, links
+// it under its name once written (O_TMPFILE, then linkat through
+// /proc/self/fd) and closes it: no event tells of its closing under that
+// name, and the write takes it all the same once it has settled.
+TEST_F(ArrivingScanTest, AScanSavedWithoutANameAndThenLinkedIsWrittenOnceItsProgramClosedIt)
+{
+    auto watch = FileSystemStream::create({folder.path()}, 0.0, StreamCreateFlags::standard);
+    ASSERT_TRUE(watch && watch->start());
+    const int descriptor = ::open(QFile::encodeName(folder.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        GTEST_SKIP() << "This file system makes no unnamed files (O_TMPFILE): " << std::strerror(errno);
+    const QByteArray picture = noiseJpeg(QSize(300, 200));
+    ASSERT_EQ(::write(descriptor, picture.constData(), size_t(picture.size())), picture.size());
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(descriptor);
+    ASSERT_EQ(::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, QFile::encodeName(arriving).constData(),
+                  AT_SYMLINK_FOLLOW),
+        0)
+        << std::strerror(errno);
+    ASSERT_TRUE(waitUntil([&] { return FileSystemStream::isBeingWritten(arriving); }));
+    ::close(descriptor);
+
+    FilmRollWriter writer(rollID);
+    awaitFuture(writer.writeMetadata(*queue));
+    EXPECT_EQ(readBack(arriving)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
+    expectOthersWritten();
 }

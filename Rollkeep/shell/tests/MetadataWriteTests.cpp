@@ -231,8 +231,9 @@ private Q_SLOTS:
             QCOMPARE(fileBytes(untouched), untouchedBytes);
     }
 
-    // Scans left alone as another program's, or as cut short, each said by
-    // what the user can do, one file named or a count and the first.
+    // Scans left alone as another program's, as cut short, or as read-only,
+    // each said by what the user can do, one file named or a count and the
+    // first (every read-only one is named).
     void scansLeftAloneAreSaidAsSuch()
     {
         const auto leftAlone = [](const QString& file, FileError::Cause cause) {
@@ -255,6 +256,19 @@ private Q_SLOTS:
             u"still being copied, so they were left as they were. Write the roll again when they are complete, or "
             u"replace them with good copies."_s);
         QCOMPARE(several.recoverySuggestion(), std::optional(u"1 of 5 scans were written."_s));
+
+        // Protected scans are each named: the user has to find every one.
+        const MetadataWriteError readOnly = MetadataWriteError::exiftoolError(u"1 of 3 scans were written."_s,
+            {leftAlone(u"/scans/1.tif"_s, FileError::Cause::protectedScan),
+                leftAlone(u"/scans/2.tif"_s, FileError::Cause::protectedScan)});
+        QCOMPARE(readOnly.description(),
+            u"2 scans are read-only, so Rollkeep left them as they are: make them writable to write them. They are "
+            u"\u201C/scans/1.tif\u201D, \u201C/scans/2.tif\u201D."_s);
+        const MetadataWriteError oneReadOnly = MetadataWriteError::exiftoolError(u"2 of 3 scans were written."_s,
+            {leftAlone(u"/scans/3.tif"_s, FileError::Cause::protectedScan)});
+        QCOMPARE(oneReadOnly.description(),
+            u"The scan \u201C/scans/3.tif\u201D is read-only, so Rollkeep left it as it is: make it writable to "
+            u"write it."_s);
     }
 
     // The second failure comes while the alert for the first is up: the
