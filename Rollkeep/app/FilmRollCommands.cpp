@@ -180,13 +180,10 @@ void FilmRollCommands::refreshRollFolder(AppContext& context, qint64 rollID, QOb
 
 void FilmRollCommands::showInFolder()
 {
-    if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
-        showRollInFolder(m_context, *rollID);
-}
-
-void FilmRollCommands::showRollInFolder(AppContext& context, qint64 rollID)
-{
-    context.database
+    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
+    if (!rollID)
+        return;
+    m_context.database
         .readAsync([rollID](Database& database) {
             const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
             return roll ? roll->directoryURL : std::nullopt;

@@ -46,7 +46,6 @@ public:
     // the answers from the database queue are taken.
     static void writeRoll(AppContext& context, qint64 rollID);
     static void refreshRollFolder(AppContext& context, qint64 rollID, QObject* receiver);
-    static void showRollInFolder(AppContext& context, qint64 rollID);
 
 private:
     void refreshFolder();

@@ -18,7 +18,6 @@ ViewerCommands::ViewerCommands(AppContext& context, MetadataViewerWindow* window
     , m_window(window)
     , m_writeMetadata(new QAction(u"Write Metadata"_s, this))
     , m_refreshFolder(new QAction(u"Refresh Folder"_s, this))
-    , m_showInFolder(new QAction(u"Show in Folder"_s, this))
 {
     m_writeMetadata->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_refreshFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
@@ -27,14 +26,10 @@ ViewerCommands::ViewerCommands(AppContext& context, MetadataViewerWindow* window
         if (const std::optional<qint64> rollID = viewedRoll())
             FilmRollCommands::refreshRollFolder(m_context, *rollID, this);
     });
-    connect(m_showInFolder, &QAction::triggered, this, [this] {
-        if (const std::optional<qint64> rollID = viewedRoll())
-            FilmRollCommands::showRollInFolder(m_context, *rollID);
-    });
     auto* minimize = new QAction(u"Minimize"_s, this);
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(minimize, &QAction::triggered, window, &QWidget::showMinimized);
-    window->addActions({m_writeMetadata, m_refreshFolder, m_showInFolder, minimize});
+    window->addActions({m_writeMetadata, m_refreshFolder, minimize});
 
     if (PhotoMetadataView* view = window->view()) {
         connect(view, &PhotoMetadataView::metadataShown, this, &ViewerCommands::applyEnabled);
@@ -55,7 +50,7 @@ std::optional<qint64> ViewerCommands::viewedRoll() const
 void ViewerCommands::applyEnabled()
 {
     const bool hasRoll = viewedRoll().has_value();
-    for (QAction* action : {m_writeMetadata, m_refreshFolder, m_showInFolder})
+    for (QAction* action : {m_writeMetadata, m_refreshFolder})
         action->setEnabled(hasRoll);
     showTitle();
 }

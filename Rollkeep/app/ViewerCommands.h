@@ -9,9 +9,8 @@ class QAction;
 struct AppContext;
 
 // The Film Roll menu's commands in a viewer window, acting on the roll of
-// the photo the window shows: "Write Metadata" (Ctrl+E), "Refresh Folder"
-// (Ctrl+Shift+R) and "Show in Folder"; and "Minimize" (Ctrl+M), for the
-// viewer itself. Each first stores the value being typed in the viewer, as
+// the photo the window shows: "Write Metadata" (Ctrl+E) and "Refresh
+// Folder" (Ctrl+Shift+R); and "Minimize" (Ctrl+M), for the viewer itself. Each first stores the value being typed in the viewer, as
 // the main window's commands do. They are enabled while the window shows a
 // photo, so that their keys never fall through to a command for another
 // roll; a write asked while the roll is already being written is refused
@@ -26,7 +25,6 @@ public:
 
     QAction* writeMetadataAction() const { return m_writeMetadata; }
     QAction* refreshFolderAction() const { return m_refreshFolder; }
-    QAction* showInFolderAction() const { return m_showInFolder; }
 
     // The roll of the photo shown; none before the photo is read, and in a
     // window without a photo.
@@ -41,5 +39,4 @@ private:
     MetadataViewerWindow* m_window;
     QAction* m_writeMetadata;
     QAction* m_refreshFolder;
-    QAction* m_showInFolder;
 };

@@ -1,6 +1,7 @@
 #include "ApertureField.h"
 
 #include "AppContext.h"
+#include "CommittingLineEdit.h"
 #include "ExposureBindings.h"
 #include "LensSpecificationFormat.h"
 #include "LocalizedNumberText.h"
