@@ -80,6 +80,8 @@ RollkeepApp::RollkeepApp(QObject* parent)
 
 RollkeepApp::~RollkeepApp()
 {
+    // The windows' last events come while the members go.
+    qApp->removeEventFilter(this);
     for (auto& [photoID, viewer] : m_viewers)
         delete viewer.data();
 }
@@ -244,13 +246,16 @@ void RollkeepApp::presentOnboardingSheet()
     // while it is up; the window's content and menus wait for it instead.
     // Ctrl+Q quits from the sheet too.
     m_onboardingSheet->addAction(m_quitAction);
-    QWidget* content = m_mainWindow->centralWidget();
-    QMenuBar* menus = m_mainWindow->menuBar();
+    // Guarded: the sheet also goes with the main window, after its content.
+    const QPointer<QWidget> content = m_mainWindow->centralWidget();
+    const QPointer<QMenuBar> menus = m_mainWindow->menuBar();
     content->setEnabled(false);
     menus->setEnabled(false);
     const auto enable = [content, menus] {
-        content->setEnabled(true);
-        menus->setEnabled(true);
+        if (content)
+            content->setEnabled(true);
+        if (menus)
+            menus->setEnabled(true);
     };
     connect(m_onboardingSheet, &QDialog::finished, m_mainWindow.get(), enable);
     connect(m_onboardingSheet, &QObject::destroyed, m_mainWindow.get(), enable);
