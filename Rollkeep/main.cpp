@@ -1,5 +1,6 @@
 #include "CatalogueInstance.h"
 #include "CatalogueLocation.h"
+#include "EndingInstanceWait.h"
 #include "RollkeepApp.h"
 #include "RollkeepError.h"
 #include "StartupFailure.h"
@@ -44,10 +45,20 @@ int main(int argc, char* argv[])
     if (const std::optional<int> failed
         = failureOf([&] { instance = std::make_unique<CatalogueInstance>(CatalogueLocation::databaseURL()); }))
         return *failed;
-    switch (instance->claim()) {
+    CatalogueInstance::Claim claim = instance->claim();
+    // The last window was quit while its scans are still written: this
+    // start opens once that instance has ended.
+    if (claim == CatalogueInstance::Claim::finishing) {
+        const std::optional<CatalogueInstance::Claim> waited = EndingInstanceWait::wait(*instance);
+        if (!waited)
+            return 0;
+        claim = *waited;
+    }
+    switch (claim) {
     case CatalogueInstance::Claim::first:
         break;
     case CatalogueInstance::Claim::handedOver:
+    case CatalogueInstance::Claim::finishing:
         return 0;
     case CatalogueInstance::Claim::notAnswering:
         return StartupFailure::reportInstanceNotAnswering(instance->cataloguePath());
@@ -58,6 +69,11 @@ int main(int argc, char* argv[])
         return *failed;
     QObject::connect(instance.get(), &CatalogueInstance::activationRequested, rollkeep.get(),
                      &RollkeepApp::answerAnotherStart);
+    QObject::connect(rollkeep.get(), &RollkeepApp::finishingWritesBeforeQuit, instance.get(),
+                     &CatalogueInstance::answerFinishing);
     rollkeep->showMainWindow();
-    return application.exec();
+    const int status = application.exec();
+    // The catalogue is closed next: a start made meanwhile waits for the lock.
+    instance->stopAnswering();
+    return status;
 }

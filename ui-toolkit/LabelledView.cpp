@@ -52,6 +52,9 @@ LabelledView::LabelledView(QWidget* control, const QString& title, Qt::Alignment
     applyForegroundLevel(dimmed, ForegroundLevel::secondary);
     m_caption->setPalette(dimmed);
     hideControlLabels(control);
+    // The caption labels the control for a screen reader too: a combo box
+    // there is otherwise known by its current entry alone.
+    m_caption->setBuddy(control);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

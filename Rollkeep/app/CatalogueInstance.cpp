@@ -25,6 +25,10 @@ namespace {
 
 const QByteArray activateRequest = "activate\n";
 const QByteArray activatedAnswer = "activated\n";
+const QByteArray finishingAnswer = "finishing\n";
+// How long one attempt of a waiting start may take: short enough for its
+// note to stay responsive.
+constexpr std::chrono::milliseconds retryLimit{150};
 // Longer than any request: a connection that sends more is not a start of
 // Rollkeep.
 constexpr qint64 requestLimit = 64;
@@ -137,6 +141,11 @@ CatalogueInstance::Claim CatalogueInstance::claim(std::chrono::milliseconds limi
                 return Claim::handedOver;
             case Answer::silent:
                 return Claim::notAnswering;
+            case Answer::finishing:
+                qCInfo(lcCatalogueInstance, "The Rollkeep running on %s is finishing a write before it ends",
+                       qUtf8Printable(m_cataloguePath));
+                m_lastHeard = std::chrono::steady_clock::now();
+                return Claim::finishing;
             case Answer::gone:
                 break;
             }
@@ -145,6 +154,27 @@ CatalogueInstance::Claim CatalogueInstance::claim(std::chrono::milliseconds limi
             return Claim::notAnswering;
         QThread::msleep(50);
     }
+}
+
+CatalogueInstance::Claim CatalogueInstance::claimAfterEnding()
+{
+    const Claim claimed = claim(retryLimit);
+    if (claimed != Claim::notAnswering)
+        return claimed;
+    // Between its last answer and letting go of the lock, an ending
+    // instance tears down without listening: that is not a hang.
+    return std::chrono::steady_clock::now() - m_lastHeard < answerLimit ? Claim::finishing : Claim::notAnswering;
+}
+
+void CatalogueInstance::answerFinishing()
+{
+    m_finishing = true;
+}
+
+void CatalogueInstance::stopAnswering()
+{
+    if (m_server)
+        m_server->close();
 }
 
 bool CatalogueInstance::useLockInPrivateFolder()
@@ -182,7 +212,9 @@ CatalogueInstance::Answer CatalogueInstance::askToActivate(const QString& socket
         if (answer.size() > requestLimit)
             return Answer::gone;
     }
-    return answer == activatedAnswer ? Answer::activated : Answer::gone;
+    if (answer == activatedAnswer)
+        return Answer::activated;
+    return answer == finishingAnswer ? Answer::finishing : Answer::gone;
 }
 
 void CatalogueInstance::listen()
@@ -224,6 +256,11 @@ void CatalogueInstance::serve(QLocalSocket* connection)
         }
         if (connection->readLine(requestLimit) != activateRequest) {
             connection->abort();
+            return;
+        }
+        if (m_finishing) {
+            connection->write(finishingAnswer);
+            connection->disconnectFromServer();
             return;
         }
         Q_EMIT activationRequested();

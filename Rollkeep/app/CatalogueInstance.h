@@ -22,6 +22,11 @@ class QLocalSocket;
 // folder instead, named after the catalogue's resolved path. Starts on
 // other catalogues (other data folders) do not meet. A lock left by an
 // instance that died is taken over at once.
+//
+// An instance that was asked to quit while it still writes into scans has
+// no window left to bring forward, but it still answers: a later start is
+// told that it is finishing, and waits for it to end (claimAfterEnding).
+// Only an instance that does not answer at all is said to hang.
 class CatalogueInstance : public QObject {
     Q_OBJECT
 
@@ -33,6 +38,9 @@ public:
         handedOver,
         // An instance holds the catalogue but did not answer in time.
         notAnswering,
+        // The running instance is finishing a write before it ends; claim
+        // again once it has.
+        finishing,
     };
 
     // How long a later start waits for the running instance to answer.
@@ -46,6 +54,20 @@ public:
     // no lock can be made at all (neither beside the catalogue nor in the
     // private folder) the start runs unguarded, and says so in the log.
     Claim claim(std::chrono::milliseconds limit = answerLimit);
+
+    // After `finishing`: one short attempt to take the catalogue, for a
+    // start that waits without holding up its own event loop. `finishing`
+    // while the instance that holds it still says so; `notAnswering` once it
+    // has neither answered nor let go for answerLimit since it last did.
+    Claim claimAfterEnding();
+
+    // From now on a start is told that this instance is finishing a write
+    // and ends after it, instead of being handed the main window.
+    void answerFinishing();
+    bool isFinishing() const { return m_finishing; }
+    // Stops answering: the instance is ending. A start that asks meanwhile
+    // finds nobody listening and waits for the lock to be let go.
+    void stopAnswering();
 
     // The catalogue's path with every link resolved, which names it.
     QString cataloguePath() const { return m_cataloguePath; }
@@ -62,7 +84,7 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    enum class Answer { activated, gone, silent };
+    enum class Answer { activated, finishing, gone, silent };
 
     // Moves the lock file, which the catalogue's folder refused, to the
     // user's private folder; false when there is no folder of the user's
@@ -76,4 +98,7 @@ private:
     std::unique_ptr<CatalogueInstanceLock> m_lock;
     QString m_socketName;
     QLocalServer* m_server = nullptr;
+    bool m_finishing = false;
+    // When the instance holding the catalogue last said it was finishing.
+    std::chrono::steady_clock::time_point m_lastHeard;
 };

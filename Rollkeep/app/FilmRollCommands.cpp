@@ -114,10 +114,13 @@ void FilmRollCommands::addRoll()
 
 void FilmRollCommands::refreshFolder()
 {
+    if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
+        refreshRollFolder(m_context, *rollID, this);
+}
+
+void FilmRollCommands::refreshRollFolder(AppContext& context, qint64 rollID, QObject* receiver)
+{
     FocusedEdit::commit();
-    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
-    if (!rollID)
-        return;
     // The roll is read, and its folder listed, on the database queue. The
     // photo table follows through its queries. A folder that is not there
     // (an unplugged drive) is said so, as is one that cannot be listed; a
@@ -132,8 +135,8 @@ void FilmRollCommands::refreshFolder()
         QString folder;
         QStringList leftOut;
     };
-    whenFinished(this,
-        m_context.database.writeAsync([rollID](Database& database) {
+    whenFinished(receiver,
+        context.database.writeAsync([rollID](Database& database) {
             Refreshed refreshed;
             const std::optional<FilmRoll> roll = FilmRoll::fetchOne(database, rollID);
             if (!roll)
@@ -148,7 +151,7 @@ void FilmRollCommands::refreshFolder()
                 // An empty mount point where the roll's drive was is a folder
                 // that is not there, as a missing one.
                 if (!QFileInfo::exists(folder)
-                    || RollFolderPresence::of(database, *rollID).stateOf(folder)
+                    || RollFolderPresence::of(database, rollID).stateOf(folder)
                         == RollFolderPresence::State::emptyMountPoint)
                     throw MetadataWriteError::folderMissing(folder);
                 throw MetadataWriteError::folderUnreadable(folder);
@@ -157,18 +160,18 @@ void FilmRollCommands::refreshFolder()
                 refreshed.scans.append(photo.url);
             return refreshed;
         }),
-        [this](QFuture<Refreshed> refreshed) {
+        [&activity = context.activity](QFuture<Refreshed> refreshed) {
             if (refreshed.resultCount() > 0) {
                 const Refreshed& done = refreshed.result();
                 ThumbnailCache::shared().checkFiles(done.scans);
                 if (!done.leftOut.isEmpty())
-                    m_context.activity.reportError(MetadataWriteError::scansLeftOut(done.folder, done.leftOut));
+                    activity.reportError(MetadataWriteError::scansLeftOut(done.folder, done.leftOut));
                 return;
             }
             try {
                 refreshed.waitForFinished(); // gives the failure
             } catch (const MetadataWriteError& error) {
-                m_context.activity.reportError(error);
+                activity.reportError(error);
             } catch (const std::exception&) {
                 // Any other failure is dropped, as before.
             }
@@ -195,19 +198,22 @@ void FilmRollCommands::showInFolder()
 
 void FilmRollCommands::writeMetadata()
 {
+    if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
+        writeRoll(m_context, *rollID);
+}
+
+void FilmRollCommands::writeRoll(AppContext& context, qint64 rollID)
+{
     // Written with what the fields show: an edit still being typed is
     // stored first.
     FocusedEdit::commit();
-    const std::optional<qint64> rollID = m_context.activity.selectedRollID();
-    if (!rollID)
-        return;
     // A roll whose folder its watch found away (an unplugged drive) has no
     // scans to write: that is said, rather than each scan being missing.
-    if (m_context.rollManager.awayRolls().contains(*rollID)) {
-        if (const std::optional<QString> folder = m_context.rollManager.storageCoordinatorFolder(rollID)) {
-            m_context.activity.reportError(MetadataWriteError::folderMissing(*folder));
+    if (context.rollManager.awayRolls().contains(rollID)) {
+        if (const std::optional<QString> folder = context.rollManager.storageCoordinatorFolder(rollID)) {
+            context.activity.reportError(MetadataWriteError::folderMissing(*folder));
             return;
         }
     }
-    m_context.activity.writeMetadata(*rollID, false);
+    context.activity.writeMetadata(rollID, false);
 }

@@ -40,6 +40,13 @@ public:
     // setting, then selects it. A failure is dropped.
     void addRoll();
 
+    // What the menu's commands do to the selected roll, for any roll: the
+    // viewer windows run them on the roll of the photo they show. Each
+    // first stores the edit pending in the focused field. `context`: where
+    // the answers from the database queue are taken.
+    static void writeRoll(AppContext& context, qint64 rollID);
+    static void refreshRollFolder(AppContext& context, qint64 rollID, QObject* receiver);
+
 private:
     void refreshFolder();
     void showInFolder();

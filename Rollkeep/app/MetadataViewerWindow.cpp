@@ -1,8 +1,11 @@
 #include "MetadataViewerWindow.h"
 
 #include "AppContext.h"
+#include "FocusedEdit.h"
 #include "PhotoMetadataView.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -37,4 +40,12 @@ void MetadataViewerWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MetadataViewerWindow::closeEvent(QCloseEvent* event)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this)
+        FocusedEdit::commit();
+    QWidget::closeEvent(event);
 }

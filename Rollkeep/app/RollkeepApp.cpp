@@ -16,6 +16,7 @@
 #include "FolderImporter.h"
 #include "MainWindow.h"
 #include "MenuBar.h"
+#include "MenuKeyForwarding.h"
 #include "MetadataViewerWindow.h"
 #include "Onboarding.h"
 #include "PhotoTable.h"
@@ -28,8 +29,10 @@
 #include "SoftwareUpdaterDelegate.h"
 #include "ThumbnailCache.h"
 #include "UserDefaults.h"
+#include "ViewerCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -73,10 +76,13 @@ RollkeepApp::RollkeepApp(QObject* parent)
             &RollkeepApp::queueMetadataViewer);
     m_quitSignals = new QuitSignals(this);
     connect(m_quitSignals, &QuitSignals::received, this, &RollkeepApp::quitOnSignal);
+    qApp->installEventFilter(this);
 }
 
 RollkeepApp::~RollkeepApp()
 {
+    // The windows' last events come while the members go.
+    qApp->removeEventFilter(this);
     for (auto& [photoID, viewer] : m_viewers)
         delete viewer.data();
 }
@@ -239,6 +245,23 @@ void RollkeepApp::presentOnboardingSheet()
 {
     m_onboardingSheet = Onboarding::present(*m_context, m_importer, new FolderImporter(*m_context),
                                             m_mainWindow.get());
+    // The sheet does not block the main window, whose close button quits
+    // while it is up; the window's content and menus wait for it instead.
+    // Ctrl+Q quits from the sheet too.
+    m_onboardingSheet->addAction(m_quitAction);
+    // Guarded: the sheet also goes with the main window, after its content.
+    const QPointer<QWidget> content = m_mainWindow->centralWidget();
+    const QPointer<QMenuBar> menus = m_mainWindow->menuBar();
+    content->setEnabled(false);
+    menus->setEnabled(false);
+    const auto enable = [content, menus] {
+        if (content)
+            content->setEnabled(true);
+        if (menus)
+            menus->setEnabled(true);
+    };
+    connect(m_onboardingSheet, &QDialog::finished, m_mainWindow.get(), enable);
+    connect(m_onboardingSheet, &QObject::destroyed, m_mainWindow.get(), enable);
     // Shown once per run: dismissing it ends the request.
     connect(m_onboardingSheet, &QDialog::finished, this, [this] { m_presentOnboarding = false; });
 }
@@ -254,10 +277,59 @@ void RollkeepApp::showSettings()
         m_settingsWindow = std::make_unique<SettingsWindow>(*m_context, m_updater->updater());
         addWindowActions(m_settingsWindow.get());
         addCloseAction(m_settingsWindow.get());
+        new MenuKeyForwarding(m_settingsWindow.get(), *this);
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+}
+
+bool RollkeepApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        return holdQuit();
+    // The sheet keeps its own two ways out, but the main window's close
+    // button quits as at any other time.
+    if (watched == m_mainWindow.get() && m_onboardingSheet) {
+        if (event->type() == QEvent::Close)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        // The keyboard stays with the sheet, as with a sheet that blocks.
+        if (event->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(m_onboardingSheet.data(), &QWidget::activateWindow, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool RollkeepApp::holdQuit()
+{
+    if (m_finishingWrites)
+        return true;
+    FocusedEdit::commit();
+    delete m_onboardingSheet.data();
+    if (m_activityManager->metadataWriting().isEmpty())
+        return false;
+    finishWritesThenQuit();
+    return true;
+}
+
+void RollkeepApp::finishWritesThenQuit()
+{
+    m_finishingWrites = true;
+    qCInfo(lcRollkeepApp, "Quitting once the %lld rolls being written are written",
+           static_cast<long long>(m_activityManager->metadataWriting().size()));
+    Q_EMIT finishingWritesBeforeQuit();
+    connect(m_activityManager.get(), &ActivityManager::metadataWritingChanged, this, [this] {
+        if (!m_activityManager->metadataWriting().isEmpty())
+            return;
+        qCInfo(lcRollkeepApp, "The last roll is written; quitting");
+        QCoreApplication::exit(0);
+    });
+    // Nothing is left to look at or type into; a quit that comes from the
+    // last of them closing is held as this one.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->close();
+    }
 }
 
 void RollkeepApp::quitOnSignal()
@@ -299,6 +371,8 @@ MetadataViewerWindow* RollkeepApp::openMetadataViewer(std::optional<qint64> phot
         viewer = new MetadataViewerWindow(*m_context, photoID);
         addWindowActions(viewer);
         addCloseAction(viewer);
+        new ViewerCommands(*m_context, viewer);
+        new MenuKeyForwarding(viewer, *this);
         m_viewers[photoID] = viewer;
         connect(viewer, &QObject::destroyed, this, [this, photoID] {
             const auto found = m_viewers.find(photoID);

@@ -98,7 +98,28 @@ public:
     // status 0, so that everything is torn down in order.
     void quitOnSignal();
 
+    // Whether a quit came while scans were being written: the windows are
+    // closed and the run ends once the last roll is written.
+    bool isFinishingWrites() const { return m_finishingWrites; }
+
+Q_SIGNALS:
+    // A quit came while scans are being written; the run ends once they
+    // are. Another start on the catalogue is to be told so.
+    void finishingWritesBeforeQuit();
+
+protected:
+    // Every way of quitting (Ctrl+Q, the last window closed, the session)
+    // comes here as the application's quit request; closing the main window
+    // while the welcome sheet is up is one too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Takes the quit request: the edit pending in the focused field is
+    // stored and the welcome sheet gives way (it is shown again at the next
+    // start, as nothing marked it complete). While a roll is written the
+    // request is held: true, and the run ends after the writes.
+    bool holdQuit();
+    void finishWritesThenQuit();
     // A catalogue that cannot be written is reported at once, naming what
     // refuses and why; a failed write later on shows the alert, naming the
     // catalogue and SQLite's reason, or that the catalogue was moved or
@@ -148,4 +169,5 @@ private:
     std::map<std::optional<qint64>, QPointer<MetadataViewerWindow>> m_viewers;
     QList<std::optional<qint64>> m_viewerQueue;
     QTimer* m_viewerOpener = nullptr;
+    bool m_finishingWrites = false;
 };

@@ -57,6 +57,10 @@ QString FilmRollLabel::systemImage(const FilmRoll& roll)
 
 bool FilmRollLabel::writeName(DatabaseQueue& queue, std::optional<qint64> rollID, const QString& name)
 {
+    if (name.trimmed().isEmpty()) {
+        qCInfo(lcFilmRollLabel, "Refused a blank name for roll %lld", static_cast<long long>(rollID.value_or(-1)));
+        return false;
+    }
     try {
         queue.write([&](Database& database) {
             database.execute(QStringLiteral("UPDATE filmRoll SET name = ? WHERE id = ?"),
@@ -92,6 +96,8 @@ void FilmRollLabel::editingEnded()
         return;
     if (writeName(m_context.database, m_roll.id, m_field->text()))
         m_roll.name = m_field->text();
+    else
+        m_field->setText(m_roll.name);
 }
 
 bool FilmRollLabel::eventFilter(QObject* watched, QEvent* event)

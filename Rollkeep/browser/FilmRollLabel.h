@@ -15,7 +15,7 @@ struct AppContext;
 // A roll as the library shows it: the folder symbol and the roll's name for
 // a folder roll; the box symbol and a name field for a collection, which
 // renames the roll when the field loses the focus after the user changed
-// the text (Escape puts the stored name back and leaves the field). While
+// the text (Escape, and a name left blank, put the stored name back). While
 // the roll's metadata is being written, its writer's progress takes the
 // symbol's place.
 class FilmRollLabel : public QWidget
@@ -33,8 +33,10 @@ public:
     ProgressLabel* progressLabel() const { return m_label; }
 
     static QString systemImage(const FilmRoll& roll);
-    // Writes the roll's name in one blocking write on the queue. A failure
-    // is logged and reported as false; the stored name stays.
+    // Writes the roll's name in one blocking write on the queue. A name
+    // that is empty or blank is refused, since the roll would show as a bare
+    // symbol; that and a failure are logged and reported as false, and the
+    // stored name stays.
     static bool writeName(DatabaseQueue& queue, std::optional<qint64> rollID, const QString& name);
 
 protected:

@@ -60,6 +60,8 @@ PhotoTable::PhotoTable(AppContext& context, std::optional<qint64> rollID, QWidge
     setHorizontalHeader(header);
     connect(header, &KeyboardHeaderView::sectionFocused, this, &PhotoTable::scrollToColumn);
     setModel(m_model);
+    setAccessibleName(QStringLiteral("Photos"));
+    header->setAccessibleName(QStringLiteral("Photo Columns"));
     // Whole rows are selected, so Tab leaves the table (for its header)
     // instead of walking its cells.
     setTabKeyNavigation(false);

@@ -1,6 +1,7 @@
 #include "ApertureField.h"
 
 #include "AppContext.h"
+#include "CommittingLineEdit.h"
 #include "ExposureBindings.h"
 #include "LensSpecificationFormat.h"
 #include "LocalizedNumberText.h"
@@ -59,8 +60,15 @@ void ApertureField::setRecords(AppContext& context, const PhotoSelection& photos
 void ApertureField::setLens(const std::optional<RKLens>& lens)
 {
     m_lens = lens;
-    setTextFieldEnabled(!(m_lens && !m_lens->minAperture));
+    const bool fixed = m_lens && !m_lens->minAperture;
+    setTextFieldEnabled(!fixed);
     setPrompt(prompt(m_lens, m_style));
+    // A disabled field says why it cannot be typed in.
+    const QString why = fixed
+        ? QStringLiteral("The lens %1 has a fixed aperture; the aperture is the lens's.").arg(m_lens->description())
+        : QString();
+    textField()->setToolTip(why);
+    setToolTip(why);
 }
 
 QString ApertureField::prompt(const std::optional<RKLens>& lens, ApertureFormat::Style style)

@@ -13,7 +13,8 @@ struct AppContext;
 
 // The f-number field, "Aperture", in the notation of the apertureStyle
 // setting (followed live). With a lens its prompt is the lens's aperture
-// range ("f/2.8–22"), and a lens of one fixed aperture disables the text.
+// range ("f/2.8–22"), and a lens of one fixed aperture disables the text,
+// whose tooltip then says so.
 class ApertureField : public ExposureValueField
 {
     Q_OBJECT

@@ -85,8 +85,7 @@ Onboarding* Onboarding::present(AppContext& context, CustomsManager defaultModel
     auto* manager = new OnboardingManager(OnboardingStep::welcome, context.database, std::move(defaultModels));
     auto* sheet = new Onboarding(context, manager, folderImporter, window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    sheet->show();
     return sheet;
 }
 

@@ -33,8 +33,10 @@ class Onboarding : public QDialog {
 
 public:
     // What the main window calls at launch while the onboarding is not
-    // complete: a new sheet over `window` (window-modal, deleted when it
-    // closes) on a new OnboardingManager at the first page. `folderImporter`
+    // complete: a new sheet over `window` (deleted when it closes) on a new
+    // OnboardingManager at the first page. It does not block `window`, so
+    // that the window can still be closed to quit; the caller keeps the
+    // window's content from being used meanwhile. `folderImporter`
     // is the folder drop target shown on the last page; the sheet takes it.
     static Onboarding* present(AppContext& context, CustomsManager defaultModels, QWidget* folderImporter,
                                QWidget* window);

@@ -248,9 +248,11 @@ void PhotoImporterViewModifier::handleDrop(const QMimeData& data)
             showImportError(m_context, tr("Nothing was imported: nothing that was dropped named a file or folder."));
             return;
         }
-        showImportError(m_context, tr("Nothing was imported: %n dropped item(s) could not be read as files or folders:\n%1",
-                           nullptr, int(unreadable.size()))
-                            .arg(unreadable.join(u'\n')));
+        const QString items = unreadable.size() == 1
+            ? QStringLiteral("1 dropped item")
+            : QStringLiteral("%1 dropped items").arg(unreadable.size());
+        showImportError(m_context, QStringLiteral("Nothing was imported: %1 could not be read as files or folders:\n%2")
+                                       .arg(items, unreadable.join(u'\n')));
         return;
     }
     if (m_importAction) {

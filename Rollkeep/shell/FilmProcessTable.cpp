@@ -225,8 +225,13 @@ void FilmProcessTable::showProcesses()
         return;
     if (const std::optional<int> row = m_model->rowOf(*m_pendingSelection)) {
         select({ *m_pendingSelection });
-        m_table->scrollTo(m_model->index(*row, FilmProcessTableModel::process));
+        const QModelIndex name = m_model->index(*row, FilmProcessTableModel::process);
+        m_table->scrollTo(name);
         m_pendingSelection.reset();
+        // The new process is named at once: typing replaces its name, and a
+        // key meant for it never reaches the button that was pressed.
+        m_table->setCurrentIndex(name);
+        m_table->edit(name);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <csignal>
 
 #include <unistd.h>
+#include <atomic>
 #include <future>
 #include <memory>
 
@@ -312,6 +313,48 @@ private Q_SLOTS:
         QTRY_VERIFY(window->isActiveWindow());
         QVERIFY(window->isVisible());
         QVERIFY(!window->isMinimized());
+    }
+
+    // An instance that quit in the middle of a write answers that it is
+    // finishing, and brings nothing forward; a start keeps trying in short
+    // attempts through its teardown (no longer listening, the lock still
+    // held) and takes the catalogue once it is let go.
+    void aStartIsToldThatTheRunningInstanceIsFinishingAndTakesOverAfterIt()
+    {
+        const QString catalogue = cataloguePath(dataFolder(u"a"_s));
+        auto running = std::make_unique<CatalogueInstance>(catalogue);
+        QCOMPARE(running->claim(), CatalogueInstance::Claim::first);
+        running->answerFinishing();
+        QSignalSpy activations(running.get(), &CatalogueInstance::activationRequested);
+
+        std::atomic<int> attempts{0};
+        std::promise<CatalogueInstance::Claim> told;
+        std::future<CatalogueInstance::Claim> toldFuture = told.get_future();
+        std::future<CatalogueInstance::Claim> taken = std::async(std::launch::async, [&] {
+            CatalogueInstance later(catalogue);
+            CatalogueInstance::Claim claimed = later.claim();
+            told.set_value(claimed);
+            while (claimed == CatalogueInstance::Claim::finishing) {
+                ++attempts;
+                claimed = later.claimAfterEnding();
+            }
+            return claimed;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(toldFuture.wait_for(std::chrono::seconds(0)) == std::future_status::ready, waitLimit);
+        QCOMPARE(toldFuture.get(), CatalogueInstance::Claim::finishing);
+        // Still told so while the write goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(attempts > 3, waitLimit);
+        QCOMPARE(taken.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+        // Ending: not listening, the lock still held for a moment.
+        running->stopAnswering();
+        const int before = attempts;
+        QTRY_VERIFY_WITH_TIMEOUT(attempts > before + 2, waitLimit);
+        QCOMPARE(taken.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+        running.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(taken.wait_for(std::chrono::seconds(0)) == std::future_status::ready, waitLimit);
+        QCOMPARE(taken.get(), CatalogueInstance::Claim::first);
+        QCOMPARE(activations.count(), 0);
     }
 
     // A name in the abstract namespace has no file permissions: a

@@ -3,6 +3,7 @@
 #include "AppTestFolders.h"
 
 #include "ActivityManager.h"
+#include "ApertureField.h"
 #include "AppContext.h"
 #include "CollectionSidebar.h"
 #include "CommittingLineEdit.h"
@@ -16,6 +17,7 @@
 #include "MainWindow.h"
 #include "MenuBar.h"
 #include "MetaInspector.h"
+#include "MetadataViewerWindow.h"
 #include "MetadataWriteError.h"
 #include "PhotoInspector.h"
 #include "PhotoTable.h"
@@ -41,6 +43,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -377,6 +380,107 @@ private Q_SLOTS:
         const QMap<QString, QJsonObject> tags = readBack();
         for (const QString& name : scanNames)
             QCOMPARE(tags[name][u"EXIF:FNumber"_s].toDouble(), 16.0);
+    }
+
+    // The viewer of a photo, open and active, with its aperture field shown.
+    CommittingLineEdit* viewerAperture(MetadataViewerWindow* viewer)
+    {
+        if (!viewer || !QTest::qWaitForWindowActive(viewer))
+            return nullptr;
+        ApertureField* field = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                field = viewer->findChild<ApertureField*>();
+                return field && field->isVisible() && field->textField()->isEnabled();
+            },
+            waitLimit);
+        return field ? field->textField() : nullptr;
+    }
+
+    // Ctrl+E in a viewer writes the roll of the photo it shows, not the roll
+    // selected in the main window, with the value being typed in the viewer
+    // stored first; its title says so while the roll is written.
+    void ctrlEInAViewerWritesItsPhotosRoll_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("2.8 typed, not committed") << u"2.8"_s;
+    }
+
+    void ctrlEInAViewerWritesItsPhotosRoll()
+    {
+        QFETCH(QString, typed);
+        startWithRoll();
+        const QList<qint64> photos = listedPhotos();
+        QCOMPARE(photos.size(), scanNames.size());
+        const FilmRoll other = AppTestCatalogue::storeRoll(queue(), u"Other"_s);
+        m_app->activityManager().selectRollID(other.id);
+        MetadataViewerWindow* viewer = m_app->openMetadataViewer(photos.first());
+        CommittingLineEdit* text = viewerAperture(viewer);
+        QVERIFY(text);
+        if (typed.isEmpty())
+            text->setFocus(Qt::MouseFocusReason);
+        else
+            typeWithoutReturn(text, typed);
+
+        ActivityManager& activity = m_app->activityManager();
+        QSignalSpy writing(&activity, &ActivityManager::metadataWritingChanged);
+        QTest::keyClick(text, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(activity.isWriting(m_roll.id));
+        QVERIFY2(viewer->windowTitle().endsWith(u"Writing Metadata\u2026"_s), qPrintable(viewer->windowTitle()));
+        QTRY_VERIFY_WITH_TIMEOUT(writing.count() >= 2 && activity.metadataWriting().isEmpty(), 60000);
+        QVERIFY2(!activity.showError(),
+                 qPrintable(activity.latestError() ? activity.latestError()->description() : QString()));
+        QVERIFY(!viewer->windowTitle().contains(u"Writing"_s));
+        QCOMPARE(activity.selectedRollID(), other.id);
+
+        const double first = typed.isEmpty() ? 16.0 : 2.8;
+        QCOMPARE(storedAperture(photos.first()), typed.isEmpty() ? std::nullopt : std::optional(2.8));
+        const QMap<QString, QJsonObject> tags = readBack();
+        QCOMPARE(tags.size(), scanNames.size());
+        for (const QString& name : scanNames) {
+            const double expected = name == scanNames.first() ? first : 16.0;
+            QCOMPARE(tags[name][u"EXIF:FNumber"_s].toDouble(), expected);
+        }
+    }
+
+    // What is typed in a viewer is stored when the viewer closes, whichever
+    // way; a key of the main window's menus that the viewer has no command
+    // for runs in the main window, which comes forward.
+    void aViewerStoresWhatIsTypedAsItCloses_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("Ctrl+W") << u"Ctrl+W"_s;
+        QTest::newRow("the window's close button") << u"close"_s;
+        QTest::newRow("Ctrl+T, a command of the main window") << u"Ctrl+T"_s;
+    }
+
+    void aViewerStoresWhatIsTypedAsItCloses()
+    {
+        QFETCH(QString, gesture);
+        startWithRoll();
+        const QList<qint64> photos = listedPhotos();
+        QCOMPARE(photos.size(), scanNames.size());
+        QPointer<MetadataViewerWindow> viewer = m_app->openMetadataViewer(photos.first());
+        CommittingLineEdit* text = viewerAperture(viewer);
+        typeWithoutReturn(text, u"2.8"_s);
+        const qsizetype rolls = queue().read([](Database& database) { return FilmRoll::fetchAll(database).size(); });
+
+        if (gesture == u"Ctrl+W")
+            QTest::keyClick(text, Qt::Key_W, Qt::ControlModifier);
+        else if (gesture == u"close")
+            viewer->close();
+        else
+            QTest::keyClick(text, Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(storedAperture(photos.first()), std::optional(2.8), waitLimit);
+        if (gesture == u"Ctrl+T") {
+            QTRY_VERIFY_WITH_TIMEOUT(window()->isActiveWindow(), waitLimit);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                queue().read([](Database& database) { return FilmRoll::fetchAll(database).size(); }), rolls + 1,
+                waitLimit);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.isNull(), waitLimit);
+        }
     }
 
     // The other commands that read or change the catalogue, and another

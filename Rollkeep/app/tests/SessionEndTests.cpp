@@ -2,11 +2,14 @@
 #include "AppTestFolders.h"
 
 #include "ActivityManager.h"
+#include "CatalogueInstance.h"
+#include "CatalogueLocation.h"
 #include "ContentView.h"
 #include "DatabaseQueue.h"
 #include "ExiftoolProgress.h"
 #include "FilmRollWriter.h"
 #include "MainWindow.h"
+#include "Onboarding.h"
 #include "RollManager.h"
 #include "RollkeepApp.h"
 #include "UserDefaults.h"
@@ -15,9 +18,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -33,6 +40,8 @@ namespace {
 // Marks the processes of one run: the application and every exiftool it starts.
 const QString runMarkName = u"ROLLKEEP_TEST_RUN"_s;
 const QString writeRollArgument = u"--write-roll"_s;
+const QString quitWhileWritingArgument = u"--quit-while-writing"_s;
+const QString quitFromTheWelcomeArgument = u"--quit-from-the-welcome"_s;
 constexpr int waitLimit = 60000;
 
 // The processes whose environment holds the run's mark.
@@ -83,6 +92,68 @@ int writeRollUntilEnded(int argc, char* argv[], qint64 rollID)
             std::fputs("writing\n", stdout);
             std::fflush(stdout);
         }
+    });
+    return application.exec();
+}
+
+// Child mode: the application as its executable assembles it, writing one
+// roll; once exiftool has written an image, Ctrl+Q is pressed in the main
+// window. Says "finishing" when the quit is held for the write.
+int quitWhileWriting(int argc, char* argv[], qint64 rollID)
+{
+    RollkeepApp::setApplicationIdentity();
+    QApplication application(argc, argv);
+    CatalogueInstance instance(CatalogueLocation::databaseURL());
+    if (instance.claim() != CatalogueInstance::Claim::first)
+        return 3;
+    RollkeepApp rollkeep;
+    QObject::connect(&rollkeep, &RollkeepApp::finishingWritesBeforeQuit, &instance,
+                     &CatalogueInstance::answerFinishing);
+    QObject::connect(&rollkeep, &RollkeepApp::finishingWritesBeforeQuit, &application, [] {
+        std::fputs("finishing\n", stdout);
+        std::fflush(stdout);
+    });
+    rollkeep.showMainWindow();
+    ActivityManager& activity = rollkeep.activityManager();
+    activity.writeMetadata(rollID);
+    std::shared_ptr<ExiftoolProgress> progress = activity.writer(rollID).progress();
+    QObject::connect(progress.get(), &ExiftoolProgress::changed, &application, [progress, &rollkeep] {
+        static bool pressed = false;
+        if (pressed || progress->completedUnitCount() == 0)
+            return;
+        pressed = true;
+        QApplication::setActiveWindow(rollkeep.mainWindow());
+        QTest::keyClick(rollkeep.mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    const int status = application.exec();
+    instance.stopAnswering();
+    return status;
+}
+
+// Child mode: a first start, its welcome sheet up, left by `gesture`
+// ("ctrl+q", "close main window"); the sheet's own ways out that are not
+// Skip or Finish (Escape, closing it) are tried first and change nothing.
+int quitFromTheWelcome(int argc, char* argv[], const QString& gesture)
+{
+    RollkeepApp::setApplicationIdentity();
+    QApplication application(argc, argv);
+    RollkeepApp rollkeep;
+    rollkeep.showMainWindow();
+    QTimer::singleShot(0, &application, [&rollkeep, gesture] {
+        Onboarding* sheet = rollkeep.onboardingSheet();
+        if (!sheet || !QTest::qWaitForWindowActive(sheet))
+            QCoreApplication::exit(4);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        sheet->close();
+        QCoreApplication::processEvents();
+        if (!rollkeep.onboardingSheet() || !sheet->isVisible())
+            QCoreApplication::exit(5);
+        std::fputs("welcome stays\n", stdout);
+        std::fflush(stdout);
+        if (gesture == u"ctrl+q")
+            QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+        else
+            rollkeep.mainWindow()->close();
     });
     return application.exec();
 }
@@ -170,6 +241,83 @@ private Q_SLOTS:
             QVERIFY2(!QImage(scanPath(index)).isNull(), qPrintable(scanPath(index)));
     }
 
+    // Ctrl+Q in the middle of a long write closes the windows but not the
+    // run: the write goes on to the last scan. A start made meanwhile is
+    // told so, waits with a note instead of calling the first one hung, and
+    // opens its window once the first has ended.
+    void aStartWhileTheQuitWindowFinishesItsWriteOpensOnceItHasEnded()
+    {
+        constexpr int scanCount = 400;
+        qint64 rollID = 0;
+        {
+            RollManager catalogue(cataloguePath());
+            const FilmRoll roll = AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 1"_s);
+            rollID = *roll.id;
+            for (int index = 0; index < scanCount; ++index)
+                AppTestCatalogue::storeScan(catalogue.dbQueue(), roll, scanPath(index));
+            catalogue.dbQueue().write([&](Database& database) {
+                database.execute(u"UPDATE filmRoll SET aperture = 8 WHERE id = ?"_s, {rollID});
+            });
+        }
+        startRollkeep({quitWhileWritingArgument, QString::number(rollID)}, QCoreApplication::applicationFilePath());
+        QTRY_VERIFY_WITH_TIMEOUT((m_output += m_rollkeep->readAllStandardOutput()).contains("finishing\n"), waitLimit);
+
+        std::unique_ptr<QProcess> second = launch({});
+        QByteArray said;
+        const auto secondSays = [&](const QByteArray& line) {
+            return QTest::qWaitFor([&] { return (said += second->readAllStandardError()).contains(line); },
+                                   3 * waitLimit);
+        };
+        QVERIFY2(secondSays("is finishing writing metadata into scans before it ends"), said.constData());
+        QVERIFY(m_rollkeep->state() == QProcess::Running);
+
+        QVERIFY(m_rollkeep->waitForFinished(3 * waitLimit));
+        m_errors += m_rollkeep->readAllStandardError();
+        QVERIFY2(m_rollkeep->exitStatus() == QProcess::NormalExit && m_rollkeep->exitCode() == 0,
+                 m_errors.right(3000).constData());
+        QVERIFY2(secondSays("Main window lists the selected roll's 400 photos"), said.constData());
+        QVERIFY2(!said.contains("does not answer"), said.constData());
+        QVERIFY(second->state() == QProcess::Running);
+
+        // Every scan was written, up to the last.
+        QProcess exiftool;
+        exiftool.start(QStandardPaths::findExecutable(u"exiftool"_s), {u"-j"_s, u"-n"_s, u"-FNumber"_s, scansFolder()});
+        QVERIFY(exiftool.waitForFinished(waitLimit));
+        const QJsonArray files = QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array();
+        QCOMPARE(files.size(), scanCount);
+        for (const QJsonValue& file : files)
+            QVERIFY2(file[u"FNumber"_s].toDouble() == 8.0, qPrintable(file[u"SourceFile"_s].toString()));
+
+        ::kill(pid_t(second->processId()), SIGTERM);
+        QVERIFY(second->waitForFinished(waitLimit));
+        QCOMPARE(second->exitCode(), 0);
+    }
+
+    // On a first start the welcome sheet keeps its own two ways out, but
+    // Ctrl+Q and closing the main window quit at once; the welcome comes
+    // back at the next start, as nothing marked it complete.
+    void aFirstStartQuitsWithTheWelcomeSheetUp_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("Ctrl+Q on the sheet") << u"ctrl+q"_s;
+        QTest::newRow("the main window closed") << u"close main window"_s;
+    }
+
+    void aFirstStartQuitsWithTheWelcomeSheetUp()
+    {
+        QFETCH(QString, gesture);
+        QSettings().clear();
+        startRollkeep({quitFromTheWelcomeArgument, gesture}, QCoreApplication::applicationFilePath());
+        QVERIFY(m_rollkeep->waitForFinished(waitLimit));
+        m_output += m_rollkeep->readAllStandardOutput();
+        m_errors += m_rollkeep->readAllStandardError();
+        QVERIFY2(m_output.contains("welcome stays\n"), m_errors.right(3000).constData());
+        QVERIFY2(m_rollkeep->exitStatus() == QProcess::NormalExit && m_rollkeep->exitCode() == 0,
+                 m_errors.right(3000).constData());
+        QSettings().sync();
+        QVERIFY(!UserDefaults().onboardingComplete());
+    }
+
     void theNextStartOpensTheWindowAndRollAsTheyWereLeft()
     {
         // Two rolls: the first is the one a start without settings selects.
@@ -230,6 +378,14 @@ private:
 
     void startRollkeep(const QStringList& arguments, const QString& program = QStringLiteral(ROLLKEEP_EXECUTABLE))
     {
+        m_rollkeep = launch(arguments, program);
+        QVERIFY(m_rollkeep->waitForStarted(10000));
+    }
+
+    // Another run on the test's folders, marked as this test's.
+    std::unique_ptr<QProcess> launch(const QStringList& arguments,
+                                     const QString& program = QStringLiteral(ROLLKEEP_EXECUTABLE))
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, m_home->filePath(u"data"_s));
         environment.insert(u"XDG_CONFIG_HOME"_s, configFolder());
@@ -237,10 +393,10 @@ private:
         environment.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariable("QT_QPA_PLATFORM"));
         environment.insert(runMarkName, m_mark);
         QSettings().sync();
-        m_rollkeep = std::make_unique<QProcess>();
-        m_rollkeep->setProcessEnvironment(environment);
-        m_rollkeep->start(program, arguments);
-        QVERIFY(m_rollkeep->waitForStarted(10000));
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(program, arguments);
+        return process;
     }
 
     // Whether the application wrote `line` to its standard error in time.
@@ -261,6 +417,10 @@ int main(int argc, char* argv[])
 {
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == writeRollArgument)
         return writeRollUntilEnded(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong());
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == quitWhileWritingArgument)
+        return quitWhileWriting(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong());
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == quitFromTheWelcomeArgument)
+        return quitFromTheWelcome(argc, argv, QString::fromLocal8Bit(argv[2]));
     // Room for a main window larger than the default offscreen screen.
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SESSION_END_SCREEN_CONFIG);
     AppTestFolders folders;

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 
@@ -77,7 +78,11 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 5000);
         QCOMPARE(sheet->parentWidget(), m_app->mainWindow());
-        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        // Over a main window whose content waits for it, and which can
+        // still be closed.
+        QCOMPARE(sheet->windowModality(), Qt::NonModal);
+        QVERIFY(!m_app->mainWindow()->centralWidget()->isEnabled());
+        QVERIFY(!m_app->mainWindow()->menuBar()->isEnabled());
     }
 
     // A catalogue that cannot be written is said so at start-up, before any

@@ -285,6 +285,73 @@ private Q_SLOTS:
         QCOMPARE(storedName(catalogue, first), u"Harbour"_s);
     }
 
+    // A roll renamed to nothing would show as a bare symbol: an empty or
+    // blank name is refused, in the list and in the label, and the stored
+    // name comes back whether the edit ends with Return or the focus leaving.
+    void aBlankRollNameIsRefusedAndTheOldNameComesBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("withReturn");
+        QTest::newRow("emptied, Return") << QString() << true;
+        QTest::newRow("emptied, focus leaves") << QString() << false;
+        QTest::newRow("blanks, Return") << u"   "_s << true;
+        QTest::newRow("a no-break space, focus leaves") << u" \u00A0"_s << false;
+    }
+
+    void aBlankRollNameIsRefusedAndTheOldNameComesBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, withReturn);
+        BrowserTestCatalogue catalogue;
+        const FilmRoll first = catalogue.collection(u"First"_s);
+        const FilmRoll second = catalogue.collection(u"Second"_s);
+        QWidget window;
+        auto* list = new FilmRollSidebar(catalogue.context, &window);
+        auto* label = new FilmRollLabel(catalogue.context, second, &window);
+        auto* elsewhere = new QLineEdit(&window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(list);
+        column->addWidget(label);
+        column->addWidget(elsewhere);
+        window.resize(260, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(list->model()->isLoaded(), waitLimit);
+        const auto end = [&](QLineEdit* field) {
+            if (withReturn)
+                QTest::keyClick(field, Qt::Key_Return);
+            else
+                elsewhere->setFocus();
+        };
+
+        const QModelIndex row = list->model()->indexOfRoll(first.id);
+        list->view()->edit(row);
+        auto* field = list->view()->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        end(field);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->view()->findChild<QLineEdit*>(), waitLimit);
+        QCOMPARE(row.data().toString(), u"First"_s);
+        QCOMPARE(storedName(catalogue, first), u"First"_s);
+
+        label->nameField()->setFocus();
+        label->nameField()->selectAll();
+        QTest::keyClick(label->nameField(), Qt::Key_Backspace);
+        QTest::keyClicks(label->nameField(), typed);
+        end(label->nameField());
+        QCOMPARE(label->name(), u"Second"_s);
+        QCOMPARE(storedName(catalogue, second), u"Second"_s);
+
+        // A real name is still taken.
+        label->nameField()->setFocus();
+        label->nameField()->selectAll();
+        QTest::keyClicks(label->nameField(), u"Harbour"_s);
+        end(label->nameField());
+        QCOMPARE(storedName(catalogue, second), u"Harbour"_s);
+    }
+
     void failedRenameIsLoggedAndKeepsTheStoredName()
     {
         BrowserTestCatalogue catalogue;

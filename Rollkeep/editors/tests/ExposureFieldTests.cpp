@@ -452,6 +452,10 @@ private Q_SLOTS:
         QVERIFY(!primeAperture.textField()->isEnabled());
         QVERIFY(!primeFocal.textField()->isEnabled());
         QVERIFY(primeAperture.labelledView()->caption()->isEnabled());
+        // The disabled field says why; an open one has nothing to explain.
+        const QString why = primeAperture.textField()->toolTip();
+        QVERIFY2(why.contains(QStringLiteral("Prime")) && why.contains(QStringLiteral("fixed aperture")), qPrintable(why));
+        QCOMPARE(zoomAperture.textField()->toolTip(), QString());
         // Disabled, it still shows the stored value, not the lens's.
         QCOMPARE(primeAperture.textField()->text(), QStringLiteral("f/4"));
 

@@ -15,6 +15,7 @@
 #include "TimeIntervalPicker.h"
 #include "WheelTurn.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -295,6 +296,30 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("Tri-X400 My FM2T NikonNikkor50mmf1.8");
         QCOMPARE(inspector.scanFilename(), expected);
         QCOMPARE(inspector.findChild<QLabel*>(QStringLiteral("Scanning Filename"))->text(), expected);
+    }
+
+    // Each box of the roll is told apart by a screen reader: named after
+    // its purpose and labelled by its caption, never known by its entry
+    // ("From Filename") alone.
+    void everyControlIsNamedAndLabelledByItsPurpose()
+    {
+        const FilmRoll roll = rollWith(0, false);
+        FilmRollInspector inspector(m_app->context, roll.id);
+        waitForRoll(inspector);
+        for (const QString& title : {QStringLiteral("Film Stock"), QStringLiteral("Camera"), QStringLiteral("Lens")}) {
+            QWidget* control = inspector.control(title);
+            QVERIFY2(control, qPrintable(title));
+            QCOMPARE(control->accessibleName(), title);
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(box);
+            const auto labels = box->relations(QAccessible::Label);
+            QVERIFY2(!labels.isEmpty(), qPrintable(title));
+            QVERIFY2(labels.first().first->text(QAccessible::Name).startsWith(title),
+                     qPrintable(labels.first().first->text(QAccessible::Name)));
+        }
+        auto* aperture = qobject_cast<ApertureField*>(inspector.control(QStringLiteral("ApertureField")));
+        QVERIFY(aperture);
+        QVERIFY(!aperture->textField()->accessibleName().isEmpty());
     }
 
     void showingWritesNothing()

@@ -422,8 +422,12 @@ private Q_SLOTS:
         QTest::newRow("a text of blanks") << u"text/plain"_s << QByteArray("  \n\t ") << nothingNamed;
         QTest::newRow("a page of text")
             << u"text/plain"_s << page
-            << u"Nothing was imported: 1 dropped item(s) could not be read as files or folders:\n"_s
+            << u"Nothing was imported: 1 dropped item could not be read as files or folders:\n"_s
                 + QString::fromLatin1(page.left(120)) + u'\u2026';
+        QTest::newRow("two addresses of the web")
+            << u"text/uri-list"_s << QByteArray("https://example.org/a.jpg\r\nhttps://example.org/b.jpg\r\n")
+            << u"Nothing was imported: 2 dropped items could not be read as files or folders:\n"
+               u"https://example.org/a.jpg\nhttps://example.org/b.jpg"_s;
     }
 
     void dropsThatNameNoFileSaySo()

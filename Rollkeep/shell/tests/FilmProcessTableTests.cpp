@@ -94,6 +94,46 @@ private Q_SLOTS:
         }
     }
 
+    // Added from the keyboard (Space on the focused "+"), the new process
+    // opens for its name with the name selected: what is typed replaces it,
+    // and a key never goes on to the buttons.
+    void aNewProcessOpensForItsName_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Return") << u"Return"_s << u"Caffenol"_s;
+        QTest::newRow("focus leaves") << u"focus leaves"_s << u"Caffenol"_s;
+        QTest::newRow("Escape") << u"Escape"_s << u"New Process"_s;
+    }
+
+    void aNewProcessOpensForItsName()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, stored);
+        QApplication::setActiveWindow(m_table.get());
+        m_table->addButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(m_table->addButton()->hasFocus());
+        QTest::keyClick(m_table->addButton(), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), 5, 5000);
+        const qint64 newID = *m_table->model()->processes().last().id;
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        QVERIFY(m_table->table()->isAncestorOf(field));
+        QCOMPARE(field->selectedText(), u"New Process"_s);
+
+        QTest::keyClicks(field, u"Caffenol"_s);
+        if (ending == u"Return")
+            QTest::keyClick(field, Qt::Key_Return);
+        else if (ending == u"Escape")
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            m_table->addButton()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE_WITH_TIMEOUT(storedProcess(newID).process, stored, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(processNames().last(), stored, 5000);
+        QCOMPARE(rowCount(), 5);
+        QCOMPARE(processCount(), 5);
+    }
+
     void theFreeNameComesAfterEveryNameBeginningWithTheBase_data()
     {
         QTest::addColumn<QStringList>("existing");
