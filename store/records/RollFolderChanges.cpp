@@ -114,7 +114,7 @@ QSet<qint64> insertNew(Database& database, qint64 roll, const QString& stored, c
     QVariantList values{roll, stored, StoredPath::fileNameWithoutExtension(stored)};
     values.append(PhotoIdentities::columnValues(identity));
     database.execute(QStringLiteral("INSERT INTO \"filmPhoto\" (\"filmRollId\", \"url\", \"filename\", \"fileDevice\", "
-                                    "\"fileInode\", \"fileSize\", \"fileModified\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                    "\"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         values);
     return database.changes() > 0 ? QSet<qint64>{roll} : QSet<qint64>{};
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <utime.h>
@@ -93,8 +94,14 @@ TEST_F(InodelessVolumeTest, ScansRenamedWhileClosedKeepTheirPhotosAndValues)
     ASSERT_EQ(before.size(), 4);
     manager.reset();
 
-    ASSERT_TRUE(QFile::rename(scans + u"/IMG_0004.JPG"_s, scans + u"/img_0004.jpg"_s));
-    ASSERT_TRUE(QFile::rename(scans + u"/IMG_0005.JPG"_s, scans + u"/FRAME_05.JPG"_s));
+    // As mv does it (QFile::rename refuses a name it finds taken, as a
+    // name in another case is here).
+    const auto rename = [&](const QString& from, const QString& to) {
+        return std::rename(QFile::encodeName(scans + u'/' + from).constData(),
+            QFile::encodeName(scans + u'/' + to).constData());
+    };
+    ASSERT_EQ(rename(u"IMG_0004.JPG"_s, u"img_0004.jpg"_s), 0);
+    ASSERT_EQ(rename(u"IMG_0005.JPG"_s, u"FRAME_05.JPG"_s), 0);
     volume->unmount();
     volume->mount();
     ASSERT_TRUE(volume->isMounted()) << qPrintable(volume->reason());
