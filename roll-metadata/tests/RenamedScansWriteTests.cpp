@@ -3,6 +3,7 @@
 // from a copy, on real JPEG and TIFF scans: each photo follows its file, and
 // the next write puts each photo's own values into its own picture.
 #include "EventLoopWaits.h"
+#include "ExfatVolume.h"
 #include "FilmRollWriterFixture.h"
 #include "RollManager.h"
 #include "StoredPath.h"
@@ -72,20 +73,20 @@ protected:
 
     // A roll of `count` frames named by `name`, each with its own aperture
     // on a roll of f/8 and frame 2 with a pinned date.
-    void makeRoll(int count, const std::function<QString(int)>& name)
+    void makeRoll(int count, const std::function<QString(int)>& name, const QString& in = {})
     {
-        scans = folder.filePath(u"Scans"_s);
+        scans = in.isEmpty() ? folder.filePath(u"Scans"_s) : in;
         ASSERT_TRUE(QDir().mkpath(scans));
         for (int frame = 1; frame <= count; ++frame) {
             const QString path = scans + u'/' + name(frame);
             QImage image(isTiff(path) ? oneWidth : widthOf(frame), 40, QImage::Format_RGB32);
             image.fill(colourOf(frame));
             ASSERT_TRUE(image.save(path, isTiff(path) ? "TIFF" : "JPEG"));
-            if (isTiff(path)) {
-                // Saved in one second, as a scanner's batch.
-                const struct utimbuf times{1714557600, 1714557600};
-                ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
-            }
+            // The TIFFs saved in one second, as a scanner's batch; the
+            // JPEGs a minute apart, as a camera takes them.
+            const time_t saved = 1714557600 + (isTiff(path) ? 0 : 60 * frame);
+            const struct utimbuf times{saved, saved};
+            ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
         }
         open();
         roll = *awaitFuture(manager->addRoll(scans, FileSource::filmScanner)).id;
@@ -383,6 +384,59 @@ TEST_F(RenamedScansTest, AScanRenamedOverAnotherKeepsItsOwnValuesLiveAndAtTheCat
     };
     EXPECT_EQ(keptAperture(2), 1) << "the values of the scan replaced live are kept";
     EXPECT_EQ(keptAperture(4), 1) << "the values of the scan replaced while closed are kept";
+}
+
+// On an exFAT stick (no inode numbers, names that ignore case), scans
+// renamed while Rollkeep is closed, one in case only and one outright, and
+// the stick plugged in again: the next write puts each photo's own values,
+// the pinned date among them, into its own picture, and renames nothing.
+class ExfatStickTest : public RenamedScansTest {
+protected:
+    void SetUp() override
+    {
+        RenamedScansTest::SetUp();
+        volume = std::make_unique<ExfatVolume>(folder.filePath(u"Stick"_s), folder.filePath(u"stick.img"_s),
+            32 * 1024 * 1024);
+        if (!volume->isMounted())
+            GTEST_SKIP() << "no exFAT volume to test on: " << qPrintable(volume->reason());
+    }
+    // The watch lets go of the volume before it is unmounted.
+    void TearDown() override
+    {
+        manager.reset();
+        volume.reset();
+    }
+
+    std::unique_ptr<ExfatVolume> volume;
+};
+
+TEST_F(ExfatStickTest, ScansRenamedWhileClosedGetTheirOwnValuesWritten)
+{
+    ExfatVolume& stick = *volume;
+    const auto cardName = [](int frame) { return u"IMG_%1.JPG"_s.arg(frame, 4, 10, QLatin1Char('0')); };
+    makeRoll(4, cardName, stick.path() + u"/DCIM"_s);
+    manager.reset();
+    for (const auto& [from, to] : {std::pair(cardName(2), u"FRAME_02.JPG"_s), std::pair(cardName(3), u"img_0003.jpg"_s)}) {
+        // As mv does it: QFile::rename refuses a name in another case here.
+        ASSERT_EQ(std::rename(QFile::encodeName(scans + u'/' + from).constData(),
+                      QFile::encodeName(scans + u'/' + to).constData()),
+            0);
+    }
+    stick.unmount();
+    stick.mount();
+    ASSERT_TRUE(stick.isMounted()) << qPrintable(stick.reason());
+
+    open();
+    const QStringList expected{u"FRAME_02.JPG"_s, cardName(1), cardName(4), u"img_0003.jpg"_s};
+    ASSERT_TRUE(eventually([&] { return names() == expected; })) << qPrintable(names().join(u", "_s));
+    write();
+    QStringList onStick = QDir(scans).entryList(QDir::Files);
+    onStick.sort();
+    EXPECT_EQ(onStick, expected);
+    expectFrameAt(cardName(1), 1);
+    expectFrameAt(u"FRAME_02.JPG"_s, 2);
+    expectFrameAt(u"img_0003.jpg"_s, 3);
+    expectFrameAt(cardName(4), 4);
 }
 
 } // namespace

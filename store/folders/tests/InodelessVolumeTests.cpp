@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,9 +66,10 @@ protected:
     qint64 roll = 0;
 };
 
-// While Rollkeep is closed, one scan is renamed in case only and another
-// renamed outright, and the stick is unplugged and plugged in again: each
-// is one photo with its values under its new name, none blank beside it.
+// A scan renamed in case only while the folder is watched; then, while
+// Rollkeep is closed, one scan renamed in case only and another outright,
+// and the stick unplugged and plugged in again: each is one photo with its
+// values under its new name, none blank beside it.
 TEST_F(InodelessVolumeTest, ScansRenamedWhileClosedKeepTheirPhotosAndValues)
 {
     const QString scans = volume->path() + u"/DCIM"_s;
@@ -92,14 +94,20 @@ TEST_F(InodelessVolumeTest, ScansRenamedWhileClosedKeepTheirPhotosAndValues)
     });
     const QMap<QString, FilmPhoto> before = photos();
     ASSERT_EQ(before.size(), 4);
-    manager.reset();
-
     // As mv does it (QFile::rename refuses a name it finds taken, as a
     // name in another case is here).
     const auto rename = [&](const QString& from, const QString& to) {
         return std::rename(QFile::encodeName(scans + u'/' + from).constData(),
             QFile::encodeName(scans + u'/' + to).constData());
     };
+
+    // Seen by the watch, a rename in case only moves the photo too.
+    ASSERT_EQ(rename(u"IMG_0006.JPG"_s, u"img_0006.jpg"_s), 0);
+    const QStringList afterLive{u"IMG_0003.JPG"_s, u"IMG_0004.JPG"_s, u"IMG_0005.JPG"_s, u"img_0006.jpg"_s};
+    ASSERT_TRUE(eventually([&] { return photos().keys() == afterLive; })) << qPrintable(photos().keys().join(u", "_s));
+    EXPECT_EQ(photos()[u"img_0006.jpg"_s].id, before[u"IMG_0006.JPG"_s].id);
+    manager.reset();
+
     ASSERT_EQ(rename(u"IMG_0004.JPG"_s, u"img_0004.jpg"_s), 0);
     ASSERT_EQ(rename(u"IMG_0005.JPG"_s, u"FRAME_05.JPG"_s), 0);
     volume->unmount();
@@ -107,7 +115,7 @@ TEST_F(InodelessVolumeTest, ScansRenamedWhileClosedKeepTheirPhotosAndValues)
     ASSERT_TRUE(volume->isMounted()) << qPrintable(volume->reason());
 
     open();
-    const QStringList expected{u"FRAME_05.JPG"_s, u"IMG_0003.JPG"_s, u"IMG_0006.JPG"_s, u"img_0004.jpg"_s};
+    const QStringList expected{u"FRAME_05.JPG"_s, u"IMG_0003.JPG"_s, u"img_0004.jpg"_s, u"img_0006.jpg"_s};
     ASSERT_TRUE(eventually([&] { return photos().keys() == expected; })) << qPrintable(photos().keys().join(u", "_s));
     const QMap<QString, FilmPhoto> after = photos();
     EXPECT_EQ(after[u"img_0004.jpg"_s].id, before[u"IMG_0004.JPG"_s].id);
