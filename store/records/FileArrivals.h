@@ -64,9 +64,10 @@ struct Outcome {
     QList<qint64> displaced; // photos whose names the files take, to depart first
 };
 
-// `alsoThere` are files under the names of photos the listing passes over
-// (a change the watch heard of lists a few files only): they are not
-// decided, but a photo whose name still holds its look-alike stays there.
+// `alsoThere` are files that are there under the names of photos the
+// listing passes over (a change the watch heard of lists a few files only):
+// they are not decided, but a photo whose name still holds its look-alike
+// stays there.
 Outcome decide(const QList<Arriving>& listing, const QList<Arriving>& alsoThere, const QList<Known>& photos,
     const QList<Known>& kept, bool namesIgnoreCase);
 

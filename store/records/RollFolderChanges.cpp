@@ -134,10 +134,11 @@ QList<FileArrivals::Arriving> filesAtOtherNames(const Listing& listing, const QL
         const bool mayBeArriving = std::any_of(listing.begin(), listing.end(), [&](const ListedFile& file) {
             return file.identity && FileArrivals::mayBe(*file.identity, *photo.identity);
         });
-        if (mayBeArriving) {
-            if (const std::optional<QString> path = StoredPath::decode(photo.stored))
-                there.append({photo.stored, FileIdentity::of(*path)});
-        }
+        if (!mayBeArriving)
+            continue;
+        const std::optional<QString> path = StoredPath::decode(photo.stored);
+        if (const std::optional<FileIdentity> identity = path ? FileIdentity::of(*path) : std::nullopt)
+            there.append({photo.stored, identity});
     }
     return there;
 }
@@ -164,8 +165,11 @@ QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
     for (const ListedFile& file : files)
         listing.append({StoredPath::encode(file.path), file.identity});
     QList<FileArrivals::Known> photos;
-    for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll))
+    QHash<qint64, QString> storedOf;
+    for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll)) {
         photos.append({photo.id, photo.url, photo.identity, 0});
+        storedOf.insert(photo.id, photo.url);
+    }
     const QList<FileArrivals::Known> kept = DepartedPhotos::keptIn(database, roll);
     QList<FileArrivals::Arriving> arriving;
     for (const ListedFile& file : listing)
@@ -193,9 +197,8 @@ QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
         case Kind::unchanged:
             break;
         case Kind::recorded:
-            if (photos.end() != std::find_if(photos.begin(), photos.end(), [&](const FileArrivals::Known& photo) {
-                    return photo.id == decision.known && photo.stored != stored;
-                })) {
+            // Where names ignore case, the photo takes the name's spelling now.
+            if (storedOf.value(decision.known) != stored) {
                 movePhoto(database, decision.known, stored);
                 changed.insert(roll);
             }

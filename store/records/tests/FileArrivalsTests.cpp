@@ -33,9 +33,9 @@ QString at(const QString& name) { return u"/scans/Roll/"_s + name; }
 
 // The decision for each file, as "kind:known id".
 QStringList decided(const QList<Arriving>& listing, const QList<Known>& photos, const QList<Known>& kept = {},
-    bool ignoreCase = false, QList<qint64>* displaced = nullptr)
+    bool ignoreCase = false, QList<qint64>* displaced = nullptr, const QList<Arriving>& alsoThere = {})
 {
-    const FileArrivals::Outcome outcome = FileArrivals::decide(listing, {}, photos, kept, ignoreCase);
+    const FileArrivals::Outcome outcome = FileArrivals::decide(listing, alsoThere, photos, kept, ignoreCase);
     if (displaced)
         *displaced = outcome.displaced;
     QStringList result;
@@ -80,48 +80,54 @@ TEST(FileArrivals, RenamesAreFollowedWhereTheEvidenceIsUnique)
         QList<Known> kept;
         QStringList expected;
         QList<qint64> displaced;
+        QList<Arriving> alsoThere; // files at other names, not listed
     };
     const QList<Case> cases{
         {"a swap of two look-alikes, with birth times",
             {{at(u"a.jpg"_s), onDisk(2, 20)}, {at(u"b.jpg"_s), onDisk(1, 10)}},
             {{1, at(u"a.jpg"_s), onDisk(1, 10), 0}, {2, at(u"b.jpg"_s), onDisk(2, 20), 0}}, {},
-            {u"moved:2"_s, u"moved:1"_s}, {}},
+            {u"moved:2"_s, u"moved:1"_s}, {}, {}},
         {"a swap of two look-alikes, without birth times: each stays by name",
             {{at(u"a.jpg"_s), onDisk(2, 0)}, {at(u"b.jpg"_s), onDisk(1, 0)}},
             {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}, {2, at(u"b.jpg"_s), onDisk(2, 0), 0}}, {},
-            {u"recorded:1"_s, u"recorded:2"_s}, {}},
+            {u"recorded:1"_s, u"recorded:2"_s}, {}, {}},
         {"a swap of two scans of their own sizes, without birth times",
             {{at(u"a.jpg"_s), onDisk(2, 0, 200)}, {at(u"b.jpg"_s), onDisk(1, 0, 100)}},
             {{1, at(u"a.jpg"_s), onDisk(1, 0, 100), 0}, {2, at(u"b.jpg"_s), onDisk(2, 0, 200), 0}}, {},
-            {u"moved:2"_s, u"moved:1"_s}, {}},
+            {u"moved:2"_s, u"moved:1"_s}, {}, {}},
         {"a renumbering along a chain: c to d, b to c, a to b",
             {{at(u"b.jpg"_s), onDisk(1, 10, 100)}, {at(u"c.jpg"_s), onDisk(2, 20, 200)},
                 {at(u"d.jpg"_s), onDisk(3, 30, 300)}},
             {{1, at(u"a.jpg"_s), onDisk(1, 10, 100), 0}, {2, at(u"b.jpg"_s), onDisk(2, 20, 200), 0},
                 {3, at(u"c.jpg"_s), onDisk(3, 30, 300), 0}},
-            {}, {u"moved:1"_s, u"moved:2"_s, u"moved:3"_s}, {}},
+            {}, {u"moved:1"_s, u"moved:2"_s, u"moved:3"_s}, {}, {}},
         {"a scan renamed over another: its photo follows, the other's values are kept",
             {{at(u"b.jpg"_s), onDisk(1, 10, 100)}}, {{2, at(u"b.jpg"_s), onDisk(2, 20, 200), 0}},
-            {{1, at(u"a.jpg"_s), onDisk(1, 10, 100), 0}}, {u"broughtBack:1"_s}, {2}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 10, 100), 0}}, {u"broughtBack:1"_s}, {2}, {}},
         {"a reused inode: another birth time is another file",
             {{at(u"new.jpg"_s), onDisk(1, 99)}}, {}, {{1, at(u"gone.jpg"_s), onDisk(1, 10), 0}},
-            {u"fresh:0"_s}, {}},
+            {u"fresh:0"_s}, {}, {}},
         {"a hard link: two files claim one photo, which stays on its name",
             {{at(u"a.jpg"_s), onDisk(1, 10)}, {at(u"link.jpg"_s), onDisk(1, 10)}},
-            {{1, at(u"a.jpg"_s), onDisk(1, 10), 0}}, {}, {u"unchanged:1"_s, u"fresh:0"_s}, {}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 10), 0}}, {}, {u"unchanged:1"_s, u"fresh:0"_s}, {}, {}},
         {"kept values of a look-alike without birth time do not take a name whose photo it looks like",
             {{at(u"a.jpg"_s), onDisk(7, 0)}}, {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}},
-            {{5, at(u"gone.jpg"_s), onDisk(7, 0), 0}}, {u"recorded:1"_s}, {}},
+            {{5, at(u"gone.jpg"_s), onDisk(7, 0), 0}}, {u"recorded:1"_s}, {}, {}},
         {"the latest values kept for a name with the file's size come back",
             {{at(u"a.jpg"_s), onDisk(9, 90, 100)}}, {},
             {{5, at(u"a.jpg"_s), onDisk(1, 10, 100), 0}, {6, at(u"a.jpg"_s), onDisk(2, 20, 300), 1},
                 {7, at(u"a.jpg"_s), onDisk(3, 30, 100), 2}},
-            {u"broughtBack:7"_s}, {}},
+            {u"broughtBack:7"_s}, {}, {}},
+        {"one file heard of, whose reused inode a photo had: that photo's name still holds its look-alike",
+            {{at(u"new.jpg"_s), onDisk(1, 0)}}, {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}}, {}, {u"fresh:0"_s}, {},
+            {{at(u"a.jpg"_s), onDisk(2, 0)}}},
+        {"one file heard of, renamed from a name that holds nothing now",
+            {{at(u"new.jpg"_s), onDisk(1, 0)}}, {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}}, {}, {u"moved:1"_s}, {}, {}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         QList<qint64> displaced;
-        EXPECT_EQ(decided(test.listing, test.photos, test.kept, false, &displaced), test.expected);
+        EXPECT_EQ(decided(test.listing, test.photos, test.kept, false, &displaced, test.alsoThere), test.expected);
         EXPECT_EQ(displaced, test.displaced);
     }
 }
