@@ -16,6 +16,8 @@ packages=(
   shared-mime-info
   python3
   xvfb
+  rsync
+  exfatprogs exfat-fuse fuse3 mount
 )
 
 missing=()

@@ -214,11 +214,27 @@ CREATE TRIGGER "departedPhoto_on_photoInserted" AFTER INSERT ON "filmPhoto" BEGI
 CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId", "fileInode" ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND (("url" = NEW."url" AND ("fileInode" IS NULL OR NEW."fileInode" IS NULL)) OR ("fileInode" = NEW."fileInode" AND "fileDevice" = NEW."fileDevice" AND "fileSize" IS NEW."fileSize" AND "fileModified" IS NEW."fileModified")); END;)"));
 }
 
+// The birth time of each photo's file (FileIdentity::born), where the file
+// system keeps one: an inode number is reused as soon as its file is
+// deleted, and the birth time tells the next file from the one known. A
+// photo that comes into a roll drops what was kept for its identity only
+// where the birth times do not tell another file: a restored scan given a
+// freed inode must not drop the values kept for the scan that had it.
+void migrateV10(Database& db)
+{
+    db.execute(sql(R"(ALTER TABLE "filmPhoto" ADD COLUMN "fileBorn" INTEGER;
+ALTER TABLE "departedPhoto" ADD COLUMN "fileBorn" INTEGER;
+DROP TRIGGER "departedPhoto_on_photoInserted";
+DROP TRIGGER "departedPhoto_on_photoMoved";
+CREATE TRIGGER "departedPhoto_on_photoInserted" AFTER INSERT ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND (("url" = NEW."url" AND ("fileInode" IS NULL OR NEW."fileInode" IS NULL)) OR ("fileInode" = NEW."fileInode" AND "fileDevice" = NEW."fileDevice" AND "fileSize" IS NEW."fileSize" AND "fileModified" IS NEW."fileModified" AND ("fileBorn" IS NULL OR NEW."fileBorn" IS NULL OR "fileBorn" = NEW."fileBorn"))); END;
+CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId", "fileInode" ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND (("url" = NEW."url" AND ("fileInode" IS NULL OR NEW."fileInode" IS NULL)) OR ("fileInode" = NEW."fileInode" AND "fileDevice" = NEW."fileDevice" AND "fileSize" IS NEW."fileSize" AND "fileModified" IS NEW."fileModified" AND ("fileBorn" IS NULL OR NEW."fileBorn" IS NULL OR "fileBorn" = NEW."fileBorn"))); END;)"));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
                                   QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms"),
                                   QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays"),
-                                  QStringLiteral("v9_FileIdentity")};
+                                  QStringLiteral("v9_FileIdentity"), QStringLiteral("v10_FileBirth")};
 
 } // namespace
 
@@ -235,6 +251,7 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(6), &migrateV7);
         m.registerMigration(knownMigrations.at(7), &CalendarDayAdvances::migrate);
         m.registerMigration(knownMigrations.at(8), &migrateV9);
+        m.registerMigration(knownMigrations.at(9), &migrateV10);
         return m;
     }();
     return migrator;

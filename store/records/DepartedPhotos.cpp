@@ -17,7 +17,7 @@ const QString keptRow = QStringLiteral(
     "\"d\".\"url\", \"d\".\"filename\", "
     "CASE WHEN \"d\".\"datePinned\" THEN \"d\".\"captureDate\" ELSE \"r\".\"captureDate\" END, "
     "\"d\".\"focalLength\", \"d\".\"aperture\", \"d\".\"shutterSpeed\", \"d\".\"datePinned\", "
-    "\"d\".\"fileDevice\", \"d\".\"fileInode\", \"d\".\"fileSize\", \"d\".\"fileModified\" "
+    "\"d\".\"fileDevice\", \"d\".\"fileInode\", \"d\".\"fileSize\", \"d\".\"fileModified\", \"d\".\"fileBorn\" "
     "FROM \"departedPhoto\" AS \"d\" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"d\".\"filmRollId\" ");
 
 // Puts a kept row (as keptRow reads it) back into the photo table; gives
@@ -32,8 +32,8 @@ std::optional<qint64> restore(Database& database, QVariantList values)
     database.execute(
         QStringLiteral("INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", "
                        "\"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", "
-                       "\"datePinned\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\") "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "\"datePinned\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\") "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         values);
     if (database.changes() == 0)
         return std::nullopt;
@@ -60,10 +60,10 @@ QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& pho
         QStringLiteral("INSERT OR REPLACE INTO \"departedPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", "
                        "\"lensId\", \"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", "
                        "\"shutterSpeed\", \"datePinned\", \"departedAt\", \"fileDevice\", \"fileInode\", \"fileSize\", "
-                       "\"fileModified\") "
+                       "\"fileModified\", \"fileBorn\") "
                        "SELECT \"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", \"url\", \"filename\", "
                        "\"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", \"datePinned\", ?2, "
-                       "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\" "
+                       "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\" "
                        "FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?1))"),
         {ids, when});
     return FilmPhoto::rollsChangedBy(database,
@@ -109,26 +109,16 @@ QSet<qint64> DepartedPhotos::bringBack(Database& database, const QStringList& fi
     return changed;
 }
 
-std::optional<qint64> DepartedPhotos::keptFor(Database& database, qint64 roll, const FileIdentity& identity)
+QList<FileArrivals::Known> DepartedPhotos::keptIn(Database& database, qint64 roll)
 {
-    if (!identity.stable)
-        return std::nullopt;
-    const QVariant found = database.scalar(
-        QStringLiteral("SELECT \"id\" FROM \"departedPhoto\" WHERE \"fileInode\" = ? AND \"fileDevice\" = ? "
-                       "AND \"fileSize\" = ? AND \"fileModified\" = ? AND \"filmRollId\" = ? "
-                       "ORDER BY \"departedAt\" DESC, \"id\" DESC LIMIT 1"),
-        {identity.inode, identity.device, identity.size, identity.modified, roll});
-    return found.isValid() ? std::optional<qint64>(found.toLongLong()) : std::nullopt;
-}
-
-std::optional<qint64> DepartedPhotos::keptAt(Database& database, qint64 roll, const QString& file,
-    const std::optional<FileIdentity>& identity)
-{
-    const QVariant found = database.scalar(
-        QStringLiteral("SELECT \"id\" FROM \"departedPhoto\" WHERE \"url\" = ?1 AND \"filmRollId\" = ?2 "
-                       "ORDER BY \"fileSize\" IS ?3 DESC, \"departedAt\" DESC, \"id\" DESC LIMIT 1"),
-        {file, roll, identity ? QVariant(identity->size) : QVariant()});
-    return found.isValid() ? std::optional<qint64>(found.toLongLong()) : std::nullopt;
+    QList<FileArrivals::Known> kept;
+    database.forEachRow(QStringLiteral("SELECT \"id\", \"url\", \"fileDevice\", \"fileInode\", \"fileSize\", "
+                                       "\"fileModified\", \"fileBorn\" FROM \"departedPhoto\" WHERE \"filmRollId\" = ? "
+                                       "ORDER BY \"departedAt\", \"id\""),
+        {roll}, [&](const SqlStatement& row) {
+            kept.append({row.requiredInt64(0), row.requiredText(1), PhotoIdentities::fromRow(row, 2), kept.size()});
+        });
+    return kept;
 }
 
 std::optional<qint64> DepartedPhotos::bringBackAt(Database& database, qint64 keptID, const QString& file,
@@ -142,7 +132,7 @@ std::optional<qint64> DepartedPhotos::bringBackAt(Database& database, qint64 kep
     (*kept)[5] = file;
     (*kept)[6] = StoredPath::fileNameWithoutExtension(file);
     const QVariantList identityValues = PhotoIdentities::columnValues(identity);
-    for (int column = 0; column < 4; ++column)
+    for (int column = 0; column < identityValues.size(); ++column)
         (*kept)[12 + column] = identityValues.at(column);
     const std::optional<qint64> roll = restore(database, *kept);
     if (roll)

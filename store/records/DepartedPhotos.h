@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileArrivals.h"
 #include "FileIdentity.h"
 
 #include <QDateTime>
@@ -41,15 +42,9 @@ public:
     // that steps its dates steps it again afterwards). Gives the rolls that
     // got a photo back.
     static QSet<qint64> bringBack(Database& database, const QStringList& files, const QSet<qint64>& rolls);
-    // The photo kept in the roll for the file with this identity, unchanged
-    // since (FileIdentity::sameFileUnchanged).
-    static std::optional<qint64> keptFor(Database& database, qint64 roll, const FileIdentity& identity);
-    // The photo kept in the roll for the location: the latest kept with the
-    // same size as the file now there, else the latest. A file restored
-    // from a backup is a copy (another identity) and a rescan may well
-    // differ in size: the location is what tells.
-    static std::optional<qint64> keptAt(Database& database, qint64 roll, const QString& file,
-        const std::optional<FileIdentity>& identity);
+    // Everything the roll keeps: the kept photos' ids, locations, their
+    // files' identities and when they left, for FileArrivals to decide with.
+    static QList<FileArrivals::Known> keptIn(Database& database, qint64 roll);
     // The kept photo comes back at the stored location `file` (its file
     // found there, under its old name or another), with that identity;
     // gives its roll, or nothing when it did not come back.

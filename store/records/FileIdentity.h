@@ -4,45 +4,50 @@
 
 #include <optional>
 
-// Which file a path names now: its device and inode, and its size and
+// Which file a path names now, as evidence rather than proof: its device and
+// inode, its birth time where the file system keeps one, and its size and
 // modification time as a check. A photo follows its file by this identity
 // when the file is renamed, and values kept for a file that went away find
-// it again under another name. Inodes are reused as soon as a file is
-// deleted (a folder deleted and restored from a copy gets the same inodes
-// back, shuffled among its files, and scans of one roll often have one
-// size), so a match of device and inode alone may be another file: a file
-// found under another name must also have kept its size and modification
-// time, which a rename keeps and a copy made later (even with `cp -a`, which
-// keeps each file's own time) does not give another file. A copy is another
-// file (another inode); an in-place rewrite through a copy (as exiftool
-// writes) gives the file a new inode under its old name.
+// it again under another name.
+//
+// An inode number outlives its file: the kernel gives it to the next file
+// made, so a folder deleted and restored from a copy (rsync -a, cp -p) gets
+// its inode numbers back shuffled among its files, and the scans of one
+// roll often share one size and one modification time. The birth time
+// (statx's, on ext4, btrfs, XFS, tmpfs and others) tells a reused inode from
+// the same file; where it is unknown on either side, a match of device,
+// inode, size and modification time is only likely, and the decision of
+// what an arriving file is (FileArrivals) lets the name win over it.
 //
 // On file systems whose inode numbers are made up when mounted (FAT, exFAT,
 // network and FUSE file systems) the same file may have another number at
 // its next mount, and another file the old one: there the identity is not
-// `stable` and never matches, so such files are followed by their names only.
+// `stable`, and only the size and modification time, which a rename keeps,
+// are recorded.
 struct FileIdentity {
     qint64 device = 0;
     qint64 inode = 0;
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since the epoch
+    qint64 born = 0; // nanoseconds since the epoch; 0 where not known
     bool stable = false;
 
     // The identity of the file at `path` (symbolic links followed), or
     // nothing when there is no file there.
     static std::optional<FileIdentity> of(const QString& path);
 
-    // The same file: the same device and inode, both stable.
-    bool sameFile(const FileIdentity& other) const
+    // The same size and modification time: what a rename, a move within a
+    // volume, and a copy that keeps times (cp -p, rsync -a) all keep.
+    bool sameContentSignature(const FileIdentity& other) const
     {
-        return stable && other.stable && device == other.device && inode == other.inode;
-    }
-    // The same file, unchanged: what a file found under another name must
-    // show to be taken for a file known before.
-    bool sameFileUnchanged(const FileIdentity& other) const
-    {
-        return sameFile(other) && size == other.size && modified == other.modified;
+        return size == other.size && modified == other.modified;
     }
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// Whether names in the folder holding `file` (an existing file) ignore
+// case, as on FAT, exFAT, NTFS and ext4 folders with casefolding: the name
+// with its letters' case turned names the same file. False where the name
+// has no letter to turn, or cannot tell.
+bool namesIgnoreCase(const QString& file);

@@ -7,8 +7,8 @@ namespace PhotoIdentities {
 
 namespace {
 
-const QString selection = QStringLiteral("SELECT \"id\", \"url\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\" "
-                                         "FROM \"filmPhoto\" WHERE \"filmRollId\" = ?1 ");
+const QString selection = QStringLiteral("SELECT \"id\", \"url\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", "
+                                         "\"fileBorn\" FROM \"filmPhoto\" WHERE \"filmRollId\" = ?1 ");
 
 std::optional<Stored> first(Database& database, const QString& condition, const QVariantList& values)
 {
@@ -24,10 +24,11 @@ std::optional<Stored> first(Database& database, const QString& condition, const 
 QVariantList columnValues(const std::optional<FileIdentity>& identity)
 {
     if (!identity)
-        return {QVariant(), QVariant(), QVariant(), QVariant()};
+        return {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
     if (!identity->stable)
-        return {QVariant(), QVariant(), identity->size, identity->modified};
-    return {identity->device, identity->inode, identity->size, identity->modified};
+        return {QVariant(), QVariant(), identity->size, identity->modified, QVariant()};
+    return {identity->device, identity->inode, identity->size, identity->modified,
+        identity->born != 0 ? QVariant(identity->born) : QVariant()};
 }
 
 std::optional<FileIdentity> fromRow(const SqlStatement& row, int first)
@@ -43,6 +44,7 @@ std::optional<FileIdentity> fromRow(const SqlStatement& row, int first)
     identity.stable = device && inode;
     identity.device = device.value_or(0);
     identity.inode = inode.value_or(0);
+    identity.born = row.int64(first + 4).value_or(0);
     return identity;
 }
 
@@ -51,7 +53,7 @@ void record(Database& database, qint64 photoID, const std::optional<FileIdentity
     QVariantList values = columnValues(identity);
     values.append(photoID);
     database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"fileDevice\" = ?, \"fileInode\" = ?, "
-                                    "\"fileSize\" = ?, \"fileModified\" = ? WHERE \"id\" = ?"),
+                                    "\"fileSize\" = ?, \"fileModified\" = ?, \"fileBorn\" = ? WHERE \"id\" = ?"),
         values);
 }
 
@@ -60,22 +62,13 @@ void recordAt(Database& database, qint64 roll, const QString& url, const std::op
     QVariantList values = columnValues(identity);
     values << roll << url;
     database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"fileDevice\" = ?, \"fileInode\" = ?, \"fileSize\" = ?, "
-                                    "\"fileModified\" = ? WHERE \"filmRollId\" = ? AND \"url\" = ?"),
+                                    "\"fileModified\" = ?, \"fileBorn\" = ? WHERE \"filmRollId\" = ? AND \"url\" = ?"),
         values);
 }
 
 std::optional<Stored> photoAt(Database& database, qint64 roll, const QString& url)
 {
     return first(database, QStringLiteral("AND \"url\" = ?2"), {roll, url});
-}
-
-std::optional<Stored> photoOf(Database& database, qint64 roll, const FileIdentity& identity)
-{
-    if (!identity.stable)
-        return std::nullopt;
-    return first(database,
-        QStringLiteral("AND \"fileInode\" = ?2 AND \"fileDevice\" = ?3 AND \"fileSize\" = ?4 AND \"fileModified\" = ?5"),
-        {roll, identity.inode, identity.device, identity.size, identity.modified});
 }
 
 QList<Stored> ofRoll(Database& database, qint64 roll)

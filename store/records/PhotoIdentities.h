@@ -12,7 +12,7 @@ class Database;
 class SqlStatement;
 
 // The identity of each photo's file as the catalogue records it (the columns
-// "fileDevice", "fileInode", "fileSize" and "fileModified" of "filmPhoto"
+// "fileDevice", "fileInode", "fileSize", "fileModified" and "fileBorn" of "filmPhoto"
 // and "departedPhoto"): what a folder roll's photo follows when its file is
 // renamed. Absent for photos whose file was never looked at since.
 namespace PhotoIdentities {
@@ -24,10 +24,10 @@ struct Stored {
     std::optional<FileIdentity> identity;
 };
 
-// The four column values; NULL where unknown (the inode and device of a
+// The five column values ("fileBorn" last); NULL where unknown (the inode and device of a
 // file system without stable inodes).
 QVariantList columnValues(const std::optional<FileIdentity>& identity);
-// Read from the four columns starting at `first`.
+// Read from the five columns starting at `first`.
 std::optional<FileIdentity> fromRow(const SqlStatement& row, int first);
 
 // Records the identity of the photo's file.
@@ -36,8 +36,6 @@ void record(Database& database, qint64 photoID, const std::optional<FileIdentity
 void recordAt(Database& database, qint64 roll, const QString& url, const std::optional<FileIdentity>& identity);
 // The roll's photo at the stored location.
 std::optional<Stored> photoAt(Database& database, qint64 roll, const QString& url);
-// The roll's photo of the file with this identity, unchanged since.
-std::optional<Stored> photoOf(Database& database, qint64 roll, const FileIdentity& identity);
 // Every photo of the roll.
 QList<Stored> ofRoll(Database& database, qint64 roll);
 

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DepartedPhotos.h"
+#include "FileArrivals.h"
 #include "FilmPhoto.h"
 #include "PhotoIdentities.h"
 #include "SqlStatement.h"
@@ -11,6 +12,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 namespace RollFolderChanges {
 
@@ -111,155 +114,110 @@ QSet<qint64> insertNew(Database& database, qint64 roll, const QString& stored, c
     QVariantList values{roll, stored, StoredPath::fileNameWithoutExtension(stored)};
     values.append(PhotoIdentities::columnValues(identity));
     database.execute(QStringLiteral("INSERT INTO \"filmPhoto\" (\"filmRollId\", \"url\", \"filename\", \"fileDevice\", "
-                                    "\"fileInode\", \"fileSize\", \"fileModified\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                    "\"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         values);
     return database.changes() > 0 ? QSet<qint64>{roll} : QSet<qint64>{};
 }
 
-enum class Taking { byIdentityOnly, byAnyMeans };
-
-// The roll's own photo for a file at the stored location, whose identity is
-// `identity` (none for a file that cannot be looked at); gives the rolls
-// changed, or nothing when `taking` is byIdentityOnly and its identity found
-// neither the photo of its name nor another.
-std::optional<QSet<qint64>> arrive(Database& database, qint64 roll, const QString& stored,
-    const std::optional<FileIdentity>& identity, Taking taking)
+// Files under the names of the roll's photos that the listing passes over
+// but that an arriving file may be: whether such a name still holds its
+// look-alike tells a rename from a reused inode.
+QList<FileArrivals::Arriving> filesAtOtherNames(const Listing& listing, const QList<FileArrivals::Known>& photos)
 {
-    using PhotoIdentities::Stored;
-    const std::optional<Stored> named = PhotoIdentities::photoAt(database, roll, stored);
-    // The photo of the name is of this file (or of a file never looked at,
-    // from before identities were kept): it stays, and its identity is
-    // brought up to date (an in-place rewrite changes the size).
-    if (named && (!identity || !named->identity || named->identity->sameFile(*identity))) {
-        if (identity && named->identity != identity)
-            PhotoIdentities::record(database, named->id, identity);
-        return QSet<qint64>{};
+    QSet<QString> listed;
+    for (const ListedFile& file : listing)
+        listed.insert(file.path);
+    QList<FileArrivals::Arriving> there;
+    for (const FileArrivals::Known& photo : photos) {
+        if (!photo.identity || listed.contains(photo.stored))
+            continue;
+        const bool mayBeArriving = std::any_of(listing.begin(), listing.end(), [&](const ListedFile& file) {
+            return file.identity && FileArrivals::mayBe(*file.identity, *photo.identity);
+        });
+        if (!mayBeArriving)
+            continue;
+        const std::optional<QString> path = StoredPath::decode(photo.stored);
+        if (const std::optional<FileIdentity> identity = path ? FileIdentity::of(*path) : std::nullopt)
+            there.append({photo.stored, identity});
     }
-    if (identity) {
-        if (const std::optional<Stored> moved = PhotoIdentities::photoOf(database, roll, *identity)) {
-            QSet<qint64> changed{roll};
-            if (named)
-                changed.unite(depart(database, named->id));
-            movePhoto(database, moved->id, stored);
-            return changed;
-        }
-        if (const std::optional<qint64> kept = DepartedPhotos::keptFor(database, roll, *identity)) {
-            QSet<qint64> changed;
-            if (named)
-                changed.unite(depart(database, named->id));
-            if (DepartedPhotos::bringBackAt(database, *kept, stored, identity))
-                changed.insert(roll);
-            return changed;
-        }
-    }
-    if (taking == Taking::byIdentityOnly)
-        return std::nullopt;
-    // Nothing else is this file: the photo of the name is of this file
-    // rewritten through a copy.
-    if (named) {
-        PhotoIdentities::record(database, named->id, identity);
-        return QSet<qint64>{};
-    }
-    if (const std::optional<qint64> kept = DepartedPhotos::keptAt(database, roll, stored, identity)) {
-        if (DepartedPhotos::bringBackAt(database, *kept, stored, identity))
-            return QSet<qint64>{roll};
-    }
-    return insertNew(database, roll, stored, identity);
+    return there;
 }
 
-// What the roll holds and keeps, read once for a listing of many files:
-// most listed files are the photo of their name, unchanged, or new to the
-// roll, which these tell without a query of their own. Once a listed file
-// changed anything else, they may be out of date, and every file after it is
-// looked up. For a few files (a change the watch heard of) the roll is not
-// read whole: each file is looked up.
-class RollFiles {
-public:
-    RollFiles(Database& database, qint64 roll, qsizetype files)
-    {
-        m_current = files >= wholeRollFrom;
-        if (!m_current)
-            return;
-        for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll)) {
-            m_named.insert(photo.url, photo.identity);
-            if (photo.identity && photo.identity->stable)
-                m_inodes.insert(photo.identity->inode);
-        }
-        database.forEachRow(QStringLiteral("SELECT \"url\", \"fileInode\" FROM \"departedPhoto\" WHERE \"filmRollId\" = ?"),
-            {roll}, [&](const SqlStatement& row) {
-                m_keptNames.insert(row.requiredText(0));
-                if (const std::optional<qint64> inode = row.int64(1))
-                    m_inodes.insert(*inode);
-            });
-    }
-
-    // Whether the file is the photo of its name, unchanged since.
-    bool isUnchanged(const QString& stored, const std::optional<FileIdentity>& identity) const
-    {
-        const auto named = m_named.constFind(stored);
-        return m_current && named != m_named.constEnd() && identity && *named == identity;
-    }
-    // Whether the photo of its name has no identity yet (made before
-    // identities were kept): it takes the file's, whatever else the roll holds.
-    bool isUnrecorded(const QString& stored) const
-    {
-        const auto named = m_named.constFind(stored);
-        return m_current && named != m_named.constEnd() && !*named;
-    }
-    // Whether nothing in the roll is of the file: no photo or kept values
-    // of its name, none of its inode.
-    bool isNew(const QString& stored, const std::optional<FileIdentity>& identity) const
-    {
-        return m_current && !m_named.contains(stored) && !m_keptNames.contains(stored)
-            && !(identity && identity->stable && m_inodes.contains(identity->inode));
-    }
-    void changedOtherwise() { m_current = false; }
-
-private:
-    static constexpr qsizetype wholeRollFrom = 16;
-
-    QHash<QString, std::optional<FileIdentity>> m_named;
-    QSet<QString> m_keptNames;
-    QSet<qint64> m_inodes;
-    bool m_current = true;
-};
-
-// The listed files join the roll: first every one that its identity finds,
-// then the others by their names.
-QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& listing)
+// The photos move to their files' new names: through names of their own
+// first where several move, since one may take the name another leaves.
+void moveAll(Database& database, const QList<std::pair<qint64, QString>>& moves)
 {
-    QSet<qint64> changed;
-    RollFiles known(database, roll, listing.size());
-    QList<qsizetype> unsettled;
-    for (qsizetype index = 0; index < listing.size(); ++index) {
-        const QString stored = StoredPath::encode(listing[index].path);
-        const std::optional<FileIdentity>& identity = listing[index].identity;
-        if (known.isUnchanged(stored, identity))
-            continue;
-        if (known.isUnrecorded(stored)) {
-            PhotoIdentities::recordAt(database, roll, stored, identity);
-            continue;
-        }
-        if (known.isNew(stored, identity)) {
-            unsettled.append(index);
-            continue;
-        }
-        known.changedOtherwise();
-        if (const std::optional<QSet<qint64>> settled = arrive(database, roll, stored, identity, Taking::byIdentityOnly))
-            changed.unite(*settled);
-        else
-            unsettled.append(index);
+    if (moves.size() > 1) {
+        for (const auto& [photo, stored] : moves)
+            movePhoto(database, photo, QStringLiteral("moving:%1").arg(photo));
     }
-    for (const qsizetype index : std::as_const(unsettled)) {
-        const QString stored = StoredPath::encode(listing[index].path);
+    for (const auto& [photo, stored] : moves)
+        movePhoto(database, photo, stored);
+}
+
+// The listed files (stored locations, each directly in the roll's folder)
+// join the roll as FileArrivals decides, every file at once.
+QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
+{
+    if (files.isEmpty())
+        return {};
+    Listing listing;
+    for (const ListedFile& file : files)
+        listing.append({StoredPath::encode(file.path), file.identity});
+    QList<FileArrivals::Known> photos;
+    QHash<qint64, QString> storedOf;
+    for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll)) {
+        photos.append({photo.id, photo.url, photo.identity, 0});
+        storedOf.insert(photo.id, photo.url);
+    }
+    const QList<FileArrivals::Known> kept = DepartedPhotos::keptIn(database, roll);
+    QList<FileArrivals::Arriving> arriving;
+    for (const ListedFile& file : listing)
+        arriving.append({file.path, file.identity});
+    const std::optional<QString> sample = StoredPath::decode(listing.first().path);
+    const FileArrivals::Outcome outcome = FileArrivals::decide(
+        arriving, filesAtOtherNames(listing, photos), photos, kept, sample && namesIgnoreCase(*sample));
+
+    QSet<qint64> changed = DepartedPhotos::remove(database, outcome.displaced, QDateTime::currentDateTimeUtc());
+    QList<std::pair<qint64, QString>> moves;
+    using Kind = FileArrivals::Decision::Kind;
+    for (qsizetype index = 0; index < listing.size(); ++index) {
+        const FileArrivals::Decision& decision = outcome.decisions[index];
+        if (decision.kind == Kind::moved)
+            moves.append({decision.known, listing[index].path});
+    }
+    moveAll(database, moves);
+    if (!moves.isEmpty())
+        changed.insert(roll);
+    for (qsizetype index = 0; index < listing.size(); ++index) {
+        const FileArrivals::Decision& decision = outcome.decisions[index];
+        const QString& stored = listing[index].path;
         const std::optional<FileIdentity>& identity = listing[index].identity;
-        if (known.isNew(stored, identity))
+        switch (decision.kind) {
+        case Kind::unchanged:
+            break;
+        case Kind::recorded:
+            // Where names ignore case, the photo takes the name's spelling now.
+            if (storedOf.value(decision.known) != stored) {
+                movePhoto(database, decision.known, stored);
+                changed.insert(roll);
+            }
+            PhotoIdentities::record(database, decision.known, identity);
+            break;
+        case Kind::moved:
+            PhotoIdentities::record(database, decision.known, identity);
+            break;
+        case Kind::broughtBack:
+            if (DepartedPhotos::bringBackAt(database, decision.known, stored, identity))
+                changed.insert(roll);
+            break;
+        case Kind::fresh:
             changed.unite(insertNew(database, roll, stored, identity));
-        else
-            changed.unite(arrive(database, roll, stored, identity, Taking::byAnyMeans).value_or(QSet<qint64>{}));
+            break;
+        }
     }
     for (const ListedFile& file : listing)
-        changed.unite(arrivedForOthers(database, roll, StoredPath::encode(file.path)));
+        changed.unite(arrivedForOthers(database, roll, file.path));
     return changed;
 }
 
@@ -347,11 +305,11 @@ QSet<qint64> fileRenamed(Database& database, qint64 roll, const QString& from, c
     if (const std::optional<Stored> moving = PhotoIdentities::photoAt(database, roll, source)) {
         if (!FilmPhoto::hasImageName(target) || !mayHold(rollFolder(database, roll), target)) {
             changed.unite(depart(database, moving->id));
-        } else if (const std::optional<Stored> named = PhotoIdentities::photoAt(database, roll, target)) {
-            PhotoIdentities::record(database, named->id, moving->identity);
-            PhotoIdentities::record(database, moving->id, std::nullopt);
-            changed.unite(depart(database, moving->id));
         } else {
+            // A file renamed over another keeps its own photo; the one of
+            // the file it replaced leaves, its values kept.
+            if (const std::optional<Stored> named = PhotoIdentities::photoAt(database, roll, target))
+                changed.unite(depart(database, named->id));
             movePhoto(database, moving->id, target);
             changed.insert(roll);
         }

@@ -18,12 +18,9 @@ class Database;
 // subfolder (exported copies in "web/", another roll's folder nested inside)
 // never joins it, and a photo of such a file leaves it.
 //
-// The roll's own photos follow their files' identities (FileIdentity): a
-// file that arrives with the identity of one of the roll's photos, present
-// or departed, is that photo under a new name and takes it with every
-// value; a file that arrives under the name of a photo whose file is not
-// found anywhere else is that photo's file rewritten (as metadata writers
-// do, through a copy with a new inode), and the photo takes its identity.
+// What each arriving file is (the photo of its name, a photo or kept values
+// that follow it from another name, or new) is decided by FileArrivals for
+// every file of a listing at once; these apply its decisions.
 //
 // Each change also answers for the photos of every roll whose own folder
 // does not hold the file (collections, above all), by the file's location.
@@ -67,9 +64,9 @@ QSet<qint64> filesSeen(Database& database, qint64 roll, const QStringList& files
 // Renamed or moved within the watched folder: the photo at `from` follows
 // the file to `to`, whatever the two names hold when this is handled (a
 // later change tells where the file went on to). Where the new name has a
-// photo already (a file renamed over another, as metadata writers do), that
-// one stays, and takes the identity of the file now under its name, and the
-// one left behind goes. A file moved into a subfolder leaves the roll.
+// photo already (a file renamed over another), the moving photo takes the
+// name and the other leaves, its values kept, as a catch-up would find it.
+// A file moved into a subfolder leaves the roll.
 QSet<qint64> fileRenamed(Database& database, qint64 roll, const QString& from, const QString& to);
 QSet<qint64> folderRenamed(Database& database, qint64 roll, const QString& from, const QString& to);
 // The roll's own photos of these files, deleted while its folder was going

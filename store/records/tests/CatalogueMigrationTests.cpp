@@ -98,7 +98,7 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
                                QStringLiteral("focalLength"), QStringLiteral("aperture"),
                                QStringLiteral("shutterSpeed"), QStringLiteral("datePinned"),
                                QStringLiteral("fileDevice"), QStringLiteral("fileInode"), QStringLiteral("fileSize"),
-                               QStringLiteral("fileModified")}));
+                               QStringLiteral("fileModified"), QStringLiteral("fileBorn")}));
     });
     // The first process of the user's own takes the id after the built-in four.
     queue.write([](Database& db) {

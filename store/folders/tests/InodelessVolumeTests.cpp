@@ -1,0 +1,129 @@
+// A roll on a real exFAT volume (a camera card, a USB stick), which keeps no
+// inode numbers and whose names ignore case: scans renamed while Rollkeep is
+// closed keep their photos and values when the volume comes back.
+#include "Database.h"
+#include "DatabaseQueue.h"
+#include "EventLoopWaits.h"
+#include "ExfatVolume.h"
+#include "FilmPhoto.h"
+#include "FilmRoll.h"
+#include "RollManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <utime.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime pinnedDate(QDate(2024, 6, 15), QTime(18, 30), Qt::UTC);
+
+class InodelessVolumeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        volume = std::make_unique<ExfatVolume>(folder.filePath(u"Stick"_s), folder.filePath(u"stick.img"_s),
+            32 * 1024 * 1024);
+        if (!volume->isMounted())
+            GTEST_SKIP() << "no exFAT volume to test on: " << qPrintable(volume->reason());
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        volume.reset();
+    }
+
+    void open() { manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s)); }
+    DatabaseQueue& queue() { return manager->dbQueue(); }
+
+    // The photos by file name: each name with its id, aperture, shutter
+    // speed and pinned date.
+    QMap<QString, FilmPhoto> photos()
+    {
+        QMap<QString, FilmPhoto> found;
+        for (const FilmPhoto& photo : queue().read([&](Database& db) {
+                 return FilmPhoto::fetchAll(db, u"WHERE \"t\".\"filmRollId\" = ?"_s, {roll});
+             }))
+            found.insert(QFileInfo(photo.url).fileName(), photo);
+        return found;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ExfatVolume> volume;
+    std::unique_ptr<RollManager> manager;
+    qint64 roll = 0;
+};
+
+// A scan renamed in case only while the folder is watched; then, while
+// Rollkeep is closed, one scan renamed in case only and another outright,
+// and the stick unplugged and plugged in again: each is one photo with its
+// values under its new name, none blank beside it.
+TEST_F(InodelessVolumeTest, ScansRenamedWhileClosedKeepTheirPhotosAndValues)
+{
+    const QString scans = volume->path() + u"/DCIM"_s;
+    ASSERT_TRUE(QDir().mkpath(scans));
+    for (int frame = 3; frame <= 6; ++frame) {
+        QImage image(60 + frame, 40, QImage::Format_RGB32);
+        image.fill(QColor(30 * frame, 90, 160));
+        const QString path = scans + u"/IMG_%1.JPG"_s.arg(frame, 4, 10, QLatin1Char('0'));
+        ASSERT_TRUE(image.save(path, "JPEG"));
+        // A frame a minute, as a camera writes them.
+        const struct utimbuf times{1714557600 + 60 * frame, 1714557600 + 60 * frame};
+        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+    }
+    open();
+    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+    queue().write([&](Database& db) {
+        db.execute(u"UPDATE filmRoll SET shutterSpeed = 0.008 WHERE id = ?"_s, {roll});
+        db.execute(u"UPDATE filmPhoto SET shutterSpeed = ? WHERE filmRollId = ? AND filename = 'IMG_0004'"_s,
+            {1.0 / 60, roll});
+        db.execute(u"UPDATE filmPhoto SET captureDate = ?, datePinned = 1 WHERE filmRollId = ? AND filename = 'IMG_0005'"_s,
+            {pinnedDate, roll});
+    });
+    const QMap<QString, FilmPhoto> before = photos();
+    ASSERT_EQ(before.size(), 4);
+    // As mv does it (QFile::rename refuses a name it finds taken, as a
+    // name in another case is here).
+    const auto rename = [&](const QString& from, const QString& to) {
+        return std::rename(QFile::encodeName(scans + u'/' + from).constData(),
+            QFile::encodeName(scans + u'/' + to).constData());
+    };
+
+    // Seen by the watch, a rename in case only moves the photo too.
+    ASSERT_EQ(rename(u"IMG_0006.JPG"_s, u"img_0006.jpg"_s), 0);
+    const QStringList afterLive{u"IMG_0003.JPG"_s, u"IMG_0004.JPG"_s, u"IMG_0005.JPG"_s, u"img_0006.jpg"_s};
+    ASSERT_TRUE(eventually([&] { return photos().keys() == afterLive; })) << qPrintable(photos().keys().join(u", "_s));
+    EXPECT_EQ(photos()[u"img_0006.jpg"_s].id, before[u"IMG_0006.JPG"_s].id);
+    manager.reset();
+
+    ASSERT_EQ(rename(u"IMG_0004.JPG"_s, u"img_0004.jpg"_s), 0);
+    ASSERT_EQ(rename(u"IMG_0005.JPG"_s, u"FRAME_05.JPG"_s), 0);
+    volume->unmount();
+    volume->mount();
+    ASSERT_TRUE(volume->isMounted()) << qPrintable(volume->reason());
+
+    open();
+    const QStringList expected{u"FRAME_05.JPG"_s, u"IMG_0003.JPG"_s, u"img_0004.jpg"_s, u"img_0006.jpg"_s};
+    ASSERT_TRUE(eventually([&] { return photos().keys() == expected; })) << qPrintable(photos().keys().join(u", "_s));
+    const QMap<QString, FilmPhoto> after = photos();
+    EXPECT_EQ(after[u"img_0004.jpg"_s].id, before[u"IMG_0004.JPG"_s].id);
+    EXPECT_EQ(after[u"img_0004.jpg"_s].shutterSpeed, 1.0 / 60);
+    EXPECT_EQ(after[u"FRAME_05.JPG"_s].id, before[u"IMG_0005.JPG"_s].id);
+    EXPECT_TRUE(after[u"FRAME_05.JPG"_s].datePinned);
+    EXPECT_EQ(after[u"FRAME_05.JPG"_s].captureDate, pinnedDate);
+    EXPECT_EQ(after[u"IMG_0003.JPG"_s].id, before[u"IMG_0003.JPG"_s].id);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// What each file of a roll's folder is, decided from the listing, the roll's
+// photos and the values it keeps, with the volume's properties given: inode
+// numbers reused, kept with or without birth times, missing (FAT, exFAT),
+// names that ignore case.
+#include "FileArrivals.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using FileArrivals::Arriving;
+using FileArrivals::Decision;
+using FileArrivals::Known;
+using Kind = FileArrivals::Decision::Kind;
+
+namespace {
+
+constexpr qint64 sameTime = 1'717'200'000'000'000'000;
+
+// A file on a volume with stable inodes; `born` 0 where its birth time is
+// not kept.
+FileIdentity onDisk(qint64 inode, qint64 born, qint64 size = 52'000'000, qint64 modified = sameTime)
+{
+    return FileIdentity{2049, inode, size, modified, born, true};
+}
+
+// A file on FAT or exFAT: no inode worth keeping.
+FileIdentity onStick(qint64 size, qint64 modified = sameTime)
+{
+    return FileIdentity{0, 0, size, modified, 0, false};
+}
+
+QString at(const QString& name) { return u"/scans/Roll/"_s + name; }
+
+// The decision for each file, as "kind:known id".
+QStringList decided(const QList<Arriving>& listing, const QList<Known>& photos, const QList<Known>& kept = {},
+    bool ignoreCase = false, QList<qint64>* displaced = nullptr, const QList<Arriving>& alsoThere = {})
+{
+    const FileArrivals::Outcome outcome = FileArrivals::decide(listing, alsoThere, photos, kept, ignoreCase);
+    if (displaced)
+        *displaced = outcome.displaced;
+    QStringList result;
+    for (const Decision& decision : outcome.decisions) {
+        static const char* const kinds[] = {"unchanged", "recorded", "moved", "broughtBack", "fresh"};
+        result.append(u"%1:%2"_s.arg(QLatin1StringView(kinds[int(decision.kind)])).arg(decision.known));
+    }
+    return result;
+}
+
+// Eight frames of one size and time, restored from a copy: each name gets
+// another frame's freed inode. Whether birth times are known or not, every
+// photo stays on its own name.
+TEST(FileArrivals, ARestoredRollWithShuffledInodesKeepsEachPhotoOnItsName)
+{
+    for (const bool birthTimes : {true, false}) {
+        SCOPED_TRACE(birthTimes ? "with birth times" : "without birth times");
+        QList<Known> photos;
+        QList<Arriving> listing;
+        QStringList expected;
+        for (qint64 frame = 1; frame <= 8; ++frame) {
+            const QString name = at(u"frame_%1.tif"_s.arg(frame, 2, 10, QLatin1Char('0')));
+            photos.append({frame, name, onDisk(100 + frame, birthTimes ? 500 + frame : 0), 0});
+            // The inode freed by the frame read in reverse order.
+            listing.append({name, onDisk(100 + (9 - frame), birthTimes ? 900 + frame : 0)});
+            expected.append(u"recorded:%1"_s.arg(frame));
+        }
+        EXPECT_EQ(decided(listing, photos), expected);
+    }
+}
+
+// Renames while the application was closed, which keep inode, birth time,
+// size and time. With birth times a rename is followed even where the name
+// left behind holds a look-alike; without them only a rename to a name no
+// look-alike holds is.
+TEST(FileArrivals, RenamesAreFollowedWhereTheEvidenceIsUnique)
+{
+    struct Case {
+        const char* what;
+        QList<Arriving> listing;
+        QList<Known> photos;
+        QList<Known> kept;
+        QStringList expected;
+        QList<qint64> displaced;
+        QList<Arriving> alsoThere; // files at other names, not listed
+    };
+    const QList<Case> cases{
+        {"a swap of two look-alikes, with birth times",
+            {{at(u"a.jpg"_s), onDisk(2, 20)}, {at(u"b.jpg"_s), onDisk(1, 10)}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 10), 0}, {2, at(u"b.jpg"_s), onDisk(2, 20), 0}}, {},
+            {u"moved:2"_s, u"moved:1"_s}, {}, {}},
+        {"a swap of two look-alikes, without birth times: each stays by name",
+            {{at(u"a.jpg"_s), onDisk(2, 0)}, {at(u"b.jpg"_s), onDisk(1, 0)}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}, {2, at(u"b.jpg"_s), onDisk(2, 0), 0}}, {},
+            {u"recorded:1"_s, u"recorded:2"_s}, {}, {}},
+        {"a swap of two scans of their own sizes, without birth times",
+            {{at(u"a.jpg"_s), onDisk(2, 0, 200)}, {at(u"b.jpg"_s), onDisk(1, 0, 100)}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 0, 100), 0}, {2, at(u"b.jpg"_s), onDisk(2, 0, 200), 0}}, {},
+            {u"moved:2"_s, u"moved:1"_s}, {}, {}},
+        {"a renumbering along a chain: c to d, b to c, a to b",
+            {{at(u"b.jpg"_s), onDisk(1, 10, 100)}, {at(u"c.jpg"_s), onDisk(2, 20, 200)},
+                {at(u"d.jpg"_s), onDisk(3, 30, 300)}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 10, 100), 0}, {2, at(u"b.jpg"_s), onDisk(2, 20, 200), 0},
+                {3, at(u"c.jpg"_s), onDisk(3, 30, 300), 0}},
+            {}, {u"moved:1"_s, u"moved:2"_s, u"moved:3"_s}, {}, {}},
+        {"a scan renamed over another: its photo follows, the other's values are kept",
+            {{at(u"b.jpg"_s), onDisk(1, 10, 100)}}, {{2, at(u"b.jpg"_s), onDisk(2, 20, 200), 0}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 10, 100), 0}}, {u"broughtBack:1"_s}, {2}, {}},
+        {"a reused inode: another birth time is another file",
+            {{at(u"new.jpg"_s), onDisk(1, 99)}}, {}, {{1, at(u"gone.jpg"_s), onDisk(1, 10), 0}},
+            {u"fresh:0"_s}, {}, {}},
+        {"a hard link: two files claim one photo, which stays on its name",
+            {{at(u"a.jpg"_s), onDisk(1, 10)}, {at(u"link.jpg"_s), onDisk(1, 10)}},
+            {{1, at(u"a.jpg"_s), onDisk(1, 10), 0}}, {}, {u"unchanged:1"_s, u"fresh:0"_s}, {}, {}},
+        {"kept values of a look-alike without birth time do not take a name whose photo it looks like",
+            {{at(u"a.jpg"_s), onDisk(7, 0)}}, {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}},
+            {{5, at(u"gone.jpg"_s), onDisk(7, 0), 0}}, {u"recorded:1"_s}, {}, {}},
+        {"the latest values kept for a name with the file's size come back",
+            {{at(u"a.jpg"_s), onDisk(9, 90, 100)}}, {},
+            {{5, at(u"a.jpg"_s), onDisk(1, 10, 100), 0}, {6, at(u"a.jpg"_s), onDisk(2, 20, 300), 1},
+                {7, at(u"a.jpg"_s), onDisk(3, 30, 100), 2}},
+            {u"broughtBack:7"_s}, {}, {}},
+        {"one file heard of, whose reused inode a photo had: that photo's name still holds its look-alike",
+            {{at(u"new.jpg"_s), onDisk(1, 0)}}, {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}}, {}, {u"fresh:0"_s}, {},
+            {{at(u"a.jpg"_s), onDisk(2, 0)}}},
+        {"one file heard of, renamed from a name that holds nothing now",
+            {{at(u"new.jpg"_s), onDisk(1, 0)}}, {{1, at(u"a.jpg"_s), onDisk(1, 0), 0}}, {}, {u"moved:1"_s}, {}, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        QList<qint64> displaced;
+        EXPECT_EQ(decided(test.listing, test.photos, test.kept, false, &displaced, test.alsoThere), test.expected);
+        EXPECT_EQ(displaced, test.displaced);
+    }
+}
+
+// FAT and exFAT keep no inode: a file renamed while the application was
+// closed is found by its size and time where they are unique, else its
+// values stay with the name.
+TEST(FileArrivals, OnVolumesWithoutInodesOnlyAUniqueSizeAndTimeFollowsARename)
+{
+    const QList<Known> kept{{5, at(u"IMG_0005.JPG"_s), onStick(5000), 0}, {6, at(u"IMG_0006.JPG"_s), onStick(6000), 1},
+        {7, at(u"IMG_0007.JPG"_s), onStick(6000), 2}};
+    EXPECT_EQ(decided({{at(u"FRAME_05.JPG"_s), onStick(5000)}}, {}, kept, true), QStringList{u"broughtBack:5"_s});
+    EXPECT_EQ(decided({{at(u"FRAME_06.JPG"_s), onStick(6000)}}, {}, kept, true), QStringList{u"fresh:0"_s})
+        << "two kept values look alike";
+    EXPECT_EQ(decided({{at(u"FRAME_05.JPG"_s), onStick(5000, sameTime + 1)}}, {}, kept, true), QStringList{u"fresh:0"_s})
+        << "another time";
+    // A photo whose own name still holds its look-alike is never taken.
+    const QList<Known> photos{{1, at(u"IMG_0001.JPG"_s), onStick(5000), 0}};
+    EXPECT_EQ(decided({{at(u"IMG_0001.JPG"_s), onStick(5000)}, {at(u"COPY.JPG"_s), onStick(5000)}}, photos, {}, true),
+        (QStringList{u"unchanged:1"_s, u"fresh:0"_s}));
+    // A stable identity never matches one without inode.
+    EXPECT_EQ(decided({{at(u"FRAME_05.JPG"_s), onDisk(1, 0, 5000)}}, {}, kept, true), QStringList{u"fresh:0"_s});
+}
+
+// Where names ignore case, a name in another case is the same file: its
+// photo takes the listing's spelling, and a second photo made for it
+// before gives way to the one its identity shows.
+TEST(FileArrivals, WhereNamesIgnoreCaseANameInAnotherCaseIsTheSameFile)
+{
+    const FileIdentity file = onStick(4000);
+    QList<qint64> displaced;
+    EXPECT_EQ(decided({{at(u"img_0004.jpg"_s), file}}, {{4, at(u"IMG_0004.JPG"_s), file, 0}}, {}, true, &displaced),
+        QStringList{u"recorded:4"_s});
+    EXPECT_TRUE(displaced.isEmpty());
+    const QList<Known> both{{4, at(u"IMG_0004.JPG"_s), file, 0}, {9, at(u"img_0004.jpg"_s), std::nullopt, 0}};
+    EXPECT_EQ(decided({{at(u"img_0004.jpg"_s), file}}, both, {}, true, &displaced), QStringList{u"recorded:4"_s});
+    EXPECT_EQ(displaced, QList<qint64>{9});
+    // Where case counts, the two names are two files.
+    EXPECT_EQ(decided({{at(u"img_0004.jpg"_s), onDisk(1, 10)}}, {{4, at(u"IMG_0004.JPG"_s), onDisk(2, 20), 0}}),
+        QStringList{u"fresh:0"_s});
+}
+
+} // namespace
