@@ -16,6 +16,7 @@ packages=(
   shared-mime-info
   python3
   xvfb
+  exfatprogs exfat-fuse
 )
 
 missing=()
