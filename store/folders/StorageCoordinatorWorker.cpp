@@ -184,6 +184,12 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
             qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
                 qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+            // Recorded after the other rolls may catch up: a write waits
+            // behind the watches' batches.
+            if (oneCatchUp.owns_lock())
+                oneCatchUp.unlock();
+            if (m_mountToRecord)
+                m_dbQueue.write([&](Database& db) { recordMount(db); });
             reportChecked(false);
             if (step == RollFolderChanges::Step::unrecorded)
                 recordIdentitiesLater();
@@ -199,6 +205,7 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
             // The rolls that gained, lost or renamed photos take their dates
             // again once for the whole batch.
             advanceDatesAgain(db, handled.changedRolls);
+            recordMount(db);
             t_batch = nullptr;
         });
         reportCommitted();
@@ -513,6 +520,21 @@ bool StorageCoordinatorWorker::followMovedFolder()
     return true;
 }
 
+void StorageCoordinatorWorker::recordMount(Database& db)
+{
+    if (!m_mountToRecord)
+        return;
+    try {
+        Savepoint savepoint(db);
+        RollFolderPresence::recordMount(db, m_filmRoll, *m_mountToRecord);
+        savepoint.release();
+        m_mountToRecord.reset();
+    } catch (const std::exception& error) {
+        qCWarning(lcStorageCoordinator, "Failed to record where the folder %s lies: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
+    }
+}
+
 void StorageCoordinatorWorker::noteFolderGone()
 {
     if (!m_folderGone.exchange(true)) {
@@ -560,20 +582,11 @@ bool StorageCoordinatorWorker::folderIsThere()
     m_folderGone = false;
     if (const std::optional<MovedFolder::Node> node = MovedFolder::nodeOf(m_sourceFolder))
         m_folderNode = node;
-    // Where the folder lies is kept with the roll: once the drive is gone,
-    // its bare mount point is told from an emptied folder by it.
-    if (const std::optional<QString> mount = presence.mountToRecord(m_sourceFolder)) {
-        try {
-            const auto record = [&](Database& db) { RollFolderPresence::recordMount(db, m_filmRoll, *mount); };
-            if (t_batch)
-                record(t_batch->database);
-            else
-                m_dbQueue.write(record);
-        } catch (const std::exception& error) {
-            qCWarning(lcStorageCoordinator, "Failed to record where the folder %s lies: %s",
-                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
-        }
-    }
+    // Where the folder lies is kept with the roll (once the drive is gone,
+    // its bare mount point is told from an emptied folder by it), in the
+    // write of the batch that found it there.
+    if (const std::optional<QString> mount = presence.mountToRecord(m_sourceFolder))
+        m_mountToRecord = mount;
     return true;
 }
 

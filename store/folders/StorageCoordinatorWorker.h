@@ -114,6 +114,9 @@ private:
     // Whether the folder is there (RollFolderPresence); when not, says so.
     bool folderIsThere();
     void reportChecked(bool away);
+    // Records, in the caller's transaction, the mount point the folder was
+    // last found on, when it changed (RollFolderPresence).
+    void recordMount(Database& db);
     // Tells of the folders followed and the photos that left from
     // subfolders, once the changes are committed.
     void reportCommitted();
@@ -150,6 +153,7 @@ private:
     std::function<void(const QStringList&)> m_leftFromSubfolders;
     QStringList m_subfolderFilesLeft; // only touched while handling changes
     std::optional<MovedFolder::Node> m_folderNode; // only touched while handling changes
+    std::optional<QString> m_mountToRecord; // only touched while handling changes
     std::atomic<bool> m_catchUpWanted = false;
     std::atomic<bool> m_recordingWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;

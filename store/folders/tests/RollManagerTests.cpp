@@ -498,14 +498,18 @@ TEST_F(RollManagerTest, PhotosOfSubfolderScansLeaveWithOneNoticeAndComeBackWhenM
     writeImage(scans + u"/web/IMG_6.jpg"_s);
     open();
     const FilmRoll roll = await(manager->addRoll(scans, FileSource::filmScanner));
-    // As an earlier version left the catalogue, before identities were kept.
-    write([&](Database& db) {
-        for (const QString& file : {u"/web/IMG_5.jpg"_s, u"/web/IMG_6.jpg"_s})
-            FilmPhoto::fromFilePath(scans + file, roll.id).insert(db);
-        db.execute(u"UPDATE filmPhoto SET aperture = 11 WHERE url = ?"_s, {scans + u"/web/IMG_5.jpg"_s});
-    });
-    const qint64 valued = count(u"SELECT id FROM filmPhoto WHERE url = ?"_s, {scans + u"/web/IMG_5.jpg"_s});
     manager.reset();
+    // As an earlier version left the catalogue, before identities were kept.
+    qint64 valued = 0;
+    {
+        DatabaseQueue closed(cataloguePath());
+        closed.write([&](Database& db) {
+            for (const QString& file : {u"/web/IMG_5.jpg"_s, u"/web/IMG_6.jpg"_s})
+                FilmPhoto::fromFilePath(scans + file, roll.id).insert(db);
+            db.execute(u"UPDATE filmPhoto SET aperture = 11 WHERE url = ?"_s, {scans + u"/web/IMG_5.jpg"_s});
+            valued = db.scalar(u"SELECT id FROM filmPhoto WHERE url = ?"_s, {scans + u"/web/IMG_5.jpg"_s}).toLongLong();
+        });
+    }
     const QString aside = scans + u" aside"_s;
     ASSERT_TRUE(QDir().rename(scans, aside));
 
