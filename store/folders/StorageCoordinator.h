@@ -42,7 +42,10 @@ class EventSequence;
 // folder in the background, so that what changed while nothing watched is
 // taken in. The rolls whose photos a batch added, removed or renamed have
 // their dates advanced again in the same transaction
-// (FilmRoll::advanceDatesAgain). When the folder itself goes
+// (FilmRoll::advanceDatesAgain). A folder renamed or moved within its
+// parent while watched is followed: the roll takes the new folder with
+// every photo and value (MovedFolder, RollFolderMove), and its owner
+// watches the new folder. When the folder itself goes
 // away (its drive unmounted, the folder deleted or moved, missing from the
 // start, or an empty mount point where the roll's drive was:
 // RollFolderPresence) the roll keeps its photos and this is logged once,
