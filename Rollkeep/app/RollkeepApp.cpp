@@ -143,6 +143,10 @@ void RollkeepApp::reportScansLeftOut()
             [activity](const QString& folder, const QStringList& names) {
                 activity->reportError(MetadataWriteError::scansLeftOut(folder, names));
             });
+    connect(m_rollManager.get(), &RollManager::photosLeftFromSubfolders, activity,
+            [activity](const QString& folder, const QStringList& names) {
+                activity->reportError(MetadataWriteError::subfolderScansLeft(folder, names));
+            });
 }
 
 void RollkeepApp::setApplicationIdentity()

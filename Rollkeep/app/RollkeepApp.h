@@ -131,7 +131,8 @@ private:
     // The thumbnails of scans that change on disk are made anew.
     void followScansOnDisk();
     // A folder made into a roll (opened or dropped) that held scans whose
-    // names cannot be read: the alert names them, to be renamed.
+    // names cannot be read: the alert names them, to be renamed. So are the
+    // photos of scans in subfolders that left their rolls at start.
     void reportScansLeftOut();
     void createActions();
     // Selects the roll selected when the application last ran, if it is

@@ -204,6 +204,19 @@ QString scansCutShort(const QStringList& files)
         .arg(quoted(files.first()));
 }
 
+// The first few names, quoted, and how many more there are.
+QString namedList(const QStringList& names)
+{
+    constexpr qsizetype shown = 10;
+    QStringList listed;
+    for (const QString& name : names.mid(0, shown))
+        listed.append(quoted(name));
+    QString list = listed.join(u", "_s);
+    if (names.size() > shown)
+        list += u" and %1 more"_s.arg(names.size() - shown);
+    return list;
+}
+
 // The names come with each byte that is not UTF-8 shown as "\\xNN".
 QString scansLeftOutText(const QString& folder, const QStringList& names)
 {
@@ -212,19 +225,30 @@ QString scansLeftOutText(const QString& folder, const QStringList& names)
         return u"The scan %1 in the folder %2 was left out of the roll: its name is not valid UTF-8, so Rollkeep "
                u"cannot open it. Rename the file, then choose Film Roll \u203A Refresh Folder. %3"_s.arg(
                    quoted(names.first()), quoted(folder), bytes);
-    constexpr qsizetype shown = 10;
-    QStringList listed;
-    for (const QString& name : names.mid(0, shown))
-        listed.append(quoted(name));
-    QString list = listed.join(u", "_s);
-    if (names.size() > shown)
-        list += u" and %1 more"_s.arg(names.size() - shown);
     return u"%1 scans in the folder %2 were left out of the roll: %3. Their names are not valid UTF-8, so Rollkeep "
            u"cannot open them. Rename the files, then choose Film Roll \u203A Refresh Folder. %4"_s.arg(
-               QString::number(names.size()), quoted(folder), list, bytes);
+               QString::number(names.size()), quoted(folder), namedList(names), bytes);
+}
+
+QString subfolderScansLeftText(const QString& folder, const QStringList& names)
+{
+    const QString rule = u"A roll holds the scans directly in its folder. The values you gave them are kept, and "
+                         u"come back if you move the scans into the folder %1."_s.arg(quoted(folder));
+    if (names.size() == 1)
+        return u"The photo of %1, in a subfolder of the roll's folder, left the roll. %2"_s.arg(quoted(names.first()),
+                                                                                              rule);
+    return u"%1 photos of scans in subfolders of the roll's folder left the roll: %2. %3"_s.arg(
+        QString::number(names.size()), namedList(names), rule);
 }
 
 } // namespace
+
+MetadataWriteError MetadataWriteError::subfolderScansLeft(QString folder, QStringList names)
+{
+    MetadataWriteError error(Kind::subfolderScansLeft, std::nullopt, std::move(folder));
+    error.m_names = std::move(names);
+    return error;
+}
 
 MetadataWriteError MetadataWriteError::exiftoolError(std::optional<QString> message, QList<FileError> fileErrors)
 {
@@ -334,6 +358,8 @@ QString MetadataWriteError::title() const
         return u"Folder Not Readable"_s;
     case Kind::scansLeftOut:
         return u"Scans Left Out"_s;
+    case Kind::subfolderScansLeft:
+        return u"Photos Left the Roll"_s;
     case Kind::catalogueReadOnly:
         return u"Catalogue Is Read-Only"_s;
     case Kind::catalogueWrite:
@@ -398,6 +424,8 @@ QString MetadataWriteError::description() const
                u"Film Roll \u203A Refresh Folder again."_s.arg(quoted(m_path));
     case Kind::scansLeftOut:
         return scansLeftOutText(m_path, m_names);
+    case Kind::subfolderScansLeft:
+        return subfolderScansLeftText(m_path, m_names);
     case Kind::catalogueReadOnly:
         if (m_names.value(0) != m_path)
             return u"The catalogue %1 cannot be written: its folder %2 is read-only (%3), and changes you make will "

@@ -28,6 +28,7 @@ public:
         folderMissing,     // a roll's folder is not there (Refresh Folder, Write Metadata)
         folderUnreadable,  // a roll's folder is there but cannot be listed
         scansLeftOut,      // scans of a roll's folder whose names cannot be read
+        subfolderScansLeft, // photos of scans in a roll folder's subfolders left the roll
         catalogueReadOnly, // the catalogue file cannot be written (at start-up)
         catalogueWrite,    // a change to the catalogue could not be saved
         catalogueGone,     // the catalogue was moved or deleted while open
@@ -45,6 +46,8 @@ public:
     static MetadataWriteError folderUnreadable(QString folder);
     // `names`: the scans' names as FilmRoll::readDirectoryContents shows them.
     static MetadataWriteError scansLeftOut(QString folder, QStringList names);
+    // `names`: the scans' paths below the folder (RollManager::photosLeftFromSubfolders).
+    static MetadataWriteError subfolderScansLeft(QString folder, QStringList names);
     // `refusing`: the catalogue file, or its folder, that cannot be
     // written; `reason`: the system's reason.
     static MetadataWriteError catalogueReadOnly(QString catalogue, QString refusing, QString reason);

@@ -15,19 +15,29 @@ void FolderDeparture::follow(const FSEvent& event)
     if (!(flags & (StreamEventFlag::itemCreated | StreamEventFlag::itemRenamed | StreamEventFlag::itemModified))
              .isEmpty()) {
         m_removed.clear();
+        m_unkept.clear();
         return;
     }
     if (!flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemRemoved))
         return;
-    if (m_lastRemoval.isValid() && m_lastRemoval.elapsed() > longestPauseMs)
+    if (m_lastRemoval.isValid() && m_lastRemoval.elapsed() > longestPauseMs) {
         m_removed.clear();
+        m_unkept.clear();
+    }
     m_removed.append(event.url);
     m_lastRemoval.start();
 }
 
-QStringList FolderDeparture::take()
+void FolderDeparture::leftUnkept(const QList<DepartedPhotos::Unkept>& photos)
 {
-    QStringList removed;
-    removed.swap(m_removed);
-    return removed;
+    if (!m_removed.isEmpty())
+        m_unkept.append(photos);
+}
+
+FolderDeparture::Left FolderDeparture::take()
+{
+    Left left;
+    left.files.swap(m_removed);
+    left.unkept.swap(m_unkept);
+    return left;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DepartedPhotos.h"
 #include "FSEvent.h"
 
 #include <QElapsedTimer>
@@ -18,11 +19,22 @@ class FolderDeparture {
 public:
     // One change below the folder, in the order reported.
     void follow(const FSEvent& event);
-    // The files removed since the folder was last seen in use; forgotten
-    // once taken.
-    QStringList take();
+    // The photos of the files just removed that were deleted without being
+    // kept (they carried no value of the user's): they come back with the
+    // others should the folder be leaving.
+    void leftUnkept(const QList<DepartedPhotos::Unkept>& photos);
+    // Whether files were removed since the folder was last seen in use.
+    bool isLeaving() const { return !m_removed.isEmpty(); }
+    struct Left {
+        QStringList files;
+        QList<DepartedPhotos::Unkept> unkept;
+    };
+    // The files removed since the folder was last seen in use, and their
+    // unkept photos; forgotten once taken.
+    Left take();
 
 private:
     QStringList m_removed;
+    QList<DepartedPhotos::Unkept> m_unkept;
     QElapsedTimer m_lastRemoval;
 };

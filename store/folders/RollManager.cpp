@@ -179,6 +179,23 @@ void RollManager::addStorageCoordinator(std::optional<qint64> rollID, const QStr
         }
         if (coordinator) {
             coordinator->onFolderChecked([this, id = *rollID](bool away) { noteFolderChecked(id, away); });
+            coordinator->onLeftFromSubfolders([this, source = coordinator->sourceFolder()](const QStringList& files) {
+                const QString prefix = source + u'/';
+                QStringList names;
+                for (const QString& file : files)
+                    names.append(file.startsWith(prefix) ? file.mid(prefix.size()) : file);
+                Q_EMIT photosLeftFromSubfolders(source, names);
+            });
+            coordinator->onFolderMoved([this](const QList<RollFolderMove::MovedRoll>& moved) {
+                // Not on the coordinator's own thread, which its
+                // replacement would wait for.
+                run([this, moved] {
+                    for (const RollFolderMove::MovedRoll& roll : moved) {
+                        if (hasStorageCoordinator(roll.roll))
+                            addStorageCoordinator(roll.roll, roll.folder);
+                    }
+                });
+            });
             coordinator->onContentChanged([this](const QString& path, bool isFolder) {
                 if (isFolder)
                     Q_EMIT folderChangedOnDisk(path);
@@ -241,22 +258,29 @@ void RollManager::lookForRemountedDrives()
     const QSet<qint64> away = awayRolls();
     if (away.isEmpty())
         return;
-    QList<std::pair<qint64, QString>> waiting;
+    struct Waiting {
+        qint64 id;
+        QString folder;
+        QString mount;
+    };
+    QList<Waiting> waiting;
     {
         QMutexLocker lock(&m_coordinatorsMutex);
         for (const qint64 id : away) {
             const auto found = m_storageCoordinators.find(id);
-            if (found != m_storageCoordinators.end() && found->second->isOnEmptyMountPoint())
-                waiting.append({id, found->second->sourceFolder()});
+            if (found == m_storageCoordinators.end())
+                continue;
+            if (const std::optional<QString> mount = found->second->awaitedMount())
+                waiting.append({id, found->second->sourceFolder(), *mount});
         }
     }
     if (waiting.isEmpty())
         return;
     // The disk is asked on the pool: a drive being mounted can be slow to answer.
     run([this, waiting] {
-        for (const auto& [id, folder] : waiting) {
-            if (hasStorageCoordinator(id) && RollFolderPresence::isMountPoint(folder))
-                addStorageCoordinator(id, folder);
+        for (const Waiting& roll : waiting) {
+            if (hasStorageCoordinator(roll.id) && RollFolderPresence::isMounted(roll.mount))
+                addStorageCoordinator(roll.id, roll.folder);
         }
     });
 }

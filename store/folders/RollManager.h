@@ -133,6 +133,13 @@ Q_SIGNALS:
     // which had to be left out (FilmRoll::readDirectoryContents): the user is
     // to rename them. Emitted from the thread that made the roll.
     void scansLeftOut(const QString& folder, const QStringList& names);
+    // Photos of scans in a roll folder's subfolders, which an earlier version
+    // listed, left the roll as it was brought in step with its folder (a
+    // roll holds the images directly in its folder): `names` are the scans'
+    // paths below the folder. What the user gave them is kept, and comes
+    // back should a scan be moved up into the folder. Emitted on the
+    // watcher's thread, once for each roll, when it happens.
+    void photosLeftFromSubfolders(const QString& folder, const QStringList& names);
     // A roll's watch found its folder there, the roll in step with it, or
     // away (awayRolls()): after the reading that follows the start of the
     // watch, after the folder came back, or when it went. Emitted on the

@@ -107,9 +107,19 @@ void StorageCoordinator::onFolderChecked(std::function<void(bool away)> checked)
     m_worker->onFolderChecked(std::move(checked));
 }
 
-bool StorageCoordinator::isOnEmptyMountPoint() const
+void StorageCoordinator::onLeftFromSubfolders(std::function<void(const QStringList& files)> left)
 {
-    return m_worker->isOnEmptyMountPoint();
+    m_worker->onLeftFromSubfolders(std::move(left));
+}
+
+void StorageCoordinator::onFolderMoved(FolderMoved moved)
+{
+    m_worker->onFolderMoved(std::move(moved));
+}
+
+std::optional<QString> StorageCoordinator::awaitedMount() const
+{
+    return m_worker->awaitedMount();
 }
 
 void StorageCoordinator::handle(const FSEvent& event)

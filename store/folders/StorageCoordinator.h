@@ -1,6 +1,12 @@
 #pragma once
 
+#include "RollFolderMove.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -36,7 +42,10 @@ class EventSequence;
 // folder in the background, so that what changed while nothing watched is
 // taken in. The rolls whose photos a batch added, removed or renamed have
 // their dates advanced again in the same transaction
-// (FilmRoll::advanceDatesAgain). When the folder itself goes
+// (FilmRoll::advanceDatesAgain). A folder renamed or moved within its
+// parent while watched is followed: the roll takes the new folder with
+// every photo and value (MovedFolder, RollFolderMove), and its owner
+// watches the new folder. When the folder itself goes
 // away (its drive unmounted, the folder deleted or moved, missing from the
 // start, or an empty mount point where the roll's drive was:
 // RollFolderPresence) the roll keeps its photos and this is logged once,
@@ -86,11 +95,24 @@ public:
     // (missing, or an empty mount point: RollFolderPresence). Set before
     // begin().
     void onFolderChecked(std::function<void(bool away)> checked);
-    // Whether the folder was last found to be an empty mount point. A drive
+    // Called on a worker thread once the folder was renamed or moved within
+    // its parent and the catalogue follows it (RollFolderMove): the rolls
+    // whose folders moved, with their new folders. The coordinator handles
+    // nothing more; its owner makes coordinators for the new folders. Set
+    // before begin().
+    using FolderMoved = std::function<void(const QList<RollFolderMove::MovedRoll>&)>;
+    void onFolderMoved(FolderMoved moved);
+    // Called on a worker thread when photos of files in subfolders (listed
+    // so by an earlier version: a roll holds the images directly in its
+    // folder) left the roll as it was brought in step with its folder: the
+    // files' paths. Set before begin().
+    void onLeftFromSubfolders(std::function<void(const QStringList& files)> left);
+    // When the folder was last found to be an empty mount point, the mount
+    // point its drive must be mounted on again (RollFolderPresence). A drive
     // mounted there again is not seen by the watch (it watches the folder
     // below the mount); whoever owns the coordinator looks for it and makes
     // a new one.
-    bool isOnEmptyMountPoint() const;
+    std::optional<QString> awaitedMount() const;
 
     // What the event task does with each change; callable directly.
     void handle(const FSEvent& event);

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 #include <exception>
 
 namespace {
@@ -50,7 +51,8 @@ using FolderScans::isScratchName;
 } // namespace
 
 StorageCoordinatorWorker::StorageCoordinatorWorker(qint64 filmRoll, QString sourceFolder, DatabaseQueue& dbQueue)
-    : m_filmRoll(filmRoll), m_sourceFolder(std::move(sourceFolder)), m_dbQueue(dbQueue)
+    : m_filmRoll(filmRoll), m_sourceFolder(std::move(sourceFolder)), m_dbQueue(dbQueue),
+      m_folderNode(MovedFolder::nodeOf(m_sourceFolder))
 {
 }
 
@@ -70,10 +72,36 @@ void StorageCoordinatorWorker::onFolderChecked(std::function<void(bool away)> ch
     m_checked = std::move(checked);
 }
 
+std::optional<QString> StorageCoordinatorWorker::awaitedMount() const
+{
+    std::lock_guard lock(m_awaitedMutex);
+    return m_awaitedMount;
+}
+
 void StorageCoordinatorWorker::reportChecked(bool away)
 {
     if (m_checked)
         m_checked(away);
+}
+
+void StorageCoordinatorWorker::onFolderMoved(std::function<void(const QList<RollFolderMove::MovedRoll>&)> moved)
+{
+    m_moved = std::move(moved);
+}
+
+void StorageCoordinatorWorker::onLeftFromSubfolders(std::function<void(const QStringList&)> left)
+{
+    m_leftFromSubfolders = std::move(left);
+}
+
+void StorageCoordinatorWorker::reportCommitted()
+{
+    const QStringList left = std::exchange(m_subfolderFilesLeft, {});
+    if (!left.isEmpty() && m_leftFromSubfolders)
+        m_leftFromSubfolders(left);
+    const QList<RollFolderMove::MovedRoll> moved = std::exchange(m_movedRolls, {});
+    if (!moved.isEmpty() && m_moved)
+        m_moved(moved);
 }
 
 void StorageCoordinatorWorker::catchUpLater()
@@ -156,6 +184,12 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
             qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
                 qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+            // Recorded after the other rolls may catch up: a write waits
+            // behind the watches' batches.
+            if (oneCatchUp.owns_lock())
+                oneCatchUp.unlock();
+            if (m_mountToRecord)
+                m_dbQueue.write([&](Database& db) { recordMount(db); });
             reportChecked(false);
             if (step == RollFolderChanges::Step::unrecorded)
                 recordIdentitiesLater();
@@ -171,10 +205,14 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
             // The rolls that gained, lost or renamed photos take their dates
             // again once for the whole batch.
             advanceDatesAgain(db, handled.changedRolls);
+            recordMount(db);
             t_batch = nullptr;
         });
+        reportCommitted();
     } catch (const std::exception& error) {
         t_batch = nullptr;
+        m_movedRolls.clear();
+        m_subfolderFilesLeft.clear();
         qCCritical(lcStorageCoordinator, "Failed to save the changes of %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
         if (catchUp)
@@ -286,6 +324,9 @@ void StorageCoordinatorWorker::handle(const FSEvent& event)
     }
     if (event.url == m_sourceFolder
         && !(flags & (StreamEventFlag::rootChanged | StreamEventFlag::unmount)).isEmpty()) {
+        // Renamed in the file manager: the roll follows it.
+        if (!flags.contains(StreamEventFlag::unmount) && followMovedFolder())
+            return;
         // Its photos stay: an unplugged drive must never empty a roll. The
         // stream looks for the folder and says when it is back.
         noteFolderGone();
@@ -342,7 +383,12 @@ void StorageCoordinatorWorker::removeFile(const QString& url)
     if (!FileUtilities::fileIsDirectory(m_sourceFolder))
         return;
     try {
-        writeChange([&](Database& db) { return RollFolderChanges::filesLeft(db, m_filmRoll, {StoredPath::encode(url)}); });
+        QList<DepartedPhotos::Unkept> unkept;
+        writeChange([&](Database& db) {
+            unkept.clear();
+            return RollFolderChanges::filesLeft(db, m_filmRoll, {StoredPath::encode(url)}, &unkept);
+        });
+        m_departure.leftUnkept(unkept);
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to remove url %s from file list: %s",
             qUtf8Printable(StoredPath::lastPathComponent(url)), qUtf8Printable(describe(error)));
@@ -435,6 +481,60 @@ void StorageCoordinatorWorker::reconcileFolder(const QString& url)
     }
 }
 
+bool StorageCoordinatorWorker::followMovedFolder()
+{
+    // A folder being deleted reports its files' removal first; its node may
+    // be another folder's soon.
+    if (!m_folderNode || m_departure.isLeaving())
+        return false;
+    const auto storedFiles = [&](Database& db) { return RollFolderChanges::storedFiles(db, m_filmRoll); };
+    const QSet<QString> stored = t_batch ? storedFiles(t_batch->database) : m_dbQueue.read(storedFiles);
+    const QString prefix = StoredPath::encode(m_sourceFolder) + u'/';
+    QSet<QString> scans;
+    for (const QString& file : stored) {
+        if (file.startsWith(prefix) && file.indexOf(u'/', prefix.size()) < 0)
+            scans.insert(file.mid(prefix.size()));
+    }
+    const std::optional<QString> movedTo = MovedFolder::find(m_sourceFolder, *m_folderNode, scans);
+    if (!movedTo)
+        return false;
+    qCInfo(lcStorageCoordinator, "The folder %s was renamed to %s; its roll follows it",
+        qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)),
+        qUtf8Printable(StoredPath::lastPathComponent(*movedTo)));
+    try {
+        writeChange([&](Database& db) {
+            m_movedRolls = RollFolderMove::follow(db, m_sourceFolder, *movedTo);
+            return QSet<qint64>{};
+        });
+    } catch (const std::exception& error) {
+        m_movedRolls.clear();
+        qCCritical(lcStorageCoordinator, "Failed to follow the folder %s to its new name: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
+        return false;
+    }
+    // What the stream tells of the old path from now on is no longer this
+    // roll's folder.
+    m_shutDown = true;
+    if (!t_batch)
+        reportCommitted();
+    return true;
+}
+
+void StorageCoordinatorWorker::recordMount(Database& db)
+{
+    if (!m_mountToRecord)
+        return;
+    try {
+        Savepoint savepoint(db);
+        RollFolderPresence::recordMount(db, m_filmRoll, *m_mountToRecord);
+        savepoint.release();
+        m_mountToRecord.reset();
+    } catch (const std::exception& error) {
+        qCWarning(lcStorageCoordinator, "Failed to record where the folder %s lies: %s",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
+    }
+}
+
 void StorageCoordinatorWorker::noteFolderGone()
 {
     if (!m_folderGone.exchange(true)) {
@@ -447,13 +547,17 @@ void StorageCoordinatorWorker::noteFolderGone()
 
 void StorageCoordinatorWorker::keepWhatLeftWithTheFolder()
 {
-    const QStringList removed = m_departure.take();
-    if (removed.isEmpty())
+    const FolderDeparture::Left removed = m_departure.take();
+    if (removed.files.isEmpty())
         return;
     qCInfo(lcStorageCoordinator, "%lld files of %s were removed with it; its roll keeps their photos",
-        static_cast<long long>(removed.size()), qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+        static_cast<long long>(removed.files.size()), qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     try {
-        writeChange([&](Database& db) { return RollFolderChanges::keptWhileAway(db, m_filmRoll, removed); });
+        writeChange([&](Database& db) {
+            QSet<qint64> changed = RollFolderChanges::keptWhileAway(db, m_filmRoll, removed.files);
+            changed.unite(DepartedPhotos::restoreUnkept(db, removed.unkept));
+            return changed;
+        });
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to keep the photos of %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
@@ -465,12 +569,24 @@ bool StorageCoordinatorWorker::folderIsThere()
     const auto presenceOf = [&](Database& db) { return RollFolderPresence::of(db, m_filmRoll); };
     const RollFolderPresence presence = t_batch ? presenceOf(t_batch->database) : m_dbQueue.read(presenceOf);
     const RollFolderPresence::State state = presence.stateOf(m_sourceFolder);
-    m_onEmptyMountPoint = state == RollFolderPresence::State::emptyMountPoint;
+    {
+        std::lock_guard lock(m_awaitedMutex);
+        m_awaitedMount = state == RollFolderPresence::State::emptyMountPoint
+            ? std::optional<QString>(presence.awaitedMount(m_sourceFolder))
+            : std::nullopt;
+    }
     if (state != RollFolderPresence::State::there) {
         noteFolderGone();
         return false;
     }
     m_folderGone = false;
+    if (const std::optional<MovedFolder::Node> node = MovedFolder::nodeOf(m_sourceFolder))
+        m_folderNode = node;
+    // Where the folder lies is kept with the roll (once the drive is gone,
+    // its bare mount point is told from an emptied folder by it), in the
+    // write of the batch that found it there.
+    if (const std::optional<QString> mount = presence.mountToRecord(m_sourceFolder))
+        m_mountToRecord = mount;
     return true;
 }
 
@@ -559,7 +675,17 @@ void StorageCoordinatorWorker::reconcileWithFolder()
 void StorageCoordinatorWorker::reconcileWith(const RollFolderChanges::Listing& listing)
 {
     try {
-        writeChange([&](Database& db) { return RollFolderChanges::reconcile(db, m_filmRoll, m_sourceFolder, listing); });
+        QStringList left;
+        writeChange([&](Database& db) {
+            left.clear();
+            return RollFolderChanges::reconcile(db, m_filmRoll, m_sourceFolder, listing, &left);
+        });
+        m_subfolderFilesLeft.append(left);
+        if (!left.isEmpty())
+            qCWarning(lcStorageCoordinator, "%lld photos of %s were of scans in its subfolders and left the roll",
+                static_cast<long long>(left.size()), qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+        if (!t_batch)
+            reportCommitted();
     } catch (const std::exception& error) {
         qCCritical(lcStorageCoordinator, "Failed to reconcile the shotlist with %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));

@@ -3,6 +3,8 @@
 #include "EventSequence.h"
 #include "FSEvent.h"
 #include "FolderDeparture.h"
+#include "MovedFolder.h"
+#include "RollFolderMove.h"
 #include "RollFolderChanges.h"
 
 #include <QSet>
@@ -42,9 +44,20 @@ public:
     // there (after a catch-up, or a reconciliation after it was back or
     // events were lost) or away. Set before consume().
     void onFolderChecked(std::function<void(bool away)> checked);
-    // Whether the folder was last found to be an empty mount point (the
-    // stream cannot see a drive mounted there again).
-    bool isOnEmptyMountPoint() const { return m_onEmptyMountPoint; }
+    // Called, on the thread that handled it, once the folder was renamed or
+    // moved within its parent and the catalogue follows it
+    // (RollFolderMove): the rolls whose folders moved, with their new
+    // folders. This worker handles nothing more; whoever owns it watches the
+    // new folders. Set before consume().
+    void onFolderMoved(std::function<void(const QList<RollFolderMove::MovedRoll>&)> moved);
+    // Called, on the thread that handled it, when photos of files in
+    // subfolders (listed so by an earlier version) left the roll on a
+    // reconciliation: the files' paths. Set before consume().
+    void onLeftFromSubfolders(std::function<void(const QStringList&)> left);
+    // When the folder was last found to be an empty mount point, the mount
+    // point a drive must be mounted on again for it to be there (the stream
+    // cannot see that).
+    std::optional<QString> awaitedMount() const;
     // No change is handled after this returns, and no batch is being handled
     // or committed on another thread (one on this thread finishes afterwards).
     void shutDown();
@@ -62,6 +75,10 @@ public:
     void reconcileFolder(const QString& url);
     // Brings the photo list in step with the folder after events were lost.
     void rescanFolder();
+    // The folder is not at its path any more: when it was renamed or moved
+    // within its parent (MovedFolder), the catalogue follows it and this
+    // worker stops. Whether it did.
+    bool followMovedFolder();
     // Logs, once until it is back, that the folder is not there; its photos stay.
     void noteFolderGone();
     // The photos of the files removed on the way to the folder's own removal
@@ -97,6 +114,12 @@ private:
     // Whether the folder is there (RollFolderPresence); when not, says so.
     bool folderIsThere();
     void reportChecked(bool away);
+    // Records, in the caller's transaction, the mount point the folder was
+    // last found on, when it changed (RollFolderPresence).
+    void recordMount(Database& db);
+    // Tells of the folders followed and the photos that left from
+    // subfolders, once the changes are committed.
+    void reportCommitted();
     // The images the folder holds, when it is there, for a catch-up.
     std::optional<RollFolderChanges::Listing> catchUpListing();
     // RollFolderChanges::stepOf, read outside a transaction.
@@ -120,10 +143,17 @@ private:
     std::mutex m_handlingMutex; // held while a drain handles and commits a batch
     std::atomic<bool> m_shutDown = false;
     std::atomic<bool> m_folderGone = false;
-    std::atomic<bool> m_onEmptyMountPoint = false;
+    mutable std::mutex m_awaitedMutex;
+    std::optional<QString> m_awaitedMount; // guarded by m_awaitedMutex
     std::atomic<bool> m_settling = false;
     std::atomic<std::chrono::steady_clock::rep> m_lastChange{0}; // while settling
     std::function<void(bool away)> m_checked;
+    std::function<void(const QList<RollFolderMove::MovedRoll>&)> m_moved;
+    QList<RollFolderMove::MovedRoll> m_movedRolls; // only touched while handling changes
+    std::function<void(const QStringList&)> m_leftFromSubfolders;
+    QStringList m_subfolderFilesLeft; // only touched while handling changes
+    std::optional<MovedFolder::Node> m_folderNode; // only touched while handling changes
+    std::optional<QString> m_mountToRecord; // only touched while handling changes
     std::atomic<bool> m_catchUpWanted = false;
     std::atomic<bool> m_recordingWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;

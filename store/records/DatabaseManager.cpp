@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
+#include "DepartedPhotos.h"
 #include "FilmProcess.h"
 #include "FilmRoll.h"
 #include "MetadataSelectionSql.h"
@@ -230,11 +231,35 @@ CREATE TRIGGER "departedPhoto_on_photoInserted" AFTER INSERT ON "filmPhoto" BEGI
 CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId", "fileInode" ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND (("url" = NEW."url" AND ("fileInode" IS NULL OR NEW."fileInode" IS NULL)) OR ("fileInode" = NEW."fileInode" AND "fileDevice" = NEW."fileDevice" AND "fileSize" IS NEW."fileSize" AND "fileModified" IS NEW."fileModified" AND ("fileBorn" IS NULL OR NEW."fileBorn" IS NULL OR "fileBorn" = NEW."fileBorn"))); END;)"));
 }
 
+// Kept values are the user's: the rows kept for photos that carried no value
+// of the user's (a program's preview files, made and deleted in a roll's
+// folder) hold nothing and go. A photo renamed onto a name where values are
+// kept for another file that left it drops none of them: that file may come
+// back under another name; only what was kept for the photo's own file (by
+// its identity, unchanged) goes, and, where the photo came from another roll
+// or took its file's identity under the same name, what was kept at that
+// name where either identity is unknown.
+void migrateV11(Database& db)
+{
+    db.execute(QStringLiteral("DELETE FROM \"departedPhoto\" WHERE NOT ") + DepartedPhotos::hasOwnValue());
+    db.execute(sql(R"(DROP TRIGGER "departedPhoto_on_photoMoved";
+CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId", "fileInode" ON "filmPhoto" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND ((NEW."url" = OLD."url" AND "url" = NEW."url" AND ("fileInode" IS NULL OR NEW."fileInode" IS NULL)) OR ("fileInode" = NEW."fileInode" AND "fileDevice" = NEW."fileDevice" AND "fileSize" IS NEW."fileSize" AND "fileModified" IS NEW."fileModified" AND ("fileBorn" IS NULL OR NEW."fileBorn" IS NULL OR "fileBorn" = NEW."fileBorn"))); END;)"));
+}
+
+// The mount point of the file system each folder roll's folder was last
+// found on (RollFolderPresence): an archive drive's bare mount point is told
+// from an emptied folder by it, whatever the drive's file system.
+void migrateV12(Database& db)
+{
+    db.execute(sql(R"(ALTER TABLE "filmRoll" ADD COLUMN "folderMount" TEXT;)"));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
                                   QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms"),
                                   QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays"),
-                                  QStringLiteral("v9_FileIdentity"), QStringLiteral("v10_FileBirth")};
+                                  QStringLiteral("v9_FileIdentity"), QStringLiteral("v10_FileBirth"),
+                                  QStringLiteral("v11_KeptValuesOnly"), QStringLiteral("v12_FolderMount")};
 
 } // namespace
 
@@ -252,6 +277,8 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(7), &CalendarDayAdvances::migrate);
         m.registerMigration(knownMigrations.at(8), &migrateV9);
         m.registerMigration(knownMigrations.at(9), &migrateV10);
+        m.registerMigration(knownMigrations.at(10), &migrateV11);
+        m.registerMigration(knownMigrations.at(11), &migrateV12);
         return m;
     }();
     return migrator;

@@ -51,11 +51,29 @@ QVariantList rowValues(const SqlStatement& row)
 
 } // namespace
 
-QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& photoIDs, const QDateTime& when)
+QString DepartedPhotos::hasOwnValue()
+{
+    return QStringLiteral("(\"filmStockId\" IS NOT NULL OR \"cameraId\" IS NOT NULL OR \"lensId\" IS NOT NULL "
+                          "OR \"focalLength\" IS NOT NULL OR \"aperture\" IS NOT NULL OR \"shutterSpeed\" IS NOT NULL "
+                          "OR \"datePinned\")");
+}
+
+QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& photoIDs, const QDateTime& when,
+    QList<Unkept>* unkept)
 {
     if (photoIDs.isEmpty())
         return {};
     const QString ids = TableRecord::idList(photoIDs);
+    if (unkept) {
+        database.forEachRow(QStringLiteral("SELECT \"id\", \"filmRollId\", \"url\", \"fileDevice\", \"fileInode\", "
+                                           "\"fileSize\", \"fileModified\", \"fileBorn\" FROM \"filmPhoto\" "
+                                           "WHERE \"id\" IN (SELECT value FROM json_each(?)) AND NOT %1")
+                                .arg(hasOwnValue()),
+            {ids}, [&](const SqlStatement& row) {
+                unkept->append({row.requiredInt64(0), row.requiredInt64(1), row.requiredText(2),
+                    PhotoIdentities::fromRow(row, 3)});
+            });
+    }
     database.execute(
         QStringLiteral("INSERT OR REPLACE INTO \"departedPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", "
                        "\"lensId\", \"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", "
@@ -64,11 +82,31 @@ QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& pho
                        "SELECT \"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", \"url\", \"filename\", "
                        "\"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", \"datePinned\", ?2, "
                        "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\" "
-                       "FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?1))"),
+                       "FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?1)) AND %1")
+            .arg(hasOwnValue()),
         {ids, when});
     return FilmPhoto::rollsChangedBy(database,
         QStringLiteral("DELETE FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?)) RETURNING \"filmRollId\""),
         {ids});
+}
+
+QSet<qint64> DepartedPhotos::restoreUnkept(Database& database, const QList<Unkept>& photos)
+{
+    QSet<qint64> changed;
+    for (const Unkept& photo : photos) {
+        QVariantList values{photo.id, photo.roll, photo.url, StoredPath::fileNameWithoutExtension(photo.url)};
+        values.append(PhotoIdentities::columnValues(photo.identity));
+        // The table ignores a second photo of the file in the roll; an id
+        // taken since is another photo's.
+        database.execute(QStringLiteral("INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"url\", \"filename\", "
+                                        "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\") "
+                                        "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM \"filmPhoto\" WHERE \"id\" = ?1)"),
+            values);
+        if (database.changes() > 0)
+            changed.insert(photo.roll);
+    }
+    return changed;
 }
 
 QSet<qint64> DepartedPhotos::rollsKeeping(Database& database, const QString& file)

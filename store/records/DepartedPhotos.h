@@ -17,7 +17,13 @@ class Database;
 //
 // A photo deleted because its file left the roll's folder (deleted, moved
 // away, or gone with the folder) is kept here with every value it had, the
-// identity of its file (FileIdentity) among them, under its own id. When the
+// identity of its file (FileIdentity) among them, under its own id, when it
+// carried a value the user gave: one of its own (a film stock, camera,
+// lens, focal length, aperture or shutter speed of its own) or a pinned
+// date. A photo that only showed its roll's values is not kept: a program
+// that makes and deletes preview files in the folder would otherwise fill
+// the catalogue with rows that hold nothing. Keeping a photo never deletes
+// what was kept for another file, at its name or elsewhere. When the
 // file comes back (restored from a backup, moved back, the folder brought
 // back, or found under another name by its identity), the photo comes back
 // as it was, under that id, so that what refers to the photo (a selection,
@@ -30,9 +36,28 @@ class Database;
 // same file again, however it got it (the table's triggers).
 class DepartedPhotos {
 public:
-    // Deletes the photos with these ids and keeps their values, as gone at
-    // `when`. Gives the rolls that lost a photo.
-    static QSet<qint64> remove(Database& database, const QList<qint64>& photoIDs, const QDateTime& when);
+    // A photo deleted without being kept (it carried no value of the
+    // user's): what it takes to bring it back with its id for a while (see
+    // restoreUnkept).
+    struct Unkept {
+        qint64 id = 0;
+        qint64 roll = 0;
+        QString url;
+        std::optional<FileIdentity> identity;
+    };
+
+    // Deletes the photos with these ids and keeps the values of those that
+    // carried the user's, as gone at `when`. The others are added to
+    // `unkept` when given. Gives the rolls that lost a photo.
+    static QSet<qint64> remove(Database& database, const QList<qint64>& photoIDs, const QDateTime& when,
+        QList<Unkept>* unkept = nullptr);
+    // The photos come back as they were, each under its id, unless its id
+    // was taken since or its roll lists its file again. Gives the rolls that
+    // got a photo back.
+    static QSet<qint64> restoreUnkept(Database& database, const QList<Unkept>& photos);
+    // The condition, over the columns of a photo or a kept row, that it
+    // carries a value the user gave.
+    static QString hasOwnValue();
     // The rolls that keep a photo of the file (a stored location).
     static QSet<qint64> rollsKeeping(Database& database, const QString& file);
     // The photos kept for these files (stored locations) in these rolls come

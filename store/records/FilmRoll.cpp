@@ -135,10 +135,13 @@ QStringList FilmRoll::readDirectoryContents(Database& database) const
     QDir folder(*directoryURL);
     // An empty mount point where the roll's drive was is no emptied folder:
     // listing it would take every photo from the roll.
-    const bool away = RollFolderPresence::of(database, *id).stateOf(*directoryURL) != RollFolderPresence::State::there;
+    const RollFolderPresence presence = RollFolderPresence::of(database, *id);
+    const bool away = presence.stateOf(*directoryURL) != RollFolderPresence::State::there;
     if (away || !folderInfo.isDir() || !folderInfo.isReadable() || !folder.isReadable())
         throw StoreError(StoreError::Kind::folderListing,
                          QStringLiteral("The folder %1 could not be listed.").arg(*directoryURL));
+    if (const std::optional<QString> mount = presence.mountToRecord(*directoryURL))
+        RollFolderPresence::recordMount(database, *id, *mount);
     // Direct entries only; without QDir::Hidden, dot files and hidden entries
     // are left out.
     const QFileInfoList entries =

@@ -232,14 +232,15 @@ Listing identify(const QStringList& paths)
     return listing;
 }
 
-QSet<qint64> filesLeft(Database& database, qint64 roll, const QStringList& storedFiles)
+QSet<qint64> filesLeft(Database& database, qint64 roll, const QStringList& storedFiles,
+    QList<DepartedPhotos::Unkept>* unkept)
 {
     if (storedFiles.isEmpty())
         return {};
     const QList<qint64> ids = answeredPhotos(database,
         QStringLiteral("\"p\".\"url\" IN (SELECT value FROM json_each(?2))"), {roll, TableRecord::textList(storedFiles)},
         true);
-    return DepartedPhotos::remove(database, ids, QDateTime::currentDateTimeUtc());
+    return DepartedPhotos::remove(database, ids, QDateTime::currentDateTimeUtc(), unkept);
 }
 
 QSet<qint64> folderLeft(Database& database, qint64 roll, const QString& folder)
@@ -383,7 +384,8 @@ Step stepOf(Database& database, qint64 roll, const Listing& listing)
     return step;
 }
 
-QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, const Listing& listing)
+QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, const Listing& listing,
+    QStringList* leftFromSubfolders)
 {
     const QString prefix = folderPrefix(folder);
     QSet<QString> listed;
@@ -400,8 +402,15 @@ QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, c
             continue;
         if (!QFileInfo::exists(*path))
             gone.append(photo.url);
-        else if (photo.url.startsWith(prefix) && photo.url.indexOf(u'/', prefix.size()) >= 0)
-            outside.append(photo.id); // in a subfolder: the roll's alone leaves, other rolls keep theirs
+        else if (photo.url.startsWith(prefix) && photo.url.indexOf(u'/', prefix.size()) >= 0) {
+            // In a subfolder: the roll's alone leaves, other rolls keep theirs.
+            const std::optional<FileIdentity> identity = FileIdentity::of(*path);
+            if (identity && identity != photo.identity)
+                PhotoIdentities::record(database, photo.id, identity);
+            outside.append(photo.id);
+            if (leftFromSubfolders)
+                leftFromSubfolders->append(*path);
+        }
     }
     QSet<qint64> changed = filesLeft(database, roll, gone);
     changed.unite(DepartedPhotos::remove(database, outside, QDateTime::currentDateTimeUtc()));

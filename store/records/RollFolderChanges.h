@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DepartedPhotos.h"
 #include "FileIdentity.h"
 
 #include <QList>
@@ -47,7 +48,10 @@ using Listing = QList<ListedFile>;
 Listing identify(const QStringList& paths);
 
 // The files at these stored locations (as the rows hold them) are gone.
-QSet<qint64> filesLeft(Database& database, qint64 roll, const QStringList& storedFiles);
+// The photos deleted without being kept (DepartedPhotos) are added to
+// `unkept` when given.
+QSet<qint64> filesLeft(Database& database, qint64 roll, const QStringList& storedFiles,
+    QList<DepartedPhotos::Unkept>* unkept = nullptr);
 // The folder, with everything below it, is gone.
 QSet<qint64> folderLeft(Database& database, qint64 roll, const QString& folder);
 // The file at `file` is as the disk shows it now: an image directly in the
@@ -90,7 +94,12 @@ Step stepOf(Database& database, qint64 roll, const Listing& listing);
 // folder `folder`: photos of files that are gone, or lie in a subfolder,
 // leave; a photo of a file the listing passes over (a name that cannot be
 // read) stays while the file is there; every listed image joins by its
-// identity, as by filesSeen.
-QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, const Listing& listing);
+// identity, as by filesSeen. A photo that leaves because its file lies in a
+// subfolder (listed so by an earlier version) takes its file's identity
+// first, so that what it kept comes back should the file be moved up into
+// the folder; the paths of those files are added to `leftFromSubfolders`
+// when given.
+QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, const Listing& listing,
+    QStringList* leftFromSubfolders = nullptr);
 
 } // namespace RollFolderChanges

@@ -18,6 +18,7 @@
 #include "FilmDatePicker.h"
 #include "FilmRollCommands.h"
 #include "FilmRollInspector.h"
+#include "FileSystemStream.h"
 #include "HelpCommands.h"
 #include "HelpLinks.h"
 #include "LibraryCommands.h"
@@ -755,7 +756,9 @@ private Q_SLOTS:
         activity.selectRollID(roll.id);
         QAction* write = m_menus->filmRollCommands()->writeMetadataAction();
         QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 5000);
-        QVERIFY(QDir().rename(folder, m_data->filePath(u"Moved"_s)));
+        // Moved out of its parent (a folder renamed within it is followed).
+        QVERIFY(QDir().mkpath(m_data->filePath(u"Elsewhere"_s)));
+        QVERIFY(QDir().rename(folder, m_data->filePath(u"Elsewhere/Moved"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(m_app->rollManager().awayRolls().contains(*roll.id), 10000);
 
         QTest::keySequence(m_app->mainWindow(), QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -775,6 +778,37 @@ private Q_SLOTS:
     // A scan named in Latin-1 ("café" with the byte E9) cannot be opened:
     // a folder made into a roll, or refreshed, names it in the alert and
     // says to rename it; the other scans are in the roll.
+    // Photos an earlier version listed from a roll folder's subfolders leave
+    // the roll when its folder is next read whole (at the start, or when the
+    // watch lost changes), and the alert names them.
+    void photosOfSubfolderScansThatLeaveTheirRollAreNamed()
+    {
+        const QString folder = m_data->filePath(u"Nested Scans"_s);
+        QVERIFY(QDir().mkpath(folder + u"/web"_s));
+        QImage scan(64, 48, QImage::Format_RGB888);
+        scan.fill(Qt::darkGray);
+        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
+        QVERIFY(scan.save(folder + u"/web/frame_01.jpg"_s, "JPEG"));
+        QFuture<FilmRoll> added = m_app->rollManager().addRoll(folder, FileSource::filmScanner);
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 10000);
+        const FilmRoll roll = added.result();
+        queue().write([&](Database& database) {
+            FilmPhoto::fromFilePath(folder + u"/web/frame_01.jpg"_s, roll.id).insert(database);
+        });
+        // Read whole by the watch's catch-up, or else once changes are lost.
+        FileSystemStream::injectQueueOverflowForTesting();
+
+        ActivityManager& activity = m_app->activityManager();
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::subfolderScansLeft);
+        const QString said = activity.latestError()->description();
+        QVERIFY2(said.contains(u"\u201Cweb/frame_01.jpg\u201D"_s), qPrintable(said));
+        const qint64 photos = queue().read([&](Database& database) {
+            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
+        });
+        QCOMPARE(photos, 1);
+    }
+
     void aScanWhoseNameIsNotUtf8IsNamedWhenItsFolderIsAddedOrRefreshed_data()
     {
         QTest::addColumn<bool>("refresh");

@@ -151,7 +151,9 @@ private Q_SLOTS:
         for (const QString& scan : scans)
             QTRY_VERIFY_WITH_TIMEOUT(drawnRedOverBlue(scan), waitLimit);
 
-        const QString away = m_data->filePath(u"Elsewhere"_s);
+        // Out of its parent: a folder renamed within it is followed by its roll.
+        QVERIFY(QDir().mkpath(m_data->filePath(u"Elsewhere"_s)));
+        const QString away = m_data->filePath(u"Elsewhere/Roll 7"_s);
         if (deleted)
             QVERIFY(QDir(folder).removeRecursively());
         else

@@ -422,7 +422,9 @@ private Q_SLOTS:
         QVERIFY(!row.data(FilmRollListModel::isAwayRole).toBool());
         QVERIFY(row.data(Qt::ToolTipRole).toString().isEmpty());
 
-        const QString moved = catalogue.folder.filePath(u"Moved"_s);
+        // Moved out of its parent (a folder renamed within it is followed).
+        QVERIFY(QDir().mkpath(catalogue.folder.filePath(u"Elsewhere"_s)));
+        const QString moved = catalogue.folder.filePath(u"Elsewhere/Moved"_s);
         QVERIFY(QDir().rename(folder, moved));
         QTRY_VERIFY_WITH_TIMEOUT(row.data(FilmRollListModel::isAwayRole).toBool(), waitLimit);
         QVERIFY(row.data(Qt::ToolTipRole).toString().contains(folder));

@@ -6,9 +6,11 @@
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "EventLoopWaits.h"
+#include "ExfatDrive.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
 #include "FolderChecks.h"
+#include "FolderRollMatch.h"
 #include "RKLens.h"
 #include "RollManager.h"
 #include "SmallTmpfs.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -302,7 +305,9 @@ TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
     const qint64 id = addFolderRoll(roll);
     giveValues(id);
     const QList<FilmPhoto> before = photosOf(id);
-    const QString away = folder.filePath(u"Away"_s);
+    // Moved out of its parent: a folder renamed within it would be followed.
+    const QString away = folder.filePath(u"Elsewhere/Away"_s);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"Elsewhere"_s)));
     ASSERT_TRUE(QDir().rename(roll, away));
     ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, goneLine(u"Roll"_s)); }));
 
@@ -379,6 +384,91 @@ TEST_F(FolderReturnTest, AnArchiveDriveUnpluggedWhileClosedKeepsItsRollUntilItIs
     settle(mountPoint, id);
     EXPECT_EQ(photosOf(id), before);
     manager.reset();
+}
+
+// The same with a drive whose file system records nothing of its files
+// (exFAT, as FAT, NTFS and network shares): the mount point the folder was
+// found on tells that the drive is gone. Started and refreshed while it is
+// unplugged, the roll keeps every photo and is away; plugged in again, every
+// photo is there with its id and values.
+TEST_F(FolderReturnTest, AnExfatArchiveDriveUnpluggedWhileClosedKeepsItsRollAndSaysItIsAway)
+{
+    const QString mountPoint = folder.filePath(u"Archive"_s);
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    ExfatDrive drive(folder.filePath(u"archive.img"_s), mountPoint, 32 * 1024 * 1024);
+    if (!drive.isReady())
+        GTEST_SKIP() << qPrintable(drive.reason());
+    for (int frame = 1; frame <= 6; ++frame)
+        writeImage(mountPoint + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
+    const qint64 id = addFolderRoll(mountPoint);
+    giveValues(id);
+    // Where the folder lies is recorded once its watch has read it.
+    ASSERT_TRUE(eventually([&] {
+        return queue().read([&](Database& db) {
+            return db.scalar(u"SELECT folderMount FROM filmRoll WHERE id = ?"_s, {id}).toString() == mountPoint;
+        });
+    }));
+    const QList<FilmPhoto> before = photosOf(id);
+    ASSERT_EQ(before.size(), 6);
+    manager.reset();
+    ASSERT_TRUE(drive.unmount());
+    ASSERT_TRUE(QFileInfo(mountPoint).isDir()) << "the bare mount point stays";
+
+    manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s));
+    FolderChecks checks(*manager);
+    ASSERT_TRUE(eventually([&] { return manager->awayRolls().contains(id); }));
+    EXPECT_EQ(photosOf(id), before);
+    // Film Roll > Refresh Folder.
+    const FilmRoll roll = *queue().read([&](Database& db) { return FilmRoll::fetchOne(db, id); });
+    EXPECT_THROW(await(queue().writeAsync([&](Database& db) { roll.readDirectoryContents(db); })), StoreError);
+    EXPECT_EQ(photosOf(id), before);
+    EXPECT_TRUE(manager->awayRolls().contains(id));
+
+    ASSERT_TRUE(drive.mount());
+    ASSERT_TRUE(checks.waitFor(id, false));
+    settle(mountPoint, id);
+    EXPECT_EQ(photosOf(id), before);
+    manager.reset();
+}
+
+// A roll's folder renamed in the file manager while Rollkeep runs: the roll
+// follows it, named after it, with every photo (each its id and values),
+// watches it under its new name, and adding the renamed folder finds it.
+TEST_F(FolderReturnTest, ARollFolderRenamedWhileWatchedIsFollowedWithEveryPhotoAndValue)
+{
+    const QString path = scanFolder(u"Roll 12"_s, 6);
+    const qint64 id = addFolderRoll(path);
+    giveValues(id);
+    settle(path, id);
+    const QList<FilmPhoto> before = photosOf(id);
+    ASSERT_EQ(before.size(), 6);
+
+    const QString renamed = folder.filePath(u"Roll 12 Italy"_s);
+    ASSERT_TRUE(QDir().rename(path, renamed));
+    const auto folderOf = [&] {
+        const FilmRoll roll = *queue().read([&](Database& db) { return FilmRoll::fetchOne(db, id); });
+        QString stored = roll.directoryURL.value_or(QString());
+        while (stored.endsWith(u'/'))
+            stored.chop(1);
+        return std::pair{stored, roll.name};
+    };
+    ASSERT_TRUE(eventually([&] { return manager->storageCoordinatorFolder(id) == renamed; }))
+        << qPrintable(manager->storageCoordinatorFolder(id).value_or(QString()));
+    EXPECT_EQ(folderOf(), (std::pair{renamed, u"Roll 12 Italy"_s}));
+    QList<FilmPhoto> expected = before;
+    for (FilmPhoto& photo : expected)
+        photo.url.replace(path + u'/', renamed + u'/');
+    EXPECT_EQ(photosOf(id), expected);
+
+    // Watched under the new name, and never away.
+    settle(renamed, id);
+    EXPECT_EQ(photosOf(id), expected);
+    EXPECT_FALSE(manager->awayRolls().contains(id));
+    const std::optional<FilmRoll> found
+        = await(manager->fileImport({renamed}, std::nullopt, false, FileSource::filmScanner));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, id);
+    EXPECT_EQ(queue().read([](Database& db) { return db.scalar(u"SELECT count(*) FROM filmRoll"_s).toInt(); }), 1);
 }
 
 } // namespace

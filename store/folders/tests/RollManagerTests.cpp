@@ -487,6 +487,51 @@ TEST_F(RollManagerTest, AtTheNextStartScansOfSubfoldersLeaveTheRollAndANestedRol
     EXPECT_EQ(photoNames(outer.id), (QStringList{u"IMG_1"_s, u"IMG_2"_s, u"IMG_3"_s}));
 }
 
+// The photos an earlier version listed from subfolders leave the roll the
+// first time its folder is read (here, once the folder is back), with one
+// notice that names them; a scan moved up into the folder brings back, by
+// its identity, the photo it had with its values.
+TEST_F(RollManagerTest, PhotosOfSubfolderScansLeaveWithOneNoticeAndComeBackWhenMovedUp)
+{
+    const QString scans = scanFolder(u"Roll1"_s, {u"IMG_1.jpg"_s});
+    writeImage(scans + u"/web/IMG_5.jpg"_s);
+    writeImage(scans + u"/web/IMG_6.jpg"_s);
+    open();
+    const FilmRoll roll = await(manager->addRoll(scans, FileSource::filmScanner));
+    manager.reset();
+    // As an earlier version left the catalogue, before identities were kept.
+    qint64 valued = 0;
+    {
+        DatabaseQueue closed(cataloguePath());
+        closed.write([&](Database& db) {
+            for (const QString& file : {u"/web/IMG_5.jpg"_s, u"/web/IMG_6.jpg"_s})
+                FilmPhoto::fromFilePath(scans + file, roll.id).insert(db);
+            db.execute(u"UPDATE filmPhoto SET aperture = 11 WHERE url = ?"_s, {scans + u"/web/IMG_5.jpg"_s});
+            valued = db.scalar(u"SELECT id FROM filmPhoto WHERE url = ?"_s, {scans + u"/web/IMG_5.jpg"_s}).toLongLong();
+        });
+    }
+    const QString aside = scans + u" aside"_s;
+    ASSERT_TRUE(QDir().rename(scans, aside));
+
+    open();
+    QSignalSpy notices(manager.get(), &RollManager::photosLeftFromSubfolders);
+    FolderChecks checks(*manager);
+    ASSERT_TRUE(QDir().rename(aside, scans));
+    ASSERT_TRUE(checks.waitFor(*roll.id, false));
+    ASSERT_TRUE(eventually([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices.at(0).at(0).toString(), scans);
+    QStringList names = notices.at(0).at(1).toStringList();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"web/IMG_5.jpg"_s, u"web/IMG_6.jpg"_s}));
+    EXPECT_EQ(photoNames(roll.id), QStringList{u"IMG_1"_s});
+
+    ASSERT_TRUE(QFile::rename(scans + u"/web/IMG_5.jpg"_s, scans + u"/IMG_5.jpg"_s));
+    ASSERT_TRUE(eventually([&] { return photoNames(roll.id).contains(u"IMG_5"_s); }));
+    EXPECT_EQ(count(u"SELECT id FROM filmPhoto WHERE url = ?"_s, {scans + u"/IMG_5.jpg"_s}), valued);
+    EXPECT_EQ(count(u"SELECT aperture FROM filmPhoto WHERE url = ?"_s, {scans + u"/IMG_5.jpg"_s}), 11);
+    EXPECT_EQ(notices.size(), 1) << "said once";
+}
+
 // A catalogue from before identities were kept: its folder rolls' photos
 // take their files' identities a few seconds after the start, not during
 // it, and follow their files from then on.

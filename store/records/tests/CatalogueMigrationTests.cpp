@@ -90,7 +90,8 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
                                QStringLiteral("fileSource"), QStringLiteral("captureDate"),
                                QStringLiteral("dateAdvance"), QStringLiteral("focalLength"),
                                QStringLiteral("aperture"), QStringLiteral("shutterSpeed"),
-                               QStringLiteral("exposureCompensation")}));
+                               QStringLiteral("exposureCompensation"),
+                               QStringLiteral("folderMount")}));
         EXPECT_EQ(column(db, QStringLiteral("SELECT name FROM pragma_table_info('filmPhoto') ORDER BY cid")),
                   (QStringList{QStringLiteral("id"), QStringLiteral("filmRollId"), QStringLiteral("filmStockId"),
                                QStringLiteral("cameraId"), QStringLiteral("lensId"), QStringLiteral("url"),
@@ -267,6 +268,37 @@ TEST_F(LegacyCatalogue, aCatalogueFromBeforeKeptValuesOpensAndKeepsThemFromThenO
     EXPECT_EQ(photos().size(), 6);
     queue->write([&](Database& db) { RollFolderChanges::fileArrived(db, 1, scan); });
     EXPECT_EQ(photos(), before);
+}
+
+// Kept rows that hold no value of the user's (a program's preview files,
+// made and deleted) go when this version opens the catalogue; the others
+// stay, and a photo renamed onto their name no longer drops them. Each roll
+// has room for the mount point its folder lies on.
+TEST_F(LegacyCatalogue, keptRowsWithoutTheUsersValuesGoAndTheOthersStayThroughRenames)
+{
+    DatabaseManager::migrator().migrate(*queue, QStringLiteral("v9_FileIdentity"));
+    queue->write([](Database& db) {
+        db.execute(QStringLiteral("INSERT INTO departedPhoto (id, filmRollId, url, filename, aperture, datePinned, "
+                                  "departedAt) VALUES "
+                                  "(100, 1, '/Scans/Summer.2019/gone.tif', 'gone', 5.6, 0, ?1),"
+                                  "(101, 1, '/Scans/Summer.2019/preview.jpg', 'preview', NULL, 0, ?1),"
+                                  "(102, 1, '/Scans/Summer.2019/pinned.tif', 'pinned', NULL, 1, ?1),"
+                                  "(103, 1, '/Scans/Summer.2019/preview2.jpg', 'preview2', NULL, 0, ?1)"),
+                   {date("2024-07-01 10:00:00")});
+    });
+    DatabaseManager::prepare(*queue);
+    const auto keptIDs = [&] {
+        return queue->read([](Database& db) { return column(db, QStringLiteral("SELECT id FROM departedPhoto ORDER BY id")); });
+    };
+    EXPECT_EQ(keptIDs(), (QStringList{QStringLiteral("100"), QStringLiteral("102")}));
+    queue->write([](Database& db) {
+        db.execute(QStringLiteral("UPDATE filmPhoto SET url = '/Scans/Summer.2019/gone.tif' WHERE id = 2"));
+    });
+    EXPECT_EQ(keptIDs(), (QStringList{QStringLiteral("100"), QStringLiteral("102")}));
+    queue->read([](Database& db) {
+        EXPECT_EQ(column(db, QStringLiteral("SELECT folderMount FROM filmRoll WHERE id = 1")),
+                  QStringList{QStringLiteral("NULL")});
+    });
 }
 
 TEST_F(LegacyCatalogue, stepByStepGivesTheSameSchemaAsAnEmptyFile)

@@ -224,6 +224,80 @@ TEST_F(DepartedPhotosTest, APhotoOfTheFileComingInAnotherWayDropsWhatWasKept)
     EXPECT_EQ(photoOf(roll, files[2])->aperture, 2.0);
 }
 
+// Only what the user gave is kept: a photo that showed nothing but its
+// roll's values (a program's preview file, made and deleted) leaves no row
+// behind and comes back blank; one with a value of its own or a pinned date
+// comes back with its id and values.
+TEST_F(DepartedPhotosTest, OnlyPhotosCarryingTheUsersValuesAreKept)
+{
+    const qint64 roll = folderRoll(u"/scans/Roll/"_s);
+    const qint64 lens = addLens(u"Canon"_s, u"FD 50mm"_s);
+    struct Case {
+        QString name;
+        std::function<void(FilmPhoto&)> give;
+        bool kept;
+    };
+    const QList<Case> cases{
+        {u"blank"_s, [](FilmPhoto&) {}, false},
+        {u"roll date"_s, [](FilmPhoto& photo) { photo.captureDate = rollStart; }, false},
+        {u"aperture"_s, [](FilmPhoto& photo) { photo.aperture = 4.0; }, true},
+        {u"shutter speed"_s, [](FilmPhoto& photo) { photo.shutterSpeed = 1.0 / 60; }, true},
+        {u"focal length"_s, [](FilmPhoto& photo) { photo.focalLength = 35.0; }, true},
+        {u"lens"_s, [&](FilmPhoto& photo) { photo.lensID = lens; }, true},
+        {u"pinned date"_s, [](FilmPhoto& photo) {
+             photo.captureDate = pinnedDate;
+             photo.datePinned = true;
+         }, true},
+    };
+    for (const Case& test : cases) {
+        const QString file = u"/scans/Roll/%1.jpg"_s.arg(test.name);
+        const qint64 id = photoAt(roll, file);
+        FilmPhoto photo = this->photo(id);
+        test.give(photo);
+        write([&](Database& db) { photo.save(db); });
+        change([&](Database& db) { return RollFolderChanges::filesLeft(db, roll, {file}); });
+        EXPECT_FALSE(photoOf(roll, file)) << qPrintable(test.name);
+        const qint64 rows = read([&](Database& db) {
+            return db.scalar(u"SELECT count(*) FROM departedPhoto WHERE url = ?"_s, {file}).toLongLong();
+        });
+        EXPECT_EQ(rows, test.kept ? 1 : 0) << qPrintable(test.name);
+        change([&](Database& db) { return RollFolderChanges::fileArrived(db, roll, file); });
+        const std::optional<FilmPhoto> back = photoOf(roll, file);
+        ASSERT_TRUE(back) << qPrintable(test.name);
+        EXPECT_EQ(back->id == id, test.kept) << qPrintable(test.name);
+        if (test.kept) {
+            EXPECT_EQ(back->aperture, photo.aperture) << qPrintable(test.name);
+            EXPECT_EQ(back->shutterSpeed, photo.shutterSpeed) << qPrintable(test.name);
+            EXPECT_EQ(back->focalLength, photo.focalLength) << qPrintable(test.name);
+            EXPECT_EQ(back->lensID, photo.lensID) << qPrintable(test.name);
+            EXPECT_EQ(back->datePinned, photo.datePinned) << qPrintable(test.name);
+        }
+    }
+}
+
+// Keeping one never deletes another: a photo renamed onto a name where
+// values are kept for a file that left it drops none of them, and, leaving
+// in its turn, is kept beside them.
+TEST_F(DepartedPhotosTest, APhotoRenamedOntoANameWithKeptValuesDropsNoneOfThem)
+{
+    const qint64 roll = folderRoll(u"/scans/Roll/"_s);
+    const qint64 lens = addLens(u"Minolta"_s, u"Rokkor 58"_s);
+    const QString first = u"/scans/Roll/a.jpg"_s;
+    const QString second = u"/scans/Roll/b.jpg"_s;
+    giveValues(photoAt(roll, first), lens, 2.0);
+    change([&](Database& db) { return RollFolderChanges::filesLeft(db, roll, {first}); });
+    ASSERT_EQ(kept(), 1);
+
+    const qint64 moving = photoAt(roll, second);
+    giveValues(moving, lens, 8.0);
+    change([&](Database& db) { return RollFolderChanges::fileRenamed(db, roll, second, first); });
+    ASSERT_TRUE(photoOf(roll, first));
+    EXPECT_EQ(photoOf(roll, first)->id, moving);
+    EXPECT_EQ(kept(), 1) << "what was kept for the file that left a.jpg stays";
+    change([&](Database& db) { return RollFolderChanges::filesLeft(db, roll, {first}); });
+    EXPECT_EQ(kept(), 2);
+}
+
 TEST_F(DepartedPhotosTest, ASecondDepartureKeepsTheLatestValues)
 {
     const qint64 roll = folderRoll(u"/scans/Roll/"_s);
@@ -248,7 +322,7 @@ TEST_F(DepartedPhotosTest, KeptValuesStayWhileTheirRollExistsAndGoWithItOrWithou
     const qint64 gone = folderRoll(u"/scans/Deleted/"_s);
     const qint64 lens = addLens(u"Canon"_s, u"FD 50"_s);
     giveValues(photoAt(roll, u"/scans/Roll/recent.jpg"_s), lens, 2.8);
-    photoAt(gone, u"/scans/Deleted/x.jpg"_s);
+    giveValues(photoAt(gone, u"/scans/Deleted/x.jpg"_s), lens, 4.0);
     const QDateTime longAgo = QDateTime::currentDateTimeUtc().addYears(-3);
     write([&](Database& db) {
         const QList<FilmPhoto> all = FilmPhoto::fetchAll(db);
