@@ -13,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace TestImages;
@@ -103,6 +104,17 @@ QByteArray jpegClaiming(QSize size, bool progressive = false, qsizetype padding 
     return jpeg;
 }
 
+// `jpeg` with a stray byte before its frame header, which libjpeg passes
+// over with a warning.
+QByteArray withStrayByteBeforeFrame(QByteArray jpeg)
+{
+    const qsizetype baseline = jpeg.indexOf("\xFF\xC0");
+    const qsizetype frame = baseline >= 0 ? baseline : jpeg.indexOf("\xFF\xC2");
+    if (frame < 0)
+        return {};
+    return jpeg.insert(frame, '\x20');
+}
+
 // A real PNG whose header says it is `size`, its checksum mended.
 QByteArray pngClaiming(QSize size)
 {
@@ -115,6 +127,35 @@ QByteArray pngClaiming(QSize size)
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + header), 17);
     putBigEndian(png, header + 17, quint32(crc), 4);
     return png;
+}
+
+// A real PNG followed by a text chunk that claims `length` bytes, the file
+// ending a few bytes into it.
+QByteArray pngWithTextChunkAfterPicture(quint32 length)
+{
+    QByteArray png = encoded(twoColour(64, 48), "png");
+    const qsizetype end = png.indexOf("IEND");
+    if (end < 4)
+        return {};
+    png.truncate(end - 4);
+    QByteArray chunk(4, '\0');
+    putBigEndian(chunk, 0, length, 4);
+    return png + chunk + QByteArray("tEXtComment\0a few words", 23);
+}
+
+// An 8-bit grey TIFF of `size` pixels, every one of them 0, in one LZW strip,
+// as libtiff writes it.
+QByteArray lzwTiffOfZeros(QSize size)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"zeros.tif"_s);
+    const TiffLayout layout{uint32_t(size.height()), COMPRESSION_LZW, PREDICTOR_NONE, false, 8, 1};
+    if (!dir.isValid() || !writeTiff(path, size.width(), size.height(), layout, [&](int, void* row) {
+            std::memset(row, 0, size_t(size.width()));
+        }))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -228,6 +269,20 @@ private Q_SLOTS:
         QTest::newRow("progressive JPEG claiming 30,000 x 30,000 in 1 MB")
             << u"progressive.jpg"_s << jpegClaiming({30000, 30000}, true, 1'000'000);
         QTest::newRow("PNG claiming 20,000 x 20,000") << u"huge.png"_s << pngClaiming({20000, 20000});
+
+        // libjpeg passes over a stray byte before a marker with a warning,
+        // then decodes what the frame header claims.
+        QTest::newRow("progressive JPEG claiming 20,000 x 20,000, a stray byte before its frame")
+            << u"stray-progressive.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({20000, 20000}, true));
+        QTest::newRow("JPEG claiming 60,000 x 60,000, a stray byte before its frame")
+            << u"stray.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({60000, 60000}));
+        // libpng sets aside and fills a chunk's claimed length before it
+        // finds the file ends.
+        QTest::newRow("PNG with a text chunk of 2 GB after its picture data")
+            << u"long-text.png"_s << pngWithTextChunkAfterPicture(2'000'000'000u);
+        // Holds all it claims, in 300 KB: decoding it is seconds of work.
+        QTest::newRow("LZW TIFF of zeros claiming 20,000 x 20,000")
+            << u"zeros.tif"_s << lzwTiffOfZeros({20000, 20000});
     }
 
     void aMalformedFileGivesThePlaceholderAndIsReadAgainOnceChanged()
