@@ -60,8 +60,9 @@ QString claimed(const Header& header)
 
 std::optional<QString> PngClaims::refusal(const QString& path)
 {
+    // Unbuffered: only the chunks' framing is read, a few bytes at each.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArrayLiteral("\x89PNG\r\n\x1A\n"))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.read(8) != QByteArrayLiteral("\x89PNG\r\n\x1A\n"))
         return std::nullopt;
     const qint64 fileSize = file.size();
     std::optional<Header> header;

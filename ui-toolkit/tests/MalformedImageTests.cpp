@@ -1,5 +1,6 @@
 #include "AwaitedImage.h"
 #include "CraftedTiff.h"
+#include "ReducedImageReader.h"
 #include "TestImages.h"
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
@@ -283,6 +284,70 @@ private Q_SLOTS:
         // Holds all it claims, in 300 KB: decoding it is seconds of work.
         QTest::newRow("LZW TIFF of zeros claiming 20,000 x 20,000")
             << u"zeros.tif"_s << lzwTiffOfZeros({20000, 20000});
+    }
+
+    // Each claim is weighed, and refused, before the decoder is given the
+    // file: the reason is the check's, not the decoder's.
+    void aClaimIsRefusedBeforeTheDecoderReadsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("JPEG pixels past what its bytes hold, after a stray byte")
+            << u"stray.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({20000, 20000}, true))
+            << u"more than its"_s;
+        // Within what its 100 KB could hold, far past what a real scan's
+        // would.
+        QTest::newRow("JPEG of 9,000 x 9,000 in 100 KB")
+            << u"flat.jpg"_s << jpegClaiming({9000, 9000}, false, 100'000) << u"no real scan reaches"_s;
+        QTest::newRow("PNG chunk past the end of the file")
+            << u"long-text.png"_s << pngWithTextChunkAfterPicture(2'000'000'000u) << u"runs past the end"_s;
+        QTest::newRow("PNG pixels past the decode limit")
+            << u"huge.png"_s << pngClaiming({20000, 20000}) << u"more than one decode may take"_s;
+        QTest::newRow("PNG pixels past what its picture data holds")
+            << u"large.png"_s << pngClaiming({8000, 8000}) << u"of picture data can hold"_s;
+        QTest::newRow("TIFF pixels from a compression no real scan reaches")
+            << u"zeros.tif"_s << lzwTiffOfZeros({20000, 20000}) << u"no real scan reaches"_s;
+    }
+
+    void aClaimIsRefusedBeforeTheDecoderReadsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = m_dir->filePath(name);
+        QVERIFY(writeBytes(path, bytes));
+        const ReducedImage read = ReducedImageReader::read(path, 150);
+        QVERIFY(read.image.isNull());
+        QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+    }
+
+    // A picture of one colour compresses far more than a scan, but one of a
+    // scan's size is read all the same.
+    void aFlatPictureOfAScansSizeIsRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QImage flat(6000, 4000, QImage::Format_RGB32);
+        flat.fill(QColor(90, 90, 90));
+        QTest::newRow("JPEG") << u"flat.jpg"_s << encoded(flat, "jpeg");
+        QTest::newRow("PNG") << u"flat.png"_s << encoded(flat, "png");
+        QTest::newRow("LZW TIFF") << u"flat.tif"_s << lzwTiffOfZeros({6000, 4000});
+    }
+
+    void aFlatPictureOfAScansSizeIsRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = m_dir->filePath(name);
+        QVERIFY(writeBytes(path, bytes));
+        const ReducedImage read = ReducedImageReader::read(path, 150);
+        QVERIFY2(!read.image.isNull(), qPrintable(read.failure));
+        QCOMPARE(read.image.size(), QSize(150, 100));
     }
 
     void aMalformedFileGivesThePlaceholderAndIsReadAgainOnceChanged()
