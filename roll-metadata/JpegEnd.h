@@ -10,9 +10,11 @@
 namespace JpegEnd {
 
 // True when the file at `path` begins as a JPEG does (a start-of-image
-// marker) and ends before its end-of-image marker. Anything else, a file
-// that cannot be read included, is false: exiftool judges it. Reads the
-// file through a fixed buffer, whatever its size.
+// marker) and ends before its end-of-image marker, its segments read as the
+// decoder reads them (stray bytes between them passed over). Anything else,
+// a file that cannot be read or a segment whose length is damaged included,
+// is false: exiftool judges it. Reads the file through a fixed buffer,
+// whatever its size.
 bool isMissing(const QString& path);
 
 } // namespace JpegEnd

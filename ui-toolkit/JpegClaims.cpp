@@ -1,6 +1,7 @@
 #include "JpegClaims.h"
 
 #include "DecodeLimit.h"
+#include "JpegSegmentReader.h"
 
 #include <QFile>
 
@@ -35,64 +36,45 @@ bool isFrameMarker(int marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// The frame header and the first scan's header, read marker by marker over
-// the segments before them; nothing when the file ends first or is no JPEG.
+// The frame header and the first scan's header, read segment by segment as
+// the decoder reads them; the frame alone when the file ends before its
+// first scan, nothing when it ends first or is no JPEG.
 std::optional<Frame> readFrame(QFile& file)
 {
-    const auto byte = [&file](int& value) {
-        char c = 0;
-        if (!file.getChar(&c))
-            return false;
-        value = static_cast<unsigned char>(c);
-        return true;
-    };
-    const auto word = [&byte](int& value) {
-        int high = 0, low = 0;
-        if (!byte(high) || !byte(low))
-            return false;
-        value = high << 8 | low;
-        return true;
-    };
-    int first = 0, second = 0;
-    if (!byte(first) || !byte(second) || first != 0xFF || second != 0xD8)
+    JpegSegmentReader reader(file);
+    if (!reader.readStart())
         return std::nullopt;
     std::optional<Frame> frame;
-    while (true) {
-        int marker = 0;
-        if (!byte(marker) || marker != 0xFF)
-            return std::nullopt;
-        while (marker == 0xFF) {
-            if (!byte(marker))
-                return std::nullopt;
-        }
-        if (marker == 0xD9)
-            return std::nullopt;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        int length = 0;
-        if (!word(length) || length < 2)
-            return std::nullopt;
-        const qint64 next = file.pos() + length - 2;
+    while (reader.next() == JpegSegmentReader::Step::marker) {
+        const int marker = reader.marker();
         if (isFrameMarker(marker) && !frame) {
-            int precision = 0, height = 0, width = 0, count = 0;
-            if (!byte(precision) || !word(height) || !word(width) || !byte(count))
+            reader.segmentByte(); // precision
+            const int height = reader.segmentWord();
+            const int width = reader.segmentWord();
+            const int count = reader.segmentByte();
+            if (count < 0)
                 return std::nullopt;
             frame = Frame{std::uint64_t(width), std::uint64_t(height),
-                          marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE, {}, 0};
+                          marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE, {}, count};
             for (int i = 0; i < count; ++i) {
-                int id = 0, sampling = 0, table = 0;
-                if (!byte(id) || !byte(sampling) || !byte(table))
+                reader.segmentByte(); // identifier
+                const int sampling = reader.segmentByte();
+                if (reader.segmentByte() < 0) // table
                     return std::nullopt;
                 frame->components.push_back({std::max(1, sampling >> 4), std::max(1, sampling & 0x0F)});
             }
-        } else if (marker == 0xDA) {
-            if (!frame || !byte(frame->inFirstScan))
+        } else if (marker == JpegSegmentReader::startOfScan) {
+            if (!frame)
                 return std::nullopt;
+            const int inFirstScan = reader.segmentByte();
+            if (inFirstScan >= 0)
+                frame->inFirstScan = inFirstScan;
             return frame;
+        } else if (marker == JpegSegmentReader::endOfImage) {
+            break;
         }
-        if (!file.seek(next))
-            return std::nullopt;
     }
+    return frame;
 }
 
 // The bytes libjpeg sets aside for every coefficient of the picture, as it
@@ -128,6 +110,9 @@ std::optional<QString> JpegClaims::refusal(const QString& path)
     const std::uint64_t fileSize = std::uint64_t(file.size());
     if (pixels > fileSize * mostPixelsPerByte)
         return QStringLiteral("it claims %1 x %2 pixels, more than its %3 bytes can hold")
+            .arg(frame->width).arg(frame->height).arg(fileSize);
+    if (claimsTooMuchWork(pixels, fileSize))
+        return QStringLiteral("it claims %1 x %2 pixels from %3 bytes, a compression no real scan reaches")
             .arg(frame->width).arg(frame->height).arg(fileSize);
     if ((frame->progressive || frame->inFirstScan < int(frame->components.size()))
         && coefficientBytes(*frame) > std::uint64_t(decodeMemoryLimit))

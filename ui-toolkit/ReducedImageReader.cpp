@@ -2,6 +2,7 @@
 
 #include "DecodeLimit.h"
 #include "JpegClaims.h"
+#include "PngClaims.h"
 #include "TiffRowReader.h"
 #include "UiToolkitLog.h"
 
@@ -48,6 +49,9 @@ ReducedImage decode(const QString& path, qint64 size)
         }
     } else if (reader.format() == "jpeg") {
         if (const std::optional<QString> refusal = JpegClaims::refusal(path))
+            return failed(*refusal);
+    } else if (reader.format() == "png") {
+        if (const std::optional<QString> refusal = PngClaims::refusal(path))
             return failed(*refusal);
     }
     const QSize stored = reader.size();

@@ -1,5 +1,7 @@
 #include "TiffClaims.h"
 
+#include "DecodeLimit.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -41,6 +43,11 @@ TiffClaims::Verdict TiffClaims::weigh(TIFF* tiff, std::uint64_t fileSize)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (width == 0 || height == 0) {
         verdict.refusal = QStringLiteral("it claims a picture of %1 x %2 pixels").arg(width).arg(height);
+        return verdict;
+    }
+    if (claimsTooMuchWork(std::uint64_t(width) * height, fileSize)) {
+        verdict.refusal = QStringLiteral("it claims %1 x %2 pixels from %3 bytes, a compression no real scan reaches")
+                              .arg(width).arg(height).arg(fileSize);
         return verdict;
     }
     const bool tiled = TIFFIsTiled(tiff);

@@ -24,7 +24,8 @@ struct Verdict {
     std::uint64_t largestDecoded = 0;
 };
 
-// Each strip or tile of the open picture must lie within the file's
+// The picture's pixels must be work a real scan of `fileSize` bytes can
+// be (see DecodeLimit.h), and each strip or tile must lie within the file's
 // `fileSize` bytes and hold its rows: uncompressed, byte for byte;
 // compressed, within the most its scheme can expand a byte to.
 Verdict weigh(TIFF* tiff, std::uint64_t fileSize);

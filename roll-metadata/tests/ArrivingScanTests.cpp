@@ -244,6 +244,9 @@ TEST_F(ArrivingScanTest, AJpegWhoseEndIsMissingIsLeftAloneAndOneWithDataAfterIts
     const QByteArray baseline = noiseJpeg(QSize(600, 400));
     const QByteArray progressive = noiseJpeg(QSize(600, 400), true);
     const QByteArray trailer("trailing data that is no part of the picture");
+    // A stray byte between two segments, which the decoder passes over.
+    QByteArray stray = baseline;
+    stray.insert(stray.indexOf("\xFF\xC0"), '\x20');
     struct Case {
         QString name;
         QByteArray bytes;
@@ -253,6 +256,7 @@ TEST_F(ArrivingScanTest, AJpegWhoseEndIsMissingIsLeftAloneAndOneWithDataAfterIts
         {u"cut in its picture.jpg"_s, baseline.left(baseline.size() * 6 / 10), FileError::Cause::incomplete},
         {u"cut in its header.jpg"_s, baseline.left(300), FileError::Cause::incomplete},
         {u"progressive, cut.jpg"_s, progressive.left(progressive.size() * 7 / 10), FileError::Cause::incomplete},
+        {u"stray byte before its frame, cut.jpg"_s, stray.left(stray.size() * 6 / 10), FileError::Cause::incomplete},
         {u"data after its end.jpg"_s, baseline + trailer, std::nullopt},
         {u"progressive, data after its end.jpg"_s, progressive + trailer, std::nullopt},
     };
@@ -284,7 +288,7 @@ TEST_F(ArrivingScanTest, AJpegWhoseEndIsMissingIsLeftAloneAndOneWithDataAfterIts
             EXPECT_EQ(readBack(path)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
         }
     }
-    EXPECT_EQ(named.size(), 3);
+    EXPECT_EQ(named.size(), 4);
     expectOthersWritten();
     EXPECT_EQ(readBack(arriving)[u"EXIF:Make"_s].toString(), u"Nikon"_s);
 }

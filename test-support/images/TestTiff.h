@@ -46,8 +46,10 @@ inline bool writeTiff(const QString& path, int width, int height, const TiffLayo
         TIFFSetField(tiff, TIFFTAG_PREDICTOR, layout.predictor);
     if (layout.orientation)
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, *layout.orientation);
+    // libtiff would set aside a whole strip for its coded bytes; it writes
+    // them out each time this much is filled.
+    bool written = TIFFWriteBufferSetup(tiff, nullptr, 1 << 20) != 0;
     std::vector<unsigned char> row(size_t(TIFFScanlineSize64(tiff)));
-    bool written = true;
     for (int y = 0; written && y < height; ++y) {
         fillRow(y, row.data());
         written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) >= 0;

@@ -1,5 +1,6 @@
 #include "AwaitedImage.h"
 #include "CraftedTiff.h"
+#include "ReducedImageReader.h"
 #include "TestImages.h"
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
@@ -13,6 +14,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace TestImages;
@@ -103,6 +105,17 @@ QByteArray jpegClaiming(QSize size, bool progressive = false, qsizetype padding 
     return jpeg;
 }
 
+// `jpeg` with a stray byte before its frame header, which libjpeg passes
+// over with a warning.
+QByteArray withStrayByteBeforeFrame(QByteArray jpeg)
+{
+    const qsizetype baseline = jpeg.indexOf("\xFF\xC0");
+    const qsizetype frame = baseline >= 0 ? baseline : jpeg.indexOf("\xFF\xC2");
+    if (frame < 0)
+        return {};
+    return jpeg.insert(frame, '\x20');
+}
+
 // A real PNG whose header says it is `size`, its checksum mended.
 QByteArray pngClaiming(QSize size)
 {
@@ -115,6 +128,35 @@ QByteArray pngClaiming(QSize size)
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + header), 17);
     putBigEndian(png, header + 17, quint32(crc), 4);
     return png;
+}
+
+// A real PNG followed by a text chunk that claims `length` bytes, the file
+// ending a few bytes into it.
+QByteArray pngWithTextChunkAfterPicture(quint32 length)
+{
+    QByteArray png = encoded(twoColour(64, 48), "png");
+    const qsizetype end = png.indexOf("IEND");
+    if (end < 4)
+        return {};
+    png.truncate(end - 4);
+    QByteArray chunk(4, '\0');
+    putBigEndian(chunk, 0, length, 4);
+    return png + chunk + QByteArray("tEXtComment\0a few words", 23);
+}
+
+// An 8-bit grey TIFF of `size` pixels, every one of them 0, in one LZW strip,
+// as libtiff writes it.
+QByteArray lzwTiffOfZeros(QSize size)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"zeros.tif"_s);
+    const TiffLayout layout{uint32_t(size.height()), COMPRESSION_LZW, PREDICTOR_NONE, false, 8, 1};
+    if (!dir.isValid() || !writeTiff(path, size.width(), size.height(), layout, [&](int, void* row) {
+            std::memset(row, 0, size_t(size.width()));
+        }))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -228,6 +270,84 @@ private Q_SLOTS:
         QTest::newRow("progressive JPEG claiming 30,000 x 30,000 in 1 MB")
             << u"progressive.jpg"_s << jpegClaiming({30000, 30000}, true, 1'000'000);
         QTest::newRow("PNG claiming 20,000 x 20,000") << u"huge.png"_s << pngClaiming({20000, 20000});
+
+        // libjpeg passes over a stray byte before a marker with a warning,
+        // then decodes what the frame header claims.
+        QTest::newRow("progressive JPEG claiming 20,000 x 20,000, a stray byte before its frame")
+            << u"stray-progressive.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({20000, 20000}, true));
+        QTest::newRow("JPEG claiming 60,000 x 60,000, a stray byte before its frame")
+            << u"stray.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({60000, 60000}));
+        // libpng sets aside and fills a chunk's claimed length before it
+        // finds the file ends.
+        QTest::newRow("PNG with a text chunk of 2 GB after its picture data")
+            << u"long-text.png"_s << pngWithTextChunkAfterPicture(2'000'000'000u);
+        // Holds all it claims, in 300 KB: decoding it is seconds of work.
+        QTest::newRow("LZW TIFF of zeros claiming 20,000 x 20,000")
+            << u"zeros.tif"_s << lzwTiffOfZeros({20000, 20000});
+    }
+
+    // Each claim is weighed, and refused, before the decoder is given the
+    // file: the reason is the check's, not the decoder's.
+    void aClaimIsRefusedBeforeTheDecoderReadsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("JPEG pixels past what its bytes hold, after a stray byte")
+            << u"stray.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({20000, 20000}, true))
+            << u"more than its"_s;
+        // Within what its 100 KB could hold, far past what a real scan's
+        // would.
+        QTest::newRow("JPEG of 9,000 x 9,000 in 100 KB")
+            << u"flat.jpg"_s << jpegClaiming({9000, 9000}, false, 100'000) << u"no real scan reaches"_s;
+        QTest::newRow("PNG chunk past the end of the file")
+            << u"long-text.png"_s << pngWithTextChunkAfterPicture(2'000'000'000u) << u"runs past the end"_s;
+        QTest::newRow("PNG pixels past the decode limit")
+            << u"huge.png"_s << pngClaiming({20000, 20000}) << u"more than one decode may take"_s;
+        QTest::newRow("PNG pixels past what its picture data holds")
+            << u"large.png"_s << pngClaiming({8000, 8000}) << u"of picture data can hold"_s;
+        QTest::newRow("TIFF pixels from a compression no real scan reaches")
+            << u"zeros.tif"_s << lzwTiffOfZeros({20000, 20000}) << u"no real scan reaches"_s;
+    }
+
+    void aClaimIsRefusedBeforeTheDecoderReadsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = m_dir->filePath(name);
+        QVERIFY(writeBytes(path, bytes));
+        const ReducedImage read = ReducedImageReader::read(path, 150);
+        QVERIFY(read.image.isNull());
+        QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+    }
+
+    // A picture of one colour compresses far more than a scan, but one of a
+    // scan's size is read all the same.
+    void aFlatPictureOfAScansSizeIsRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QImage flat(6000, 4000, QImage::Format_RGB32);
+        flat.fill(QColor(90, 90, 90));
+        QTest::newRow("JPEG") << u"flat.jpg"_s << encoded(flat, "jpeg");
+        QTest::newRow("PNG") << u"flat.png"_s << encoded(flat, "png");
+        QTest::newRow("LZW TIFF") << u"flat.tif"_s << lzwTiffOfZeros({6000, 4000});
+    }
+
+    void aFlatPictureOfAScansSizeIsRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = m_dir->filePath(name);
+        QVERIFY(writeBytes(path, bytes));
+        const ReducedImage read = ReducedImageReader::read(path, 150);
+        QVERIFY2(!read.image.isNull(), qPrintable(read.failure));
+        QCOMPARE(read.image.size(), QSize(150, 100));
     }
 
     void aMalformedFileGivesThePlaceholderAndIsReadAgainOnceChanged()
