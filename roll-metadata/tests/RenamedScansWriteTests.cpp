@@ -143,16 +143,19 @@ protected:
         EXPECT_EQ(photo.id, idOfFrame.value(frame));
         EXPECT_EQ(photo.aperture, apertureOf(frame));
         EXPECT_EQ(photo.datePinned, frame == 2);
-        if (frame == 2)
+        if (frame == 2) {
             EXPECT_EQ(photo.captureDate, pinned);
+        }
         const QJsonObject written = readBack(scans + u'/' + name);
         EXPECT_EQ(frameShownBy(scans + u'/' + name), frame);
-        if (!isTiff(name))
+        if (!isTiff(name)) {
             EXPECT_EQ(number(written[u"File:ImageWidth"_s]), widthOf(frame));
+        }
         if (writtenOnce) {
             EXPECT_DOUBLE_EQ(number(written[u"EXIF:FNumber"_s]), apertureOf(frame));
-            if (frame == 2)
+            if (frame == 2) {
                 EXPECT_EQ(written[u"EXIF:DateTimeOriginal"_s].toString(), exifDate(pinned));
+            }
         }
     }
 
