@@ -147,16 +147,32 @@ QSet<qint64> DepartedPhotos::bringBack(Database& database, const QStringList& fi
     return changed;
 }
 
-QList<FileArrivals::Known> DepartedPhotos::keptIn(Database& database, qint64 roll)
+namespace {
+
+QList<FileArrivals::Known> keptWhere(Database& database, const QString& condition, const QVariantList& values)
 {
     QList<FileArrivals::Known> kept;
     database.forEachRow(QStringLiteral("SELECT \"id\", \"url\", \"fileDevice\", \"fileInode\", \"fileSize\", "
-                                       "\"fileModified\", \"fileBorn\" FROM \"departedPhoto\" WHERE \"filmRollId\" = ? "
-                                       "ORDER BY \"departedAt\", \"id\""),
-        {roll}, [&](const SqlStatement& row) {
+                                       "\"fileModified\", \"fileBorn\" FROM \"departedPhoto\" WHERE \"filmRollId\" = ?1 %1"
+                                       "ORDER BY \"departedAt\", \"id\"")
+                            .arg(condition),
+        values, [&](const SqlStatement& row) {
             kept.append({row.requiredInt64(0), row.requiredText(1), PhotoIdentities::fromRow(row, 2), kept.size()});
         });
     return kept;
+}
+
+} // namespace
+
+QList<FileArrivals::Known> DepartedPhotos::keptIn(Database& database, qint64 roll)
+{
+    return keptWhere(database, QString(), {roll});
+}
+
+QList<FileArrivals::Known> DepartedPhotos::keptIn(
+    Database& database, qint64 roll, const PhotoIdentities::Candidates& near)
+{
+    return keptWhere(database, QStringLiteral("AND ") + near.condition(2) + u' ', QVariantList{roll} + near.values());
 }
 
 std::optional<qint64> DepartedPhotos::bringBackAt(Database& database, qint64 keptID, const QString& file,

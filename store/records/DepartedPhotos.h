@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileArrivals.h"
+#include "PhotoIdentities.h"
 #include "FileIdentity.h"
 
 #include <QDateTime>
@@ -70,6 +71,9 @@ public:
     // Everything the roll keeps: the kept photos' ids, locations, their
     // files' identities and when they left, for FileArrivals to decide with.
     static QList<FileArrivals::Known> keptIn(Database& database, qint64 roll);
+    // Those of them the arriving files may be, in the same order.
+    static QList<FileArrivals::Known> keptIn(
+        Database& database, qint64 roll, const PhotoIdentities::Candidates& near);
     // The kept photo comes back at the stored location `file` (its file
     // found there, under its old name or another), with that identity;
     // gives its roll, or nothing when it did not come back.

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "SqlStatement.h"
+#include "TableRecord.h"
 
 namespace PhotoIdentities {
 
@@ -77,6 +78,45 @@ QList<Stored> ofRoll(Database& database, qint64 roll)
     database.forEachRow(selection, {roll}, [&](const SqlStatement& row) {
         photos.append(Stored{row.requiredInt64(0), row.requiredText(1), fromRow(row, 2)});
     });
+    return photos;
+}
+
+Candidates Candidates::of(const QList<std::pair<QString, std::optional<FileIdentity>>>& files)
+{
+    QStringList names;
+    QList<qint64> inodes;
+    QList<qint64> sizes;
+    for (const auto& [stored, identity] : files) {
+        QString lower = stored;
+        for (QChar& character : lower) {
+            if (character.unicode() < 128)
+                character = character.toLower();
+        }
+        names << lower;
+        if (identity) {
+            if (identity->stable)
+                inodes << qint64(identity->inode);
+            sizes << identity->size;
+        }
+    }
+    return {TableRecord::textList(names), TableRecord::idList(inodes), TableRecord::idList(sizes)};
+}
+
+QString Candidates::condition(int first) const
+{
+    return QStringLiteral("(lower(\"url\") IN (SELECT value FROM json_each(?%1)) "
+                          "OR \"fileInode\" IN (SELECT value FROM json_each(?%2)) "
+                          "OR \"fileSize\" IN (SELECT value FROM json_each(?%3)))")
+        .arg(first)
+        .arg(first + 1)
+        .arg(first + 2);
+}
+
+QList<Stored> ofRoll(Database& database, qint64 roll, const Candidates& near)
+{
+    QList<Stored> photos;
+    database.forEachRow(selection + QStringLiteral("AND ") + near.condition(2), QVariantList{roll} + near.values(),
+        [&](const SqlStatement& row) { photos.append(Stored{row.requiredInt64(0), row.requiredText(1), fromRow(row, 2)}); });
     return photos;
 }
 

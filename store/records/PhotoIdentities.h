@@ -39,4 +39,23 @@ std::optional<Stored> photoAt(Database& database, qint64 roll, const QString& ur
 // Every photo of the roll.
 QList<Stored> ofRoll(Database& database, qint64 roll);
 
+// The rows a few arriving files may be: those at their names (in any case of
+// ASCII letters) and those of their inode numbers or sizes, as a rename keeps
+// those. Every row an arriving file can be matched with is among them, so
+// a few files heard of one by one are decided from these rather than from
+// the whole of a roll that may be growing by thousands.
+struct Candidates {
+    QString names;
+    QString inodes;
+    QString sizes;
+
+    static Candidates of(const QList<std::pair<QString, std::optional<FileIdentity>>>& files);
+    // The condition on a row, its values bound from parameter `first` on.
+    QString condition(int first) const;
+    QVariantList values() const { return {names, inodes, sizes}; }
+};
+
+// The roll's photos that the arriving files may be.
+QList<Stored> ofRoll(Database& database, qint64 roll, const Candidates& near);
+
 } // namespace PhotoIdentities

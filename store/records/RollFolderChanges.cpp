@@ -155,6 +155,9 @@ void moveAll(Database& database, const QList<std::pair<qint64, QString>>& moves)
         movePhoto(database, photo, stored);
 }
 
+// Up to this many arriving files are decided from the rows they may be.
+constexpr qsizetype fewFiles = 16;
+
 // The listed files (stored locations, each directly in the roll's folder)
 // join the roll as FileArrivals decides, every file at once.
 QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
@@ -164,13 +167,25 @@ QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
     Listing listing;
     for (const ListedFile& file : files)
         listing.append({StoredPath::encode(file.path), file.identity});
+    // A few files (the ones the watch heard of) are decided from the rows
+    // they may be alone; a roll whose folder fills with thousands of scans
+    // one by one is not read whole for each of them.
+    std::optional<PhotoIdentities::Candidates> near;
+    if (listing.size() < fewFiles) {
+        QList<std::pair<QString, std::optional<FileIdentity>>> arrivingFiles;
+        for (const ListedFile& file : listing)
+            arrivingFiles.append({file.path, file.identity});
+        near = PhotoIdentities::Candidates::of(arrivingFiles);
+    }
     QList<FileArrivals::Known> photos;
     QHash<qint64, QString> storedOf;
-    for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll)) {
+    for (const PhotoIdentities::Stored& photo :
+        near ? PhotoIdentities::ofRoll(database, roll, *near) : PhotoIdentities::ofRoll(database, roll)) {
         photos.append({photo.id, photo.url, photo.identity, 0});
         storedOf.insert(photo.id, photo.url);
     }
-    const QList<FileArrivals::Known> kept = DepartedPhotos::keptIn(database, roll);
+    const QList<FileArrivals::Known> kept
+        = near ? DepartedPhotos::keptIn(database, roll, *near) : DepartedPhotos::keptIn(database, roll);
     QList<FileArrivals::Arriving> arriving;
     for (const ListedFile& file : listing)
         arriving.append({file.path, file.identity});

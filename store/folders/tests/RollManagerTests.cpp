@@ -883,10 +883,18 @@ TEST_F(RollManagerTest, WatchersComeAndGoFromManyThreadsWhileTheyWrite)
                 writeImage(scans + u"/frame%1.jpg"_s.arg(n));
         }
     });
-    // Every watcher is busy mirroring new frames before the drops begin.
-    ASSERT_TRUE(eventually([&] {
-        return count(u"SELECT count(DISTINCT filmRollId) FROM filmPhoto WHERE filename LIKE 'frame%'"_s) == folders.size();
-    }));
+    // The watchers are busy mirroring new frames before the drops begin.
+    // Folders flooded this fast may still be catching up when others
+    // mirror already (a catch-up lists again what changed while it read),
+    // so the drops meet coordinators in either state.
+    const bool mirroring = eventually([&] {
+        return count(u"SELECT count(DISTINCT filmRollId) FROM filmPhoto WHERE filename LIKE 'frame%'"_s) >= 2;
+    });
+    if (!mirroring) {
+        writing = false;
+        writer.join();
+        FAIL() << "no watcher mirrored the new frames";
+    }
     QList<QFuture<void>> deleted;
     for (const std::optional<qint64>& id : ids)
         deleted << manager->deleteRoll(id);
