@@ -44,6 +44,14 @@ QString encode(const QString& path)
     return absolute;
 }
 
+QString encodeFolder(const QString& folder)
+{
+    QString key = encode(folder);
+    while (key.size() > 1 && key.endsWith(u'/'))
+        key.chop(1);
+    return key;
+}
+
 std::optional<QString> decode(const QString& stored)
 {
     if (stored.startsWith(QStringLiteral("file://"))) {

@@ -14,6 +14,9 @@ namespace StoredPath {
 // The stored text of a location: absolute, with "." and ".." segments and
 // doubled slashes resolved; a final "/" (a folder) is kept.
 QString encode(const QString& path);
+// The stored text of a folder without its final "/": "/a/b/" and "/a/b"
+// are one folder.
+QString encodeFolder(const QString& folder);
 
 // The location a stored text names: a "file://" URL text is read as a URL,
 // anything else as a path (a relative one against the working folder).

@@ -8,21 +8,11 @@ namespace FolderRollMatch {
 
 namespace {
 
-// The stored form of a folder without its final "/": "/a/b/" and "/a/b"
-// are one folder.
-QString folderKey(const QString& folder)
-{
-    QString key = StoredPath::encode(folder);
-    while (key.size() > 1 && key.endsWith(u'/'))
-        key.chop(1);
-    return key;
-}
-
 // The folder with every symbolic link on its way followed; empty when it is
 // not there.
 QString resolved(const QString& folder)
 {
-    return QFileInfo(folderKey(folder)).canonicalFilePath();
+    return QFileInfo(StoredPath::encodeFolder(folder)).canonicalFilePath();
 }
 
 } // namespace
@@ -33,9 +23,9 @@ std::optional<FilmRoll> rollMirroring(Database& database, const QString& folder)
         = FilmRoll::fetchAll(database, QStringLiteral("WHERE \"t\".\"directoryURL\" IS NOT NULL ORDER BY \"t\".\"id\""));
     // The plain comparison first: it needs no look at the disk, and a roll
     // whose folder is away right now still owns its path.
-    const QString key = folderKey(folder);
+    const QString key = StoredPath::encodeFolder(folder);
     for (const FilmRoll& roll : folderRolls) {
-        if (folderKey(*roll.directoryURL) == key)
+        if (StoredPath::encodeFolder(*roll.directoryURL) == key)
             return roll;
     }
     const QString target = resolved(folder);

@@ -6,23 +6,10 @@
 
 namespace RollFolderMove {
 
-namespace {
-
-// The stored form of a folder without its final "/".
-QString folderKey(const QString& folder)
-{
-    QString key = StoredPath::encode(folder);
-    while (key.size() > 1 && key.endsWith(u'/'))
-        key.chop(1);
-    return key;
-}
-
-} // namespace
-
 QList<MovedRoll> follow(Database& database, const QString& from, const QString& to)
 {
-    const QString source = folderKey(from);
-    const QString target = folderKey(to);
+    const QString source = StoredPath::encodeFolder(from);
+    const QString target = StoredPath::encodeFolder(to);
     const QString oldName = StoredPath::fileNameWithoutExtension(source);
     const QString newName = StoredPath::fileNameWithoutExtension(target);
     // ?1 the old folder, ?2 the new one: a location at or below ?1 (a

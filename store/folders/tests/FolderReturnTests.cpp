@@ -6,7 +6,7 @@
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "EventLoopWaits.h"
-#include "ExfatDrive.h"
+#include "ExfatVolume.h"
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
 #include "FolderChecks.h"
@@ -395,8 +395,8 @@ TEST_F(FolderReturnTest, AnExfatArchiveDriveUnpluggedWhileClosedKeepsItsRollAndS
 {
     const QString mountPoint = folder.filePath(u"Archive"_s);
     ASSERT_TRUE(QDir().mkpath(mountPoint));
-    ExfatDrive drive(folder.filePath(u"archive.img"_s), mountPoint, 32 * 1024 * 1024);
-    if (!drive.isReady())
+    ExfatVolume drive(mountPoint, folder.filePath(u"archive.img"_s), 32 * 1024 * 1024);
+    if (!drive.isMounted())
         GTEST_SKIP() << qPrintable(drive.reason());
     for (int frame = 1; frame <= 6; ++frame)
         writeImage(mountPoint + u"/frame_%1.jpg"_s.arg(frame, 2, 10, QLatin1Char('0')));
@@ -411,7 +411,8 @@ TEST_F(FolderReturnTest, AnExfatArchiveDriveUnpluggedWhileClosedKeepsItsRollAndS
     const QList<FilmPhoto> before = photosOf(id);
     ASSERT_EQ(before.size(), 6);
     manager.reset();
-    ASSERT_TRUE(drive.unmount());
+    drive.unmount();
+    ASSERT_FALSE(drive.isMounted());
     ASSERT_TRUE(QFileInfo(mountPoint).isDir()) << "the bare mount point stays";
 
     manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s));
@@ -424,7 +425,8 @@ TEST_F(FolderReturnTest, AnExfatArchiveDriveUnpluggedWhileClosedKeepsItsRollAndS
     EXPECT_EQ(photosOf(id), before);
     EXPECT_TRUE(manager->awayRolls().contains(id));
 
-    ASSERT_TRUE(drive.mount());
+    drive.mount();
+    ASSERT_TRUE(drive.isMounted());
     ASSERT_TRUE(checks.waitFor(id, false));
     settle(mountPoint, id);
     EXPECT_EQ(photosOf(id), before);
