@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -78,6 +79,11 @@ QMargins ScreenFit::frameMargins(const QWidget* window)
 
 void ScreenFit::fit(QWidget* window)
 {
+    place(window, true);
+}
+
+void ScreenFit::place(QWidget* window, bool move)
+{
     QScreen* screen = screenOf(window);
     if (!screen)
         return;
@@ -96,7 +102,7 @@ void ScreenFit::fit(QWidget* window)
         window->resize(size);
     }
     // A top-level widget's position is its frame's.
-    if (fit.topLeft() != frame.topLeft())
+    if (move && fit.topLeft() != frame.topLeft())
         window->move(fit.topLeft());
 }
 
@@ -104,8 +110,23 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (isPlacedWindow(widget))
-            fit(widget);
+        if (isPlacedWindow(widget)) {
+            if (widget->testAttribute(Qt::WA_Moved)) {
+                fit(widget);
+            } else {
+                // Not placed yet: a dialog centres itself over its parent
+                // as it shows, after this. Its size is fitted now, its
+                // place once it stands where it opened.
+                place(widget, false);
+                QMetaObject::invokeMethod(
+                    this,
+                    [window = QPointer<QWidget>(widget)] {
+                        if (window && window->isVisible())
+                            fit(window);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }

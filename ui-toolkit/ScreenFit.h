@@ -13,7 +13,9 @@ class QWidget;
 // than a small laptop's screen would otherwise put a title bar or the
 // buttons of a window out of reach. Installed once on the application, the
 // filter fits each top-level window, title bar and frame included, as it is
-// shown: moved in first, and shrunk only where moving cannot make it fit.
+// shown: moved in first, and shrunk only where moving cannot make it fit. A
+// window the program did not place opens where it would (a dialog over its
+// parent) and is then moved in where it stands out.
 // Menus, tooltips and other popups place themselves.
 class ScreenFit : public QObject
 {
@@ -39,4 +41,6 @@ private:
     // The window's decorations: as the window system reports them once it
     // has shown the window, otherwise a title bar and a thin border.
     static QMargins frameMargins(const QWidget* window);
+    // Shrinks the window to its screen, and moves it inside where `move`.
+    static void place(QWidget* window, bool move);
 };

@@ -93,11 +93,11 @@ private Q_SLOTS:
 
         QVERIFY(showActiveMainWindow());
         MainWindow* main = m_app->mainWindow();
-        QVERIFY2(onItsScreen(main), qPrintable(describe(main)));
+        QTRY_VERIFY2(onItsScreen(main), qPrintable(describe(main)));
 
         m_app->showSettings();
         QVERIFY(QTest::qWaitForWindowExposed(m_app->settingsWindow()));
-        QVERIFY2(onItsScreen(m_app->settingsWindow()), qPrintable(describe(m_app->settingsWindow())));
+        QTRY_VERIFY2(onItsScreen(m_app->settingsWindow()), qPrintable(describe(m_app->settingsWindow())));
         m_app->settingsWindow()->close();
 
         const FilmRoll roll = AppTestCatalogue::storeRoll(queue(), u"Roll 1"_s);
@@ -105,7 +105,7 @@ private Q_SLOTS:
             = AppTestCatalogue::storeScan(queue(), roll, m_data->filePath(u"frame01.jpg"_s));
         MetadataViewerWindow* viewer = m_app->openMetadataViewer(photo.id);
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
-        QVERIFY2(onItsScreen(viewer), qPrintable(describe(viewer)));
+        QTRY_VERIFY2(onItsScreen(viewer), qPrintable(describe(viewer)));
         viewer->close();
 
         for (void (ActivityManager::*create)() : { &ActivityManager::createCamera, &ActivityManager::createLens }) {
@@ -115,7 +115,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(shownSheet(), 10000);
             EditSheet* sheet = shownSheet();
             QVERIFY(QTest::qWaitForWindowExposed(sheet));
-            QVERIFY2(onItsScreen(sheet), qPrintable(describe(sheet)));
+            QTRY_VERIFY2(onItsScreen(sheet), qPrintable(describe(sheet)));
             // Save and Cancel are within reach.
             const QRect cancel(sheet->cancelButton()->mapTo(sheet, QPoint()), sheet->cancelButton()->size());
             QVERIFY(sheet->rect().contains(cancel));
