@@ -3,6 +3,7 @@
 #include "DatabaseQueue.h"
 #include "DelayedCalls.h"
 #include "FileUtilities.h"
+#include "FilesOpenForWriting.h"
 #include "FilmRoll.h"
 #include "FolderScans.h"
 #include "RollFolderChanges.h"
@@ -11,12 +12,16 @@
 #include "StoredPath.h"
 #include "Transaction.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -620,10 +625,34 @@ void StorageCoordinatorWorker::checkSettled()
         checkSettledAfter(duration_cast<milliseconds>(settleTime - quiet) + milliseconds(1));
         return;
     }
+    // A copy that pauses within a file for longer than the settle time (a
+    // slow drive, a busy machine) is not over while its program still
+    // writes one of the folder's files.
+    if (holdsAFileBeingWritten()) {
+        checkSettledAfter(settleTime);
+        return;
+    }
     m_settling = false;
     qCInfo(lcStorageCoordinator, "The folder %s is there again, reconciling the shotlist with it",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     catchUpLater();
+}
+
+bool StorageCoordinatorWorker::holdsAFileBeingWritten() const
+{
+    // The folder's events are not heard while it settles, so no file of it
+    // is marked as being written: /proc tells who holds one open.
+    QSet<FileKey> files;
+    const QDir folder(m_sourceFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(folder.filePath(name)).constData(), &status) == 0)
+            files.insert(FileKey{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)});
+    }
+    // Not known (/proc unreadable, or the look took too long): the settle
+    // time alone decides, as it must where /proc hides other processes.
+    const std::optional<QSet<FileKey>> open = FilesOpenForWriting::among(files);
+    return open && !open->isEmpty();
 }
 
 void StorageCoordinatorWorker::rescanFolder()

@@ -86,9 +86,9 @@ public:
     void keepWhatLeftWithTheFolder();
     // The folder is there again: once nothing has changed in it for
     // settleTime (a folder copied back arrives file by file, from a drive
-    // that may pause), the photo list
-    // is brought in step with it. Until then its photos stay, and the files
-    // that arrive join one by one as usual.
+    // that may pause) and no program writes one of its files, the photo
+    // list is brought in step with it. Until then its photos stay, and the
+    // files that arrive join one by one as usual.
     void folderReturned();
     static constexpr std::chrono::milliseconds settleTime{2000};
 
@@ -97,6 +97,9 @@ private:
     // Checks, after `delay`, whether a folder that came back has settled.
     void checkSettledAfter(std::chrono::milliseconds delay);
     void checkSettled();
+    // Some program holds a file directly in the folder open for writing
+    // (FilesOpenForWriting).
+    bool holdsAFileBeingWritten() const;
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
     // With `catchUp`, the roll is first reconciled with its folder.
     void handleBatch(const QList<EventGroup>& batch, bool catchUp);

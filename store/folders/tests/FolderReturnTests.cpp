@@ -14,6 +14,7 @@
 #include "RKLens.h"
 #include "RollManager.h"
 #include "SmallTmpfs.h"
+#include "StorageCoordinatorWorker.h"
 #include "StoreError.h"
 #include "StoreLogCapture.h"
 
@@ -296,9 +297,10 @@ TEST_F(FolderReturnTest, AScanWhoseNameIsNotUtf8IsLeftOutAndSaidSo)
     EXPECT_EQ(photosOf(id).size(), 2);
 }
 
-// A folder copied back file by file (as `cp -r` does, here slowly): the
-// roll's rows never vanish while the copy runs, and once the folder has
-// settled the roll is reconciled with it, every photo with its values.
+// A folder copied back file by file, slowly, from a drive that stalls once
+// within a file for longer than the settle time: the roll's rows never
+// vanish while the copy runs, and once the folder has settled the roll is
+// reconciled with it, every photo with its values.
 TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
 {
     const QString roll = scanFolder(u"Roll"_s, 6);
@@ -314,22 +316,29 @@ TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
     std::atomic<bool> copied = false;
     std::thread copier([&] {
         QDir().mkpath(roll);
-        // Each file in pieces, as from a slow drive: the copy lasts longer
-        // than the watch takes to notice the folder back, with pauses far
-        // shorter than the time a folder is given to settle.
-        for (const QString& name : QDir(away).entryList(QDir::Files, QDir::Name)) {
+        // Each file in pieces. The copier opens each file before it closes
+        // the one before (as copiers working ahead do), so that however
+        // long this thread is kept waiting on a loaded machine, some file
+        // of the folder is being written until the copy ends.
+        std::unique_ptr<QFile> previous;
+        const QStringList names = QDir(away).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names) {
             QFile source(away + u'/' + name);
-            QFile target(roll + u'/' + name);
-            if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+            auto target = std::make_unique<QFile>(roll + u'/' + name);
+            if (!source.open(QIODevice::ReadOnly) || !target->open(QIODevice::WriteOnly))
                 break;
+            previous.reset();
             const QByteArray bytes = source.readAll();
             const qsizetype piece = bytes.size() / 6 + 1;
             for (qsizetype offset = 0; offset < bytes.size(); offset += piece) {
-                target.write(bytes.mid(offset, piece));
-                target.flush();
-                QThread::msleep(80);
+                target->write(bytes.mid(offset, piece));
+                target->flush();
+                const bool stall = name == names.at(2) && offset == 0;
+                QThread::msleep(stall ? 2 * StorageCoordinatorWorker::settleTime.count() : 80);
             }
+            previous = std::move(target);
         }
+        previous.reset();
         copied = true;
     });
     qsizetype fewest = before.size();
