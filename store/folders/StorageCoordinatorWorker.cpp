@@ -675,7 +675,20 @@ std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::catchUpListi
         return std::nullopt;
     qCInfo(lcStorageCoordinator, "Watching %s from now on, reconciling the shotlist with what it holds",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
-    return RollFolderChanges::identify(FolderScans::in(m_sourceFolder));
+    return listFolder();
+}
+
+std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::listFolder()
+{
+    const std::optional<MovedFolder::Node> listed = MovedFolder::nodeOf(m_sourceFolder);
+    RollFolderChanges::Listing listing = RollFolderChanges::identify(FolderScans::in(m_sourceFolder));
+    // A folder moved away or deleted while it was read lists nothing, or
+    // only some of its scans: the photos of the others must stay.
+    if (!listed || MovedFolder::nodeOf(m_sourceFolder) != listed) {
+        noteFolderGone();
+        return std::nullopt;
+    }
+    return listing;
 }
 
 RollFolderChanges::Step StorageCoordinatorWorker::stepOf(const RollFolderChanges::Listing& listing)
@@ -698,7 +711,8 @@ void StorageCoordinatorWorker::recordIdentitiesLater()
 
 void StorageCoordinatorWorker::reconcileWithFolder()
 {
-    reconcileWith(RollFolderChanges::identify(FolderScans::in(m_sourceFolder)));
+    if (const std::optional<RollFolderChanges::Listing> listing = listFolder())
+        reconcileWith(*listing);
 }
 
 void StorageCoordinatorWorker::reconcileWith(const RollFolderChanges::Listing& listing)

@@ -125,6 +125,8 @@ private:
     void reportCommitted();
     // The images the folder holds, when it is there, for a catch-up.
     std::optional<RollFolderChanges::Listing> catchUpListing();
+    // The images the folder holds; none when it went while it was listed.
+    std::optional<RollFolderChanges::Listing> listFolder();
     // RollFolderChanges::stepOf, read outside a transaction.
     RollFolderChanges::Step stepOf(const RollFolderChanges::Listing& listing);
     // The identities of photos made before identities were kept are
