@@ -189,4 +189,33 @@ TEST_F(InodelessVolumeTest, LookAlikeScansRenamedWhileClosedAreToldApartByTheirC
     }
 }
 
+// Fingerprints are read when a scan's identity is recorded, while the file
+// is there; scans listed before fingerprints were kept (a catalogue of an
+// earlier version) get theirs a while after the next start.
+TEST_F(InodelessVolumeTest, EveryScanOnTheStickHasItsFingerprintRecorded)
+{
+    const QString scans = volume->path() + u"/DCIM"_s;
+    ASSERT_TRUE(QDir().mkpath(scans));
+    for (int frame = 1; frame <= 3; ++frame) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(60 * frame, 90, 160));
+        ASSERT_TRUE(image.save(scans + u"/IMG_%1.JPG"_s.arg(frame), "JPEG"));
+    }
+    open();
+    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+    const auto fingerprinted = [&] {
+        return queue().read([&](Database& db) {
+            return db.scalar(u"SELECT count(*) FROM filmPhoto WHERE filmRollId = ? AND fileFingerprint IS NOT NULL"_s,
+                         {roll})
+                .toInt();
+        });
+    };
+    EXPECT_EQ(fingerprinted(), 3);
+    queue().write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET fileFingerprint = NULL"_s); });
+    manager.reset();
+
+    open();
+    EXPECT_TRUE(eventually([&] { return fingerprinted() == 3; }, 60000)) << fingerprinted();
+}
+
 } // namespace
