@@ -254,12 +254,24 @@ void migrateV12(Database& db)
     db.execute(sql(R"(ALTER TABLE "filmRoll" ADD COLUMN "folderMount" TEXT;)"));
 }
 
+// A fingerprint of the contents of each photo's file (ContentFingerprint),
+// recorded where the file's volume keeps no stable inode numbers: there the
+// scans of a card saved in one second share their size and modification
+// time, and only what they hold tells them apart when renamed. Added empty;
+// a column added last costs no rewrite of the tables.
+void migrateV13(Database& db)
+{
+    db.execute(sql(R"(ALTER TABLE "filmPhoto" ADD COLUMN "fileFingerprint" INTEGER;
+ALTER TABLE "departedPhoto" ADD COLUMN "fileFingerprint" INTEGER;)"));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
                                   QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms"),
                                   QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays"),
                                   QStringLiteral("v9_FileIdentity"), QStringLiteral("v10_FileBirth"),
-                                  QStringLiteral("v11_KeptValuesOnly"), QStringLiteral("v12_FolderMount")};
+                                  QStringLiteral("v11_KeptValuesOnly"), QStringLiteral("v12_FolderMount"),
+                                  QStringLiteral("v13_ContentFingerprint")};
 
 } // namespace
 
@@ -279,6 +291,7 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(9), &migrateV10);
         m.registerMigration(knownMigrations.at(10), &migrateV11);
         m.registerMigration(knownMigrations.at(11), &migrateV12);
+        m.registerMigration(knownMigrations.at(12), &migrateV13);
         return m;
     }();
     return migrator;

@@ -17,8 +17,8 @@ const QString keptRow = QStringLiteral(
     "\"d\".\"url\", \"d\".\"filename\", "
     "CASE WHEN \"d\".\"datePinned\" THEN \"d\".\"captureDate\" ELSE \"r\".\"captureDate\" END, "
     "\"d\".\"focalLength\", \"d\".\"aperture\", \"d\".\"shutterSpeed\", \"d\".\"datePinned\", "
-    "\"d\".\"fileDevice\", \"d\".\"fileInode\", \"d\".\"fileSize\", \"d\".\"fileModified\", \"d\".\"fileBorn\" "
-    "FROM \"departedPhoto\" AS \"d\" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"d\".\"filmRollId\" ");
+    "\"d\".\"fileDevice\", \"d\".\"fileInode\", \"d\".\"fileSize\", \"d\".\"fileModified\", \"d\".\"fileBorn\", "
+    "\"d\".\"fileFingerprint\" FROM \"departedPhoto\" AS \"d\" JOIN \"filmRoll\" AS \"r\" ON \"r\".\"id\" = \"d\".\"filmRollId\" ");
 
 // Puts a kept row (as keptRow reads it) back into the photo table; gives
 // its roll when it came back. Its own id again, unless something else has
@@ -32,8 +32,8 @@ std::optional<qint64> restore(Database& database, QVariantList values)
     database.execute(
         QStringLiteral("INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", "
                        "\"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", "
-                       "\"datePinned\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\") "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "\"datePinned\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\", "
+                       "\"fileFingerprint\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         values);
     if (database.changes() == 0)
         return std::nullopt;
@@ -66,7 +66,7 @@ QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& pho
     const QString ids = TableRecord::idList(photoIDs);
     if (unkept) {
         database.forEachRow(QStringLiteral("SELECT \"id\", \"filmRollId\", \"url\", \"fileDevice\", \"fileInode\", "
-                                           "\"fileSize\", \"fileModified\", \"fileBorn\" FROM \"filmPhoto\" "
+                                           "\"fileSize\", \"fileModified\", \"fileBorn\", \"fileFingerprint\" FROM \"filmPhoto\" "
                                            "WHERE \"id\" IN (SELECT value FROM json_each(?)) AND NOT %1")
                                 .arg(hasOwnValue()),
             {ids}, [&](const SqlStatement& row) {
@@ -78,10 +78,10 @@ QSet<qint64> DepartedPhotos::remove(Database& database, const QList<qint64>& pho
         QStringLiteral("INSERT OR REPLACE INTO \"departedPhoto\" (\"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", "
                        "\"lensId\", \"url\", \"filename\", \"captureDate\", \"focalLength\", \"aperture\", "
                        "\"shutterSpeed\", \"datePinned\", \"departedAt\", \"fileDevice\", \"fileInode\", \"fileSize\", "
-                       "\"fileModified\", \"fileBorn\") "
+                       "\"fileModified\", \"fileBorn\", \"fileFingerprint\") "
                        "SELECT \"id\", \"filmRollId\", \"filmStockId\", \"cameraId\", \"lensId\", \"url\", \"filename\", "
                        "\"captureDate\", \"focalLength\", \"aperture\", \"shutterSpeed\", \"datePinned\", ?2, "
-                       "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\" "
+                       "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\", \"fileFingerprint\" "
                        "FROM \"filmPhoto\" WHERE \"id\" IN (SELECT value FROM json_each(?1)) AND %1")
             .arg(hasOwnValue()),
         {ids, when});
@@ -99,8 +99,8 @@ QSet<qint64> DepartedPhotos::restoreUnkept(Database& database, const QList<Unkep
         // The table ignores a second photo of the file in the roll; an id
         // taken since is another photo's.
         database.execute(QStringLiteral("INSERT INTO \"filmPhoto\" (\"id\", \"filmRollId\", \"url\", \"filename\", "
-                                        "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\") "
-                                        "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 "
+                                        "\"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\", "
+                                        "\"fileFingerprint\") SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10 "
                                         "WHERE NOT EXISTS (SELECT 1 FROM \"filmPhoto\" WHERE \"id\" = ?1)"),
             values);
         if (database.changes() > 0)
@@ -153,7 +153,7 @@ QList<FileArrivals::Known> keptWhere(Database& database, const QString& conditio
 {
     QList<FileArrivals::Known> kept;
     database.forEachRow(QStringLiteral("SELECT \"id\", \"url\", \"fileDevice\", \"fileInode\", \"fileSize\", "
-                                       "\"fileModified\", \"fileBorn\" FROM \"departedPhoto\" WHERE \"filmRollId\" = ?1 %1"
+                                       "\"fileModified\", \"fileBorn\", \"fileFingerprint\" FROM \"departedPhoto\" WHERE \"filmRollId\" = ?1 %1"
                                        "ORDER BY \"departedAt\", \"id\"")
                             .arg(condition),
         values, [&](const SqlStatement& row) {

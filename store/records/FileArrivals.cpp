@@ -10,7 +10,8 @@ namespace {
 // How strongly a file's identity says it is a known one.
 enum class Evidence {
     none,
-    signature, // the same size and modification time, on a volume without stable inodes
+    signature, // the same size and modification time, on a volume without stable inodes, and no
+               // fingerprint of the contents telling another file
     likely, // the same device, inode, size and modification time; a birth time unknown
     proof, // the same device, inode and birth time
 };
@@ -19,8 +20,10 @@ Evidence evidenceOf(const std::optional<FileIdentity>& file, const std::optional
 {
     if (!file || !known || file->stable != known->stable)
         return Evidence::none;
-    if (!file->stable)
-        return file->sameContentSignature(*known) ? Evidence::signature : Evidence::none;
+    if (!file->stable) {
+        const bool otherContents = file->fingerprint && known->fingerprint && file->fingerprint != known->fingerprint;
+        return file->sameContentSignature(*known) && !otherContents ? Evidence::signature : Evidence::none;
+    }
     if (file->device != known->device || file->inode != known->inode)
         return Evidence::none;
     if (file->born != 0 && known->born != 0)

@@ -22,10 +22,13 @@
 //   one of them matches it and it matches no other file: by device, inode
 //   and birth time (proof enough to follow a rename over a name that still
 //   holds a look-alike), or by device, inode, size and modification time
-//   where a birth time is not known, or by size and modification time alone
-//   on volumes without stable inodes; the last two never take a photo whose
-//   name still holds its look-alike, nor a file whose own name's photo it
-//   looks like;
+//   where a birth time is not known, or by size and modification time on
+//   volumes without stable inodes, where fingerprints of the contents, if
+//   both sides have one, must agree too (so that of the scans of a card
+//   saved in one second, each finds its own; two files without fingerprint
+//   or with the same contents stay alike); the last two never take a photo
+//   whose name still holds its look-alike, nor a file whose own name's
+//   photo it looks like;
 // - on a volume whose names ignore case, two names that differ only in
 //   case are one: the photo of the name follows the listing's spelling;
 // - otherwise the photo of the name stays and takes the file's identity (a

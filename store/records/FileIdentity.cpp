@@ -1,5 +1,7 @@
 #include "FileIdentity.h"
 
+#include "ContentFingerprint.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +77,18 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path)
         if (status.stx_mask & STATX_BTIME)
             identity.born = nanoseconds(status.stx_btime);
     }
+    return identity;
+}
+
+FileIdentity FileIdentity::fingerprinted(const QString& path, const std::optional<FileIdentity>& recorded) const
+{
+    FileIdentity identity = *this;
+    if (stable)
+        return identity;
+    if (recorded && !recorded->stable && recorded->fingerprint && recorded->sameContentSignature(*this))
+        identity.fingerprint = recorded->fingerprint;
+    else
+        identity.fingerprint = ContentFingerprint::of(path, size, modified);
     return identity;
 }
 

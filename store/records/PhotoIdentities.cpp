@@ -9,7 +9,7 @@ namespace PhotoIdentities {
 namespace {
 
 const QString selection = QStringLiteral("SELECT \"id\", \"url\", \"fileDevice\", \"fileInode\", \"fileSize\", \"fileModified\", "
-                                         "\"fileBorn\" FROM \"filmPhoto\" WHERE \"filmRollId\" = ?1 ");
+                                         "\"fileBorn\", \"fileFingerprint\" FROM \"filmPhoto\" WHERE \"filmRollId\" = ?1 ");
 
 std::optional<Stored> first(Database& database, const QString& condition, const QVariantList& values)
 {
@@ -25,11 +25,12 @@ std::optional<Stored> first(Database& database, const QString& condition, const 
 QVariantList columnValues(const std::optional<FileIdentity>& identity)
 {
     if (!identity)
-        return {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
+        return {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
     if (!identity->stable)
-        return {QVariant(), QVariant(), identity->size, identity->modified, QVariant()};
+        return {QVariant(), QVariant(), identity->size, identity->modified, QVariant(),
+            identity->fingerprint ? QVariant(*identity->fingerprint) : QVariant()};
     return {identity->device, identity->inode, identity->size, identity->modified,
-        identity->born != 0 ? QVariant(identity->born) : QVariant()};
+        identity->born != 0 ? QVariant(identity->born) : QVariant(), QVariant()};
 }
 
 std::optional<FileIdentity> fromRow(const SqlStatement& row, int first)
@@ -46,6 +47,8 @@ std::optional<FileIdentity> fromRow(const SqlStatement& row, int first)
     identity.device = device.value_or(0);
     identity.inode = inode.value_or(0);
     identity.born = row.int64(first + 4).value_or(0);
+    if (!identity.stable)
+        identity.fingerprint = row.int64(first + 5);
     return identity;
 }
 
@@ -54,7 +57,8 @@ void record(Database& database, qint64 photoID, const std::optional<FileIdentity
     QVariantList values = columnValues(identity);
     values.append(photoID);
     database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"fileDevice\" = ?, \"fileInode\" = ?, "
-                                    "\"fileSize\" = ?, \"fileModified\" = ?, \"fileBorn\" = ? WHERE \"id\" = ?"),
+                                    "\"fileSize\" = ?, \"fileModified\" = ?, \"fileBorn\" = ?, \"fileFingerprint\" = ? "
+                                    "WHERE \"id\" = ?"),
         values);
 }
 
@@ -63,7 +67,8 @@ void recordAt(Database& database, qint64 roll, const QString& url, const std::op
     QVariantList values = columnValues(identity);
     values << roll << url;
     database.execute(QStringLiteral("UPDATE \"filmPhoto\" SET \"fileDevice\" = ?, \"fileInode\" = ?, \"fileSize\" = ?, "
-                                    "\"fileModified\" = ?, \"fileBorn\" = ? WHERE \"filmRollId\" = ? AND \"url\" = ?"),
+                                    "\"fileModified\" = ?, \"fileBorn\" = ?, \"fileFingerprint\" = ? "
+                                    "WHERE \"filmRollId\" = ? AND \"url\" = ?"),
         values);
 }
 

@@ -12,9 +12,10 @@ class Database;
 class SqlStatement;
 
 // The identity of each photo's file as the catalogue records it (the columns
-// "fileDevice", "fileInode", "fileSize", "fileModified" and "fileBorn" of "filmPhoto"
-// and "departedPhoto"): what a folder roll's photo follows when its file is
-// renamed. Absent for photos whose file was never looked at since.
+// "fileDevice", "fileInode", "fileSize", "fileModified", "fileBorn" and
+// "fileFingerprint" of "filmPhoto" and "departedPhoto"): what a folder roll's
+// photo follows when its file is renamed. Absent for photos whose file was
+// never looked at since.
 namespace PhotoIdentities {
 
 // A roll's photo: its id, its stored location and its file's identity.
@@ -24,10 +25,11 @@ struct Stored {
     std::optional<FileIdentity> identity;
 };
 
-// The five column values ("fileBorn" last); NULL where unknown (the inode and device of a
-// file system without stable inodes).
+// The six column values, in the order above; NULL where unknown (the inode
+// and device of a file system without stable inodes, the fingerprint of
+// any other).
 QVariantList columnValues(const std::optional<FileIdentity>& identity);
-// Read from the five columns starting at `first`.
+// Read from the six columns starting at `first`.
 std::optional<FileIdentity> fromRow(const SqlStatement& row, int first);
 
 // Records the identity of the photo's file.

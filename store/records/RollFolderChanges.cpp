@@ -114,7 +114,8 @@ QSet<qint64> insertNew(Database& database, qint64 roll, const QString& stored, c
     QVariantList values{roll, stored, StoredPath::fileNameWithoutExtension(stored)};
     values.append(PhotoIdentities::columnValues(identity));
     database.execute(QStringLiteral("INSERT INTO \"filmPhoto\" (\"filmRollId\", \"url\", \"filename\", \"fileDevice\", "
-                                    "\"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "\"fileInode\", \"fileSize\", \"fileModified\", \"fileBorn\", \"fileFingerprint\") "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         values);
     return database.changes() > 0 ? QSet<qint64>{roll} : QSet<qint64>{};
 }
@@ -179,10 +180,20 @@ QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
     }
     QList<FileArrivals::Known> photos;
     QHash<qint64, QString> storedOf;
+    QHash<QString, std::optional<FileIdentity>> recordedAt;
     for (const PhotoIdentities::Stored& photo :
         near ? PhotoIdentities::ofRoll(database, roll, *near) : PhotoIdentities::ofRoll(database, roll)) {
         photos.append({photo.id, photo.url, photo.identity, 0});
         storedOf.insert(photo.id, photo.url);
+        recordedAt.insert(photo.url, photo.identity);
+    }
+    // On a volume without stable inodes each file takes the fingerprint of
+    // its contents: the one its name's photo recorded where its size and
+    // time are as they were, else read now, while the file is there to
+    // read (once renamed, only the recorded one tells it).
+    for (ListedFile& file : listing) {
+        if (file.identity)
+            file.identity = file.identity->fingerprinted(file.path, recordedAt.value(file.path));
     }
     const QList<FileArrivals::Known> kept
         = near ? DepartedPhotos::keptIn(database, roll, *near) : DepartedPhotos::keptIn(database, roll);
@@ -362,11 +373,13 @@ void scansRewritten(Database& database, qint64 roll, const QStringList& files)
     for (const QString& file : files) {
         const QString stored = StoredPath::encode(file);
         const std::optional<FileIdentity> identity = FileIdentity::of(stored);
-        if (!identity)
+        const std::optional<PhotoIdentities::Stored> named
+            = identity ? PhotoIdentities::photoAt(database, roll, stored) : std::nullopt;
+        if (!named)
             continue;
-        const std::optional<PhotoIdentities::Stored> named = PhotoIdentities::photoAt(database, roll, stored);
-        if (named && named->identity != identity)
-            PhotoIdentities::record(database, named->id, identity);
+        const FileIdentity rewritten = identity->fingerprinted(stored, named->identity);
+        if (named->identity != rewritten)
+            PhotoIdentities::record(database, named->id, rewritten);
     }
 }
 
@@ -391,10 +404,20 @@ Step stepOf(Database& database, qint64 roll, const Listing& listing)
         const auto found = identities.constFind(StoredPath::encode(file.path));
         if (found == identities.constEnd())
             return Step::changed;
-        if (!*found)
+        if (!*found) {
             step = Step::unrecorded;
-        else if (*found != file.identity)
+            continue;
+        }
+        // A listing reads no contents, so fingerprints are not compared;
+        // one never recorded (on a volume without stable inodes) is
+        // recorded later, as identities never recorded are.
+        std::optional<FileIdentity> listed = file.identity;
+        if (listed)
+            listed->fingerprint = (*found)->fingerprint;
+        if (*found != listed)
             return Step::changed;
+        if (!listed->stable && !listed->fingerprint)
+            step = Step::unrecorded;
     }
     return step;
 }
@@ -419,9 +442,11 @@ QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, c
             gone.append(photo.url);
         else if (photo.url.startsWith(prefix) && photo.url.indexOf(u'/', prefix.size()) >= 0) {
             // In a subfolder: the roll's alone leaves, other rolls keep theirs.
-            const std::optional<FileIdentity> identity = FileIdentity::of(*path);
-            if (identity && identity != photo.identity)
-                PhotoIdentities::record(database, photo.id, identity);
+            if (const std::optional<FileIdentity> identity = FileIdentity::of(*path)) {
+                const FileIdentity now = identity->fingerprinted(*path, photo.identity);
+                if (now != photo.identity)
+                    PhotoIdentities::record(database, photo.id, now);
+            }
             outside.append(photo.id);
             if (leftFromSubfolders)
                 leftFromSubfolders->append(*path);

@@ -87,7 +87,8 @@ QSet<QString> storedFiles(Database& database, qint64 roll);
 
 // Whether the roll's photos are exactly those of the listed images, each
 // with the identity its file has now, or but for photos whose identities
-// were never recorded (made before identities were kept), or not.
+// (or, on volumes without stable inodes, fingerprints) were never recorded
+// (made before they were kept), or not.
 enum class Step { inStep, unrecorded, changed };
 Step stepOf(Database& database, qint64 roll, const Listing& listing);
 // Brings the roll in step with `listing`, every image directly in its

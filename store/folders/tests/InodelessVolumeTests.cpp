@@ -126,4 +126,96 @@ TEST_F(InodelessVolumeTest, ScansRenamedWhileClosedKeepTheirPhotosAndValues)
     EXPECT_EQ(after[u"IMG_0003.JPG"_s].id, before[u"IMG_0003.JPG"_s].id);
 }
 
+// The frame whose colour the picture in the file shows; 0 for none.
+int frameShownBy(const QString& path, const QList<QColor>& colours)
+{
+    const QImage image(path);
+    return image.isNull() ? 0 : int(colours.indexOf(QColor(image.pixel(image.width() / 2, image.height() / 2)))) + 1;
+}
+
+// A scanner's batch on a stick: four uncompressed TIFFs of one size, saved
+// in one second, each a picture of its own with a value of its own. Renamed
+// while Rollkeep is closed (every name a new one, in another order) and the
+// stick plugged in again, each picture is found by what it holds and its
+// photo brings its value along.
+TEST_F(InodelessVolumeTest, LookAlikeScansRenamedWhileClosedAreToldApartByTheirContents)
+{
+    const QString scans = volume->path() + u"/Scans"_s;
+    ASSERT_TRUE(QDir().mkpath(scans));
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    const double apertures[] = {2.0, 4.0, 8.0, 16.0};
+    const auto frameName = [](int frame) { return u"frame_%1.tif"_s.arg(frame, 2, 10, QLatin1Char('0')); };
+    for (int frame = 1; frame <= 4; ++frame) {
+        // Larger than the 128 KB a fingerprint reads: its first and last
+        // 64 KB tell the pictures apart.
+        QImage image(240, 240, QImage::Format_RGB32);
+        image.fill(colours[frame - 1]);
+        const QString path = scans + u'/' + frameName(frame);
+        ASSERT_TRUE(image.save(path, "TIFF"));
+        const struct utimbuf times{1714557600, 1714557600};
+        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+    }
+    ASSERT_EQ(QFileInfo(scans + u'/' + frameName(1)).size(), QFileInfo(scans + u'/' + frameName(4)).size());
+    ASSERT_GT(QFileInfo(scans + u'/' + frameName(1)).size(), 128 * 1024);
+    open();
+    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+    queue().write([&](Database& db) {
+        for (int frame = 1; frame <= 4; ++frame) {
+            db.execute(u"UPDATE filmPhoto SET aperture = ? WHERE filmRollId = ? AND filename = ?"_s,
+                {apertures[frame - 1], roll, frameName(frame).chopped(4)});
+        }
+    });
+    const QMap<QString, FilmPhoto> before = photos();
+    ASSERT_EQ(before.size(), 4);
+    manager.reset();
+
+    const QStringList renamed{u"d.tif"_s, u"b.tif"_s, u"a.tif"_s, u"c.tif"_s};
+    for (int frame = 1; frame <= 4; ++frame)
+        ASSERT_TRUE(QFile::rename(scans + u'/' + frameName(frame), scans + u'/' + renamed[frame - 1]));
+    volume->unmount();
+    volume->mount();
+    ASSERT_TRUE(volume->isMounted()) << qPrintable(volume->reason());
+
+    open();
+    const QStringList expected{u"a.tif"_s, u"b.tif"_s, u"c.tif"_s, u"d.tif"_s};
+    ASSERT_TRUE(eventually([&] { return photos().keys() == expected; })) << qPrintable(photos().keys().join(u", "_s));
+    const QMap<QString, FilmPhoto> after = photos();
+    for (const QString& name : expected) {
+        SCOPED_TRACE(qPrintable(name));
+        const int frame = frameShownBy(scans + u'/' + name, colours);
+        ASSERT_GE(frame, 1);
+        EXPECT_EQ(after[name].id, before[frameName(frame)].id);
+        EXPECT_EQ(after[name].aperture, apertures[frame - 1]);
+    }
+}
+
+// Fingerprints are read when a scan's identity is recorded, while the file
+// is there; scans listed before fingerprints were kept (a catalogue of an
+// earlier version) get theirs a while after the next start.
+TEST_F(InodelessVolumeTest, EveryScanOnTheStickHasItsFingerprintRecorded)
+{
+    const QString scans = volume->path() + u"/DCIM"_s;
+    ASSERT_TRUE(QDir().mkpath(scans));
+    for (int frame = 1; frame <= 3; ++frame) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(60 * frame, 90, 160));
+        ASSERT_TRUE(image.save(scans + u"/IMG_%1.JPG"_s.arg(frame), "JPEG"));
+    }
+    open();
+    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+    const auto fingerprinted = [&] {
+        return queue().read([&](Database& db) {
+            return db.scalar(u"SELECT count(*) FROM filmPhoto WHERE filmRollId = ? AND fileFingerprint IS NOT NULL"_s,
+                         {roll})
+                .toInt();
+        });
+    };
+    EXPECT_EQ(fingerprinted(), 3);
+    queue().write([&](Database& db) { db.execute(u"UPDATE filmPhoto SET fileFingerprint = NULL"_s); });
+    manager.reset();
+
+    open();
+    EXPECT_TRUE(eventually([&] { return fingerprinted() == 3; }, 60000)) << fingerprinted();
+}
+
 } // namespace

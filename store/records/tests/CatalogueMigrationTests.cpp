@@ -99,7 +99,8 @@ TEST(CatalogueSchema, anEmptyFileGetsEveryMigrationTheProcessesAndTheIndexes)
                                QStringLiteral("focalLength"), QStringLiteral("aperture"),
                                QStringLiteral("shutterSpeed"), QStringLiteral("datePinned"),
                                QStringLiteral("fileDevice"), QStringLiteral("fileInode"), QStringLiteral("fileSize"),
-                               QStringLiteral("fileModified"), QStringLiteral("fileBorn")}));
+                               QStringLiteral("fileModified"), QStringLiteral("fileBorn"),
+                               QStringLiteral("fileFingerprint")}));
     });
     // The first process of the user's own takes the id after the built-in four.
     queue.write([](Database& db) {

@@ -20,13 +20,14 @@ constexpr qint64 sameTime = 1'717'200'000'000'000'000;
 // not kept.
 FileIdentity onDisk(qint64 inode, qint64 born, qint64 size = 52'000'000, qint64 modified = sameTime)
 {
-    return FileIdentity{2049, inode, size, modified, born, true};
+    return FileIdentity{2049, inode, size, modified, born, true, std::nullopt};
 }
 
-// A file on FAT or exFAT: no inode worth keeping.
-FileIdentity onStick(qint64 size, qint64 modified = sameTime)
+// A file on FAT or exFAT: no inode worth keeping; a fingerprint of its
+// contents where one was read.
+FileIdentity onStick(qint64 size, qint64 modified = sameTime, std::optional<qint64> fingerprint = std::nullopt)
 {
-    return FileIdentity{0, 0, size, modified, 0, false};
+    return FileIdentity{0, 0, size, modified, 0, false, fingerprint};
 }
 
 QString at(const QString& name) { return u"/scans/Roll/"_s + name; }
@@ -150,6 +151,57 @@ TEST(FileArrivals, OnVolumesWithoutInodesOnlyAUniqueSizeAndTimeFollowsARename)
         (QStringList{u"unchanged:1"_s, u"fresh:0"_s}));
     // A stable identity never matches one without inode.
     EXPECT_EQ(decided({{at(u"FRAME_05.JPG"_s), onDisk(1, 0, 5000)}}, {}, kept, true), QStringList{u"fresh:0"_s});
+}
+
+// A card's scans saved in one second share their size and time: where
+// several kept values or photos look alike, the fingerprints of the
+// contents tell which is which, and only a match unique on both sides
+// carries values.
+TEST(FileArrivals, OnVolumesWithoutInodesFingerprintsTellLookAlikesApart)
+{
+    const auto scan = [](qint64 fingerprint) { return onStick(24'000'000, sameTime, fingerprint); };
+    const auto blank = [] { return onStick(24'000'000); };
+    // Four frames kept when their names went, the fourth from before
+    // fingerprints were recorded.
+    const QList<Known> kept{{1, at(u"frame_01.jpg"_s), scan(11), 0}, {2, at(u"frame_02.jpg"_s), scan(22), 1},
+        {3, at(u"frame_03.jpg"_s), scan(33), 2}, {4, at(u"frame_04.jpg"_s), blank(), 3}};
+    struct Case {
+        const char* what;
+        QList<Arriving> listing;
+        QList<Known> photos;
+        QList<Known> kept;
+        QStringList expected;
+        QList<Arriving> alsoThere;
+    };
+    const QList<Case> cases{
+        {"shuffled to new names, each finds its own values",
+            {{at(u"a.jpg"_s), scan(33)}, {at(u"b.jpg"_s), scan(11)}, {at(u"c.jpg"_s), scan(22)}}, {},
+            kept.mid(0, 3), {u"broughtBack:3"_s, u"broughtBack:1"_s, u"broughtBack:2"_s}, {}},
+        {"photos renamed while the application was closed follow their files",
+            {{at(u"b.jpg"_s), scan(22)}, {at(u"a.jpg"_s), scan(11)}},
+            {{1, at(u"frame_01.jpg"_s), scan(11), 0}, {2, at(u"frame_02.jpg"_s), scan(22), 0}}, {},
+            {u"moved:2"_s, u"moved:1"_s}, {}},
+        {"kept values without fingerprint may be any file's: the rest stay by name", {{at(u"a.jpg"_s), scan(11)}},
+            {}, kept, {u"fresh:0"_s}, {}},
+        {"a file without fingerprint may be any of them", {{at(u"a.jpg"_s), blank()}}, {}, kept.mid(0, 3),
+            {u"fresh:0"_s}, {}},
+        {"a scan renamed over another's name brings its own values, the other's stay kept",
+            {{at(u"frame_02.jpg"_s), scan(11)}}, {}, kept.mid(0, 3), {u"broughtBack:1"_s}, {}},
+        {"two scans of the same contents: alike, each stays by name",
+            {{at(u"a.jpg"_s), scan(55)}, {at(u"b.jpg"_s), scan(55)}}, {},
+            {{5, at(u"x.jpg"_s), scan(55), 0}, {6, at(u"y.jpg"_s), scan(55), 1}}, {u"fresh:0"_s, u"fresh:0"_s}, {}},
+        {"one copy arriving of two kept of the same contents stays by name", {{at(u"a.jpg"_s), scan(55)}}, {},
+            {{5, at(u"x.jpg"_s), scan(55), 0}, {6, at(u"y.jpg"_s), scan(55), 1}}, {u"fresh:0"_s}, {}},
+        {"a unique size and time whose fingerprint tells another file", {{at(u"a.jpg"_s), scan(77)}}, {},
+            kept.mid(0, 1), {u"fresh:0"_s}, {}},
+        {"a photo whose name still holds its look-alike is not taken by its fingerprint",
+            {{at(u"copy.jpg"_s), scan(11)}}, {{1, at(u"frame_01.jpg"_s), scan(11), 0}}, {}, {u"fresh:0"_s},
+            {{at(u"frame_01.jpg"_s), blank()}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(decided(test.listing, test.photos, test.kept, true, nullptr, test.alsoThere), test.expected);
+    }
 }
 
 // Where names ignore case, a name in another case is the same file: its
