@@ -106,7 +106,7 @@ Pair compare(int repeats, const std::function<void()>& first, const std::functio
         firstTimes.push_back(timed(first, setUp));
         secondTimes.push_back(timed(second, setUp));
     }
-    return {median(firstTimes), median(secondTimes)};
+    return {median(firstTimes), median(secondTimes), *std::max_element(firstTimes.begin(), firstTimes.end())};
 }
 
 } // namespace BenchCatalogue

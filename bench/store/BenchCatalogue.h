@@ -30,10 +30,12 @@ double medianMilliseconds(int repeats, const std::function<void()>& body,
                           const std::function<void()>& setUp = {});
 
 // Times two ways of doing the same work, alternating them so that a busy
-// machine weighs on both alike; the medians in milliseconds.
+// machine weighs on both alike; the medians in milliseconds, and the
+// slowest run of the first way.
 struct Pair {
     double first = 0;
     double second = 0;
+    double firstSlowest = 0;
 };
 Pair compare(int repeats, const std::function<void()>& first, const std::function<void()>& second,
              const std::function<void()>& setUp = {});

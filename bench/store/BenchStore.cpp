@@ -162,6 +162,10 @@ int main(int argc, char** argv)
     };
     const BenchCatalogue::Pair open = BenchCatalogue::compare(51, openOurs, openDirect);
     report("open and prepare the catalogue", open.first, open.second);
+    // Its reference opens the read connections at once, where the store
+    // opens them when first read through; the time itself has a goal.
+    std::printf("%-52s %9.3f ms   (slowest %.3f ms; goal under 2 ms, slowest: %s)\n", "  the same, time alone", open.first,
+                open.firstSlowest, Goal::verdict(open.firstSlowest < 2));
 
     {
         DatabaseQueue queue(path);
