@@ -27,10 +27,9 @@ class PrivateWorkingFolder;
 // exiftool command per small batch of images, each sent to the writer's own
 // long-lived exiftool process right after every image of the batch was
 // looked at. A batch is a few scans, as many as exiftool writes in a moment
-// (maxBatchScans, maxBatchBytes: a few tenths of a second on a local disk):
-// a command costs exiftool several milliseconds beyond its files, as much
-// as a small scan takes, and each answer awaited leaves it idle a moment,
-// while a scan changed between its look and exiftool's read is lost. A companion
+// (maxBatchScans, maxBatchBytes): a command costs exiftool several
+// milliseconds beyond its files, as much as a small scan takes, while a
+// scan changed between its look and exiftool's read is lost. A companion
 // tag's removal goes only to a scan that holds the block the tag lies in
 // (ScanMetadataBlocks). Runs its operations one at a time on a thread of
 // its own; every operation returns a future.
@@ -54,7 +53,7 @@ public:
     // The most scans, and bytes of scans, one command is given; a scan
     // larger than the limit goes alone.
     static constexpr qsizetype maxBatchScans = 8;
-    static constexpr qint64 maxBatchBytes = 64'000'000;
+    static constexpr qint64 maxBatchBytes = 16'000'000;
 
     // `exiftoolLocation` names the program for callers that have one (a
     // setting, a test); absent: the resources folder, then PATH.
