@@ -42,6 +42,8 @@ public:
         restart();
     }
 
+    ~QueryBinding() override { releaseElsewhere(std::move(m_value)); }
+
     const Q& query() const { return m_query; }
     const Value& value() const { return m_value; }
 
