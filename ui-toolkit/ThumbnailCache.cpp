@@ -46,9 +46,11 @@ ThumbnailCache::ThumbnailCache(QObject* parent)
     : QObject(parent), m_settling(settleTime), m_maxBytes(defaultMaxBytes)
 {
     connect(&m_settling, &SettlingPaths::settled, this, &ThumbnailCache::checkSettled);
-    // One processor is left to the GUI thread: with a decoder on every core,
-    // each decode it wakes takes the processor from the frame being drawn.
-    m_decoders.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+    // Half the processors are left to the GUI thread and the rest of the
+    // machine: with a decoder on all but one, a busy machine had the GUI
+    // thread wait tens of milliseconds for a processor while dozens of
+    // viewers decoded their scans.
+    m_decoders.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
     m_decoders.setThreadPriority(QThread::LowPriority);
 }
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The placeholder symbol is rendered at most this many pixels a side (at 1x).
+constexpr int maxPlaceholderSide = 160;
+
 qint64 longerSide(QSize size)
 {
     return qMax(size.width(), size.height());
@@ -253,7 +256,16 @@ void ThumbnailImage::paintEvent(QPaintEvent*)
     const QRect target = fittedRect(QSize(1, 1), padded);
     if (target.isEmpty())
         return;
-    painter.drawPixmap(target.topLeft(), placeholder(target.size(), ratio));
+    // Rendering the symbol's drawing costs with its area: a viewer's
+    // placeholder on a 2x screen held the GUI thread for tens of
+    // milliseconds. A large one is rendered at a bounded size and scaled.
+    const QSize rendered = target.size().boundedTo(QSize(maxPlaceholderSide, maxPlaceholderSide));
+    if (rendered == target.size()) {
+        painter.drawPixmap(target.topLeft(), placeholder(rendered, ratio));
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(target), placeholder(rendered, ratio), QRectF());
 }
 
 QPixmap ThumbnailImage::placeholder(QSize size, qreal ratio) const

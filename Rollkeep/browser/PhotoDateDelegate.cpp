@@ -7,8 +7,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHash>
 #include <QHelpEvent>
+#include <QLocale>
 #include <QPainter>
+#include <QTimeZone>
 #include <QToolTip>
 
 #include <cmath>
@@ -70,10 +73,19 @@ int PhotoDateDelegate::widthFor(const QStyleOptionViewItem& option, const QStrin
 
 int PhotoDateDelegate::widestWidth(const QStyleOptionViewItem& option)
 {
-    const QFontMetricsF metrics(option.fontMetrics);
-    const QDateTime widest = WidestDate::find(
-        [&metrics](const QDateTime& date) { return metrics.horizontalAdvance(PhotoTableModel::dateText(date)); });
-    return widthFor(option, PhotoTableModel::dateText(widest));
+    // Hundreds of dates are measured to find it, milliseconds that every
+    // table made (each roll selected) would pay again for the same answer.
+    static QHash<QString, QDateTime> widestOf;
+    const QString key = QLocale().name() + u'|' + QString::fromUtf8(QTimeZone::systemTimeZoneId()) + u'|'
+        + option.font.key() + u'|' + QString::number(option.fontMetrics.fontDpi());
+    auto found = widestOf.constFind(key);
+    if (found == widestOf.cend()) {
+        const QFontMetricsF metrics(option.fontMetrics);
+        found = widestOf.insert(key, WidestDate::find([&metrics](const QDateTime& date) {
+            return metrics.horizontalAdvance(PhotoTableModel::dateText(date));
+        }));
+    }
+    return widthFor(option, PhotoTableModel::dateText(*found));
 }
 
 QSize PhotoDateDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

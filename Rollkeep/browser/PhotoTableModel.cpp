@@ -126,9 +126,16 @@ void PhotoTableModel::arrange()
         ? QtConcurrent::run([sort, photos = *m_waiting, shown] { return sort(spanOf(photos), shown); })
         : QtConcurrent::run([sort, shown] { return sort(std::span<const PhotoMetadata>(*shown), shown); });
     whenFinished(this, sorted, [this, generation, order = m_order](QFuture<Arrangement> done) {
-        // A later list or order is on its way.
-        if (generation != m_generation || done.isCanceled() || done.resultCount() == 0)
+        if (done.isCanceled() || done.resultCount() == 0)
             return;
+        // A later list or order is on its way; the rows of this one are
+        // freed on a worker, not with the watcher on the GUI thread.
+        if (generation != m_generation) {
+            Arrangement dropped = done.takeResult();
+            release(std::move(dropped.rows));
+            release(std::move(dropped.comparedWith));
+            return;
+        }
         m_shownGeneration = generation;
         // Let go of the query's list, so its next change needs no copy.
         m_waiting.reset();
@@ -171,7 +178,7 @@ PhotoTableModel::Rows& PhotoTableModel::ownRows()
     return *m_photos;
 }
 
-void PhotoTableModel::release(std::shared_ptr<Rows> rows) const
+void PhotoTableModel::release(std::shared_ptr<const Rows> rows) const
 {
     if (rows && rows->size() >= size_t(m_backgroundFrom))
         QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.reset(); });

@@ -99,7 +99,7 @@ private:
     // reads them.
     Rows& ownRows();
     // Frees a long list on a worker thread rather than the GUI's.
-    void release(std::shared_ptr<Rows> rows) const;
+    void release(std::shared_ptr<const Rows> rows) const;
 
     // The last list set, until its rows are shown; it is the query's own.
     std::optional<QList<PhotoMetadata>> m_waiting;

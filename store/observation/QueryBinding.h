@@ -7,6 +7,7 @@
 
 #include <QFutureWatcher>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <optional>
@@ -26,7 +27,8 @@
 // is the query's initialValue(). A binding that is destroyed stops its
 // observation; a fetch still running then delivers to no one. For a query
 // that declares `Update`, a commit that follows a value in hand is read as an
-// update of that value where the query can tell what it altered.
+// update of that value where the query can tell what it altered; a long value
+// that another holder shares is updated on a copy made off the GUI thread.
 template <typename Q> class QueryBinding : public QueryBindingBase
 {
 public:
@@ -39,6 +41,8 @@ public:
     {
         restart();
     }
+
+    ~QueryBinding() override { releaseElsewhere(std::move(m_value)); }
 
     const Q& query() const { return m_query; }
     const Value& value() const { return m_value; }
@@ -124,6 +128,10 @@ private:
         }
         if constexpr (isUpdatable) {
             if (outcome.update) {
+                if (isLongAndShared(m_value)) {
+                    applyElsewhere(std::move(*outcome.update), generation, std::move(outcome.tablesRead));
+                    return;
+                }
                 Q::apply(m_value, std::move(*outcome.update));
                 fetchSucceeded(generation, outcome.tablesRead, true);
                 return;
@@ -136,12 +144,47 @@ private:
         fetchSucceeded(generation, outcome.tablesRead);
     }
 
+    static constexpr qsizetype longList = 2000;
+
+    // Whether an update applied here would first copy the whole value,
+    // which another holder shares (a view that sorts it on a worker).
+    static bool isLongAndShared(const Value& value)
+    {
+        if constexpr (requires { value.isDetached(); })
+            return qsizetype(value.size()) >= longList && !value.isDetached();
+        else
+            return false;
+    }
+
+    // Applies an update to a copy of the value on a worker and delivers
+    // that: the value in hand cannot change meanwhile, since the fetch
+    // counts as in flight until it is delivered.
+    void applyElsewhere(Update update, quint64 generation, QSet<QString> tablesRead)
+    {
+        if constexpr (isUpdatable) {
+            auto* watcher = new QFutureWatcher<Value>(this);
+            connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, tablesRead] {
+                watcher->deleteLater();
+                Value applied = watcher->future().takeResult();
+                if (!isCurrent(generation)) {
+                    releaseElsewhere(std::move(applied));
+                    return;
+                }
+                releaseElsewhere(std::exchange(m_value, std::move(applied)));
+                fetchSucceeded(generation, tablesRead, true);
+            });
+            watcher->setFuture(QtConcurrent::run([value = m_value, update = std::move(update)]() mutable {
+                Q::apply(value, std::move(update));
+                return value;
+            }));
+        }
+    }
+
     // A long list replaced is freed on a worker: every photo of a catalogue
     // is milliseconds of destructors the GUI thread need not run.
     static void releaseElsewhere(Value previous)
     {
         if constexpr (requires { previous.size(); }) {
-            constexpr qsizetype longList = 2000;
             if (qsizetype(previous.size()) >= longList)
                 QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous = {}; });
         }

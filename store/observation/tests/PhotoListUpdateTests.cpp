@@ -222,4 +222,41 @@ TEST_F(PhotoListUpdateTest, aDeletedModelLeavesThePhotosThatNamedOrMatchedIt)
     EXPECT_EQ(cameras, (QStringList { s("none"), s("none"), s("M6") }));
 }
 
+// A view that keeps the long list it was given (the photo table sorts it on
+// a worker) shares it when the next update comes; the update is then applied
+// to a copy off the GUI thread, and must still give what a whole fetch gives.
+TEST_F(PhotoListUpdateTest, anUpdateOfALongListAViewStillHoldsGivesTheWholeFetch)
+{
+    const qint64 roll = addRoll(s("Long roll"));
+    const qint64 other = addRoll(s("Other roll"));
+    edit(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+           "INSERT INTO filmPhoto (filmRollId, url, filename) "
+           "SELECT CASE WHEN i % 10 = 0 THEN ? ELSE ? END, '/scans/' || printf('%05d', i) || '.jpg', "
+           "printf('%05d', i) FROM n"),
+        { other, roll });
+    QueryBinding<PhotoMetadata::Query> everyPhoto(*queue, { std::nullopt });
+    QList<PhotoMetadata> held;
+    QObject::connect(&everyPhoto, &QueryBindingBase::resultDelivered, [&] { held = everyPhoto.value(); });
+    expectCurrent(everyPhoto);
+    ASSERT_EQ(everyPhoto.value().size(), 2500);
+
+    const qint64 firstPhoto
+        = read([&](Database& db) { return db.scalar(s("SELECT min(id) FROM filmPhoto")).toLongLong(); });
+    const std::pair<QString, QVariantList> edits[] = {
+        { s("UPDATE filmPhoto SET aperture = 5.6 WHERE id = ?"), { firstPhoto } },
+        { s("UPDATE filmPhoto SET filename = 'zz last', url = '/scans/zz.jpg' WHERE id = ?"), { firstPhoto } },
+        { s("UPDATE filmRoll SET aperture = 8 WHERE id = ?"), { other } },
+        { s("DELETE FROM filmPhoto WHERE id = ?"), { firstPhoto + 1 } },
+    };
+    for (const auto& [sql, values] : edits) {
+        SCOPED_TRACE(sql.toStdString());
+        const QList<PhotoMetadata> before = held;
+        QSignalSpy delivered(&everyPhoto, &QueryBindingBase::resultDelivered);
+        ASSERT_TRUE(edit(sql, values));
+        ASSERT_TRUE(delivered.count() > 0 || delivered.wait(waitLimit));
+        expectCurrent(everyPhoto);
+        EXPECT_FALSE(everyPhoto.value() == before);
+    }
+}
+
 } // namespace
