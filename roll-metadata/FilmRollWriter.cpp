@@ -176,11 +176,14 @@ void FilmRollWriter::recordRewrittenScans(DatabaseQueue& dbQueue, bool scansUnto
     for (const CameraMetadata& record : std::as_const(m_metadata))
         scans.append(record.sourceURL());
     const qint64 roll = *m_filmRoll;
-    try {
-        dbQueue.write([&](Database& database) { RollFolderChanges::scansRewritten(database, roll, scans); });
-    } catch (const std::exception& error) {
-        qCWarning(lcFilmRollWriter, "Could not record the new identities of the written scans: %s", error.what());
-    }
+    // Queued rather than awaited: the scans are written once exiftool is
+    // done, and the first commit after the catalogue's log was copied into
+    // the file waits for the disk, tens of milliseconds on a busy one.
+    dbQueue
+        .writeAsync([roll, scans](Database& database) { RollFolderChanges::scansRewritten(database, roll, scans); })
+        .onFailed([](const std::exception& error) {
+            qCWarning(lcFilmRollWriter, "Could not record the new identities of the written scans: %s", error.what());
+        });
 }
 
 void FilmRollWriter::collate(DatabaseQueue& dbQueue)

@@ -53,7 +53,7 @@ public:
     // The most scans, and bytes of scans, one command is given; a scan
     // larger than the limit goes alone.
     static constexpr qsizetype maxBatchScans = 8;
-    static constexpr qint64 maxBatchBytes = 16'000'000;
+    static constexpr qint64 maxBatchBytes = 20'000'000;
 
     // `exiftoolLocation` names the program for callers that have one (a
     // setting, a test); absent: the resources folder, then PATH.
@@ -106,7 +106,8 @@ public:
 private:
     void collate(DatabaseQueue& dbQueue);
     // The roll's photos take the identities of their rewritten scans
-    // (RollFolderChanges::scansRewritten), after a write that changed them.
+    // (RollFolderChanges::scansRewritten), after a write that changed them:
+    // queued on the catalogue's worker, not awaited.
     void recordRewrittenScans(DatabaseQueue& dbQueue, bool scansUntouched);
     void write(const PrivateWorkingFolder& folder, QList<CameraMetadata> records, bool jsonOnly, bool toTempDir);
     void writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
