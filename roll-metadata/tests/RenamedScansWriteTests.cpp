@@ -398,8 +398,7 @@ protected:
     void SetUp() override
     {
         RenamedScansTest::SetUp();
-        volume = std::make_unique<ExfatVolume>(folder.filePath(u"Stick"_s), folder.filePath(u"stick.img"_s),
-            32 * 1024 * 1024);
+        volume = ExfatVolume::stickIn(QDir(folder.path()));
         if (!volume->isMounted())
             GTEST_SKIP() << "no exFAT volume to test on: " << qPrintable(volume->reason());
     }

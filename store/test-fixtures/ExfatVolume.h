@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // An exFAT volume, as on a camera card or a USB stick, mounted on a folder
 // the test names: an image file formatted with mkfs.exfat, attached to a
 // loop device and mounted through exfat-fuse (the kernel's exfat module is
@@ -38,6 +40,13 @@ public:
             return;
         m_loopDevice = m_loopDevice.trimmed();
         mount();
+    }
+
+    // A 32 MB stick mounted on "Stick" in `folder`, its image beside it.
+    static std::unique_ptr<ExfatVolume> stickIn(const QDir& folder)
+    {
+        return std::make_unique<ExfatVolume>(
+            folder.filePath(QStringLiteral("Stick")), folder.filePath(QStringLiteral("stick.img")), 32 * 1024 * 1024);
     }
 
     ~ExfatVolume()
