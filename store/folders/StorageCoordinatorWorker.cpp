@@ -124,7 +124,10 @@ void StorageCoordinatorWorker::scheduleDrain()
         return;
     m_drainScheduled = true;
     std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
-    QThreadPool::globalInstance()->start([weak] { drain(weak); });
+    // Below the shared pool's other work: at start every folder roll queues
+    // its catch-up here, and the window's sorts and list updates, queued on
+    // the same pool, must not wait behind two hundred of them.
+    QThreadPool::globalInstance()->start([weak] { drain(weak); }, -1);
 }
 
 void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorker>& weak)
