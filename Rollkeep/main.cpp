@@ -1,6 +1,7 @@
 #include "CatalogueInstance.h"
 #include "CatalogueLocation.h"
 #include "EndingInstanceWait.h"
+#include "FreedMemory.h"
 #include "RollkeepApp.h"
 #include "RollkeepError.h"
 #include "StartupFailure.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qUtf8Printable(StartupFailure::noDisplayMessage(QString::fromLocal8Bit(argv[0]))));
         return 1;
     }
+    FreedMemory::keepForReuse();
     RollkeepApp::setApplicationIdentity();
     QApplication application(argc, argv);
 

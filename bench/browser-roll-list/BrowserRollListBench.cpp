@@ -6,6 +6,7 @@
 // Build and run: bash bench/run.sh browser-roll-list
 #include "BenchCatalogue.h"
 #include "EventLoopWait.h"
+#include "FreedMemory.h"
 #include "Goal.h"
 
 #include "ActivityManager.h"
@@ -143,6 +144,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("RollkeepBench"));
     QCoreApplication::setApplicationName(QStringLiteral("RollkeepBench"));

@@ -15,6 +15,7 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FileSystemStream.h"
+#include "FreedMemory.h"
 #include "Goal.h"
 #include "RollManager.h"
 #include "StorageCoordinator.h"
@@ -258,6 +259,8 @@ void openAndCloseFolderRolls(QTextStream& out, int rolls)
 
 int main(int argc, char** argv)
 {
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     startManyRolls(out);

@@ -35,6 +35,7 @@
 #include "ExiftoolConfigFile.h"
 #include "FilmPhoto.h"
 #include "FilmRollWriter.h"
+#include "FreedMemory.h"
 #include "MetadataExchangeDocument.h"
 #include "RemovedTags.h"
 #include "ScanMetadataBlocks.h"
@@ -372,6 +373,8 @@ void breakdown()
 
 int main(int argc, char** argv)
 {
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QCoreApplication application(argc, argv);
     // Each figure shows as soon as it is known, even into a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

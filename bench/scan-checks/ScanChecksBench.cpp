@@ -15,6 +15,7 @@
 
 #include "FileSystemStream.h"
 #include "FilesOpenForWriting.h"
+#include "FreedMemory.h"
 #include "ScanReadiness.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,8 @@ void verdict(const char* what, double value, double goal, const char* unit)
 
 int main(int argc, char** argv)
 {
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QCoreApplication application(argc, argv);
     // Each marked scan is left alone, and says so, in every round.
     QLoggingCategory::setFilterRules(u"org.rollkeep.Rollkeep.FilmRollWriter.warning=false"_s);

@@ -7,6 +7,7 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FilmPhoto.h"
+#include "FreedMemory.h"
 #include "Goal.h"
 #include "ObservedQueries.h"
 #include "QueryBinding.h"
@@ -151,6 +152,8 @@ void burst(DatabaseQueue& queue, qint64 rollID)
 
 int main(int argc, char** argv)
 {
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QCoreApplication application(argc, argv);
     QTemporaryDir folder;
     DatabaseQueue queue(folder.filePath(QStringLiteral("Rollkeep.db")));

@@ -7,6 +7,7 @@
 #include "FilmPhoto.h"
 #include "FilmProcess.h"
 #include "FilmRoll.h"
+#include "FreedMemory.h"
 #include "Goal.h"
 #include "PhotoMetadata.h"
 #include "RKCamera.h"
@@ -101,6 +102,8 @@ void report(const char* what, double ours, double direct)
 
 int main(int argc, char** argv)
 {
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     // The store's progress lines would drown the figures.
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.critical=false"));

@@ -6,6 +6,7 @@
 // as scanners write them, and a strip in one piece decoded by libtiff and by
 // ours. Prints medians; asserts nothing.
 
+#include "FreedMemory.h"
 #include "Goal.h"
 #include "ProcessStatus.h"
 #include "TestTiff.h"
@@ -411,6 +412,8 @@ int measureThumbnails(const QStringList& tiffs)
 
 int main(int argc, char** argv)
 {
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() > 1 && arguments.at(1) == QStringLiteral("--thumbnails-of"))

@@ -17,6 +17,7 @@
 #include "ContentView.h"
 #include "EventLoopWait.h"
 #include "FilmRoll.h"
+#include "FreedMemory.h"
 #include "GapMeter.h"
 #include "Goal.h"
 #include "MainWindow.h"
@@ -282,6 +283,8 @@ int main(int argc, char** argv)
     const bool isRun = argc == 3 && qstrcmp(argv[1], runOption) == 0;
     if (!isRun)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QApplication application(argc, argv);
     if (isRun)
         return run(QString::fromLocal8Bit(argv[2]));
