@@ -23,9 +23,11 @@
 #include "BenchCatalogue.h"
 #include "ContentView.h"
 #include "Database.h"
+#include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "EventLoopWait.h"
 #include "FilmDatePicker.h"
+#include "FreedMemory.h"
 #include "GapMeter.h"
 #include "Goal.h"
 #include "InspectorTabSelection.h"
@@ -462,8 +464,14 @@ int inspectorOfAllPhotos(AppContext& context, const FilmRoll& empty)
 
 int allPhotos(const QString& folder)
 {
+    // A user's catalogue as a start opens it: made and closed first, so
+    // that its pages lie in the file rather than in the write-ahead log.
+    {
+        DatabaseQueue made(folder + QStringLiteral("/All.db"));
+        DatabaseManager::prepare(made);
+        BenchCatalogue::fill(made);
+    }
     RollManager rollManager(folder + QStringLiteral("/All.db"));
-    BenchCatalogue::fill(rollManager.dbQueue());
     const FilmRoll empty = rollManager.addRoll(FileSource::filmScanner).result();
     ActivityManager activity(rollManager.dbQueue());
     UserDefaults defaults;
@@ -481,6 +489,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Memory as the application keeps it.
+    FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
