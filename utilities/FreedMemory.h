@@ -8,9 +8,9 @@
 namespace FreedMemory {
 
 // Keeps up to 8 MiB freed at the top of each heap for the next allocation,
-// and takes blocks of up to 32 MiB from the heaps: the limits the C library
-// itself moves to once a large block has been freed. Called once, at the
-// start of the process, before any thread is started.
+// and takes blocks of up to 32 MiB from the heaps, where the C library
+// itself moves that limit once it has freed a block so large. Called once,
+// at the start of the process, before any thread is started.
 void keepForReuse();
 
 } // namespace FreedMemory
