@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -656,6 +659,36 @@ TEST_F(StorageCoordinatorTest, WhatChangedWhileNothingWatchedIsTakenInWhenTheWat
     EXPECT_EQ(photosOf(kept).value(0).aperture, 2.8);
     EXPECT_EQ(photos().size(), 2);
     EXPECT_EQ(log.problems(coordinatorLog), QStringList());
+}
+
+// At start every folder roll queues its catch-up on the shared thread pool,
+// where the window sorts its photos too: work queued there after a
+// catch-up still runs before it.
+TEST_F(StorageCoordinatorTest, ACatchUpWaitsBehindTheOtherWorkOfTheSharedPool)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore held;
+    pool->start([&] { held.acquire(); });
+
+    coordinator = StorageCoordinator::create(roll, folder, *queue);
+    coordinator->begin(); // its catch-up waits for the pool's one thread
+    std::atomic<qsizetype> readsDoneBeforeTheWork = -1;
+    QSemaphore workDone;
+    pool->start([&] {
+        readsDoneBeforeTheWork = log.lines(coordinatorLog).count(inStep(u"Roll 1"_s));
+        workDone.release();
+    });
+    held.release();
+
+    const bool ran = workDone.tryAcquire(1, 10000);
+    EXPECT_TRUE(waitUntil([&] { return log.lines(coordinatorLog).count(inStep(u"Roll 1"_s)) == 2; }));
+    pool->setMaxThreadCount(threads);
+    ASSERT_TRUE(ran);
+    // The folder was read once at the fixture's start; the second reading
+    // came after the work queued behind it.
+    EXPECT_EQ(readsDoneBeforeTheWork.load(), 1);
 }
 
 // A roll dated from 18:31:06 with a 15-minute advance, frame_03 pinned at
