@@ -90,12 +90,13 @@ QString pidRecordingScript(const QString& folder, const QString& pidFile)
                      true);
 }
 
-// The signal that ended the stand-in, once it has recorded it.
+// The signal that ended the stand-in, once it has recorded it. The shell
+// makes the file before it writes the name into it.
 QString endingSignal(const QString& pidFile)
 {
     QFile file(pidFile + u".signal"_s);
     QDeadlineTimer deadline(10000);
-    while (!file.exists() && !deadline.hasExpired())
+    while (QFileInfo(file).size() == 0 && !deadline.hasExpired())
         QThread::msleep(10);
     if (!file.open(QIODevice::ReadOnly))
         return {};
