@@ -6,6 +6,7 @@
 #include "TextUtilities.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -85,11 +86,11 @@ int dateCompare(const PhotoMetadata& left, const PhotoMetadata& right)
     return threeWay(!left.captureDate.has_value(), !right.captureDate.has_value());
 }
 
-// One comparator's values of every photo, made comparable once: for texts in
-// plain order their canonical form's code points; in the user's order the
-// collation keys that localized standard comparison uses (case folded, then
-// exact, then the text's own units); for dates the instant, undated at the
-// end of time; else the number.
+// One comparator's values, made comparable once: for texts in plain order
+// their canonical form's code points; in the user's order the collation keys
+// that localized standard comparison uses (case folded, then exact, then the
+// text's own units); for dates the instant, undated at the end of time; else
+// the number.
 struct PlainTexts
 {
     std::vector<std::u32string> scalars;
@@ -120,35 +121,34 @@ struct Collators
     QCollator exact;
 };
 
-KeyColumn keyColumn(const PhotoComparator& comparator, std::span<const PhotoMetadata> photos)
+KeyColumn textColumn(bool localized, const std::vector<QString>& texts)
 {
-    const size_t count = size_t(photos.size());
-    if (isText(comparator.key) && comparator.localized) {
+    if (localized) {
         const Collators collators;
         LocalizedTexts column;
-        column.folded.reserve(count);
-        column.exact.reserve(count);
-        column.texts.reserve(count);
-        for (const PhotoMetadata& photo : photos) {
-            column.texts.push_back(text(comparator.key, photo));
-            column.folded.push_back(collators.folded.sortKey(column.texts.back()));
-            column.exact.push_back(collators.exact.sortKey(column.texts.back()));
+        column.folded.reserve(texts.size());
+        column.exact.reserve(texts.size());
+        for (const QString& text : texts) {
+            column.folded.push_back(collators.folded.sortKey(text));
+            column.exact.push_back(collators.exact.sortKey(text));
         }
+        column.texts = texts;
         return column;
     }
-    if (isText(comparator.key)) {
-        PlainTexts column;
-        column.scalars.reserve(count);
-        for (const PhotoMetadata& photo : photos) {
-            const QList<uint> scalars
-                = text(comparator.key, photo).normalized(QString::NormalizationForm_C).toUcs4();
-            column.scalars.emplace_back(scalars.begin(), scalars.end());
-        }
-        return column;
+    PlainTexts column;
+    column.scalars.reserve(texts.size());
+    for (const QString& text : texts) {
+        const QList<uint> scalars = text.normalized(QString::NormalizationForm_C).toUcs4();
+        column.scalars.emplace_back(scalars.begin(), scalars.end());
     }
-    if (comparator.key == PhotoSortKey::date) {
+    return column;
+}
+
+KeyColumn numberColumn(PhotoSortKey key, std::span<const PhotoMetadata> photos)
+{
+    if (key == PhotoSortKey::date) {
         std::vector<qint64> column;
-        column.reserve(count);
+        column.reserve(photos.size());
         for (const PhotoMetadata& photo : photos) {
             column.push_back(photo.captureDate ? photo.captureDate->toMSecsSinceEpoch()
                                                : std::numeric_limits<qint64>::max());
@@ -156,9 +156,9 @@ KeyColumn keyColumn(const PhotoComparator& comparator, std::span<const PhotoMeta
         return column;
     }
     std::vector<double> column;
-    column.reserve(count);
+    column.reserve(photos.size());
     for (const PhotoMetadata& photo : photos)
-        column.push_back(number(comparator.key, photo));
+        column.push_back(number(key, photo));
     return column;
 }
 
@@ -196,6 +196,53 @@ template <typename Compare> std::vector<quint32> ranksOf(size_t count, const Com
             ++rank;
         ranks[size_t(sorted[i])] = rank;
     }
+    return ranks;
+}
+
+// The ranks of one comparator. A text key has far fewer distinct values than
+// photos (a catalogue's cameras, lenses and films; names repeat from roll to
+// roll), so each distinct text is made comparable and ranked once.
+std::vector<quint32> comparatorRanks(const PhotoComparator& comparator, std::span<const PhotoMetadata> photos)
+{
+    const int direction = comparator.order == Qt::AscendingOrder ? 1 : -1;
+    if (!isText(comparator.key)) {
+        const KeyColumn column = numberColumn(comparator.key, photos);
+        return ranksOf(photos.size(), [&](qsizetype left, qsizetype right) {
+            return direction * compareKeys(column, left, right);
+        });
+    }
+    QHash<QString, quint32> distinctIndex;
+    std::vector<QString> distinct;
+    std::vector<quint32> textOf;
+    textOf.reserve(photos.size());
+    for (const PhotoMetadata& photo : photos) {
+        const QString value = text(comparator.key, photo);
+        auto found = distinctIndex.constFind(value);
+        if (found == distinctIndex.cend()) {
+            found = distinctIndex.insert(value, quint32(distinct.size()));
+            distinct.push_back(value);
+        }
+        textOf.push_back(*found);
+    }
+    const KeyColumn column = textColumn(comparator.localized, distinct);
+    const std::vector<quint32> distinctRanks = ranksOf(distinct.size(), [&](qsizetype left, qsizetype right) {
+        return direction * compareKeys(column, left, right);
+    });
+    std::vector<quint32> ranks;
+    ranks.reserve(photos.size());
+    for (const quint32 index : textOf)
+        ranks.push_back(distinctRanks[index]);
+    return ranks;
+}
+
+// The catalogue's order, which breaks the last ties: every photo has a rank
+// of its own.
+std::vector<quint32> catalogueRanks(std::span<const PhotoMetadata> photos)
+{
+    const QList<qsizetype> order = PhotoListUpdate::catalogueOrder(photos);
+    std::vector<quint32> ranks(photos.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        ranks[size_t(order.at(i))] = quint32(i);
     return ranks;
 }
 
@@ -267,17 +314,9 @@ QList<qsizetype> PhotoSortOrder::arrange(std::span<const PhotoMetadata> photos) 
     std::iota(keys.begin(), keys.end(), 0);
     const std::vector<std::vector<quint32>> ranks = QtConcurrent::blockingMapped<std::vector<std::vector<quint32>>>(
         keys, [&](qsizetype key) {
-            if (key == m_comparators.size()) {
-                return ranksOf(photos.size(), [&](qsizetype left, qsizetype right) {
-                    return PhotoListUpdate::precedes(photos[size_t(left)], photos[size_t(right)]) ? -1 : 1;
-                });
-            }
-            const PhotoComparator& comparator = m_comparators.at(key);
-            const KeyColumn column = keyColumn(comparator, photos);
-            const int direction = comparator.order == Qt::AscendingOrder ? 1 : -1;
-            return ranksOf(photos.size(), [&](qsizetype left, qsizetype right) {
-                return direction * compareKeys(column, left, right);
-            });
+            if (key == m_comparators.size())
+                return catalogueRanks(photos);
+            return comparatorRanks(m_comparators.at(key), photos);
         });
     QList<qsizetype> order(qsizetype(photos.size()));
     std::iota(order.begin(), order.end(), 0);

@@ -57,7 +57,7 @@ public:
     // The positions in `photos` in this order: the same order compare()
     // gives, with photos that compare equal in the catalogue's order (file
     // name, then id), so that any arrangement of the same photos comes out
-    // the same. Each photo's values are made comparable once (collation
+    // the same. Each distinct value is made comparable once (collation
     // keys, normalised texts, then ranks), a comparator on a thread of its
     // own; a worker thread may call it.
     QList<qsizetype> arrange(std::span<const PhotoMetadata> photos) const;

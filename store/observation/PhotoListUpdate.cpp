@@ -6,7 +6,9 @@
 #include "TableRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -22,7 +24,7 @@ int codePointOrder(char16_t unit)
     return unit;
 }
 
-int compareBinary(const QString& left, const QString& right)
+int compareBinary(QStringView left, QStringView right)
 {
     const qsizetype common = std::min(left.size(), right.size());
     for (qsizetype i = 0; i < common; ++i) {
@@ -34,6 +36,45 @@ int compareBinary(const QString& left, const QString& right)
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
 }
 
+// The first units of a name in code point order, packed so that names
+// whose heads differ compare as their heads do: a name shorter than the head
+// is padded with the lowest unit, as a prefix sorts first.
+constexpr qsizetype headUnits = 12;
+using NameHead = std::array<quint64, headUnits / 4>;
+
+NameHead headOf(const QString& name)
+{
+    NameHead head {};
+    const qsizetype units = std::min(name.size(), headUnits);
+    for (qsizetype i = 0; i < units; ++i)
+        head[size_t(i / 4)] |= quint64(codePointOrder(name.at(i).unicode())) << (48 - 16 * (i % 4));
+    return head;
+}
+
+// A photo as the catalogue's order compares it, with the head of its name
+// at hand: most comparisons read neither the record nor the name's text.
+struct CatalogueKey
+{
+    NameHead head;
+    QStringView name;
+    std::optional<qint64> id;
+    qsizetype position;
+
+    friend bool operator<(const CatalogueKey& left, const CatalogueKey& right)
+    {
+        if (left.head != right.head)
+            return left.head < right.head;
+        // Names no longer than the head are equal up to the shorter one.
+        if (left.name.size() > headUnits || right.name.size() > headUnits) {
+            if (const int byName = compareBinary(left.name, right.name))
+                return byName < 0;
+        } else if (left.name.size() != right.name.size()) {
+            return left.name.size() < right.name.size();
+        }
+        return left.id < right.id;
+    }
+};
+
 QList<qint64> idList(const QSet<qint64>& ids)
 {
     QList<qint64> list(ids.begin(), ids.end());
@@ -43,14 +84,30 @@ QList<qint64> idList(const QSet<qint64>& ids)
 
 } // namespace
 
+QList<qsizetype> PhotoListUpdate::catalogueOrder(std::span<const PhotoMetadata> photos)
+{
+    QList<qsizetype> order;
+    // A list already in order, as the photo lists of queries are.
+    if (std::is_sorted(photos.begin(), photos.end(), &PhotoListUpdate::precedes)) {
+        order.resize(qsizetype(photos.size()));
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    std::vector<CatalogueKey> keys;
+    keys.reserve(photos.size());
+    for (const PhotoMetadata& photo : photos)
+        keys.push_back({ headOf(photo.filename), photo.filename, photo.id, qsizetype(keys.size()) });
+    std::sort(keys.begin(), keys.end());
+    order.reserve(qsizetype(keys.size()));
+    for (const CatalogueKey& key : keys)
+        order.append(key.position);
+    return order;
+}
+
 QList<PhotoMetadata> PhotoListUpdate::sorted(QList<PhotoMetadata> photos)
 {
-    // Indices are sorted, and the records then moved into their places
-    // within the list itself.
-    QList<qsizetype> order(photos.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-        [&](qsizetype left, qsizetype right) { return precedes(photos.at(left), photos.at(right)); });
+    // The records are moved into their places within the list itself.
+    QList<qsizetype> order = catalogueOrder({ photos.constData(), size_t(photos.size()) });
     CollectionUtilities::arrangeInPlace(photos, std::move(order));
     return photos;
 }

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <optional>
+#include <span>
 
 class Database;
 class DatabaseChange;
@@ -31,6 +32,8 @@ struct PhotoListUpdate
     QList<PhotoMetadata> rows;
 
     static bool precedes(const PhotoMetadata& left, const PhotoMetadata& right);
+    // The positions of `photos` in that order.
+    static QList<qsizetype> catalogueOrder(std::span<const PhotoMetadata> photos);
     // Puts a list read from the catalogue in that order. Sorted here rather
     // than by SQLite, whose sorter copies every column of a long list, and
     // to disk beyond its cache.

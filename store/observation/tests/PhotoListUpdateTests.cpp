@@ -191,6 +191,39 @@ TEST_F(PhotoListUpdateTest, listsFollowRandomEditsAsAWholeFetchWouldShowThem)
     expectCurrent(oneRoll);
 }
 
+// A whole list comes in SQLite's order of the names (code points), then ids,
+// whatever order the rows are read in: names that share a long beginning and
+// differ past it, one the beginning of another (also by a NUL), the same
+// name twice, and
+// units that sort apart as UTF-8 and UTF-16 sort them, near the start and
+// far into the name.
+TEST_F(PhotoListUpdateTest, aWholeListIsInTheOrderOfSQLiteNamesThenIds)
+{
+    const QStringList names { s("Roll 2023-05 Portra 0002"), s("Roll 2023-05 Portra 0001"),
+        s("Roll 2023-05 Portra 001"), s("abcdefghijkl"), s("abcdefghijklm"), s("abcdefghijk"), s("ab"),
+        s("abc "), s("abc"), s("a\U0001D49C"), s("a\uE000"), s("a\uFFFD"), s("abcdefghijklm\U0001D49C"),
+        s("abcdefghijklm\uE000"), s("\u00e9clair"), s("e\u0301clair"), s("eclair"), s("Eclair"),
+        s("IMG_10"), s("IMG_9"), s("IMG_9"), s("IMG_10"), s("abc") + QChar(0), s("abcdefghijk") + QChar(0) };
+    const qint64 rolls[] = { addRoll(s("First")), addRoll(s("Second")) };
+    // Into the rolls in turn, so that neither the ids nor the rolls' index
+    // give the names' order.
+    for (qsizetype i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(insertPhoto(rolls[i % 2], names.at(i)));
+
+    const QList<PhotoMetadata> photos = fetched(PhotoMetadata::Query { std::nullopt });
+    QList<qint64> listed;
+    for (const PhotoMetadata& photo : photos)
+        listed << *photo.id;
+    const QList<qint64> expected = read([](Database& db) {
+        QList<qint64> ids;
+        db.forEachRow(s("SELECT id FROM filmPhoto ORDER BY filename, id"), {},
+            [&](const SqlStatement& row) { ids << row.requiredInt64(0); });
+        return ids;
+    });
+    EXPECT_EQ(listed, expected);
+    ASSERT_EQ(listed.size(), names.size());
+}
+
 // A model that goes takes the ids that named it along (set to none by the
 // catalogue's rules): a photo that named it shows its roll's model again,
 // and one that found it by name finds another.
