@@ -129,7 +129,7 @@ QList<PhotoMetadata> fetchRecords(Database& database, const QString& clauses, co
     // moves each of them several times, into memory touched afresh each time.
     if (room > 0) {
         records.reserve(room);
-        HugePages::advise(records.data(), size_t(records.capacity()) * sizeof(PhotoMetadata));
+        HugePages::prepare(records.data(), size_t(records.capacity()) * sizeof(PhotoMetadata));
         chosen.reserve(room);
     }
     database.forEachRow(PhotoMetadata::selectionSql(clauses), values, [&](const SqlStatement& row) {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <numeric>
@@ -38,6 +42,18 @@ QStringList mappingFlags(const void* address)
     return {};
 }
 
+// Whether every page lying wholly inside [data, data + bytes) is mapped.
+bool wholePagesMapped(const void* data, std::size_t bytes)
+{
+    const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (std::uintptr_t(data) + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (std::uintptr_t(data) + bytes) & ~(pageSize - 1);
+    std::vector<unsigned char> resident((end - begin) / pageSize);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0)
+        return false;
+    return std::all_of(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; });
+}
+
 bool kernelOffersHugePages()
 {
     return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -51,7 +67,7 @@ TEST(HugePagesTest, LargeBlocksAskForHugePagesAndSmallOnesDoNot)
     std::vector<char, HugePages::Allocator<char>> small(4096, 'x');
     EXPECT_FALSE(mappingFlags(small.data()).contains(QStringLiteral("hg")));
 
-    // Past the threshold, and still whole and writable after the advice.
+    // Past the threshold, and still whole and writable after it was prepared.
     std::vector<std::uint64_t, HugePages::Allocator<std::uint64_t>> large(HugePages::threshold);
     EXPECT_TRUE(mappingFlags(large.data() + large.size() / 2).contains(QStringLiteral("hg")));
     std::iota(large.begin(), large.end(), std::uint64_t(0));
@@ -59,22 +75,34 @@ TEST(HugePagesTest, LargeBlocksAskForHugePagesAndSmallOnesDoNot)
     EXPECT_EQ(large.back(), large.size() - 1);
 }
 
-TEST(HugePagesTest, AReservedListIsAdvisedBeforeItIsFilled)
+// A large block is mapped as it is handed out, before anything is written
+// to it (the mapping is what costs); a small one is left to the kernel.
+TEST(HugePagesTest, ALargeBlockIsMappedBeforeItIsWritten)
+{
+    HugePages::Allocator<std::uint64_t> allocator;
+    const std::size_t count = HugePages::threshold * 4 / sizeof(std::uint64_t);
+    std::uint64_t* block = allocator.allocate(count);
+    EXPECT_TRUE(wholePagesMapped(block, count * sizeof(std::uint64_t)));
+    allocator.deallocate(block, count);
+}
+
+TEST(HugePagesTest, AReservedListIsPreparedBeforeItIsFilled)
 {
     if (!kernelOffersHugePages())
         GTEST_SKIP() << "this kernel has no transparent huge pages";
 
     QList<QString> names;
     names.reserve(qsizetype(HugePages::threshold / sizeof(QString)) * 2);
-    HugePages::advise(names.data(), size_t(names.capacity()) * sizeof(QString));
+    HugePages::prepare(names.data(), size_t(names.capacity()) * sizeof(QString));
     EXPECT_TRUE(mappingFlags(names.constData() + names.capacity() / 2).contains(QStringLiteral("hg")));
+    EXPECT_TRUE(wholePagesMapped(names.constData(), size_t(names.capacity()) * sizeof(QString)));
     for (int i = 0; i < 1000; ++i)
         names.append(QString::number(i));
     EXPECT_EQ(names.size(), 1000);
     EXPECT_EQ(names.last(), QStringLiteral("999"));
 
-    // Nothing to advise is no fault.
-    HugePages::advise(nullptr, HugePages::threshold);
+    // Nothing to prepare is no fault.
+    HugePages::prepare(nullptr, HugePages::threshold);
 }
 
 } // namespace
