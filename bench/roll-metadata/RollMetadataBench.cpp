@@ -26,7 +26,7 @@
 //
 // ROLLKEEP_BENCH_TIFF=0 leaves out the 16-bit TIFF roll (1.7 GB on disk),
 // ROLLKEEP_BENCH_LONG=0 the roll of 1,000 small scans;
-// ROLLKEEP_BENCH_ROUNDS sets the number of rounds (at least 5, default 7).
+// ROLLKEEP_BENCH_ROUNDS sets the number of rounds (at least 5, default 9).
 
 #include "AsyncExiftool.h"
 #include "DatabaseManager.h"
@@ -381,7 +381,7 @@ int main(int argc, char** argv)
     const int rounds = std::max(5,
         qEnvironmentVariableIntValue("ROLLKEEP_BENCH_ROUNDS") > 0
             ? qEnvironmentVariableIntValue("ROLLKEEP_BENCH_ROUNDS")
-            : 7);
+            : 9);
     std::printf("load average: %s on %d cores\n", qPrintable(loadAverage()), QThread::idealThreadCount());
     breakdown();
     // Noise at quality 95: about 8 MB a JPEG, and a small one.
