@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <system_error>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 #include <vector>
 

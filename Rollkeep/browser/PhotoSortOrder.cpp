@@ -128,17 +128,17 @@ KeyColumn textColumn(bool localized, const std::vector<QString>& texts)
         LocalizedTexts column;
         column.folded.reserve(texts.size());
         column.exact.reserve(texts.size());
-        for (const QString& text : texts) {
-            column.folded.push_back(collators.folded.sortKey(text));
-            column.exact.push_back(collators.exact.sortKey(text));
+        for (const QString& value : texts) {
+            column.folded.push_back(collators.folded.sortKey(value));
+            column.exact.push_back(collators.exact.sortKey(value));
         }
         column.texts = texts;
         return column;
     }
     PlainTexts column;
     column.scalars.reserve(texts.size());
-    for (const QString& text : texts) {
-        const QList<uint> scalars = text.normalized(QString::NormalizationForm_C).toUcs4();
+    for (const QString& value : texts) {
+        const QList<uint> scalars = value.normalized(QString::NormalizationForm_C).toUcs4();
         column.scalars.emplace_back(scalars.begin(), scalars.end());
     }
     return column;
