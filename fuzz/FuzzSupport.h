@@ -19,7 +19,8 @@
 
 // What the three fuzzers share: the input as a file (the checks read a
 // path), the most heap a decoder holds at once while it reads the input,
-// and the property's failure, which libFuzzer keeps as a crash.
+// and the property's failure, which libFuzzer keeps as a crash. Each
+// fuzzer's program counts the heap from its start (FuzzSupport.cpp).
 namespace FuzzSupport {
 
 // The most processor time a check may take over an input of a fuzzer's few
@@ -111,11 +112,18 @@ inline void expectWorkWithinBound(std::uint64_t pixels, std::uint64_t fileSize, 
         fail(QStringLiteral("the check passed %1 from %2 bytes").arg(claim).arg(fileSize));
 }
 
-inline void expectHeapWithinBound(std::uint64_t peak, const char* decoder)
+// Runs `decode` with the heap counted, failing when it held more than one
+// decode may take and its own state.
+template <typename Decode>
+auto withinHeapBound(const char* decoder, Decode&& decode)
 {
+    HeapPeak::start();
+    auto result = decode();
+    const std::uint64_t peak = HeapPeak::stop();
     if (peak > std::uint64_t(decodeMemoryLimit) + decoderState)
         fail(QStringLiteral("%1 held %2 MB at once after the check passed the file")
                  .arg(QString::fromLatin1(decoder)).arg(peak / (1024 * 1024)));
+    return result;
 }
 
 } // namespace FuzzSupport

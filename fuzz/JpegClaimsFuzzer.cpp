@@ -63,20 +63,12 @@ Frame decode(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzSupport::HeapPeak::install();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = FuzzSupport::writtenInput(data, size);
     if (FuzzSupport::timed("JPEG", [&] { return JpegClaims::refusal(path); }))
         return 0;
-    FuzzSupport::HeapPeak::start();
-    const Frame frame = decode(data, size);
-    FuzzSupport::expectHeapWithinBound(FuzzSupport::HeapPeak::stop(), "libjpeg");
+    const Frame frame = FuzzSupport::withinHeapBound("libjpeg", [&] { return decode(data, size); });
     if (frame.read) {
         const std::uint64_t pixels = frame.width * frame.height;
         const QString claim = QStringLiteral("a frame of %1 x %2").arg(frame.width).arg(frame.height);

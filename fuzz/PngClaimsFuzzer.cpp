@@ -96,20 +96,12 @@ Header decode(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzSupport::HeapPeak::install();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = FuzzSupport::writtenInput(data, size);
     if (FuzzSupport::timed("PNG", [&] { return PngClaims::refusal(path); }))
         return 0;
-    FuzzSupport::HeapPeak::start();
-    const Header header = decode(data, size);
-    FuzzSupport::expectHeapWithinBound(FuzzSupport::HeapPeak::stop(), "libpng");
+    const Header header = FuzzSupport::withinHeapBound("libpng", [&] { return decode(data, size); });
     if (!header.read)
         return 0;
     const std::uint64_t pixels = header.width * header.height;

@@ -52,12 +52,6 @@ void readEveryStrile(const QString& path)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzSupport::HeapPeak::install();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = FuzzSupport::writtenInput(data, size);
@@ -75,10 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzSupport::expectWorkWithinBound(std::uint64_t(width) * height, size,
                                        QStringLiteral("a picture of %1 x %2").arg(width).arg(height));
 
-    FuzzSupport::HeapPeak::start();
-    const TiffRowReader::Result read = TiffRowReader::readScaled(path, 150);
-    if (read.outcome == TiffRowReader::Result::Outcome::notReadHere)
-        readEveryStrile(path);
-    FuzzSupport::expectHeapWithinBound(FuzzSupport::HeapPeak::stop(), "reading the TIFF");
+    FuzzSupport::withinHeapBound("reading the TIFF", [&] {
+        const TiffRowReader::Result read = TiffRowReader::readScaled(path, 150);
+        if (read.outcome == TiffRowReader::Result::Outcome::notReadHere)
+            readEveryStrile(path);
+        return read.outcome;
+    });
     return 0;
 }
