@@ -8,6 +8,7 @@
 #include "EventLoopWaits.h"
 #include "ExfatVolume.h"
 #include "FilmPhoto.h"
+#include "FileSystemStream.h"
 #include "FilmRoll.h"
 #include "FolderChecks.h"
 #include "FolderRollMatch.h"
@@ -153,6 +154,22 @@ protected:
         ASSERT_TRUE(eventually([&] { return log.lines(coordinatorLog).count(backLine(name)) > returns; }));
         settle(path, roll);
         EXPECT_EQ(photosOf(roll), before);
+    }
+
+    // A file a program keeps open for writing while the roll's folder is
+    // moved out and back: `held` names it, `scan` is written while the
+    // folder is away. Gives the file's descriptor (-1 on failure).
+    int moveOutAndBackHolding(const QString& roll, const QString& away, const QString& held, const QString& scan)
+    {
+        const int descriptor = ::open(QFile::encodeName(roll + u'/' + held).constData(),
+            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (descriptor < 0 || ::write(descriptor, "12:00 scanned frame 1\n", 22) != 22)
+            return -1;
+        const QString name = QFileInfo(roll).fileName();
+        if (!QDir().rename(roll, away) || !eventually([&] { return log.contains(coordinatorLog, goneLine(name)); }))
+            return -1;
+        writeImage(away + u'/' + scan);
+        return QDir().rename(away, roll) ? descriptor : -1;
     }
 
     StoreLogCapture log;
@@ -353,6 +370,47 @@ TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
     ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, backLine(u"Roll"_s)); }));
     settle(roll, id);
     EXPECT_EQ(photosOf(id), before);
+}
+
+// A log a scanner keeps appending to never keeps the roll from its folder:
+// moved out and back with the log open, the folder is read once it has
+// settled, and a scan added meanwhile joins.
+TEST_F(FolderReturnTest, AFileHeldOpenThatIsNoScanNeverKeepsTheFolderFromBeingRead)
+{
+    const QString roll = scanFolder(u"Roll"_s, 3);
+    const qint64 id = addFolderRoll(roll);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"Elsewhere"_s)));
+    const QString away = folder.filePath(u"Elsewhere/Away"_s);
+    const qsizetype returns = log.lines(coordinatorLog).count(backLine(u"Roll"_s));
+    const int scannerLog = moveOutAndBackHolding(roll, away, u"scanner.log"_s, u"frame_04.jpg"_s);
+    ASSERT_GE(scannerLog, 0);
+    // Well within the bound after which a scan being written is read anyway.
+    EXPECT_TRUE(eventually([&] { return log.lines(coordinatorLog).count(backLine(u"Roll"_s)) > returns; },
+        int(StorageCoordinatorWorker::readAnywayAfter.count()) - 1000))
+        << qPrintable(log.lines(coordinatorLog).join(u'\n'));
+    EXPECT_TRUE(eventually([&] { return photosOf(id).size() == 4; }));
+    ::close(scannerLog);
+}
+
+// A scan still being written when its folder comes back holds the folder
+// back only for a bound: then the folder is read, the scan among the rest,
+// and the scan is marked as being written, which keeps it out of any write
+// until its program closes it.
+TEST_F(FolderReturnTest, AScanStillBeingWrittenHoldsItsFolderBackOnlyForABoundAndIsMarkedSo)
+{
+    const QString roll = scanFolder(u"Roll"_s, 3);
+    const qint64 id = addFolderRoll(roll);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"Elsewhere"_s)));
+    const QString away = folder.filePath(u"Elsewhere/Away"_s);
+    const qsizetype returns = log.lines(coordinatorLog).count(backLine(u"Roll"_s));
+    const int scanner = moveOutAndBackHolding(roll, away, u"frame_05.jpg"_s, u"frame_04.jpg"_s);
+    ASSERT_GE(scanner, 0);
+    ASSERT_TRUE(eventually([&] { return log.lines(coordinatorLog).count(backLine(u"Roll"_s)) > returns; },
+        int(StorageCoordinatorWorker::readAnywayAfter.count()) + 30000));
+    EXPECT_TRUE(eventually([&] { return photosOf(id).size() == 5; }));
+    EXPECT_TRUE(FileSystemStream::isBeingWritten(roll + u"/frame_05.jpg"_s));
+    ::close(scanner);
+    EXPECT_TRUE(eventually([&] { return !FileSystemStream::isBeingWritten(roll + u"/frame_05.jpg"_s); }));
 }
 
 // A roll whose folder is an archive drive's top folder, with a fixed mount
