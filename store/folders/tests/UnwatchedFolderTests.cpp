@@ -13,26 +13,38 @@
 #include "StoreLogCapture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString coordinatorLog = u"RollkeepCore.StorageCoordinator"_s;
+constexpr const char* folderVariable = "ROLLKEEP_UNWATCHED_FOLDER";
 
 class UnwatchedFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        const QString given = qEnvironmentVariable(folderVariable);
+        // The child test below works in the folder its parent made for it.
+        root = given.isEmpty() ? folder.path() : given;
         ASSERT_TRUE(folder.isValid());
-        scans = folder.filePath(u"Roll1"_s);
+        scans = root + u"/Roll1"_s;
         ASSERT_TRUE(QDir().mkpath(scans));
         for (int frame = 1; frame <= 3; ++frame)
             writeScan(frame);
@@ -44,7 +56,7 @@ protected:
         FileSystemStream::refuseWatchesForTesting(false);
     }
 
-    void open() { manager = std::make_unique<RollManager>(folder.filePath(u"Rollkeep.db"_s)); }
+    void open() { manager = std::make_unique<RollManager>(root + u"/Rollkeep.db"_s); }
 
     void writeScan(int frame)
     {
@@ -62,6 +74,7 @@ protected:
 
     StoreLogCapture log;
     QTemporaryDir folder;
+    QString root;
     QString scans;
     std::unique_ptr<RollManager> manager;
     qint64 roll = 0;
@@ -126,6 +139,85 @@ TEST_F(UnwatchedFolderTest, ScansAddedWhileClosedJoinAtAStartWithoutAWatch)
     EXPECT_TRUE(eventually([&] { return photoCount() == 4 && off.size() == 1; }));
     EXPECT_TRUE(manager->mayLagBehind(roll));
     EXPECT_TRUE(log.mentions(coordinatorLog, u"Live updates are off for Roll1: every inotify watch"_s));
+}
+
+// With every inotify instance the system allows a user taken by other
+// programs (file managers and editors each take some), Rollkeep started by
+// that user lists the roll, says why live updates are off, and watches the
+// folder once an instance is free again. Run as an ordinary user of its own,
+// so that no other program's instances are touched.
+TEST_F(UnwatchedFolderTest, WithNoInotifyInstanceLeftForTheUserTheRollIsListedAndWatchedOnceOneIsFree)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Starting the child as a user of its own takes root.";
+    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+        GTEST_SKIP() << "No setpriv to run the child as an ordinary user.";
+    // A user no one else runs as, so its instances are the child's alone.
+    const uid_t user = 47000 + uid_t(::getpid() % 10000);
+    const QString program = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+    // The folders and scans the child writes again are its user's.
+    QStringList owned{root, scans};
+    for (const QString& name : QDir(scans).entryList(QDir::Files))
+        owned.append(scans + u'/' + name);
+    for (const QString& path : std::as_const(owned))
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, user), 0);
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadOther | QFile::ExeOther));
+    const QStringList asUser = {u"--reuid=%1"_s.arg(user), u"--regid=%1"_s.arg(user), u"--clear-groups"_s};
+    QProcess probe;
+    probe.start(u"setpriv"_s, asUser + QStringList{program, u"--gtest_list_tests"_s});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "An ordinary user cannot run " << qPrintable(program) << ": a folder above it is closed.";
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(folderVariable), root);
+    environment.insert(u"HOME"_s, root);
+    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(u"setpriv"_s, asUser + QStringList{program, u"--gtest_also_run_disabled_tests"_s,
+        u"--gtest_filter=UnwatchedFolderChild.*"_s});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    const QByteArray output = child.readAll();
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+using UnwatchedFolderChild = UnwatchedFolderTest;
+
+// Run only by the test above, as a user of its own.
+TEST_F(UnwatchedFolderChild, DISABLED_WithNoInstanceLeft)
+{
+    ASSERT_NE(::geteuid(), 0u);
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(folderVariable));
+    // Each watcher holds an inotify instance, as other programs' do.
+    QFile limitFile(u"/proc/sys/fs/inotify/max_user_instances"_s);
+    ASSERT_TRUE(limitFile.open(QIODevice::ReadOnly));
+    const int limit = limitFile.readAll().trimmed().toInt();
+    ASSERT_GT(limit, 0);
+    std::vector<std::unique_ptr<QFileSystemWatcher>> others;
+    for (int instance = 0; instance < limit; ++instance)
+        others.push_back(std::make_unique<QFileSystemWatcher>(QStringList{root}));
+
+    open();
+    QSignalSpy off(manager.get(), &RollManager::liveUpdatesOff);
+    FolderChecks checks(*manager);
+    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+    ASSERT_TRUE(checks.waitFor(roll));
+    EXPECT_EQ(photoCount(), 3);
+    ASSERT_TRUE(eventually([&] { return off.size() == 1; }));
+    EXPECT_TRUE(off.at(0).at(2).toString().contains(u"fs.inotify.max_user_instances"_s))
+        << qPrintable(off.at(0).at(2).toString());
+    writeScan(4);
+    EXPECT_TRUE(await(manager->bringInStep(roll)).isEmpty());
+    EXPECT_EQ(photoCount(), 4);
+
+    others.clear();
+    ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, u"Live updates are on again for Roll1"_s); }));
+    ASSERT_TRUE(checks.waitFor(roll));
+    writeScan(5);
+    EXPECT_TRUE(eventually([&] { return photoCount() == 5; }));
 }
 
 } // namespace
