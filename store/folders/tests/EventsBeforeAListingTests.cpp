@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +105,53 @@ protected:
         })) << "the watch fell silent";
     }
 
+    // A watched roll of `frames` scans p0 … pN, each with an aperture of
+    // its own, once its watch has read the folder: the apertures by picture.
+    QMap<int, double> rollWithValues(int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+            writeScan(u"p%1.png"_s.arg(frame), 40 + 8 * frame);
+        FolderChecks checks(*manager);
+        roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+        EXPECT_TRUE(checks.waitFor(roll));
+        queue().write([&](Database& db) {
+            for (int frame = 0; frame < frames; ++frame) {
+                db.execute(u"UPDATE filmPhoto SET aperture = ? WHERE filmRollId = ? AND filename = ?"_s,
+                    {2.0 + frame, roll, u"p%1"_s.arg(frame)});
+            }
+        });
+        const QMap<int, double> given = aperturesByPicture();
+        EXPECT_EQ(given.size(), frames);
+        return given;
+    }
+
+    // With the catalogue held busy, `start` begins a reading of the folder
+    // (which waits for the catalogue), and p0, p1 and p2 are rotated through
+    // a temporary name as `mv` does it. The catalogue is let go once every
+    // rename is in the watch's queue; returns once the reading and every
+    // change after it are handled.
+    void rotateWhileHeld(const std::function<void()>& start)
+    {
+        FolderChecks checks(*manager);
+        QSignalSpy changed(manager.get(), &RollManager::fileChangedOnDisk);
+        const auto at = [&](const QString& name) { return scans + u'/' + name; };
+        {
+            BusyQueue busy(queue());
+            start();
+            ASSERT_TRUE(rename(at(u"p0.png"_s), at(u"rot.tmp"_s)));
+            ASSERT_TRUE(rename(at(u"p2.png"_s), at(u"p0.png"_s)));
+            ASSERT_TRUE(rename(at(u"p1.png"_s), at(u"p2.png"_s)));
+            ASSERT_TRUE(rename(at(u"rot.tmp"_s), at(u"p1.png"_s)));
+            ASSERT_TRUE(eventually([&] {
+                return std::any_of(changed.begin(), changed.end(),
+                    [&](const QList<QVariant>& report) { return report.at(0).toString() == at(u"p1.png"_s); });
+            }));
+            ASSERT_TRUE(busy.release());
+        }
+        ASSERT_TRUE(checks.waitFor(roll));
+        settle();
+    }
+
     static bool rename(const QString& from, const QString& to)
     {
         return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -122,40 +171,10 @@ protected:
 // rotation: each value stays on its own picture.
 TEST_P(EventsBeforeAListingTest, ARotationQueuedBeforeTheCatchUpIsNotAppliedAgainAfterIt)
 {
-    for (int frame = 0; frame < 5; ++frame)
-        writeScan(u"p%1.png"_s.arg(frame), 40 + 8 * frame);
-    FolderChecks checks(*manager);
-    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
-    ASSERT_TRUE(checks.waitFor(roll));
-    queue().write([&](Database& db) {
-        for (int frame = 0; frame < 5; ++frame) {
-            db.execute(u"UPDATE filmPhoto SET aperture = ? WHERE filmRollId = ? AND filename = ?"_s,
-                {2.0 + frame, roll, u"p%1"_s.arg(frame)});
-        }
-    });
-    const QMap<int, double> given = aperturesByPicture();
-    ASSERT_EQ(given.size(), 5);
-
-    QSignalSpy changed(manager.get(), &RollManager::fileChangedOnDisk);
-    {
-        BusyQueue busy(queue());
-        // The watch starts anew, as at every start; its catch-up reads the
-        // catalogue first, which waits.
-        manager->addStorageCoordinator(roll, scans);
-        const auto at = [&](const QString& name) { return scans + u'/' + name; };
-        ASSERT_TRUE(rename(at(u"p0.png"_s), at(u"rot.tmp"_s)));
-        ASSERT_TRUE(rename(at(u"p2.png"_s), at(u"p0.png"_s)));
-        ASSERT_TRUE(rename(at(u"p1.png"_s), at(u"p2.png"_s)));
-        ASSERT_TRUE(rename(at(u"rot.tmp"_s), at(u"p1.png"_s)));
-        // Every rename is in the watch's queue before the catch-up may go on.
-        ASSERT_TRUE(eventually([&] {
-            return std::any_of(changed.begin(), changed.end(),
-                [&](const QList<QVariant>& report) { return report.at(0).toString() == at(u"p1.png"_s); });
-        }));
-        ASSERT_TRUE(busy.release());
-    }
-    ASSERT_TRUE(checks.waitFor(roll));
-    settle();
+    const QMap<int, double> given = rollWithValues(5);
+    // The watch starts anew, as at every start; its catch-up reads the
+    // catalogue first, which waits.
+    rotateWhileHeld([&] { manager->addStorageCoordinator(roll, scans); });
     EXPECT_EQ(aperturesByPicture(), given);
 }
 
@@ -164,37 +183,8 @@ TEST_P(EventsBeforeAListingTest, ARotationQueuedBeforeTheCatchUpIsNotAppliedAgai
 // which is not applied again after it.
 TEST_P(EventsBeforeAListingTest, ARotationQueuedBeforeARescanIsNotAppliedAgainAfterIt)
 {
-    for (int frame = 0; frame < 3; ++frame)
-        writeScan(u"p%1.png"_s.arg(frame), 40 + 8 * frame);
-    FolderChecks checks(*manager);
-    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
-    ASSERT_TRUE(checks.waitFor(roll));
-    queue().write([&](Database& db) {
-        for (int frame = 0; frame < 3; ++frame) {
-            db.execute(u"UPDATE filmPhoto SET aperture = ? WHERE filmRollId = ? AND filename = ?"_s,
-                {2.0 + frame, roll, u"p%1"_s.arg(frame)});
-        }
-    });
-    const QMap<int, double> given = aperturesByPicture();
-    ASSERT_EQ(given.size(), 3);
-
-    QSignalSpy changed(manager.get(), &RollManager::fileChangedOnDisk);
-    {
-        BusyQueue busy(queue());
-        FileSystemStream::injectQueueOverflowForTesting();
-        const auto at = [&](const QString& name) { return scans + u'/' + name; };
-        ASSERT_TRUE(rename(at(u"p0.png"_s), at(u"rot.tmp"_s)));
-        ASSERT_TRUE(rename(at(u"p2.png"_s), at(u"p0.png"_s)));
-        ASSERT_TRUE(rename(at(u"p1.png"_s), at(u"p2.png"_s)));
-        ASSERT_TRUE(rename(at(u"rot.tmp"_s), at(u"p1.png"_s)));
-        ASSERT_TRUE(eventually([&] {
-            return std::any_of(changed.begin(), changed.end(),
-                [&](const QList<QVariant>& report) { return report.at(0).toString() == at(u"p1.png"_s); });
-        }));
-        ASSERT_TRUE(busy.release());
-    }
-    ASSERT_TRUE(checks.waitFor(roll));
-    settle();
+    const QMap<int, double> given = rollWithValues(3);
+    rotateWhileHeld([] { FileSystemStream::injectQueueOverflowForTesting(); });
     EXPECT_EQ(aperturesByPicture(), given);
 }
 

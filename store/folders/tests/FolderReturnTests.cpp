@@ -156,21 +156,40 @@ protected:
         EXPECT_EQ(photosOf(roll), before);
     }
 
-    // A file a program keeps open for writing while the roll's folder is
-    // moved out and back: `held` names it, `scan` is written while the
-    // folder is away. Gives the file's descriptor (-1 on failure).
-    int moveOutAndBackHolding(const QString& roll, const QString& away, const QString& held, const QString& scan)
+    // A roll of three scans whose folder is moved out of its parent and back
+    // while a program keeps the file `held` in it open for writing; a scan,
+    // frame_04, is added while it is away. Gives the file's descriptor (-1
+    // on failure) once the folder is back at its place.
+    struct HeldThroughReturn {
+        QString roll;
+        qint64 id = 0;
+        int descriptor = -1;
+    };
+    HeldThroughReturn moveOutAndBackHolding(const QString& held)
     {
-        const int descriptor = ::open(QFile::encodeName(roll + u'/' + held).constData(),
+        HeldThroughReturn moved{scanFolder(u"Roll"_s, 3), 0, -1};
+        moved.id = addFolderRoll(moved.roll);
+        returnsBefore = log.lines(coordinatorLog).count(backLine(u"Roll"_s));
+        const int descriptor = ::open(QFile::encodeName(moved.roll + u'/' + held).constData(),
             O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (descriptor < 0 || ::write(descriptor, "12:00 scanned frame 1\n", 22) != 22)
-            return -1;
-        const QString name = QFileInfo(roll).fileName();
-        if (!QDir().rename(roll, away) || !eventually([&] { return log.contains(coordinatorLog, goneLine(name)); }))
-            return -1;
-        writeImage(away + u'/' + scan);
-        return QDir().rename(away, roll) ? descriptor : -1;
+            return moved;
+        const QString away = folder.filePath(u"Elsewhere/Away"_s);
+        if (!QDir().mkpath(folder.filePath(u"Elsewhere"_s)) || !QDir().rename(moved.roll, away)
+            || !eventually([&] { return log.contains(coordinatorLog, goneLine(u"Roll"_s)); }))
+            return moved;
+        writeImage(away + u"/frame_04.jpg"_s);
+        if (QDir().rename(away, moved.roll))
+            moved.descriptor = descriptor;
+        return moved;
     }
+    // Whether the folder that came back is read within the limit.
+    bool readAgainWithin(int limitMs)
+    {
+        return eventually([&] { return log.lines(coordinatorLog).count(backLine(u"Roll"_s)) > returnsBefore; },
+            limitMs);
+    }
+    qsizetype returnsBefore = 0;
 
     StoreLogCapture log;
     QTemporaryDir folder;
@@ -377,19 +396,13 @@ TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
 // settled, and a scan added meanwhile joins.
 TEST_F(FolderReturnTest, AFileHeldOpenThatIsNoScanNeverKeepsTheFolderFromBeingRead)
 {
-    const QString roll = scanFolder(u"Roll"_s, 3);
-    const qint64 id = addFolderRoll(roll);
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"Elsewhere"_s)));
-    const QString away = folder.filePath(u"Elsewhere/Away"_s);
-    const qsizetype returns = log.lines(coordinatorLog).count(backLine(u"Roll"_s));
-    const int scannerLog = moveOutAndBackHolding(roll, away, u"scanner.log"_s, u"frame_04.jpg"_s);
-    ASSERT_GE(scannerLog, 0);
+    const HeldThroughReturn moved = moveOutAndBackHolding(u"scanner.log"_s);
+    ASSERT_GE(moved.descriptor, 0);
     // Well within the bound after which a scan being written is read anyway.
-    EXPECT_TRUE(eventually([&] { return log.lines(coordinatorLog).count(backLine(u"Roll"_s)) > returns; },
-        int(StorageCoordinatorWorker::readAnywayAfter.count()) - 1000))
+    EXPECT_TRUE(readAgainWithin(int(StorageCoordinatorWorker::readAnywayAfter.count()) - 1000))
         << qPrintable(log.lines(coordinatorLog).join(u'\n'));
-    EXPECT_TRUE(eventually([&] { return photosOf(id).size() == 4; }));
-    ::close(scannerLog);
+    EXPECT_TRUE(eventually([&] { return photosOf(moved.id).size() == 4; }));
+    ::close(moved.descriptor);
 }
 
 // A scan still being written when its folder comes back holds the folder
@@ -398,19 +411,14 @@ TEST_F(FolderReturnTest, AFileHeldOpenThatIsNoScanNeverKeepsTheFolderFromBeingRe
 // until its program closes it.
 TEST_F(FolderReturnTest, AScanStillBeingWrittenHoldsItsFolderBackOnlyForABoundAndIsMarkedSo)
 {
-    const QString roll = scanFolder(u"Roll"_s, 3);
-    const qint64 id = addFolderRoll(roll);
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"Elsewhere"_s)));
-    const QString away = folder.filePath(u"Elsewhere/Away"_s);
-    const qsizetype returns = log.lines(coordinatorLog).count(backLine(u"Roll"_s));
-    const int scanner = moveOutAndBackHolding(roll, away, u"frame_05.jpg"_s, u"frame_04.jpg"_s);
-    ASSERT_GE(scanner, 0);
-    ASSERT_TRUE(eventually([&] { return log.lines(coordinatorLog).count(backLine(u"Roll"_s)) > returns; },
-        int(StorageCoordinatorWorker::readAnywayAfter.count()) + 30000));
-    EXPECT_TRUE(eventually([&] { return photosOf(id).size() == 5; }));
-    EXPECT_TRUE(FileSystemStream::isBeingWritten(roll + u"/frame_05.jpg"_s));
-    ::close(scanner);
-    EXPECT_TRUE(eventually([&] { return !FileSystemStream::isBeingWritten(roll + u"/frame_05.jpg"_s); }));
+    const HeldThroughReturn moved = moveOutAndBackHolding(u"frame_05.jpg"_s);
+    ASSERT_GE(moved.descriptor, 0);
+    ASSERT_TRUE(readAgainWithin(int(StorageCoordinatorWorker::readAnywayAfter.count()) + 30000));
+    EXPECT_TRUE(eventually([&] { return photosOf(moved.id).size() == 5; }));
+    const QString scan = moved.roll + u"/frame_05.jpg"_s;
+    EXPECT_TRUE(FileSystemStream::isBeingWritten(scan));
+    ::close(moved.descriptor);
+    EXPECT_TRUE(eventually([&] { return !FileSystemStream::isBeingWritten(scan); }));
 }
 
 // A roll whose folder is an archive drive's top folder, with a fixed mount

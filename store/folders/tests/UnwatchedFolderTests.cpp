@@ -72,6 +72,38 @@ protected:
         });
     }
 
+    // Opens the catalogue and adds the roll while the kernel refuses to
+    // watch its folder: its three scans are listed, and the roll said once
+    // to be without live updates. Gives the reason said.
+    QString addUnwatchedRoll()
+    {
+        open();
+        QSignalSpy off(manager.get(), &RollManager::liveUpdatesOff);
+        FolderChecks checks(*manager);
+        roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+        EXPECT_TRUE(checks.waitFor(roll));
+        EXPECT_EQ(photoCount(), 3);
+        if (!eventually([&] { return off.size() == 1; }))
+            return {};
+        EXPECT_EQ(off.at(0).at(0).toLongLong(), roll);
+        EXPECT_EQ(off.at(0).at(1).toString(), scans);
+        EXPECT_TRUE(manager->mayLagBehind(roll));
+        return off.at(0).at(2).toString();
+    }
+
+    // Once the kernel grants the watch, it is taken, and frame `frame`
+    // copied in joins without being asked for.
+    void expectWatchedAgain(int frame)
+    {
+        FolderChecks checks(*manager);
+        ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, u"Live updates are on again for Roll1"_s); }));
+        EXPECT_FALSE(manager->mayLagBehind(roll));
+        ASSERT_TRUE(checks.waitFor(roll));
+        const qsizetype before = photoCount();
+        writeScan(frame);
+        EXPECT_TRUE(eventually([&] { return photoCount() == before + 1; }));
+    }
+
     StoreLogCapture log;
     QTemporaryDir folder;
     QString root;
@@ -83,17 +115,9 @@ protected:
 TEST_F(UnwatchedFolderTest, IsListedReadAgainWhenAskedAndWatchedOnceTheKernelGrantsIt)
 {
     FileSystemStream::refuseWatchesForTesting(true);
-    open();
-    QSignalSpy off(manager.get(), &RollManager::liveUpdatesOff);
-    FolderChecks checks(*manager);
-    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
-    ASSERT_TRUE(checks.waitFor(roll));
-    EXPECT_EQ(photoCount(), 3);
-    ASSERT_TRUE(eventually([&] { return off.size() == 1; }));
-    EXPECT_EQ(off.at(0).at(0).toLongLong(), roll);
-    EXPECT_EQ(off.at(0).at(1).toString(), scans);
-    EXPECT_TRUE(off.at(0).at(2).toString().contains(u"fs.inotify.max_user_watches"_s)) << qPrintable(off.at(0).at(2).toString());
-    EXPECT_TRUE(manager->mayLagBehind(roll));
+    const QString reason = addUnwatchedRoll();
+    EXPECT_TRUE(reason.contains(u"fs.inotify.max_user_watches"_s)) << qPrintable(reason);
+    QSignalSpy saidAgain(manager.get(), &RollManager::liveUpdatesOff);
 
     // Selected: the folder is read again.
     writeScan(4);
@@ -106,19 +130,16 @@ TEST_F(UnwatchedFolderTest, IsListedReadAgainWhenAskedAndWatchedOnceTheKernelGra
 
     // Its watch started anew (as at the next start) is refused again, and
     // not said again.
+    FolderChecks checks(*manager);
     manager->addStorageCoordinator(roll, scans);
     ASSERT_TRUE(checks.waitFor(roll));
     QCoreApplication::processEvents();
-    EXPECT_EQ(off.size(), 1);
+    EXPECT_EQ(saidAgain.size(), 0);
 
     // The kernel grants watches again: the folder is watched, and a scan
     // copied in joins without being asked for.
     FileSystemStream::refuseWatchesForTesting(false);
-    ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, u"Live updates are on again for Roll1"_s); }));
-    EXPECT_FALSE(manager->mayLagBehind(roll));
-    ASSERT_TRUE(checks.waitFor(roll));
-    writeScan(6);
-    EXPECT_TRUE(eventually([&] { return photoCount() == 6; }));
+    expectWatchedAgain(6);
 }
 
 // Started while the kernel refuses watches, on a roll whose folder took
@@ -200,24 +221,14 @@ TEST_F(UnwatchedFolderChild, DISABLED_WithNoInstanceLeft)
     for (int instance = 0; instance < limit; ++instance)
         others.push_back(std::make_unique<QFileSystemWatcher>(QStringList{root}));
 
-    open();
-    QSignalSpy off(manager.get(), &RollManager::liveUpdatesOff);
-    FolderChecks checks(*manager);
-    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
-    ASSERT_TRUE(checks.waitFor(roll));
-    EXPECT_EQ(photoCount(), 3);
-    ASSERT_TRUE(eventually([&] { return off.size() == 1; }));
-    EXPECT_TRUE(off.at(0).at(2).toString().contains(u"fs.inotify.max_user_instances"_s))
-        << qPrintable(off.at(0).at(2).toString());
+    const QString reason = addUnwatchedRoll();
+    EXPECT_TRUE(reason.contains(u"fs.inotify.max_user_instances"_s)) << qPrintable(reason);
     writeScan(4);
     EXPECT_TRUE(await(manager->bringInStep(roll)).isEmpty());
     EXPECT_EQ(photoCount(), 4);
 
     others.clear();
-    ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, u"Live updates are on again for Roll1"_s); }));
-    ASSERT_TRUE(checks.waitFor(roll));
-    writeScan(5);
-    EXPECT_TRUE(eventually([&] { return photoCount() == 5; }));
+    expectWatchedAgain(5);
 }
 
 } // namespace
