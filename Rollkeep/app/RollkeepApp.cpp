@@ -147,6 +147,13 @@ void RollkeepApp::reportScansLeftOut()
             [activity](const QString& folder, const QStringList& names) {
                 activity->reportError(MetadataWriteError::subfolderScansLeft(folder, names));
             });
+    connect(m_rollManager.get(), &RollManager::liveUpdatesOff, activity,
+            [activity](qint64, const QString& folder, const QString& reason) {
+                activity->reportError(MetadataWriteError::liveUpdatesOff(folder, reason));
+            });
+    // Such a roll's folder is read again whenever the roll is selected.
+    connect(activity, &ActivityManager::selectedRollIDChanged, m_rollManager.get(),
+            [manager = m_rollManager.get()](std::optional<qint64> rollID) { manager->readFolderIfLagging(rollID); });
 }
 
 void RollkeepApp::setApplicationIdentity()

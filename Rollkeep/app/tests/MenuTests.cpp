@@ -775,6 +775,45 @@ private Q_SLOTS:
         activity.setShowError(false);
     }
 
+    // Another program holds the catalogue's write lock while a scan is
+    // copied into the selected roll: Write Metadata says which scan the
+    // catalogue could not take yet and so is left out, and once the lock
+    // is let go the scan joins and the roll is written.
+    void writingARollWithAScanTheCatalogueCouldNotTakeYetNamesIt()
+    {
+        const QString folder = m_data->filePath(u"Locked Out"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QImage scan(64, 48, QImage::Format_RGB888);
+        scan.fill(Qt::darkGray);
+        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
+        QFuture<FilmRoll> added = m_app->rollManager().addRoll(folder, FileSource::filmScanner);
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 10000);
+        const FilmRoll roll = added.result();
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(roll.id);
+        QAction* write = m_menus->filmRollCommands()->writeMetadataAction();
+        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 5000);
+
+        auto other = std::make_unique<Database>(queue().path(), false);
+        other->execute(u"BEGIN IMMEDIATE"_s);
+        QVERIFY(scan.save(folder + u"/frame_02.jpg"_s, "JPEG"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->rollManager().mayLagBehind(roll.id), 20000);
+        QTest::keySequence(m_app->mainWindow(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 20000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::scansNotStored);
+        const QString said = activity.latestError()->description();
+        QVERIFY2(said.startsWith(u"The scan \u201Cframe_02.jpg\u201D in the folder \u201C"_s + folder), qPrintable(said));
+        other->execute(u"COMMIT"_s);
+        other.reset();
+        activity.setShowError(false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!activity.isWriting(roll.id), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue().read([&](Database& database) {
+            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
+        }), qint64(2), 20000);
+        QVERIFY(!activity.showError());
+    }
+
     // A scan named in Latin-1 ("café" with the byte E9) cannot be opened:
     // a folder made into a roll, or refreshed, names it in the alert and
     // says to rename it; the other scans are in the roll.
