@@ -3,6 +3,7 @@
 #include "LargeModelsBackup.h"
 
 #include "CustomsManager.h"
+#include "CustomsManagerBox.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "FileCommands.h"
@@ -51,6 +52,12 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         const QByteArray backup = largeModelsBackup(largeBackupCameras);
         QVERIFY(file.write(backup) == backup.size());
+        // The same models as Export writes them by default.
+        QFile propertyList(m_backupFolder.filePath(u"Large Backup.plist"_s));
+        QVERIFY(propertyList.open(QIODevice::WriteOnly));
+        const QByteArray asPropertyList = CustomsManager::Box{CustomsManager::decode(backup, BackupContentType::json, file.fileName())}
+                                              .representation(BackupContentType::propertyList);
+        QVERIFY(propertyList.write(asPropertyList) == asPropertyList.size());
     }
 
     void init()
@@ -67,11 +74,19 @@ private Q_SLOTS:
         });
     }
 
+    void aLargeImportShowsItsProgressAndStoresAll_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("JSON") << u"Large Backup.json"_s;
+        QTest::newRow("property list") << u"Large Backup.plist"_s;
+    }
+
     void aLargeImportShowsItsProgressAndStoresAll()
     {
+        QFETCH(QString, name);
         QSignalSpy imported(m_backup, &ModelsBackupTransfer::imported);
         QList<int> shown;
-        QVERIFY(chooseTheBackupInTheImportPanel());
+        QVERIFY(chooseTheBackupInTheImportPanel(name));
         QProgressDialog* note = m_backup->importNote();
         QVERIFY(note);
         QVERIFY(QTest::qWaitForWindowExposed(note));
@@ -99,7 +114,7 @@ private Q_SLOTS:
         const CustomsManager before = CustomsManager::read(queue());
         QSignalSpy cancelled(m_backup, &ModelsBackupTransfer::importCancelled);
         QSignalSpy imported(m_backup, &ModelsBackupTransfer::imported);
-        QVERIFY(chooseTheBackupInTheImportPanel());
+        QVERIFY(chooseTheBackupInTheImportPanel(u"Large Backup.json"_s));
         QProgressDialog* note = m_backup->importNote();
         QVERIFY(note);
         QVERIFY(QTest::qWaitForWindowActive(note));
@@ -118,7 +133,7 @@ private Q_SLOTS:
 
 private:
     // File › Import…, the backup's name typed into the panel and Return.
-    bool chooseTheBackupInTheImportPanel()
+    bool chooseTheBackupInTheImportPanel(const QString& fileName)
     {
         m_app->menuBar()->fileCommands()->importAction()->trigger();
         QFileDialog* panel = m_backup->panel();
@@ -129,7 +144,7 @@ private:
         if (!name)
             return false;
         name->setFocus();
-        QTest::keyClicks(name, u"Large Backup.json"_s);
+        QTest::keyClicks(name, fileName);
         QTest::keyClick(name, Qt::Key_Return);
         return QTest::qWaitFor([&] { return m_backup->isImporting(); }, 10000);
     }
