@@ -20,6 +20,7 @@
 #include "MetadataViewerWindow.h"
 #include "Onboarding.h"
 #include "PhotoTable.h"
+#include "QuitBound.h"
 #include "QuitSignals.h"
 #include "RollManager.h"
 #include "RollTabCommands.h"
@@ -76,6 +77,9 @@ RollkeepApp::RollkeepApp(QObject* parent)
             &RollkeepApp::queueMetadataViewer);
     m_quitSignals = new QuitSignals(this);
     connect(m_quitSignals, &QuitSignals::received, this, &RollkeepApp::quitOnSignal);
+    // What is left after the event loop (the teardown, a worker letting go
+    // of the catalogue) has a bound too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { QuitBound::arm("the end of the event loop"); });
     qApp->installEventFilter(this);
 }
 

@@ -643,7 +643,9 @@ private Q_SLOTS:
 
         // Wiped, then imported back.
         m_app->rollManager().dbQueue().write([](Database& database) { database.execute(u"DELETE FROM camera"_s); });
-        QCOMPARE(backup->importBackup(path), std::nullopt);
+        QSignalSpy imported(backup, &ModelsBackupTransfer::imported);
+        backup->importBackup(path);
+        QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, 30000);
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), backup->exportData()->data));
     }
 
@@ -674,18 +676,20 @@ private Q_SLOTS:
                                       "colorBalance": "daylight", "isReversal": false, "filmProcessID": 2}],
                       "cameraLenses": []})");
         bad.close();
-        const std::optional<QString> importFailure = backup->importBackup(bad.fileName());
-        QVERIFY(importFailure);
+        QSignalSpy failed(backup, &ModelsBackupTransfer::failed);
+        backup->importBackup(bad.fileName());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QCOMPARE(backup->alert()->text(), u"The models could not be imported."_s);
-        QVERIFY(importFailure->contains(u"camera refused"_s));
+        QVERIFY(failed.takeFirst().first().toString().contains(u"camera refused"_s));
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
 
         QFile notBackup(folder.filePath(u"notes.plist"_s));
         QVERIFY(notBackup.open(QIODevice::WriteOnly));
         notBackup.write("shopping list");
         notBackup.close();
-        const std::optional<QString> refused = backup->importBackup(notBackup.fileName());
-        QVERIFY(refused && refused->contains(u"notes.plist"_s));
+        backup->importBackup(notBackup.fileName());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        QVERIFY(failed.takeFirst().first().toString().contains(u"notes.plist"_s));
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
     }
 
@@ -968,7 +972,9 @@ private Q_SLOTS:
         notBackup.write("shopping list");
         notBackup.close();
         ModelsBackupTransfer* backup = m_menus->backup();
-        QVERIFY(backup->importBackup(notBackup.fileName()));
+        QSignalSpy failed(backup, &ModelsBackupTransfer::failed);
+        backup->importBackup(notBackup.fileName());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QMessageBox* alert = backup->alert();
         QVERIFY(alert);
         QCOMPARE(alert->textFormat(), Qt::PlainText);
