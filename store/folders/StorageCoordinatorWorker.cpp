@@ -289,6 +289,10 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         // Mostly the folder holds what the roll lists: a read tells, and
         // nothing waits behind a write for it.
         const bool recordNow = catchUp && m_recordingWanted.exchange(false);
+        // The contents of look-alikes are read before the step is judged,
+        // the others' only once they are to be recorded: never in the write.
+        if (images)
+            RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::whereDeciding);
         const RollFolderChanges::Step step
             = images && !eventsLeft ? stepOf(*images) : RollFolderChanges::Step::changed;
         if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
@@ -306,6 +310,8 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
                 recordIdentitiesLater();
             return true;
         }
+        if (images)
+            RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::all);
         m_dbQueue.writeOwnChange([&](Database& db) {
             Batch handled{db, {}, {}};
             t_batch = &handled;
