@@ -1,18 +1,23 @@
 #include "ScreenFit.h"
 
+#include "WindowPlacement.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The decorations the window system drew around the last window it showed.
+std::optional<QMargins> drawnDecorations;
 
 bool isPlacedWindow(const QWidget* widget)
 {
@@ -30,6 +35,11 @@ bool isPlacedWindow(const QWidget* widget)
     }
 }
 
+bool isOnScreen(const QWidget* window)
+{
+    return window->windowHandle() && window->windowHandle()->isExposed();
+}
+
 } // namespace
 
 void ScreenFit::install()
@@ -39,16 +49,6 @@ void ScreenFit::install()
         return;
     filter = new ScreenFit(qApp);
     qApp->installEventFilter(filter);
-}
-
-QRect ScreenFit::fitted(const QRect& frame, const QRect& available)
-{
-    if (available.isEmpty())
-        return frame;
-    QRect result(frame.topLeft(), frame.size().boundedTo(available.size()));
-    result.moveLeft(std::clamp(result.left(), available.left(), available.right() - result.width() + 1));
-    result.moveTop(std::clamp(result.top(), available.top(), available.bottom() - result.height() + 1));
-    return result;
 }
 
 QScreen* ScreenFit::screenOf(const QWidget* window)
@@ -64,17 +64,23 @@ QScreen* ScreenFit::screenOf(const QWidget* window)
 
 QMargins ScreenFit::frameMargins(const QWidget* window)
 {
-    if (window->windowHandle()) {
-        const QMargins reported = window->windowHandle()->frameMargins();
-        if (!reported.isNull())
-            return reported;
-    }
     if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
+    // Only a window on the screen has its frame; before, the window system
+    // reports none.
+    if (isOnScreen(window))
+        return window->windowHandle()->frameMargins();
+    if (drawnDecorations)
+        return *drawnDecorations;
     const int border = std::max(1, window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     const int titleBar = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
                                   2 * window->fontMetrics().height());
     return { border, titleBar, border, border };
+}
+
+void ScreenFit::expectFrameMargins(const QMargins& margins)
+{
+    drawnDecorations = margins;
 }
 
 void ScreenFit::fit(QWidget* window)
@@ -87,23 +93,21 @@ void ScreenFit::place(QWidget* window, bool move)
     QScreen* screen = screenOf(window);
     if (!screen)
         return;
-    const QRect available = screen->availableGeometry();
-    const QMargins margins = frameMargins(window);
-    const QRect frame = window->geometry().marginsAdded(margins);
-    const QRect fit = fitted(frame, available);
-    if (fit == frame)
+    QRect client = WindowPlacement::placed(window->geometry(), frameMargins(window), { screen->availableGeometry() });
+    if (!move)
+        client.moveTopLeft(window->geometry().topLeft());
+    if (client == window->geometry())
         return;
-    const QSize size = fit.marginsRemoved(margins).size();
-    if (size != window->size()) {
+    if (client.size() != window->size()) {
         // The window's layout may ask for more than the screen has; the
         // screen wins, and the window's content scrolls or squeezes.
-        if (window->minimumWidth() > size.width() || window->minimumHeight() > size.height())
-            window->setMinimumSize(window->minimumSize().boundedTo(size));
-        window->resize(size);
+        if (window->minimumWidth() > client.width() || window->minimumHeight() > client.height())
+            window->setMinimumSize(window->minimumSize().boundedTo(client.size()));
     }
-    // A top-level widget's position is its frame's.
-    if (move && fit.topLeft() != frame.topLeft())
-        window->move(fit.topLeft());
+    if (move)
+        window->setGeometry(client);
+    else
+        window->resize(client.size());
 }
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
@@ -111,20 +115,29 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (isPlacedWindow(widget)) {
-            if (widget->testAttribute(Qt::WA_Moved)) {
+            // Qt opens a window the program did not size at most two thirds
+            // of its screen, so a content that scrolls would scroll on a
+            // screen with room for it: it opens at the size it asks for,
+            // shrunk below only where the screen is smaller.
+            if (!widget->testAttribute(Qt::WA_Resized))
+                widget->resize(widget->sizeHint().expandedTo(widget->minimumSize()));
+            // A window not placed by the program opens where it would: a
+            // dialog centres itself over its parent as it shows, after
+            // this, and the window manager places the others. Its size is
+            // fitted now, its place once it stands where it opened.
+            place(widget, widget->testAttribute(Qt::WA_Moved));
+            m_notYetShown.insert(widget->windowHandle(), widget);
+        }
+    } else if (event->type() == QEvent::Hide && watched->isWidgetType() && !m_notYetShown.isEmpty()) {
+        if (const auto* widget = static_cast<QWidget*>(watched); widget->isWindow())
+            m_notYetShown.remove(widget->windowHandle());
+    } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_notYetShown.isEmpty()) {
+        auto* window = static_cast<QWindow*>(watched);
+        if (window->isExposed()) {
+            if (const QPointer<QWidget> widget = m_notYetShown.take(window); widget && widget->isVisible()) {
+                if (!widget->windowFlags().testFlag(Qt::FramelessWindowHint))
+                    drawnDecorations = window->frameMargins();
                 fit(widget);
-            } else {
-                // Not placed yet: a dialog centres itself over its parent
-                // as it shows, after this. Its size is fitted now, its
-                // place once it stands where it opened.
-                place(widget, false);
-                QMetaObject::invokeMethod(
-                    this,
-                    [window = QPointer<QWidget>(widget)] {
-                        if (window && window->isVisible())
-                            fit(window);
-                    },
-                    Qt::QueuedConnection);
             }
         }
     }

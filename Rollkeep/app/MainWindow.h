@@ -25,4 +25,5 @@ private:
     void saveLayout();
 
     AppContext& m_context;
+    ContentView* m_contentView;
 };

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "FocusedEdit.h"
 #include "PhotoMetadataView.h"
+#include "ScrollingContent.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,9 +29,11 @@ MetadataViewerWindow::MetadataViewerWindow(AppContext& context, std::optional<qi
         layout->addWidget(missing);
         return;
     }
-    m_view = new PhotoMetadataView(context, photoID, this);
+    m_view = new PhotoMetadataView(context, photoID);
     connect(m_view, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
-    layout->addWidget(m_view);
+    // On a screen shorter than the view the window scrolls it, so the
+    // value fields under the picture stay within reach.
+    layout->addWidget(new ScrollingContent(m_view, this));
 }
 
 void MetadataViewerWindow::keyPressEvent(QKeyEvent* event)

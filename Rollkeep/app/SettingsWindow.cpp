@@ -4,6 +4,8 @@
 #include "AppSymbols.h"
 #include "FilmProcessTable.h"
 #include "GeneralPreferences.h"
+#include "ScreenFit.h"
+#include "ScrollingContent.h"
 #include "UpdatesPreferencesView.h"
 #include "WheelGuard.h"
 
@@ -30,7 +32,8 @@ SettingsWindow::SettingsWindow(AppContext& context, SoftwareUpdater& updater, QW
     m_tabs->addTab(new UpdatesPreferencesView(updater, m_tabs), appSymbolIcon(u"arrow.down.circle"_s), u"Updates"_s);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
+    // A tab taller than the screen has room for scrolls.
+    layout->addWidget(new ScrollingContent(m_tabs, this));
     WheelGuard::guardValueControls(this);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsWindow::fitSelectedTab);
@@ -51,5 +54,10 @@ void SettingsWindow::fitSelectedTab()
     const int pageHeight = qMax(page->sizeHint().height(), pageMinimum);
     const int tabsHeight = m_tabs->minimumSizeHint().height() - pageMinimum + pageHeight;
     const int margins = layout()->contentsMargins().top() + layout()->contentsMargins().bottom();
-    setFixedSize(settingsWidth, tabsHeight + margins);
+    setFixedWidth(settingsWidth);
+    setMaximumHeight(tabsHeight + margins);
+    resize(settingsWidth, tabsHeight + margins);
+    // A taller tab would reach past the screen's edge.
+    if (isVisible())
+        ScreenFit::fit(this);
 }

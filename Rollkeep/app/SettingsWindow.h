@@ -7,7 +7,8 @@ class SoftwareUpdater;
 struct AppContext;
 
 // The settings window: non-modal, 600 pixels wide on every tab, its height
-// following the selected tab. Tabs "General", "Film Processes", "Updates".
+// following the selected tab (scrolling it on a screen too short for it).
+// Tabs "General", "Film Processes", "Updates".
 class SettingsWindow : public QDialog {
     Q_OBJECT
 

@@ -138,6 +138,13 @@ void PhotoTable::configureColumns()
         [this](int column, int, int width) { keepMinimumWidth(column, width); });
 }
 
+QSize PhotoTable::minimumSizeHint() const
+{
+    const int width = thumbnailWidth + widthOf(PhotoTableModel::filename).minimum
+        + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    return QTableView::minimumSizeHint().expandedTo({ width, 0 });
+}
+
 void PhotoTable::scrollToColumn(int column)
 {
     // Scrolled by pixels: the column's edges against the visible stretch.

@@ -55,6 +55,11 @@ public:
     // the first photo's models from its row: nothing is read to make it.
     PhotoTableMenu* makeMenu(const QList<qint64>& photoIDs);
 
+    // Room for the thumbnails and the file names at their narrowest: a
+    // window too narrow for that scrolls its content instead of cutting
+    // the names short.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // The first result of the photo list is in the table.
     void filled();

@@ -11,6 +11,7 @@
 #include "OnboardingManager.h"
 #include "OnboardingProgress.h"
 #include "QueryBinding.h"
+#include "ScrollingContent.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
@@ -118,7 +119,10 @@ Onboarding::Onboarding(AppContext& context, OnboardingManager* manager, QWidget*
     m_progress = new OnboardingProgress(*m_manager, 12, m_pageFrame);
     m_progress->setFixedHeight(50);
     m_pageArea->addWidget(m_progress);
-    root->addWidget(m_pageFrame, 0, Qt::AlignHCenter);
+    // On a screen shorter than the sheet the page scrolls above the
+    // buttons, which stay in reach and cover none of its fields.
+    m_pageScroll = new ScrollingContent(m_pageFrame, this);
+    root->addWidget(m_pageScroll, 1, Qt::AlignHCenter);
 
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
@@ -218,6 +222,8 @@ void Onboarding::showStep()
         m_content->show();
     }
     m_pageArea->addWidget(m_page, 1);
+    // Each page opens at its top, wherever the last one was scrolled to.
+    m_pageScroll->ensureVisible(0, 0);
     if (animated)
         startTransition(fadeOut(before));
 }

@@ -16,6 +16,7 @@ class OnboardingProgress;
 class QLabel;
 class QPixmap;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The first-run sheet: welcome, features, the offer of the default models,
@@ -83,6 +84,7 @@ private:
     OnboardingManager* m_manager;
     QPointer<QWidget> m_folderImporter;
     QWidget* m_pageFrame;
+    QScrollArea* m_pageScroll;
     QVBoxLayout* m_pageArea;
     OnboardingProgress* m_progress;
     QWidget* m_page = nullptr;

@@ -85,7 +85,7 @@ public:
     void setShowInspector(bool show);
     bool showViewControls() const;
     void setShowViewControls(bool show);
-    // The main window's place and size (QWidget::saveGeometry) and its
+    // The main window's place and size (WindowGeometry::save) and its
     // splitter's sizes (QSplitter::saveState), as last left; empty at first.
     QByteArray mainWindowGeometry() const;
     void setMainWindowGeometry(const QByteArray& geometry);
