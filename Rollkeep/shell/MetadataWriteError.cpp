@@ -444,31 +444,32 @@ QString MetadataWriteError::title() const
 
 QString MetadataWriteError::writeProblems() const
 {
+    using Cause = FileError::Cause;
+    // The sentence of each cause told of the files it befell, in the order
+    // they are told.
+    const std::pair<Cause, QString (*)(const QStringList&)> byFiles[] = {
+        {Cause::diskFull, fullDisks},
+        {Cause::fileMissing, missingFiles},
+        {Cause::unreadableImage, unreadableImages},
+        {Cause::beingWritten, scansBeingWritten},
+        {Cause::changedMeanwhile, scansChangedMeanwhile},
+        {Cause::notAnswering, scansNotAnswered},
+        {Cause::stopped, scansStoppedBefore},
+        {Cause::incomplete, scansCutShort},
+        {Cause::protectedScan, protectedScans},
+    };
     QStringList sentences;
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::folderNotWritable); !files.isEmpty())
+    if (QStringList files = filesWith(m_fileErrors, Cause::folderNotWritable); !files.isEmpty())
         sentences.append(readOnlyFolders(files));
-    if (const QString tooLong = namesTooLong(m_fileErrors); !tooLong.isEmpty())
-        sentences.append(tooLong);
-    if (const QString tooLong = pathsTooLong(m_fileErrors); !tooLong.isEmpty())
-        sentences.append(tooLong);
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::diskFull); !files.isEmpty())
-        sentences.append(fullDisks(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::fileMissing); !files.isEmpty())
-        sentences.append(missingFiles(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::unreadableImage); !files.isEmpty())
-        sentences.append(unreadableImages(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::beingWritten); !files.isEmpty())
-        sentences.append(scansBeingWritten(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::changedMeanwhile); !files.isEmpty())
-        sentences.append(scansChangedMeanwhile(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::notAnswering); !files.isEmpty())
-        sentences.append(scansNotAnswered(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::stopped); !files.isEmpty())
-        sentences.append(scansStoppedBefore(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::incomplete); !files.isEmpty())
-        sentences.append(scansCutShort(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::protectedScan); !files.isEmpty())
-        sentences.append(protectedScans(files));
+    // Told of the errors themselves: how long a name or path may be.
+    for (const QString& tooLong : {namesTooLong(m_fileErrors), pathsTooLong(m_fileErrors)}) {
+        if (!tooLong.isEmpty())
+            sentences.append(tooLong);
+    }
+    for (const auto& [cause, sentence] : byFiles) {
+        if (const QStringList files = filesWith(m_fileErrors, cause); !files.isEmpty())
+            sentences.append(sentence(files));
+    }
     return sentences.join(u'\n');
 }
 

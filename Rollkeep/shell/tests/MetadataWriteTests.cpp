@@ -430,6 +430,44 @@ private Q_SLOTS:
         QCOMPARE(writer.progress()->completedUnitCount(), 12);
     }
 
+    // An exiftool that never answers: the roll's progress says so after a
+    // while, and the user's stop ends the write with every scan named.
+    void aWriteWhoseExiftoolDoesNotAnswerCanBeStopped()
+    {
+        const FilmRoll roll = m_catalogue->collection(u"Roll 1"_s);
+        QStringList scans;
+        for (const QString& name : {u"a.jpg"_s, u"b.jpg"_s}) {
+            scans.append(m_catalogue->scan(name));
+            m_catalogue->photo(roll, scans.last());
+        }
+        // The stand-in is the exiftool on PATH when the roll's writer is made.
+        const QString bin = m_catalogue->folder.filePath(u"stuck-bin"_s);
+        QVERIFY(QDir().mkpath(bin));
+        QFile standIn(bin + u"/exiftool"_s);
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\ntrap 'exit 130' INT\nwhile :; do read -r line || sleep 0.1; done\n");
+        standIn.close();
+        QVERIFY(standIn.setPermissions(standIn.permissions() | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        ActivityManager& activity = m_catalogue->activity();
+        FilmRollWriter& writer = activity.writer(roll.id);
+        qputenv("PATH", path);
+
+        QSignalSpy errors(&activity, &ActivityManager::latestErrorChanged);
+        activity.writeMetadata(*roll.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!writer.progress()->isAnswering(), 60000);
+        QVERIFY(activity.isWriting(roll.id));
+        activity.stopWrite(*roll.id);
+        QVERIFY(errors.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!activity.isWriting(roll.id), 10000);
+        const MetadataWriteError error = *activity.latestError();
+        QCOMPARE(error.description(),
+            u"The write was stopped before 2 scans were written, among them \u201C%1\u201D: write the roll again "
+            u"to write them."_s.arg(scans.first()));
+        QVERIFY(writer.progress()->isAnswering());
+    }
+
 private:
     // Writes the roll and returns the error the write ends with, once the
     // roll has left the writing set.
