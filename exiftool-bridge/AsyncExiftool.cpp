@@ -41,6 +41,8 @@ AsyncExiftool::AsyncExiftool(const std::optional<QString>& exiftoolLocation,
     m_thread->setObjectName(u"AsyncExiftool"_s);
     m_session = new ExiftoolSession(m_exiftoolLocation, located.searched.join(u", "_s), m_configLocation);
     m_session->moveToThread(m_thread);
+    connect(m_session, &ExiftoolSession::answeringChanged, this, &AsyncExiftool::answeringChanged,
+            Qt::DirectConnection);
     m_thread->start();
 }
 
@@ -97,6 +99,13 @@ void AsyncExiftool::endWhenIdle(std::chrono::milliseconds idleTime)
 {
     ExiftoolSession* session = m_session;
     QMetaObject::invokeMethod(session, [session, idleTime] { session->setIdleTime(idleTime); }, Qt::QueuedConnection);
+}
+
+void AsyncExiftool::setAnswerBounds(ExiftoolAnswerBounds bounds)
+{
+    ExiftoolSession* session = m_session;
+    QMetaObject::invokeMethod(
+        session, [session, bounds] { session->setAnswerBounds(bounds.notice, bounds.end); }, Qt::QueuedConnection);
 }
 
 QFuture<QByteArray> AsyncExiftool::sendCommand(const ExiftoolCommand& command, bool includeLines,

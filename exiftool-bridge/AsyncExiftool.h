@@ -16,6 +16,14 @@
 class ExiftoolSession;
 class QThread;
 
+// How long a command may have no line from exiftool before the bridge says
+// so, and before it ends the process. One file's write gives none: a large
+// TIFF on a slow network disk takes tens of seconds.
+struct ExiftoolAnswerBounds {
+    std::chrono::milliseconds notice = std::chrono::seconds(10);
+    std::chrono::milliseconds end = std::chrono::seconds(90);
+};
+
 // One long-lived `exiftool -stay_open` process fed over standard input.
 //
 // Every call may come from any thread and returns at once; the work runs on
@@ -65,6 +73,12 @@ public:
     // command for `idleTime`, so an unused bridge holds no process; the
     // next command starts a new one. Without this call the process stays.
     void endWhenIdle(std::chrono::milliseconds idleTime);
+    // A command that has had no line from exiftool for `bounds.notice` makes
+    // answeringChanged(false) (and a line afterwards answeringChanged(true));
+    // one that has had none for `bounds.end` fails with ExiftoolError::notAnswering
+    // and the process is ended (SIGINT, then SIGKILL), so that the next
+    // command starts a new one. Without this call a command waits for ever.
+    void setAnswerBounds(ExiftoolAnswerBounds bounds);
 
     // Runs one command. Kept reply lines come back trimmed, each followed by
     // a line feed when `includeLines` is true, run together when false.
@@ -83,6 +97,10 @@ public:
     // The number of the last command sent to a process; 0 before the first.
     // Read on the bridge's thread; for tests and logs.
     QFuture<qint64> commandCounter() const;
+
+Q_SIGNALS:
+    // Emitted on the bridge's thread (see setAnswerBounds).
+    void answeringChanged(bool answering);
 
 private:
     QString m_exiftoolLocation;

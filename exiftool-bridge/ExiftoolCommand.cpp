@@ -95,15 +95,20 @@ ExiftoolCommand ExiftoolCommand::writeXmp(const QString& jsonFile, const QString
 
 ExiftoolCommand ExiftoolCommand::writeImages(const QString& jsonFile, const QStringList& files,
                                              bool overwriteOriginal,
-                                             const std::optional<QString>& outputDir)
+                                             const std::optional<QString>& outputDir,
+                                             const std::optional<QString>& unchangedFiles)
 {
     ExiftoolCommand command;
+    if (unchangedFiles) {
+        command.arguments.append(u"-userParam"_s);
+        command.arguments.append(u"RollkeepUnchanged="_s + fileArgument(*unchangedFiles));
+    }
     // "-f" makes exiftool remove a tag whose imported value is "-", as the
     // exchange file asks for the tags a written fact replaces. The
     // condition on UniqueCameraModel, given before the exchange file's
     // values, lets them write it only into an image that has none.
-    command.arguments = {u"-f"_s, u"-EXIF:UniqueCameraModel-="_s, jsonArgument(jsonFile), u"-struct"_s,
-                         u"-ignoreMinorErrors"_s, u"-progress"_s, u"--printConv"_s};
+    command.arguments += {u"-f"_s, u"-EXIF:UniqueCameraModel-="_s, jsonArgument(jsonFile), u"-struct"_s,
+                          u"-ignoreMinorErrors"_s, u"-progress"_s, u"--printConv"_s};
     if (overwriteOriginal)
         command.arguments.append(u"-overwrite_original"_s);
     if (outputDir) {

@@ -40,10 +40,13 @@ struct ExiftoolCommand {
     // is kept (a DNG's names the colour profile of its sensor); the exchange
     // file's goes only into images without one. An output folder
     // whose path holds a "%" code of exiftool's file name patterns is
-    // refused (ExiftoolArgumentError).
+    // refused (ExiftoolArgumentError). With `unchangedFiles` (a list made
+    // by UnchangedFiles::encode), "-userParam" "RollkeepUnchanged=<list>"
+    // comes first: each file is rewritten only while it is as listed.
     static ExiftoolCommand writeImages(const QString& jsonFile, const QStringList& files,
                                        bool overwriteOriginal,
-                                       const std::optional<QString>& outputDir = std::nullopt);
+                                       const std::optional<QString>& outputDir = std::nullopt,
+                                       const std::optional<QString>& unchangedFiles = std::nullopt);
 
     // Writes one exchange document into every file: "-json=<file>" files.
     static ExiftoolCommand batchWrite(const QString& jsonFile, const QStringList& files);

@@ -32,6 +32,13 @@ ExiftoolError ExiftoolError::launchFailed(const QString& at, const QString& reas
     return error;
 }
 
+ExiftoolError ExiftoolError::notAnswering(std::chrono::milliseconds silence)
+{
+    ExiftoolError error(Kind::notAnswering);
+    error.m_silence = silence;
+    return error;
+}
+
 QString ExiftoolError::localizedDescription() const
 {
     switch (m_kind) {
@@ -43,6 +50,8 @@ QString ExiftoolError::localizedDescription() const
         return u"Exiftool could not be launched"_s;
     case Kind::notRunning:
         return u"Exiftool must be run before sending commands"_s;
+    case Kind::notAnswering:
+        return u"exiftool stopped answering"_s;
     }
     return {};
 }
@@ -58,6 +67,9 @@ std::optional<QString> ExiftoolError::failureReason() const
         return m_at + u": "_s + m_reason;
     case Kind::notRunning:
         return u"Exiftool is not currently running"_s;
+    case Kind::notAnswering:
+        return u"it gave no answer for %1 s and was ended"_s.arg(
+            std::chrono::duration_cast<std::chrono::seconds>(m_silence).count());
     }
     return std::nullopt;
 }

@@ -3,6 +3,10 @@
 #include "RollkeepError.h"
 
 #include <QProcess>
+#include <QString>
+
+#include <chrono>
+#include <optional>
 
 // A failure of the one-shot runner, or a bridge that could not start its tool.
 class ExiftoolError : public RollkeepError {
@@ -16,6 +20,9 @@ public:
         notRunning,
         // The executable exists but the system could not start it.
         launchFailed,
+        // The process gave no answer to a command for `silence` and was
+        // ended (a hung process, or a disk that stopped answering).
+        notAnswering,
     };
 
     static ExiftoolError responseNotZero(int exitCode, QProcess::ExitStatus exitStatus,
@@ -23,12 +30,14 @@ public:
     static ExiftoolError exiftoolNotFound(const QString& at);
     static ExiftoolError notRunning();
     static ExiftoolError launchFailed(const QString& at, const QString& reason);
+    static ExiftoolError notAnswering(std::chrono::milliseconds silence);
 
     Kind kind() const { return m_kind; }
     int exitCode() const { return m_exitCode; }
     QProcess::ExitStatus exitStatus() const { return m_exitStatus; }
     const std::optional<QString>& stdErr() const { return m_stdErr; }
     const QString& at() const { return m_at; }
+    std::chrono::milliseconds silence() const { return m_silence; }
 
     QString localizedDescription() const;
     std::optional<QString> failureReason() const;
@@ -47,4 +56,5 @@ private:
     std::optional<QString> m_stdErr;
     QString m_at;
     QString m_reason;
+    std::chrono::milliseconds m_silence{0};
 };

@@ -64,3 +64,20 @@ void ExiftoolProgress::advance(qint64 completed, const QString& file)
     }
     Q_EMIT changed();
 }
+
+bool ExiftoolProgress::isAnswering() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_answering;
+}
+
+void ExiftoolProgress::setAnswering(bool answering)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_answering == answering)
+            return;
+        m_answering = answering;
+    }
+    Q_EMIT changed();
+}

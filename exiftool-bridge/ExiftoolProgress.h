@@ -19,12 +19,16 @@ public:
     QString file() const;
     // completed / total, 0 when the total is 0.
     double fractionCompleted() const;
+    // False while exiftool has given no answer for a while (see
+    // AsyncExiftool::setAnswerBounds); true otherwise.
+    bool isAnswering() const;
 
     void setTotalUnitCount(qint64 total);
     void setCompletedUnitCount(qint64 completed);
     void setFile(const QString& file);
     // Completed count and file together, as one change.
     void advance(qint64 completed, const QString& file);
+    void setAnswering(bool answering);
 
 Q_SIGNALS:
     void changed();
@@ -34,4 +38,5 @@ private:
     qint64 m_total = 0;
     qint64 m_completed = 0;
     QString m_file;
+    bool m_answering = true;
 };

@@ -200,7 +200,8 @@ std::optional<ExifToolError> ExiftoolReplyReader::verdict(const std::optional<QS
                 named.insert(error.file());
             for (const QString& file : *writtenFiles) {
                 if (!m_started.contains(file) && !named.contains(file))
-                    fileErrors.append(FileError(FileError::Status::error, u"exiftool did not write it"_s, file));
+                    fileErrors.append(FileError(FileError::Status::error, u"exiftool did not write it"_s, file,
+                                                FileError::Cause::notStarted));
             }
         }
     }

@@ -26,10 +26,16 @@ ExiftoolSession::ExiftoolSession(QString exiftoolLocation, QString searched,
     : m_exiftoolLocation(std::move(exiftoolLocation)),
       m_searched(std::move(searched)),
       m_configLocation(std::move(configLocation)),
-      m_idleTimer(new QTimer(this))
+      m_idleTimer(new QTimer(this)),
+      m_noticeTimer(new QTimer(this)),
+      m_endTimer(new QTimer(this))
 {
     m_idleTimer->setSingleShot(true);
     connect(m_idleTimer, &QTimer::timeout, this, &ExiftoolSession::endIdleProcess);
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, this, &ExiftoolSession::noticeSilence);
+    m_endTimer->setSingleShot(true);
+    connect(m_endTimer, &QTimer::timeout, this, &ExiftoolSession::endSilentProcess);
 }
 
 ExiftoolSession::~ExiftoolSession()
@@ -74,6 +80,59 @@ void ExiftoolSession::setIdleTime(std::chrono::milliseconds idleTime)
 {
     m_idleTimer->setInterval(idleTime);
     runNext();
+}
+
+void ExiftoolSession::setAnswerBounds(std::chrono::milliseconds notice, std::chrono::milliseconds end)
+{
+    m_noticeTimer->setInterval(notice);
+    m_endTimer->setInterval(end);
+}
+
+void ExiftoolSession::heard()
+{
+    setAnswering(true);
+    if (!m_running) {
+        m_noticeTimer->stop();
+        m_endTimer->stop();
+        return;
+    }
+    if (m_noticeTimer->interval() > 0)
+        m_noticeTimer->start();
+    if (m_endTimer->interval() > 0)
+        m_endTimer->start();
+}
+
+void ExiftoolSession::setAnswering(bool answering)
+{
+    if (m_answering == answering)
+        return;
+    m_answering = answering;
+    Q_EMIT answeringChanged(answering);
+}
+
+void ExiftoolSession::noticeSilence()
+{
+    if (!m_running)
+        return;
+    qCWarning(lcAsyncExiftool, "exiftool has not answered for %lld s", static_cast<long long>(m_noticeTimer->interval() / 1000));
+    setAnswering(false);
+}
+
+void ExiftoolSession::endSilentProcess()
+{
+    if (!m_running || !m_process)
+        return;
+    const std::chrono::milliseconds silence(m_endTimer->interval());
+    qCCritical(lcAsyncExiftool, "exiftool has not answered for %lld s; ending it",
+               static_cast<long long>(silence.count() / 1000));
+    // The command fails as having had no answer, not as a process that
+    // ended early; the end then finds no command in flight.
+    Running running = std::move(*m_running);
+    m_running.reset();
+    // A process stuck on a disk may not act on SIGINT soon.
+    ExiftoolChildProcess::interrupt(*m_process, 2000);
+    heard();
+    fail(running.pending.promise, std::make_exception_ptr(ExiftoolError::notAnswering(silence)));
 }
 
 void ExiftoolSession::endIdleProcess()
@@ -138,11 +197,14 @@ void ExiftoolSession::send(Pending pending)
 
     ExiftoolReplyReader reader(m_commandCounter, pending.includeLines, arguments);
     m_running.emplace(Running{std::move(pending), std::move(reader)});
+    heard();
     m_process->write(input);
 }
 
 void ExiftoolSession::readLines()
 {
+    // Any output is an answer, a line cut in the middle too.
+    heard();
     while (m_process && m_process->canReadLine())
         handleLine(m_process->readLine());
 }
@@ -162,8 +224,10 @@ void ExiftoolSession::handleLine(QByteArray line)
         m_running->pending.progress->advance(progress.position, progress.file);
     } else if (kind == ExiftoolReplyReader::LineKind::ready) {
         complete(false);
-        if (!m_draining)
+        if (!m_draining) {
+            heard();
             runNext();
+        }
     }
 }
 
@@ -184,8 +248,11 @@ void ExiftoolSession::processFinished()
             handleLine(line);
     }
     m_draining = false;
+    // Answering again before the command's caller hears of its end.
+    setAnswering(true);
     if (m_running)
         complete(true);
+    heard();
     runNext();
 }
 

@@ -44,10 +44,15 @@ public:
     // A process that has had no command for `idleTime` is ended with SIGINT;
     // the next command starts a new one. Never by default.
     void setIdleTime(std::chrono::milliseconds idleTime);
+    // See AsyncExiftool::setAnswerBounds.
+    void setAnswerBounds(std::chrono::milliseconds notice, std::chrono::milliseconds end);
     void terminate();
     // Ends the process and fails every command not yet answered.
     void shutdown();
     qint64 commandCounter() const { return m_commandCounter; }
+
+Q_SIGNALS:
+    void answeringChanged(bool answering);
 
 private:
     struct Running {
@@ -63,6 +68,12 @@ private:
     void processFinished();
     void complete(bool endedEarly);
     void endIdleProcess();
+    // The command in flight had an answer now, or was sent: its silence
+    // counts from here.
+    void heard();
+    void noticeSilence();
+    void endSilentProcess();
+    void setAnswering(bool answering);
 
     QString m_exiftoolLocation;
     QString m_searched;
@@ -71,6 +82,9 @@ private:
     std::deque<Pending> m_queue;
     std::optional<Running> m_running;
     QTimer* m_idleTimer;
+    QTimer* m_noticeTimer;
+    QTimer* m_endTimer;
+    bool m_answering = true;
     qint64 m_commandCounter = 0;
     bool m_draining = false;
 };

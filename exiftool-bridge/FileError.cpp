@@ -61,13 +61,19 @@ FileError::Cause FileError::causeFromText() const
     static const QRegularExpression unreadable(
         u"^(Not a valid |Corrupted |Format error in file|File format error|Unknown file type|File is empty)"_s);
     if (const std::optional<QString> copy = refusedCopy()) {
-        // The kernel refuses a name over the limit before it looks at the
-        // folder's permissions, so a name that long is the cause.
+        // The kernel refuses a name or a path over its limit before it
+        // looks at the folder's permissions, so one that long is the cause.
         const qsizetype copyName = QFile::encodeName(QFileInfo(*copy).fileName()).size();
-        return copyName > nameLimit ? Cause::nameTooLong : Cause::folderNotWritable;
+        if (copyName > nameLimit)
+            return Cause::nameTooLong;
+        return QFile::encodeName(*copy).size() > pathLimit ? Cause::pathTooLong : Cause::folderNotWritable;
     }
     if (m_message == u"File not found"_s)
         return Cause::fileMissing;
+    // The shipped configuration's refusal of a file that is no longer the
+    // one the caller looked at.
+    if (m_message.startsWith(u"Changed by another program "_s))
+        return Cause::changedMeanwhile;
     if (unreadable.match(m_message).hasMatch())
         return Cause::unreadableImage;
     return Cause::other;
@@ -86,6 +92,15 @@ std::optional<qsizetype> FileError::longestWritableName() const
     const qsizetype tail = QFile::encodeName(QFileInfo(*copy).fileName()).size()
         - QFile::encodeName(QFileInfo(m_file).fileName()).size();
     return std::max<qsizetype>(0, nameLimit - tail);
+}
+
+std::optional<qsizetype> FileError::longestWritablePath() const
+{
+    const std::optional<QString> copy = refusedCopy();
+    if (!copy || causeFromText() != Cause::pathTooLong)
+        return std::nullopt;
+    const qsizetype tail = QFile::encodeName(*copy).size() - QFile::encodeName(m_file).size();
+    return std::max<qsizetype>(0, pathLimit - tail);
 }
 
 FileError FileError::examined() const

@@ -14,17 +14,26 @@ public:
     enum class Cause {
         folderNotWritable, // no file could be made beside it: its folder is read-only
         nameTooLong,       // the name of the copy exiftool writes it through is over the file-name limit
+        pathTooLong,       // the path of that copy is over the path limit
         diskFull,          // the disk holding it has no room left for that copy
         fileMissing,       // it is not there
         unreadableImage,   // it is not an image of the type its name gives, or is damaged
         beingWritten,      // another program is writing it, or changed it a moment ago: left alone
+        changedMeanwhile,  // another program changed it after it was looked at, before exiftool's copy
+                           // replaced it: left alone
         incomplete,        // its end is missing (damaged, or still arriving): left alone
         protectedScan,     // the user made it read-only (or immutable): left alone
+        notStarted,        // exiftool never began with it: it ended first, or passed it over without a word
+        stopped,           // the write was stopped (by the user, or as Rollkeep quit) before it was written
+        notAnswering,      // exiftool stopped answering before it wrote it, and was ended
         other,
     };
 
     // The longest file name a file system takes, in bytes (Linux's NAME_MAX).
     static constexpr qsizetype nameLimit = 255;
+    // The longest path the kernel takes, in bytes (Linux's PATH_MAX less
+    // the terminating zero).
+    static constexpr qsizetype pathLimit = 4095;
 
     // "Error" or "Warning", exactly; any other text gives none.
     static std::optional<Status> statusFromText(const QString& text);
@@ -56,6 +65,9 @@ public:
     // For `nameTooLong`: the longest name, in bytes, that the file may have
     // for exiftool to write it (its copy's name is longer by a fixed tail).
     std::optional<qsizetype> longestWritableName() const;
+    // For `pathTooLong`: the longest path, in bytes, that the file may have
+    // for exiftool to write it.
+    std::optional<qsizetype> longestWritablePath() const;
 
     // This line with what the disk holding the file shows now taken in: a
     // file that could not be written or made on a disk without room for a

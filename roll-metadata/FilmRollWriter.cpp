@@ -3,6 +3,7 @@
 #include "DatabaseQueue.h"
 #include "ExchangeFile.h"
 #include "ExifToolError.h"
+#include "ExiftoolError.h"
 #include "ExiftoolCommand.h"
 #include "FileIdentity.h"
 #include "FileUtilities.h"
@@ -24,6 +25,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -78,12 +81,35 @@ FileError notWritten(const ExifToolError& error, const QString& path)
     return FileError(FileError::Status::error, said.isEmpty() ? u"exiftool did not write it"_s : said, path);
 }
 
+// A scan the write did not reach, or whose command was ended, because the
+// write was stopped or exiftool stopped answering.
+FileError leftUnwritten(const QString& path, FileError::Cause cause)
+{
+    const QString why = cause == FileError::Cause::notAnswering
+        ? u"exiftool stopped answering before it wrote it"_s
+        : u"the write was stopped before it was written"_s;
+    return FileError(FileError::Status::error, why, path, cause);
+}
+
 QSet<QString> filesOf(const QList<FileError>& errors)
 {
     QSet<QString> files;
     for (const FileError& error : errors)
         files.insert(error.file());
     return files;
+}
+
+// The file exiftool rewrites for a scan: the scan, or, for a scan that is a
+// symbolic link, the file it points to. exiftool renames its copy over the
+// name it is given, which would put a file in the link's place. A link to
+// nothing is the scan itself, for exiftool to name as not found.
+QString rewrittenFile(const QString& scan)
+{
+    const QFileInfo info(scan);
+    if (!info.isSymLink())
+        return scan;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? scan : target;
 }
 
 QStringList sourcePaths(const QList<CameraMetadata>& records)
@@ -98,7 +124,7 @@ QStringList sourcePaths(const QList<CameraMetadata>& records)
 } // namespace
 
 FilmRollWriter::FilmRollWriter(std::optional<qint64> filmRoll, std::optional<QString> exiftoolLocation,
-                               std::chrono::milliseconds idleTime)
+                               std::chrono::milliseconds idleTime, ExiftoolAnswerBounds answerBounds)
     : m_filmRoll(filmRoll)
     , m_exiftoolLocation(exiftoolLocation)
     , m_exiftool(std::nullopt, true, std::move(exiftoolLocation))
@@ -106,6 +132,10 @@ FilmRollWriter::FilmRollWriter(std::optional<qint64> filmRoll, std::optional<QSt
     , m_executor(u"FilmRollWriter"_s)
 {
     m_exiftool.exiftool().endWhenIdle(idleTime);
+    m_exiftool.exiftool().setAnswerBounds(answerBounds);
+    QObject::connect(&m_exiftool.exiftool(), &AsyncExiftool::answeringChanged, m_progress.get(),
+                     [progress = m_progress.get()](bool answering) { progress->setAnswering(answering); },
+                     Qt::DirectConnection);
 }
 
 FilmRollWriter::FilmRollWriter(const FilmRoll& filmRoll)
@@ -118,6 +148,16 @@ FilmRollWriter::~FilmRollWriter() = default;
 void FilmRollWriter::interrupt()
 {
     m_interrupted = true;
+    m_halted = true;
+    m_exiftool.exiftool().terminate();
+}
+
+void FilmRollWriter::stop()
+{
+    if (!m_writing)
+        return;
+    qCInfo(lcFilmRollWriter, "Stopping the write of roll %lld", static_cast<long long>(m_filmRoll.value_or(0)));
+    m_halted = true;
     m_exiftool.exiftool().terminate();
 }
 
@@ -149,13 +189,8 @@ QFuture<void> FilmRollWriter::writeMetadata(DatabaseQueue& dbQueue, bool jsonOnl
         // runs last writes the catalogue as it is then.
         const FileLock rollLock = RollWriteLocks::roll(folder, m_filmRoll);
         collate(dbQueue);
-        try {
-            write(folder, m_metadata, jsonOnly, toTempDir);
-        } catch (...) {
-            recordRewrittenScans(dbQueue, jsonOnly);
-            throw;
-        }
-        recordRewrittenScans(dbQueue, jsonOnly);
+        const auto record = qScopeGuard([this, &dbQueue] { recordRewrittenScans(dbQueue); });
+        write(folder, m_metadata, jsonOnly, toTempDir);
     });
 }
 
@@ -168,13 +203,11 @@ QFuture<void> FilmRollWriter::writeMetadata(QList<CameraMetadata> records, bool 
     });
 }
 
-void FilmRollWriter::recordRewrittenScans(DatabaseQueue& dbQueue, bool scansUntouched)
+void FilmRollWriter::recordRewrittenScans(DatabaseQueue& dbQueue)
 {
-    if (scansUntouched || !m_filmRoll)
+    if (m_rewritten.isEmpty() || !m_filmRoll)
         return;
-    QStringList scans;
-    for (const CameraMetadata& record : std::as_const(m_metadata))
-        scans.append(record.sourceURL());
+    const QStringList scans = m_rewritten;
     const qint64 roll = *m_filmRoll;
     // Queued rather than awaited: the scans are written once exiftool is
     // done, and the first commit after the catalogue's log was copied into
@@ -209,6 +242,13 @@ void FilmRollWriter::collate(DatabaseQueue& dbQueue)
 void FilmRollWriter::write(const PrivateWorkingFolder& folder, QList<CameraMetadata> records, bool jsonOnly,
                            bool toTempDir)
 {
+    m_rewritten.clear();
+    m_writing = true;
+    // A stop ends this write only; an interruption every write.
+    const auto ended = qScopeGuard([this] {
+        m_writing = false;
+        m_halted = m_interrupted.load();
+    });
     const QString json = jsonURL();
     awaitFuture(m_exiftool.writeJSON(records, json, false));
     if (jsonOnly)
@@ -246,7 +286,9 @@ void FilmRollWriter::write(const PrivateWorkingFolder& folder, QList<CameraMetad
 void FilmRollWriter::writeImages(const PrivateWorkingFolder& folder, const QList<CameraMetadata>& records,
                                  const QString& jsonURL, bool toTempDir)
 {
-    const QStringList paths = sourcePaths(records);
+    QStringList paths;
+    for (const QString& scan : sourcePaths(records))
+        paths.append(rewrittenFile(scan));
     const std::vector<FileLock> folderLocks = RollWriteLocks::folders(folder, paths);
     // No write of ours runs in these folders now: what is left there is
     // from a write that was interrupted, and would make exiftool refuse the
@@ -263,59 +305,110 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
 {
     m_progress->setCompletedUnitCount(0);
     m_progress->setTotalUnitCount(records.size());
-    QList<FileError> problems = m_readiness.begin(sourcePaths(records), m_interrupted);
+    QList<FileError> problems = m_readiness.begin(sourcePaths(records), m_halted);
     const QSet<QString> leftAlone = filesOf(problems);
     qint64 status = 0;
     qsizetype written = 0;
+    // Why the write ended before the roll's end, if it did.
+    std::optional<FileError::Cause> cutShort;
     // Each batch reads an exchange file of its own scans alone: exiftool
     // reads the whole file for every command, and the roll's would make a
     // long roll's write take time in the square of its length.
-    const QString batchJSON = PrivateWorkingFolder::location() + u"/Roll_"_s
-        + QString::number(m_filmRoll.value_or(0)) + u"_scan.json"_s;
-    const auto removeBatchJSON = qScopeGuard([&batchJSON] { QFile::remove(batchJSON); });
-    for (qsizetype next = 0; next < records.size() && !m_interrupted;) {
+    const QString batchFiles = PrivateWorkingFolder::location() + u"/Roll_"_s
+        + QString::number(m_filmRoll.value_or(0)) + u"_scan"_s;
+    const QString batchJSON = batchFiles + u".json"_s;
+    const QString batchStates = batchFiles + u".unchanged"_s;
+    const auto removeBatchFiles = qScopeGuard([&] {
+        QFile::remove(batchJSON);
+        QFile::remove(batchStates);
+    });
+    qsizetype next = 0;
+    while (next < records.size() && !cutShort) {
+        if (m_halted) {
+            cutShort = FileError::Cause::stopped;
+            break;
+        }
         WriteBatch batch;
         next = takeBatch(records, next, leftAlone, batch, problems);
         if (batch.records.isEmpty())
             continue;
-        try {
-            ExchangeFile::write(batchJSON,
-                MetadataExchangeDocument::encode(batch.records, [&batch](qsizetype index, QStringView key) {
-                    return batch.blocks[index].mayHold(key);
-                }));
-            // Straight to the bridge rather than through the metadata
-            // manager's thread too: on a busy machine every thread a command
-            // passes through adds to it.
-            const bool overwriteOriginal = true;
-            awaitFuture(m_exiftool.exiftool().sendCommand(
-                ExiftoolCommand::writeImages(batchJSON, batch.paths, overwriteOriginal), true));
-            for (const QString& path : std::as_const(batch.paths))
-                m_readiness.written(path);
-            written += batch.paths.size();
-        } catch (const ExifToolError& error) {
-            status = status != 0 ? status : error.status();
-            // exiftool goes on to the next file after one fails; what it
-            // wrote has a new file under the scan's name (it writes a copy
-            // and renames it over the scan).
-            const QSet<QString> named = filesOf(error.fileErrors());
-            problems += error.fileErrors();
+        // What befell the scans of a command that failed without naming
+        // them: exiftool goes on to the next file after one fails, so what
+        // it wrote has a new file under the scan's name (it writes a copy
+        // and renames it over the scan); the others were not written.
+        const auto sortOut = [&](const QSet<QString>& named, const std::function<FileError(const QString&)>& problem) {
             for (qsizetype index = 0; index < batch.paths.size(); ++index) {
                 const QString& path = batch.paths[index];
                 if (named.contains(path))
                     continue;
                 if (FileIdentity::of(path) != batch.identities[index]) {
-                    m_readiness.written(path);
+                    m_readiness.written(batch.scans[index]);
+                    m_rewritten.append(batch.scans[index]);
                     ++written;
                 } else {
-                    problems.append(notWritten(error, path));
+                    problems.append(problem(path));
                 }
             }
+        };
+        try {
+            ExchangeFile::write(batchJSON,
+                MetadataExchangeDocument::encode(batch.records, [&batch](qsizetype index, QStringView key) {
+                    return batch.blocks[index].mayHold(key);
+                }));
+            ExchangeFile::write(batchStates, UnchangedFiles::encode(batch.states));
+            // Straight to the bridge rather than through the metadata
+            // manager's thread too: on a busy machine every thread a command
+            // passes through adds to it.
+            const bool overwriteOriginal = true;
+            awaitFuture(m_exiftool.exiftool().sendCommand(
+                ExiftoolCommand::writeImages(batchJSON, batch.paths, overwriteOriginal, std::nullopt, batchStates),
+                true));
+            for (const QString& scan : std::as_const(batch.scans))
+                m_readiness.written(scan);
+            m_rewritten += batch.scans;
+            written += batch.scans.size();
+        } catch (const ExifToolError& error) {
+            status = status != 0 ? status : error.status();
+            if (m_halted)
+                cutShort = FileError::Cause::stopped;
+            // The scans exiftool had not begun with when it was ended are
+            // the stop's to name.
+            QList<FileError> named = error.fileErrors();
+            if (cutShort) {
+                named.removeIf([](const FileError& problem) { return problem.cause() == FileError::Cause::notStarted; });
+            }
+            problems += named;
+            sortOut(filesOf(named), [&](const QString& path) {
+                return cutShort ? leftUnwritten(path, *cutShort) : notWritten(error, path);
+            });
+        } catch (const ExiftoolError& error) {
+            if (error.kind() != ExiftoolError::Kind::notAnswering)
+                throw;
+            // The disk it waits for may not answer the next command either.
+            cutShort = m_halted ? FileError::Cause::stopped : FileError::Cause::notAnswering;
+            sortOut({}, [&](const QString& path) { return leftUnwritten(path, *cutShort); });
         }
     }
-    if (problems.isEmpty() && !m_interrupted)
+    if (cutShort) {
+        for (; next < records.size(); ++next) {
+            const QString& path = records[next].sourceURL();
+            if (!leftAlone.contains(path))
+                problems.append(leftUnwritten(path, *cutShort));
+        }
+    }
+    if (m_interrupted) {
+        for (const FileError& problem : std::as_const(problems))
+            qCWarning(lcFilmRollWriter, "Left unwritten as Rollkeep quits: %s (%s)", qUtf8Printable(problem.file()),
+                      qUtf8Printable(problem.message()));
+    }
+    if (problems.isEmpty())
         return;
-    const QString summary = m_interrupted ? u"The write was interrupted: %1 of %2 scans were written."_s
-                                          : u"%1 of %2 scans were written."_s;
+    QString summary = u"%1 of %2 scans were written."_s;
+    if (cutShort == FileError::Cause::stopped)
+        summary = m_interrupted ? u"The write was interrupted: %1 of %2 scans were written."_s
+                                : u"The write was stopped: %1 of %2 scans were written."_s;
+    else if (cutShort == FileError::Cause::notAnswering)
+        summary = u"exiftool stopped answering and was ended: %1 of %2 scans were written."_s;
     throw ExifToolError(status, summary.arg(written).arg(records.size()).toUtf8(), problems);
 }
 
@@ -332,19 +425,32 @@ qsizetype FilmRollWriter::takeBatch(const QList<CameraMetadata>& records, qsizet
         const qint64 size = identity ? identity->size : 0;
         if (!batch.paths.isEmpty() && bytes + size > maxBatchBytes)
             break;
+        // Taken before the look, so that any change after it shows.
+        const std::optional<UnchangedFiles::State> state = UnchangedFiles::State::of(path);
         // Looked at now, just before exiftool is handed its batch.
         if (std::optional<FileError> changed = m_readiness.check(path)) {
             problems.append(*changed);
             continue;
         }
+        const QString file = rewrittenFile(path);
+        if (state)
+            batch.states.append({file, *state});
         bytes += size;
-        batch.records.append(&record);
-        batch.paths.append(path);
+        if (file == path) {
+            batch.records.append(&record);
+        } else {
+            // A source of its own: copies share their source.
+            batch.retargeted.push_back(record);
+            batch.retargeted.back().source = SourceFile::make(file);
+            batch.records.append(&batch.retargeted.back());
+        }
+        batch.scans.append(path);
+        batch.paths.append(file);
         batch.identities.append(identity);
         batch.blocks.append(ScanMetadataBlocks::of(path));
     }
-    if (!batch.paths.isEmpty())
-        m_progress->advance(next, batch.paths.constFirst());
+    if (!batch.scans.isEmpty())
+        m_progress->advance(next, batch.scans.constFirst());
     return next;
 }
 
@@ -365,8 +471,9 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
 {
     qCInfo(lcFilmRollWriter, "Writing %lld images via item replacement directory", static_cast<long long>(records.size()));
     const std::optional<QString> exiftoolLocation = m_exiftoolLocation;
-    const QList<FileError> leftAlone = m_readiness.begin(sourcePaths(records), m_interrupted);
+    const QList<FileError> leftAlone = m_readiness.begin(sourcePaths(records), m_halted);
     const QSet<QString> skipped = filesOf(leftAlone);
+    std::mutex rewrittenMutex;
     const auto refuseIfChanged = [this](const QString& path) {
         if (std::optional<FileError> changed = m_readiness.check(path))
             throw ExifToolError(0, {}, {*changed});
@@ -390,6 +497,10 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
         if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(image.absoluteFilePath()).constData()) != 0)
             throw FileAccessError(image.absoluteFilePath(), qt_error_string(errno));
         m_readiness.written(record.sourceURL());
+        {
+            std::lock_guard lock(rewrittenMutex);
+            m_rewritten.append(record.sourceURL());
+        }
         qCInfo(lcFilmRollWriter, "Replaced %s", qUtf8Printable(image.fileName()));
     };
 
@@ -399,7 +510,7 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
     std::vector<std::exception_ptr> failures(static_cast<size_t>(records.size()));
     std::atomic<qsizetype> next = 0;
     auto worker = [&] {
-        for (qsizetype index = next++; index < records.size() && !m_interrupted; index = next++) {
+        for (qsizetype index = next++; index < records.size() && !m_halted; index = next++) {
             try {
                 writeOne(records[index]);
             } catch (...) {
@@ -417,7 +528,7 @@ void FilmRollWriter::replaceEach(const QList<CameraMetadata>& records, const QSt
         if (failure)
             std::rethrow_exception(failure);
     }
-    if (!leftAlone.isEmpty() || m_interrupted)
-        throw ExifToolError(0, m_interrupted ? QByteArray("The write was interrupted.") : QByteArray(), leftAlone);
+    if (!leftAlone.isEmpty() || m_halted)
+        throw ExifToolError(0, m_halted ? QByteArray("The write was interrupted.") : QByteArray(), leftAlone);
     qCInfo(lcFilmRollWriter, "Finished writing all images.");
 }

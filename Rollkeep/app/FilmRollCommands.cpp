@@ -32,6 +32,7 @@ FilmRollCommands::FilmRollCommands(AppContext& context, QObject* parent)
     , m_refreshFolder(new QAction(u"Refresh Folder"_s, this))
     , m_showInFolder(new QAction(u"Show in Folder"_s, this))
     , m_writeMetadata(new QAction(u"Write Metadata"_s, this))
+    , m_stopWriting(new QAction(u"Stop Writing"_s, this))
     , m_catalogueChanged(new QTimer(this))
 {
     m_addRoll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -41,6 +42,7 @@ FilmRollCommands::FilmRollCommands(AppContext& context, QObject* parent)
     connect(m_refreshFolder, &QAction::triggered, this, &FilmRollCommands::refreshFolder);
     connect(m_showInFolder, &QAction::triggered, this, &FilmRollCommands::showInFolder);
     connect(m_writeMetadata, &QAction::triggered, this, &FilmRollCommands::writeMetadata);
+    connect(m_stopWriting, &QAction::triggered, this, &FilmRollCommands::stopWriting);
 
     connect(&context.activity, &ActivityManager::selectedRollIDChanged, this, &FilmRollCommands::updateEnabled);
     connect(&context.activity, &ActivityManager::metadataWritingChanged, this, &FilmRollCommands::applyEnabled);
@@ -63,6 +65,7 @@ void FilmRollCommands::addTo(QMenu* menu)
     menu->addAction(m_showInFolder);
     menu->addSeparator();
     menu->addAction(m_writeMetadata);
+    menu->addAction(m_stopWriting);
     connect(menu, &QMenu::aboutToShow, this, &FilmRollCommands::updateEnabled);
 }
 
@@ -101,6 +104,7 @@ void FilmRollCommands::applyEnabled()
     m_refreshFolder->setEnabled(hasFolder && !writing);
     m_showInFolder->setEnabled(hasFolder);
     m_writeMetadata->setEnabled(rollID && !writing && known && m_roll.hasPhotos);
+    m_stopWriting->setEnabled(writing);
 }
 
 void FilmRollCommands::addRoll()
@@ -200,6 +204,12 @@ void FilmRollCommands::writeMetadata()
 {
     if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
         writeRoll(m_context, *rollID);
+}
+
+void FilmRollCommands::stopWriting()
+{
+    if (const std::optional<qint64> rollID = m_context.activity.selectedRollID())
+        m_context.activity.stopWrite(*rollID);
 }
 
 void FilmRollCommands::writeRoll(AppContext& context, qint64 rollID)

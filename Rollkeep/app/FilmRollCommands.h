@@ -29,6 +29,7 @@ public:
     QAction* refreshFolderAction() const { return m_refreshFolder; }
     QAction* showInFolderAction() const { return m_showInFolder; }
     QAction* writeMetadataAction() const { return m_writeMetadata; }
+    QAction* stopWritingAction() const { return m_stopWriting; }
 
     // Fills the menu with the three groups; the menu recomputes the enabling
     // when it opens.
@@ -51,6 +52,7 @@ private:
     void refreshFolder();
     void showInFolder();
     void writeMetadata();
+    void stopWriting();
 
     // The selected roll as last read: whether it has a folder and photos.
     struct RollState {
@@ -66,6 +68,7 @@ private:
     QAction* m_refreshFolder;
     QAction* m_showInFolder;
     QAction* m_writeMetadata;
+    QAction* m_stopWriting;
     QTimer* m_catalogueChanged;
     RollState m_roll;
     quint64 m_asked = 0;

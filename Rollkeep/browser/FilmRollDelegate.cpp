@@ -75,7 +75,10 @@ void FilmRollDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         icon.moveCenter(box.center());
         appSymbolIcon(index.data(LabelRoles::symbol).toString(), symbolColor(opt, index)).paint(painter, icon);
     }
-    paintTitle(painter, opt, titleRect(opt), index.data(Qt::DisplayRole).toString());
+    QString title = index.data(Qt::DisplayRole).toString();
+    if (index.data(FilmRollListModel::isSilentRole).toBool())
+        title += QStringLiteral(" \u2014 exiftool is not answering");
+    paintTitle(painter, opt, titleRect(opt), title);
 }
 
 QSize FilmRollDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -237,12 +237,18 @@ QVariant FilmRollListModel::data(const QModelIndex& index, int role) const
         return false;
     case isWritingRole:
         return shown->id && m_writing.contains(*shown->id);
+    case isSilentRole:
+        return shown->id && m_writing.contains(*shown->id)
+            && !m_context.activity.writer(shown->id).progress()->isAnswering();
     case isAwayRole:
         return shown->id && m_away.contains(*shown->id);
     case Qt::ToolTipRole:
         if (shown->id && m_away.contains(*shown->id) && shown->directoryURL)
             return QStringLiteral("The folder %1 is not there. It may be on a drive that is not connected.")
                 .arg(*shown->directoryURL);
+        if (data(index, isSilentRole).toBool())
+            return QStringLiteral("exiftool has not answered for a while. Choose Film Roll \u203A Stop Writing to "
+                                  "stop the write, or wait: it is ended if it stays silent.");
         return {};
     case progressRole: {
         if (!shown->id || !m_writing.contains(*shown->id))

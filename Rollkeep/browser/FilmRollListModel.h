@@ -37,6 +37,7 @@ public:
         progressRole,                  // double 0..1; invalid while no total is known
         isSectionRole,                 // bool
         isAwayRole,                    // bool: the roll's folder is not there
+        isSilentRole,                  // bool: the roll is being written and exiftool has not answered for a while
     };
 
     FilmRollListModel(AppContext& context, QObject* parent = nullptr);

@@ -352,6 +352,14 @@ void ActivityManager::interruptWrites()
         rollWriter->interrupt();
 }
 
+void ActivityManager::stopWrite(qint64 rollID)
+{
+    if (!m_metadataWriting.contains(rollID))
+        return;
+    qCInfo(lcActivityManager, "Stopping the write of roll %lld", static_cast<long long>(rollID));
+    writer(rollID).stop();
+}
+
 void ActivityManager::finishWrite(qint64 rollID, QFuture<void> run)
 {
     try {

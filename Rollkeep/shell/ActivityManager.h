@@ -123,6 +123,10 @@ public:
     // is handed to exiftool; the writes in flight fail. For quitting in the
     // middle of a write.
     void interruptWrites();
+    // Stops the roll's write, as the user asks (FilmRollWriter::stop): its
+    // scans not yet written are named in the failure it ends with. Nothing
+    // while the roll is not being written.
+    void stopWrite(qint64 rollID);
 
 Q_SIGNALS:
     void showErrorChanged(bool show);

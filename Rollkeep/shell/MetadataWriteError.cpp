@@ -141,6 +141,71 @@ QString namesTooLong(const QList<FileError>& errors)
              quoted(QFileInfo(files.first()).absolutePath()), QString::number(longest), unit, counting, why);
 }
 
+// A path too long is the folder's doing more often than the name's: both
+// are said, and the folder is shown by its start and end.
+QString pathsTooLong(const QList<FileError>& errors)
+{
+    QStringList files;
+    qsizetype longest = FileError::pathLimit;
+    for (const FileError& error : errors) {
+        if (error.cause() != FileError::Cause::pathTooLong || files.contains(error.file()))
+            continue;
+        files.append(error.file());
+        longest = std::min(longest, error.longestWritablePath().value_or(longest));
+    }
+    if (files.isEmpty())
+        return {};
+    const QString first = files.first();
+    const QString why = u"exiftool writes each scan through a copy whose path is %1 bytes longer, and a path may "
+                        u"take at most %2 bytes"_s.arg(FileError::pathLimit - longest).arg(FileError::pathLimit);
+    const QString what = files.size() == 1
+        ? u"The path of %1 in the folder %2 is too long to be written: it has %3 bytes"_s.arg(
+              quoted(elidedName(QFileInfo(first).fileName())), quoted(elidedName(QFileInfo(first).absolutePath())),
+              QString::number(QFile::encodeName(first).size()))
+        : u"%1 scans have paths too long to be written, among them %2 in the folder %3"_s.arg(
+              QString::number(files.size()), quoted(elidedName(QFileInfo(first).fileName())),
+              quoted(elidedName(QFileInfo(first).absolutePath())));
+    return u"%1, and a scan's path may have at most %2 bytes, since %3. Move the roll's folder to a place with a "
+           u"shorter path, or shorten the names of its folders or scans, then write the roll again."_s.arg(
+               what, QString::number(longest), why);
+}
+
+// `one` with the file (%1) when there is one, else `several` with the
+// count (%1) and the first file (%2).
+QString oneOrSeveral(const QStringList& files, const QString& one, const QString& several)
+{
+    if (files.size() == 1)
+        return one.arg(quoted(files.first()));
+    return several.arg(QString::number(files.size()), quoted(files.first()));
+}
+
+QString scansChangedMeanwhile(const QStringList& files)
+{
+    return oneOrSeveral(files,
+        u"The scan %1 was saved by another program while the roll was being written, so Rollkeep left it as that "
+        u"program saved it: write the roll again to write it."_s,
+        u"%1 scans were saved by another program while the roll was being written, among them %2, so Rollkeep left "
+        u"them as that program saved them: write the roll again to write them."_s);
+}
+
+QString scansNotAnswered(const QStringList& files)
+{
+    return oneOrSeveral(files,
+        u"exiftool stopped answering while the roll was being written, so Rollkeep ended it, and the scan %1 was "
+        u"not written. Write the roll again; if exiftool stops answering again, make sure the disk holding the "
+        u"scans answers (a network drive may have gone away)."_s,
+        u"exiftool stopped answering while the roll was being written, so Rollkeep ended it, and %1 scans were not "
+        u"written, among them %2. Write the roll again; if exiftool stops answering again, make sure the disk "
+        u"holding the scans answers (a network drive may have gone away)."_s);
+}
+
+QString scansStoppedBefore(const QStringList& files)
+{
+    return oneOrSeveral(files,
+        u"The write was stopped before the scan %1 was written: write the roll again to write it."_s,
+        u"The write was stopped before %1 scans were written, among them %2: write the roll again to write them."_s);
+}
+
 QString missingFiles(const QStringList& files)
 {
     if (files.size() == 1)
@@ -396,23 +461,32 @@ QString MetadataWriteError::title() const
 
 QString MetadataWriteError::writeProblems() const
 {
+    using Cause = FileError::Cause;
+    // The sentence of each cause told of the files it befell, in the order
+    // they are told.
+    const std::pair<Cause, QString (*)(const QStringList&)> byFiles[] = {
+        {Cause::diskFull, fullDisks},
+        {Cause::fileMissing, missingFiles},
+        {Cause::unreadableImage, unreadableImages},
+        {Cause::beingWritten, scansBeingWritten},
+        {Cause::changedMeanwhile, scansChangedMeanwhile},
+        {Cause::notAnswering, scansNotAnswered},
+        {Cause::stopped, scansStoppedBefore},
+        {Cause::incomplete, scansCutShort},
+        {Cause::protectedScan, protectedScans},
+    };
     QStringList sentences;
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::folderNotWritable); !files.isEmpty())
+    if (QStringList files = filesWith(m_fileErrors, Cause::folderNotWritable); !files.isEmpty())
         sentences.append(readOnlyFolders(files));
-    if (const QString tooLong = namesTooLong(m_fileErrors); !tooLong.isEmpty())
-        sentences.append(tooLong);
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::diskFull); !files.isEmpty())
-        sentences.append(fullDisks(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::fileMissing); !files.isEmpty())
-        sentences.append(missingFiles(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::unreadableImage); !files.isEmpty())
-        sentences.append(unreadableImages(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::beingWritten); !files.isEmpty())
-        sentences.append(scansBeingWritten(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::incomplete); !files.isEmpty())
-        sentences.append(scansCutShort(files));
-    if (QStringList files = filesWith(m_fileErrors, FileError::Cause::protectedScan); !files.isEmpty())
-        sentences.append(protectedScans(files));
+    // Told of the errors themselves: how long a name or path may be.
+    for (const QString& tooLong : {namesTooLong(m_fileErrors), pathsTooLong(m_fileErrors)}) {
+        if (!tooLong.isEmpty())
+            sentences.append(tooLong);
+    }
+    for (const auto& [cause, sentence] : byFiles) {
+        if (const QStringList files = filesWith(m_fileErrors, cause); !files.isEmpty())
+            sentences.append(sentence(files));
+    }
     return sentences.join(u'\n');
 }
 

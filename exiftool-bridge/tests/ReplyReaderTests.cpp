@@ -95,6 +95,8 @@ TEST(FileError, CausesOfRealErrorLines)
         {u"Error: Corrupted JPEG image - /r/cut.jpg"_s, Cause::unreadableImage},
         {u"Error: Temporary file already exists: /r/a.jpg_exiftool_tmp - /r/a.jpg"_s, Cause::other},
         {u"Error: Error creating filesystem - /r/a.jpg"_s, Cause::other},
+        {u"Error: Changed by another program while exiftool wrote it, so it was left as it is - /r/a.jpg"_s,
+         Cause::changedMeanwhile},
         // A warning never fails on its own account.
         {u"Warning: File not found - /r/gone.jpg"_s, Cause::other},
     };
@@ -135,6 +137,36 @@ TEST(FileError, ACopyNameOverTheLimitIsANameTooLong)
             EXPECT_EQ(error->cause(), test.cause) << line.toStdString();
             EXPECT_EQ(error->longestWritableName(), test.longest) << line.toStdString();
         }
+    }
+}
+
+// A copy whose whole path passes the kernel's limit in a folder that may
+// be written: the path's length is the cause, with short names.
+TEST(FileError, ACopyPathOverTheLimitIsAPathTooLong)
+{
+    using Cause = FileError::Cause;
+    const auto scanOf = [](qsizetype bytes) {
+        QString path = u"/r"_s;
+        while (path.size() + 201 < bytes - 10)
+            path += u'/' + QString(200, u'd');
+        return path + u'/' + QString(bytes - path.size() - 5, u'f') + u".jpg"_s;
+    };
+    struct Case {
+        qsizetype bytes;
+        Cause cause;
+        std::optional<qsizetype> longest;
+    };
+    // The copy adds "_exiftool_tmp", 13 bytes.
+    for (const Case& test : {Case{4085, Cause::pathTooLong, 4082}, Case{4083, Cause::pathTooLong, 4082},
+                             Case{4082, Cause::folderNotWritable, std::nullopt}}) {
+        const QString scan = scanOf(test.bytes);
+        ASSERT_EQ(scan.size(), test.bytes);
+        const std::optional<FileError> error
+            = FileError::parse(u"Error: Error creating file: %1_exiftool_tmp - %1"_s.arg(scan));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->cause(), test.cause) << test.bytes;
+        EXPECT_EQ(error->longestWritablePath(), test.longest) << test.bytes;
+        EXPECT_EQ(error->longestWritableName(), std::nullopt);
     }
 }
 
@@ -268,7 +300,8 @@ TEST(ExiftoolReplyReader, ShortWriteNamesEveryFileNotWritten)
     ASSERT_EQ(error->fileErrors().size(), 3);
     EXPECT_EQ(error->fileErrors()[0].file(), u"/scans/b - c.jpg"_s);
     EXPECT_EQ(error->fileErrors()[0].message(), u"Not a valid JPG"_s);
-    EXPECT_EQ(error->fileErrors()[1], FileError(FileError::Status::error, u"exiftool did not write it"_s, u"/scans/x.jpg"_s));
+    EXPECT_EQ(error->fileErrors()[1], FileError(FileError::Status::error, u"exiftool did not write it"_s, u"/scans/x.jpg"_s,
+                                                        FileError::Cause::notStarted));
     EXPECT_EQ(error->fileErrors()[2].file(), u"/scans/d.jpg"_s);
 
     // Without progress lines there is nothing to tell the files apart by:

@@ -161,9 +161,10 @@ private Q_SLOTS:
                                     << QStringList{u"Ctrl+Alt+1"_s, u"Ctrl+Alt+2"_s, u"Ctrl+Alt+3"_s};
         QTest::newRow("Film Roll") << u"Film Roll"_s
                                    << QStringList{u"Add Roll"_s, u"-"_s, u"Refresh Folder"_s,
-                                                  u"Show in Folder"_s, u"-"_s, u"Write Metadata"_s}
+                                                  u"Show in Folder"_s, u"-"_s, u"Write Metadata"_s,
+                                                  u"Stop Writing"_s}
                                    << QStringList{u"Ctrl+T"_s, u""_s, u"Ctrl+Shift+R"_s, u""_s, u""_s,
-                                                  u"Ctrl+E"_s};
+                                                  u"Ctrl+E"_s, u""_s};
         QTest::newRow("Window") << u"Window"_s
                                 << QStringList{u"Minimize"_s, u"-"_s, u"Show Previous Film Roll Tab"_s,
                                                u"Show Next Film Roll Tab"_s, u"-"_s, u"Rollkeep"_s}

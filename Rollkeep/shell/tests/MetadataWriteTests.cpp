@@ -133,6 +133,13 @@ private Q_SLOTS:
                                           u"each scan through a copy whose name is 13 characters longer, and a file "
                                           u"name may take at most 255 bytes. Shorten the name to 242 characters or "
                                           u"fewer, then write the roll again."_s;
+        // A path of 4,085 bytes in a writable folder: the copy's passes the
+        // 4,095-byte limit, though its name is short.
+        QTest::newRow("path too long") << u"longPath"_s << int(Kind::exiftoolError)
+                                       << u"is too long to be written: it has 4085 bytes, "
+                                          u"and a scan's path may have at most 4082 bytes, since exiftool writes each "
+                                          u"scan through a copy whose path is 13 bytes longer, and a path may take at "
+                                          u"most 4095 bytes. Move the roll's folder"_s;
         QTest::newRow("full disk") << u"fullDisk"_s << int(Kind::exiftoolError)
                                    << u"The disk holding the folder \u201C%1\u201D is full, so \u201CFull 01.jpg\u201D "
                                       u"could not be written and stayed as it was: free some space on that disk"_s;
@@ -173,6 +180,16 @@ private Q_SLOTS:
             m_catalogue->photo(roll, scan);
             named = QFileInfo(scan).absolutePath();
             m_catalogue->photo(roll, m_catalogue->scan(u"long/short.jpg"_s));
+        } else if (cause == u"longPath"_s) {
+            QString relative = u"deep"_s;
+            const qsizetype base = QFile::encodeName(m_catalogue->folder.path()).size() + 1;
+            while (base + relative.size() + 201 + 20 < 4085)
+                relative += u'/' + QString(200, u'd');
+            relative += u'/' + QString(4085 - base - relative.size() - 5, u'f') + u".jpg"_s;
+            const QString scan = m_catalogue->scan(relative);
+            QCOMPARE(QFile::encodeName(scan).size(), 4085);
+            m_catalogue->photo(roll, scan);
+            named = scan;
         } else if (cause == u"fullDisk"_s) {
             m_disk = std::make_unique<SmallTmpfs>(m_catalogue->folder.filePath(u"disk"_s), 512 * 1024);
             if (!m_disk->isMounted())
@@ -269,6 +286,23 @@ private Q_SLOTS:
         QCOMPARE(oneReadOnly.description(),
             u"The scan \u201C/scans/3.tif\u201D is read-only, so Rollkeep left it as it is: make it writable to "
             u"write it."_s);
+
+        // Saved by another program during the write; not reached because
+        // exiftool stopped answering, or because the write was stopped.
+        const MetadataWriteError unwritten = MetadataWriteError::exiftoolError(u"1 of 6 scans were written."_s,
+            {leftAlone(u"/scans/2.tif"_s, FileError::Cause::changedMeanwhile),
+                leftAlone(u"/scans/3.tif"_s, FileError::Cause::notAnswering),
+                leftAlone(u"/scans/4.tif"_s, FileError::Cause::notAnswering),
+                leftAlone(u"/scans/5.tif"_s, FileError::Cause::stopped),
+                leftAlone(u"/scans/6.tif"_s, FileError::Cause::stopped)});
+        QCOMPARE(unwritten.description(),
+            u"The scan \u201C/scans/2.tif\u201D was saved by another program while the roll was being written, so "
+            u"Rollkeep left it as that program saved it: write the roll again to write it.\n"
+            u"exiftool stopped answering while the roll was being written, so Rollkeep ended it, and 2 scans were not "
+            u"written, among them \u201C/scans/3.tif\u201D. Write the roll again; if exiftool stops answering again, "
+            u"make sure the disk holding the scans answers (a network drive may have gone away).\n"
+            u"The write was stopped before 2 scans were written, among them \u201C/scans/5.tif\u201D: write the roll "
+            u"again to write them."_s);
     }
 
     // The second failure comes while the alert for the first is up: the
@@ -394,6 +428,44 @@ private Q_SLOTS:
         QVERIFY(progress.count() > 0);
         QCOMPARE(writer.progress()->totalUnitCount(), 12);
         QCOMPARE(writer.progress()->completedUnitCount(), 12);
+    }
+
+    // An exiftool that never answers: the roll's progress says so after a
+    // while, and the user's stop ends the write with every scan named.
+    void aWriteWhoseExiftoolDoesNotAnswerCanBeStopped()
+    {
+        const FilmRoll roll = m_catalogue->collection(u"Roll 1"_s);
+        QStringList scans;
+        for (const QString& name : {u"a.jpg"_s, u"b.jpg"_s}) {
+            scans.append(m_catalogue->scan(name));
+            m_catalogue->photo(roll, scans.last());
+        }
+        // The stand-in is the exiftool on PATH when the roll's writer is made.
+        const QString bin = m_catalogue->folder.filePath(u"stuck-bin"_s);
+        QVERIFY(QDir().mkpath(bin));
+        QFile standIn(bin + u"/exiftool"_s);
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\ntrap 'exit 130' INT\nwhile :; do read -r line || sleep 0.1; done\n");
+        standIn.close();
+        QVERIFY(standIn.setPermissions(standIn.permissions() | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        ActivityManager& activity = m_catalogue->activity();
+        FilmRollWriter& writer = activity.writer(roll.id);
+        qputenv("PATH", path);
+
+        QSignalSpy errors(&activity, &ActivityManager::latestErrorChanged);
+        activity.writeMetadata(*roll.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!writer.progress()->isAnswering(), 60000);
+        QVERIFY(activity.isWriting(roll.id));
+        activity.stopWrite(*roll.id);
+        QVERIFY(errors.wait(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!activity.isWriting(roll.id), 10000);
+        const MetadataWriteError error = *activity.latestError();
+        QCOMPARE(error.description(),
+            u"The write was stopped before 2 scans were written, among them \u201C%1\u201D: write the roll again "
+            u"to write them."_s.arg(scans.first()));
+        QVERIFY(writer.progress()->isAnswering());
     }
 
 private:
