@@ -32,8 +32,10 @@ Evidence evidenceOf(const std::optional<FileIdentity>& file, const std::optional
     const bool bornKnown = file->born != 0 && known->born != 0;
     if (sameInode(*file, *known) && bornKnown && file->born == known->born)
         return Evidence::proof;
-    // An empty file (one just made, its bytes still to come) looks like any.
-    if (file->size == 0 || !file->looksLike(*known))
+    // An empty file (one just made, its bytes still to come) looks like any;
+    // one whose contents could not be read is not what a fingerprint was
+    // recorded of until they are.
+    if (file->size == 0 || !file->looksLike(*known) || (known->fingerprint && !file->fingerprint))
         return Evidence::none;
     if (file->fingerprint && known->fingerprint)
         return Evidence::contents;

@@ -182,9 +182,14 @@ protected:
             savedOver.insert({picture, before});
     }
 
-    // Whether the value of picture `value` may be on a file showing `shown`.
-    bool mayCarry(int shown, int value) const
+    // Whether the value of picture `value` may be on a file showing `shown`:
+    // its own, one saved over its name, or a new picture where the value's
+    // own is nowhere in the folder (a name keeps its values where nothing
+    // tells that the file under it is not its scan saved again).
+    bool mayCarry(int shown, int value, const QSet<int>& shownNow) const
     {
+        if (shown > firstNewPicture && !shownNow.contains(value))
+            return true;
         QSet<int> reached{shown};
         for (bool grew = true; grew;) {
             grew = false;
@@ -197,6 +202,8 @@ protected:
         }
         return reached.contains(value);
     }
+
+    static constexpr int firstNewPicture = 100;
 
     qint64 timeOf(int picture) const { return lookAlike ? batchTime : batchTime + 60 * picture; }
 
@@ -217,6 +224,9 @@ protected:
                 [&](const SqlStatement& row) { kept.append(row.value(0).toDouble()); });
         });
         QList<double> found = kept;
+        QSet<int> shownNow;
+        for (const QString& name : files())
+            shownNow.insert(LookAlikeScans::shownBy(path(name)));
         QStringList listed;
         for (const Photo& photo : std::as_const(photos)) {
             const QString name = QFileInfo(photo.url).fileName();
@@ -227,7 +237,7 @@ protected:
                 continue;
             found.append(*photo.aperture);
             const int shown = LookAlikeScans::shownBy(path(name));
-            EXPECT_TRUE(mayCarry(shown, int(*photo.aperture))) << "picture " << *photo.aperture << "'s value is on " << qPrintable(name)
+            EXPECT_TRUE(mayCarry(shown, int(*photo.aperture), shownNow)) << "picture " << *photo.aperture << "'s value is on " << qPrintable(name)
                                                    << ", which shows picture " << shown;
         }
         listed.sort();
@@ -248,7 +258,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(scans));
         ASSERT_TRUE(QDir().mkpath(backup));
         pictures = 3 + int(pick(3));
-        newPictures = 100;
+        newPictures = firstNewPicture;
         lookAlike = pick(3) != 0;
         for (int picture = 1; picture <= pictures; ++picture) {
             const QString name = u"p%1.tif"_s.arg(picture);

@@ -188,6 +188,8 @@ TEST(FileArrivals, OnVolumesWithoutInodesFingerprintsTellLookAlikesApart)
             {}, kept, {u"fresh:0"_s}, {}},
         {"a file without fingerprint may be any of them", {{at(u"a.jpg"_s), blank()}}, {}, kept.mid(0, 3),
             {u"fresh:0"_s}, {}},
+        {"a file whose contents could not be read takes no values recorded with a fingerprint",
+            {{at(u"a.jpg"_s), blank()}}, {}, kept.mid(0, 1), {u"fresh:0"_s}, {}},
         {"a scan renamed over another's name brings its own values, the other's stay kept",
             {{at(u"frame_02.jpg"_s), scan(11)}}, {}, kept.mid(0, 3), {u"broughtBack:1"_s}, {}},
         {"two scans of the same contents: alike, each stays by name",
