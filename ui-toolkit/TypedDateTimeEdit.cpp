@@ -1,11 +1,12 @@
 #include "TypedDateTimeEdit.h"
 
+#include "FieldRefusal.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QToolTip>
 
 namespace {
 
@@ -135,16 +136,22 @@ void TypedDateTimeEdit::finishWholeTyping()
 {
     const QString typed = lineEdit()->text();
     m_typingWhole = false;
-    if (const std::optional<QDateTime> read = readWhole(typed)) {
+    const std::optional<QDateTime> read = readWhole(typed);
+    if (read && *read >= minimumDateTime() && *read <= maximumDateTime()) {
         setDateTime(*read);
         return;
     }
     // The date as it was, shown again.
     setDateTime(dateTime());
-    const QString message = tr("\u201c%1\u201d is not a date written like \u201c%2\u201d, so the date stays as it was.")
-                                .arg(typed.simplified(), locale().toString(dateTime(), displayFormat()));
-    setToolTip(message);
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
+    const QString was = locale().toString(dateTime(), displayFormat());
+    // A date the field cannot hold would be stored as its nearest limit.
+    const QString message = read
+        ? tr("\u201c%1\u201d is outside the dates this field holds, %2 to %3, so the date stays %4.")
+              .arg(typed.simplified(), locale().toString(minimumDateTime(), displayFormat()),
+                  locale().toString(maximumDateTime(), displayFormat()), was)
+        : tr("\u201c%1\u201d is not a date written like \u201c%2\u201d, so the date stays as it was.")
+              .arg(typed.simplified(), was);
+    FieldRefusal::show(this, message);
     Q_EMIT textRefused(message);
 }
 

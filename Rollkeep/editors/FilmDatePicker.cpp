@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTimeZone>
 
 namespace {
 
@@ -32,6 +33,19 @@ QString displayFormat()
     QString time = locale.timeFormat(QLocale::ShortFormat);
     time.remove(QRegularExpression(QStringLiteral("[:.,]?s+(\\.z+)?")));
     return date + u' ' + time.trimmed();
+}
+
+// The dates the catalogue and the EXIF date form both hold: a year of four
+// digits, in UTC in the catalogue and in local time in EXIF. A year below
+// 1000 typed whole is no date to the field (it would be read as antiquity),
+// so the range starts there; without one the field would store any earlier
+// date as its own default limit, 14 September 1752.
+void limitToStoredDates(QDateTimeEdit* control)
+{
+    const QDateTime first(QDate(1000, 1, 1), QTime(0, 0));
+    const QDateTime lastLocal(QDate(9999, 12, 31), QTime(23, 59));
+    const QDateTime lastUtc = QDateTime(QDate(9999, 12, 31), QTime(23, 59), QTimeZone::utc()).toLocalTime();
+    control->setDateTimeRange(first, std::min(lastLocal, lastUtc));
 }
 
 } // namespace
@@ -66,6 +80,7 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     m_dateControl->setCalendarPopup(true);
     m_dateControl->setKeyboardTracking(false);
     m_dateControl->setDisplayFormat(displayFormat());
+    limitToStoredDates(m_dateControl);
     m_dateControl->setEnabled(m_enabled);
     WheelGuard::guard(m_dateControl);
     showDate();

@@ -167,6 +167,10 @@ std::optional<std::optional<double>> TimeIntervalPicker::typedValue() const
 
 void TimeIntervalPicker::commitText()
 {
+    if (!valueOfText(m_textField->text())) {
+        m_textField->refuse();
+        return;
+    }
     if (const auto typed = typedValue())
         setValue(*typed);
     else

@@ -2,6 +2,7 @@
 #include "DatingWrites.h"
 #include "EditorTestCase.h"
 #include "FilmDatePicker.h"
+#include "LocalTimeZone.h"
 #include "TableRecord.h"
 #include "TimeIntervalPicker.h"
 #include "TypedDateTimeEdit.h"
@@ -429,6 +430,12 @@ private Q_SLOTS:
         QTest::newRow("de_DE, as shown") << "de_DE" << "01.11.1999 07:05" << local(1999, 11, 1, 7, 5);
         QTest::newRow("de_DE, short numbers") << "de_DE" << "1.6.2001 9:30" << local(2001, 6, 1, 9, 30);
         QTest::newRow("de_DE, the US form") << "de_DE" << "3/27/2026 10:00" << refused;
+        // Before the field's own default limit of 14 September 1752, to
+        // which such a date was moved.
+        QTest::newRow("en_US, the year 1024") << "en_US" << "6/15/1024 10:00 AM" << local(1024, 6, 15, 10, 0);
+        QTest::newRow("de_DE, the year 1500") << "de_DE" << "15.06.1500 10:00" << local(1500, 6, 15, 10, 0);
+        QTest::newRow("en_GB, the first day of 1000") << "en_GB" << "01/01/1000 00:00" << local(1000, 1, 1, 0, 0);
+        QTest::newRow("en_GB, a year of three digits") << "en_GB" << "31/12/999 23:59" << refused;
     }
 
     void aDateTypedWholeIsTheDateStored()
@@ -486,6 +493,42 @@ private Q_SLOTS:
         elsewhere->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!control->hasFocus());
         QCOMPARE(writes.size(), written);
+    }
+
+    // West of Greenwich the last minutes of 9999 are in the year 10000 in
+    // UTC, which the catalogue does not hold: typed whole, such a date is
+    // refused and the one before stays, where the field would otherwise
+    // store its last date instead.
+    void aDateTheCatalogueCannotHoldIsRefused()
+    {
+        const LocalTimeZone newYork("America/New_York");
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        const QDateTime before = utc("2020-07-14T09:15:42Z");
+        std::optional<QDateTime> stored = before;
+        Binding<std::optional<QDateTime>> binding([&] { return stored; },
+            [&](const std::optional<QDateTime>& value) { stored = value; });
+        FilmDatePicker picker(binding, true);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        auto* control = qobject_cast<TypedDateTimeEdit*>(picker.dateControl());
+        QSignalSpy refusals(control, &TypedDateTimeEdit::textRefused);
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, QStringLiteral("12/31/9999 11:00 PM"));
+        QTest::keyClick(control, Qt::Key_Return);
+        QCOMPARE(stored, std::optional(before));
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals.first().first().toString().contains(QStringLiteral("outside")),
+            qPrintable(refusals.first().first().toString()));
+
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, QStringLiteral("12/31/9999 6:59 PM"));
+        QTest::keyClick(control, Qt::Key_Return);
+        QCOMPARE(stored, std::optional(utc("9999-12-31T23:59:42Z")));
+        QCOMPARE(refusals.size(), 1);
     }
 
     // Typing into a section and the arrow keys step the date as before;
