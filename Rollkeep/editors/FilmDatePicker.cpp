@@ -35,6 +35,13 @@ QString displayFormat()
     return date + u' ' + time.trimmed();
 }
 
+// The photos' toggle pins a date of their own, kept when the roll's dates
+// move; the roll's gives the roll a date at all.
+QString pinName()
+{
+    return FilmDatePicker::tr("Pin Capture Date");
+}
+
 // The dates the catalogue and the EXIF date form both hold: a year of four
 // digits, in UTC in the catalogue and in local time in EXIF. A year below
 // 1000 typed whole is no date to the field (it would be read as antiquity),
@@ -58,12 +65,16 @@ FilmDatePicker::FilmDatePicker(AppContext& context, const FilmRollMetadata& roll
 FilmDatePicker::FilmDatePicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent)
     : FilmDatePicker(DatingWrites::photoCaptureDate(PhotoSelection({ photo.id }, photo), context.database),
         pinnedWithDate(photo), parent)
-{ }
+{
+    m_toggle->setAccessibleName(pinName());
+}
 
 FilmDatePicker::FilmDatePicker(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : FilmDatePicker(DatingWrites::photoCaptureDate(photos, context.database),
         photos.first() && pinnedWithDate(*photos.first()), parent)
-{ }
+{
+    m_toggle->setAccessibleName(pinName());
+}
 
 FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool enabled, QWidget* parent)
     : QWidget(parent)
@@ -74,7 +85,7 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     , m_toggle(new QCheckBox)
     , m_dateControl(new TypedDateTimeEdit)
 {
-    m_toggle->setAccessibleName(tr("Enabled"));
+    m_toggle->setAccessibleName(tr("Set Capture Date"));
     m_toggle->setChecked(m_enabled);
     m_dateControl->setAccessibleName(tr("Capture Date"));
     m_dateControl->setCalendarPopup(true);
