@@ -1,6 +1,7 @@
 #include "TypedDateTimeEdit.h"
 
 #include "FieldRefusal.h"
+#include "ViewSupport.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -39,13 +40,14 @@ TypedDateTimeEdit::TypedDateTimeEdit(QWidget* parent)
 
 std::optional<QDateTime> TypedDateTimeEdit::readWhole(const QString& text) const
 {
-    const QString trimmed = text.simplified();
+    const QString trimmed = withoutDirectionMarks(text).simplified();
     if (trimmed.isEmpty())
         return std::nullopt;
     const QLocale locale = this->locale();
     // A locale's format may hold a no-break space where the user types a
-    // plain one (before "AM"); the typed text has plain spaces only.
-    QString shown = displayFormat();
+    // plain one (before "AM"), and marks of direction the user does not
+    // type at all (between an Arabic date's numbers).
+    QString shown = withoutDirectionMarks(displayFormat());
     shown.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
     for (const QString& format : { shown, withShortNumbers(shown) }) {
         QDateTime read = locale.toDateTime(trimmed, format);

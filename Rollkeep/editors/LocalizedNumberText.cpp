@@ -1,5 +1,7 @@
 #include "LocalizedNumberText.h"
 
+#include "ViewSupport.h"
+
 namespace {
 
 bool isDigitAt(QStringView text, qsizetype index)
@@ -16,29 +18,15 @@ bool isGroupingAt(QStringView text, qsizetype index, qsizetype separatorLength)
         && isDigitAt(text, next + 2) && !isDigitAt(text, next + 3);
 }
 
-// Without the invisible marks that set the direction of the text (a Persian
-// minus sign is a left-to-right mark and "−"): they are no part of what the
-// user reads, and a user typing the sign does not type them.
-QString visible(QStringView text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() != QChar::Other_Format)
-            result += c;
-    }
-    return result;
-}
-
 } // namespace
 
 QString LocalizedNumberText::toCodedForm(QStringView typed, const QLocale& locale)
 {
-    const QString text = visible(typed);
-    const QString decimal = visible(locale.decimalPoint());
-    const QString group = visible(locale.groupSeparator());
-    const QString minus = visible(locale.negativeSign());
-    const QString plus = visible(locale.positiveSign());
+    const QString text = withoutDirectionMarks(typed);
+    const QString decimal = withoutDirectionMarks(locale.decimalPoint());
+    const QString group = withoutDirectionMarks(locale.groupSeparator());
+    const QString minus = withoutDirectionMarks(locale.negativeSign());
+    const QString plus = withoutDirectionMarks(locale.positiveSign());
     // The locale's own digits (Arabic-Indic "٥" in Arabic) as well as ASCII.
     QString digits[10];
     for (int digit = 0; digit < 10; ++digit)

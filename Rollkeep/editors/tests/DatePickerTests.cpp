@@ -69,6 +69,45 @@ QDateTime utc(const char* text)
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
 }
 
+// A date picker on screen bound to a date of its own, into whose date field
+// a whole date is typed as a keyboard types it: each key, Shift held for a
+// capital, through the window to the focused field, then Return.
+struct DateTyping
+{
+    explicit DateTyping(const QDateTime& before)
+        : stored(before)
+        , picker(Binding<std::optional<QDateTime>>([this] { return stored; },
+                     [this](const std::optional<QDateTime>& value) { stored = value; }),
+              true)
+        , control(qobject_cast<TypedDateTimeEdit*>(picker.dateControl()))
+    {
+        picker.show();
+    }
+
+    // Whether the window came up with the focus in the date field.
+    bool focus()
+    {
+        if (!QTest::qWaitForWindowActive(&picker))
+            return false;
+        control->setFocus(Qt::TabFocusReason);
+        return QTest::qWaitFor([this] { return QApplication::focusWidget() == control; });
+    }
+
+    void typeWhole(const QString& typed)
+    {
+        QWindow* keyboard = picker.windowHandle();
+        QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar character : typed)
+            QTest::sendKeyEvent(QTest::Click, keyboard, Qt::Key(character.toUpper().unicode()), QString(character),
+                character.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(keyboard, Qt::Key_Return);
+    }
+
+    std::optional<QDateTime> stored;
+    FilmDatePicker picker;
+    TypedDateTimeEdit* control;
+};
+
 } // namespace
 
 class DatePickerTests : public EditorTestCase
@@ -498,6 +537,31 @@ private Q_SLOTS:
         QCOMPARE(writes.size(), written);
     }
 
+    // A date typed whole in the locale's own digits, as the field shows it
+    // but for the invisible marks of direction, which no keyboard types.
+    void aDateTypedInTheLocalesDigitsIsStored_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("ar_EG") << "ar_EG" << "١٥/٦/١٥٠٠ ١٠:٠٠ ص";
+        QTest::newRow("fa_IR") << "fa_IR" << "۱۵۰۰/۶/۱۵ ۱۰:۰۰";
+    }
+
+    void aDateTypedInTheLocalesDigitsIsStored()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QLocale::setDefault(QLocale(locale));
+        auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        DateTyping date(utc("2020-07-14T09:15:42Z"));
+        QSignalSpy refusals(date.control, &TypedDateTimeEdit::textRefused);
+        QVERIFY(date.focus());
+
+        date.typeWhole(typed);
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.value(0).value(0).toString()));
+        QCOMPARE(date.stored, std::optional(QDateTime(QDate(1500, 6, 15), QTime(10, 0, 42)).toUTC()));
+    }
+
     // West of Greenwich the last minutes of 9999 are in the year 10000 in
     // UTC, which the catalogue does not hold: typed whole, such a date is
     // refused and the one before stays, where the field would otherwise
@@ -508,32 +572,18 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         const QDateTime before = utc("2020-07-14T09:15:42Z");
-        std::optional<QDateTime> stored = before;
-        Binding<std::optional<QDateTime>> binding([&] { return stored; },
-            [&](const std::optional<QDateTime>& value) { stored = value; });
-        FilmDatePicker picker(binding, true);
-        picker.show();
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
-        auto* control = qobject_cast<TypedDateTimeEdit*>(picker.dateControl());
-        QSignalSpy refusals(control, &TypedDateTimeEdit::textRefused);
-        control->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), control);
-        QWindow* keyboard = picker.windowHandle();
-        const auto typeWhole = [keyboard](const QString& typed) {
-            QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
-            for (const QChar character : typed)
-                QTest::keyClick(keyboard, character.toLatin1(), character.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-            QTest::keyClick(keyboard, Qt::Key_Return);
-        };
+        DateTyping date(before);
+        QSignalSpy refusals(date.control, &TypedDateTimeEdit::textRefused);
+        QVERIFY(date.focus());
 
-        typeWhole(QStringLiteral("12/31/9999 11:00 PM"));
-        QCOMPARE(stored, std::optional(before));
+        date.typeWhole(QStringLiteral("12/31/9999 11:00 PM"));
+        QCOMPARE(date.stored, std::optional(before));
         QCOMPARE(refusals.size(), 1);
         QVERIFY2(refusals.first().first().toString().contains(QStringLiteral("outside")),
             qPrintable(refusals.first().first().toString()));
 
-        typeWhole(QStringLiteral("12/31/9999 6:59 PM"));
-        QCOMPARE(stored, std::optional(utc("9999-12-31T23:59:42Z")));
+        date.typeWhole(QStringLiteral("12/31/9999 6:59 PM"));
+        QCOMPARE(date.stored, std::optional(utc("9999-12-31T23:59:42Z")));
         QCOMPARE(refusals.size(), 1);
     }
 
