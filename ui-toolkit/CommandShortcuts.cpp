@@ -1,9 +1,11 @@
 #include "CommandShortcuts.h"
 
+#include "DismissSheet.h"
 #include "FocusedEdit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +36,21 @@ bool hasShortcut(const QAction* action, const QKeySequence& pressed)
             return true;
     }
     return false;
+}
+
+// Ctrl+W closes a dialog (a sheet, an alert, a file panel) as Escape does:
+// it rejects it, so its presenter sees it end unchosen, and a dialog that
+// refuses Escape refuses this too. Only the key's first receiver acts on
+// it, the focused control or else the active window; a window's own command
+// for the key (a "Close Window") comes first.
+bool closesDialog(QObject* watched, const QKeyEvent& key)
+{
+    if (QKeySequence(key.keyCombination()) != QKeySequence(Qt::CTRL | Qt::Key_W))
+        return false;
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (watched != first || !first || !qobject_cast<QDialog*>(first->window()))
+        return false;
+    return !CommandShortcuts::commandFor(first, key);
 }
 
 } // namespace
@@ -81,6 +98,10 @@ bool CommandShortcuts::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {
         FocusedEdit::commit();
         return false;
+    }
+    if (event->type() == QEvent::KeyPress && closesDialog(watched, *static_cast<QKeyEvent*>(event))) {
+        dismissSheet(static_cast<QWidget*>(watched)->window());
+        return true;
     }
     if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
         return false;

@@ -16,6 +16,9 @@ class QWidget;
 // edit pending in the focused field is taken as FocusedEdit::commit() takes
 // it, so that the command acts on what the field shows.
 //
+// Ctrl+W closes a dialog that has no command of its own for it, as Escape
+// does (rejected), wherever the focus is in it.
+//
 // The keys that edit the field's own text (cut, copy, paste, select all,
 // undo, redo) stay the field's: the Edit menu's entries hand them to the
 // focused control anyway.

@@ -1,11 +1,13 @@
 #include "TypedDateTimeEdit.h"
 
+#include "FieldRefusal.h"
+#include "ViewSupport.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QToolTip>
 
 namespace {
 
@@ -38,13 +40,14 @@ TypedDateTimeEdit::TypedDateTimeEdit(QWidget* parent)
 
 std::optional<QDateTime> TypedDateTimeEdit::readWhole(const QString& text) const
 {
-    const QString trimmed = text.simplified();
+    const QString trimmed = withoutDirectionMarks(text).simplified();
     if (trimmed.isEmpty())
         return std::nullopt;
     const QLocale locale = this->locale();
     // A locale's format may hold a no-break space where the user types a
-    // plain one (before "AM"); the typed text has plain spaces only.
-    QString shown = displayFormat();
+    // plain one (before "AM"), and marks of direction the user does not
+    // type at all (between an Arabic date's numbers).
+    QString shown = withoutDirectionMarks(displayFormat());
     shown.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
     for (const QString& format : { shown, withShortNumbers(shown) }) {
         QDateTime read = locale.toDateTime(trimmed, format);
@@ -161,16 +164,22 @@ void TypedDateTimeEdit::finishWholeTyping()
 {
     const QString typed = lineEdit()->text();
     m_typingWhole = false;
-    if (const std::optional<QDateTime> read = readWhole(typed)) {
+    const std::optional<QDateTime> read = readWhole(typed);
+    if (read && *read >= minimumDateTime() && *read <= maximumDateTime()) {
         setDateTime(*read);
         return;
     }
     // The date as it was, shown again.
     setDateTime(dateTime());
-    const QString message = tr("\u201c%1\u201d is not a date written like \u201c%2\u201d, so the date stays as it was.")
-                                .arg(typed.simplified(), locale().toString(dateTime(), displayFormat()));
-    setToolTip(message);
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
+    const QString was = locale().toString(dateTime(), displayFormat());
+    // A date the field cannot hold would be stored as its nearest limit.
+    const QString message = read
+        ? tr("\u201c%1\u201d is outside the dates this field holds, %2 to %3, so the date stays %4.")
+              .arg(typed.simplified(), locale().toString(minimumDateTime(), displayFormat()),
+                  locale().toString(maximumDateTime(), displayFormat()), was)
+        : tr("\u201c%1\u201d is not a date written like \u201c%2\u201d, so the date stays as it was.")
+              .arg(typed.simplified(), was);
+    FieldRefusal::show(this, message);
     Q_EMIT textRefused(message);
 }
 

@@ -8,9 +8,11 @@
 // work as in any date field (a digit into the selected section, the arrow
 // keys step it); but typing over the whole text (Ctrl+A, then a date) goes
 // into the field as typed, and Return, Tab or a click elsewhere reads it in
-// the format the field shows. A text that reads as no date is refused where
-// the user can see it: the field shows its date again and says why, and no
-// other date is stored in its place. Escape takes the typing back.
+// the format the field shows. A text that reads as no date, or as a date
+// outside the field's range (which the field would otherwise move to the
+// nearest limit), is refused where the user can see it: the field shows its
+// date again and says why, and no other date is stored in its place. Escape
+// takes the typing back.
 class TypedDateTimeEdit : public QDateTimeEdit
 {
     Q_OBJECT

@@ -7,6 +7,17 @@ QString localized(const QString& key)
     return QCoreApplication::translate("Localizable", key.toUtf8().constData());
 }
 
+QString withoutDirectionMarks(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Format)
+            result += c;
+    }
+    return result;
+}
+
 QFont captionFont(const QFont& base)
 {
     QFont font = base;

@@ -11,6 +11,12 @@
 // context), or the key itself when no translation is installed.
 QString localized(const QString& key);
 
+// The text without the invisible marks that set the direction of text (the
+// right-to-left marks between an Arabic date's numbers, the left-to-right
+// mark of a Persian minus sign): they are no part of what the user reads,
+// and a user typing what a field shows does not type them.
+QString withoutDirectionMarks(QStringView text);
+
 // The font of captions under or over a control: the given font, smaller.
 QFont captionFont(const QFont& base);
 

@@ -5,6 +5,7 @@
 #include "AppLog.h"
 #include "CatalogueFile.h"
 #include "CatalogueLocation.h"
+#include "ComboBoxAccessibility.h"
 #include "CommandShortcuts.h"
 #include "ScreenFit.h"
 #include "ContentView.h"
@@ -188,6 +189,8 @@ void RollkeepApp::createActions()
     // The windows' commands run from their shortcuts whatever field has the
     // focus, a date field's "end of line" Ctrl+E included.
     CommandShortcuts::install();
+    // Screen readers name a combo box by what it sets, not by its choice.
+    ComboBoxAccessibility::install();
     // Every window opens inside the available area of its screen.
     ScreenFit::install();
     m_showMainWindowAction = new QAction(u"Rollkeep"_s, this);

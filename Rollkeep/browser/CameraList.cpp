@@ -31,6 +31,7 @@ CameraList::CameraList(AppContext& context, QWidget* parent)
     auto* view = new LibraryTreeView([this](const QModelIndex& index) { return m_model->selectionAt(index); },
         [this](const SidebarSelection& row) { return m_model->indexOf(row); }, this);
     view->setModel(m_model);
+    view->setAccessibleName(QStringLiteral("Cameras"));
     setView(view);
     makeFilmList();
     connect(&context.defaults, &UserDefaults::sortFilmBySpeedChanged, this, &CameraList::makeFilmList);

@@ -15,6 +15,7 @@ FilmStockList::FilmStockList(AppContext& context, QWidget* parent)
     auto* view = new LibraryTreeView([this](const QModelIndex& index) { return m_model->selectionAt(index); },
         [this](const SidebarSelection& row) { return m_model->indexOf(row); }, this);
     view->setModel(m_model);
+    view->setAccessibleName(QStringLiteral("Film Stocks"));
     setView(view);
 }
 

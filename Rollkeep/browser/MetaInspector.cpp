@@ -23,6 +23,8 @@ MetaInspector::MetaInspector(AppContext& context, QWidget* parent)
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A Tab stop of its own, which a screen reader announces by this name.
+    m_scrollArea->setAccessibleName(QStringLiteral("Inspector"));
 
     QList<NavigationTab*> tabs;
     for (InspectorTabSelection tab : InspectorTab::allTabs())

@@ -104,6 +104,7 @@ void PhotoMetadataView::buildPhotoPage(const PhotoMetadata& photo)
     // the next photo", Space or a wheel turn then changes no value. A
     // control takes the keys only once given the focus by a click or Tab.
     m_photoView->setFocusPolicy(Qt::StrongFocus);
+    m_photoView->setAccessibleName(QStringLiteral("Photo"));
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
     column->addStretch(1);
 

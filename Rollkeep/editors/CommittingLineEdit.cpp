@@ -1,7 +1,11 @@
 #include "CommittingLineEdit.h"
 
+#include "FieldRefusal.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QToolTip>
 
 #include <utility>
 
@@ -9,6 +13,10 @@ CommittingLineEdit::CommittingLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_toolTipBeforeRefusal) {
+            QToolTip::hideText();
+            setToolTip(*std::exchange(m_toolTipBeforeRefusal, std::nullopt));
+        }
         m_edited = true;
         m_retyped = m_retyped || text.isEmpty();
     });
@@ -22,6 +30,25 @@ void CommittingLineEdit::showText(const QString& text)
     m_shownText = text;
     if (text != this->text())
         setText(text);
+}
+
+void CommittingLineEdit::refuse()
+{
+    QString what = accessibleName();
+    if (what.endsWith(u':'))
+        what.chop(1);
+    const QString typed = text().simplified();
+    const QString was = m_shownText.isEmpty() ? tr("empty") : m_shownText;
+    const QString reason = typed.isEmpty()
+        ? tr("%1 cannot be empty, so it stays %2.").arg(what, was)
+        : tr("\u201c%1\u201d is not a value for %2, so it stays %3.").arg(typed, what, was);
+    const QString message
+        = reason + u' ' + tr("Numbers are written like \u201c%1\u201d.").arg(QLocale().toString(2.5, 'f', 1));
+    showText(m_shownText);
+    if (!m_toolTipBeforeRefusal)
+        m_toolTipBeforeRefusal = toolTip();
+    FieldRefusal::show(this, message);
+    Q_EMIT textRefused(message);
 }
 
 void CommittingLineEdit::returnPressedInField()

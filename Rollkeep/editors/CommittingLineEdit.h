@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 // A text field that commits what it shows: on Return, always, and on losing
 // the keyboard focus after the user edited its text into another text than
 // the one shown, or typed it anew over the whole of it (selected and typed
@@ -31,15 +33,21 @@ public:
     void showText(const QString& text);
     // The text last shown by showText(): what the user saw before editing.
     const QString& shownText() const { return m_shownText; }
+    // Refuses the text committed, which is no value for the field (named by
+    // its accessible name): shows the text shown before again and says why
+    // where the user sees it, until the next edit.
+    void refuse();
 
 Q_SIGNALS:
     // The user committed the text; the receiver reads text() and shows the
-    // outcome with showText().
+    // outcome with showText(), or refuses it.
     void commitRequested();
     // Escape took the edit back, or the focus left on the text shown; the
     // text shown before is back. A receiver whose value changed meanwhile
     // shows it now.
     void editCancelled();
+    // A committed text was refused; `message` says so in words for the user.
+    void textRefused(const QString& message);
 
 protected:
     bool event(QEvent* event) override;
@@ -56,4 +64,6 @@ private:
     // The edit replaced the whole text shown at least once.
     bool m_retyped = false;
     QString m_shownText;
+    // The tooltip the field had before a refusal took its place.
+    std::optional<QString> m_toolTipBeforeRefusal;
 };

@@ -12,7 +12,7 @@ namespace {
 
 // A value of the field's own, so a field with no record keeps what is typed:
 // the field reads its binding back after each write. An empty text never
-// reaches it (the field ignores it).
+// reaches it (the field refuses it).
 Binding<std::optional<double>> held(double initial)
 {
     auto value = std::make_shared<double>(initial);
@@ -34,7 +34,7 @@ EVField::EVField(AppContext& context, const FilmRollMetadata& roll, QWidget* par
 { }
 
 EVField::EVField(ExposureBinding value, QWidget* parent)
-    : ExposureValueField(QStringLiteral("Exposure Compensation"), std::move(value), EmptyText::ignored, parent)
+    : ExposureValueField(QStringLiteral("Exposure Compensation"), std::move(value), EmptyText::refused, parent)
 {
     showValue();
 }

@@ -7,7 +7,7 @@ struct AppContext;
 
 // The roll's exposure compensation, "Exposure Compensation", in EV, with the
 // sign shown except for zero ("+1.5", "-0.5", "0"). The value is never
-// absent: an empty text keeps it.
+// absent: an empty text is refused.
 class EVField : public ExposureValueField
 {
     Q_OBJECT

@@ -42,7 +42,10 @@ void EditSheet::setContent(QWidget* content)
 {
     // Scrolls where the screen is smaller than the form (a large scale
     // factor on a laptop), so Save and Cancel stay on the screen.
-    m_layout->insertWidget(0, new ScrollingContent(content), 1);
+    auto* scrolling = new ScrollingContent(content);
+    // A Tab stop of its own: a screen reader names it after the sheet.
+    scrolling->setAccessibleName(windowTitle());
+    m_layout->insertWidget(0, scrolling, 1);
 }
 
 void EditSheet::updateSaveEnabled()

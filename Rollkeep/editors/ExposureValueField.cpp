@@ -91,6 +91,7 @@ void ExposureValueField::commit()
 {
     const std::optional<std::optional<double>> typed = valueOfText(m_textField->text());
     if (!typed) {
+        m_textField->refuse();
         reload();
         return;
     }

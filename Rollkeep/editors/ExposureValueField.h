@@ -17,8 +17,9 @@ class LabelledView;
 // Typing only changes the text. A commit (Return, or leaving the field after
 // an edit) parses the text: a value becomes the field's value and is written
 // through the binding to every record that does not hold it already; an
-// empty text clears an optional value (and is ignored where the value cannot
-// be absent); text that does not parse is replaced by the value again. A
+// empty text clears an optional value; text that does not parse, and an
+// empty text where the value cannot be absent, are refused: the field shows
+// the value again and says why. A
 // record holds the value when the field shows its stored value as that
 // value: a stored 2.8284, shown as f/2.8, holds a typed 2.8 and keeps its
 // own digits. Focus passing through the field writes nothing.
@@ -27,8 +28,8 @@ class ExposureValueField : public QWidget
     Q_OBJECT
 
 public:
-    // What an empty text does: clears an optional value, or is ignored.
-    enum class EmptyText { clears, ignored };
+    // What an empty text does: clears an optional value, or is refused.
+    enum class EmptyText { clears, refused };
 
     // The value being edited: the bound value when the field was made, then
     // the value the user committed last.
@@ -63,7 +64,7 @@ protected:
 private:
     // The value a text gives (none for an empty text that clears); nothing
     // when it gives none (text that does not parse, or an empty text that
-    // is ignored).
+    // is refused).
     std::optional<std::optional<double>> valueOfText(const QString& text) const;
     // Whether a stored value is shown as `value`, so that it holds it.
     bool showsAs(const std::optional<double>& stored, const std::optional<double>& value) const;

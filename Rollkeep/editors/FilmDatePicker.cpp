@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTimeZone>
 
 namespace {
 
@@ -34,6 +35,26 @@ QString displayFormat()
     return date + u' ' + time.trimmed();
 }
 
+// The photos' toggle pins a date of their own, kept when the roll's dates
+// move; the roll's gives the roll a date at all.
+QString pinName()
+{
+    return FilmDatePicker::tr("Pin Capture Date");
+}
+
+// The dates the catalogue and the EXIF date form both hold: a year of four
+// digits, in UTC in the catalogue and in local time in EXIF. A year below
+// 1000 typed whole is no date to the field (it would be read as antiquity),
+// so the range starts there; without one the field would store any earlier
+// date as its own default limit, 14 September 1752.
+void limitToStoredDates(QDateTimeEdit* control)
+{
+    const QDateTime first(QDate(1000, 1, 1), QTime(0, 0));
+    const QDateTime lastLocal(QDate(9999, 12, 31), QTime(23, 59));
+    const QDateTime lastUtc = QDateTime(QDate(9999, 12, 31), QTime(23, 59), QTimeZone::utc()).toLocalTime();
+    control->setDateTimeRange(first, std::min(lastLocal, lastUtc));
+}
+
 } // namespace
 
 FilmDatePicker::FilmDatePicker(AppContext& context, const FilmRollMetadata& roll, QWidget* parent)
@@ -44,12 +65,16 @@ FilmDatePicker::FilmDatePicker(AppContext& context, const FilmRollMetadata& roll
 FilmDatePicker::FilmDatePicker(AppContext& context, const PhotoMetadata& photo, QWidget* parent)
     : FilmDatePicker(DatingWrites::photoCaptureDate(PhotoSelection({ photo.id }, photo), context.database),
         pinnedWithDate(photo), parent)
-{ }
+{
+    m_toggle->setAccessibleName(pinName());
+}
 
 FilmDatePicker::FilmDatePicker(AppContext& context, const PhotoSelection& photos, QWidget* parent)
     : FilmDatePicker(DatingWrites::photoCaptureDate(photos, context.database),
         photos.first() && pinnedWithDate(*photos.first()), parent)
-{ }
+{
+    m_toggle->setAccessibleName(pinName());
+}
 
 FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool enabled, QWidget* parent)
     : QWidget(parent)
@@ -60,12 +85,13 @@ FilmDatePicker::FilmDatePicker(Binding<std::optional<QDateTime>> value, bool ena
     , m_toggle(new QCheckBox)
     , m_dateControl(new TypedDateTimeEdit)
 {
-    m_toggle->setAccessibleName(tr("Enabled"));
+    m_toggle->setAccessibleName(tr("Set Capture Date"));
     m_toggle->setChecked(m_enabled);
     m_dateControl->setAccessibleName(tr("Capture Date"));
     m_dateControl->setCalendarPopup(true);
     m_dateControl->setKeyboardTracking(false);
     m_dateControl->setDisplayFormat(displayFormat());
+    limitToStoredDates(m_dateControl);
     m_dateControl->setEnabled(m_enabled);
     WheelGuard::guard(m_dateControl);
     showDate();

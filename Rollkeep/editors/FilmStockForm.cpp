@@ -133,10 +133,13 @@ void FilmStockForm::edit(const std::function<void(RKFilmStock&)>& change)
 
 void FilmStockForm::commitSpeed()
 {
-    if (const std::optional<qint64> speed = parseSpeed(m_speed->text()))
-        edit([&](RKFilmStock& f) { f.speed = *speed; });
-    else
+    const std::optional<qint64> speed = parseSpeed(m_speed->text());
+    if (!speed) {
+        m_speed->refuse();
         refresh();
+        return;
+    }
+    edit([&](RKFilmStock& f) { f.speed = *speed; });
 }
 
 void FilmStockForm::showProcesses()

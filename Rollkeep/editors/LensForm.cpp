@@ -144,7 +144,7 @@ FormValueField* LensForm::focalLengthField(
     const QString& title, const QString& caption, Binding<std::optional<double>> value, bool optional)
 {
     return new FormValueField(title, caption, std::move(value),
-        optional ? ExposureValueField::EmptyText::clears : ExposureValueField::EmptyText::ignored,
+        optional ? ExposureValueField::EmptyText::clears : ExposureValueField::EmptyText::refused,
         [](double millimetres) { return FocalLengthFormat().format(millimetres); }, &FocalLengthField::parse);
 }
 
@@ -152,7 +152,7 @@ FormValueField* LensForm::apertureField(
     const QString& title, const QString& caption, Binding<std::optional<double>> value, bool optional)
 {
     return new FormValueField(title, caption, std::move(value),
-        optional ? ExposureValueField::EmptyText::clears : ExposureValueField::EmptyText::ignored,
+        optional ? ExposureValueField::EmptyText::clears : ExposureValueField::EmptyText::refused,
         [style = m_apertureStyle](double fNumber) { return ApertureFormat(style).format(fNumber); },
         &ApertureField::parse);
 }

@@ -102,9 +102,9 @@ TimeIntervalPicker::TimeIntervalPicker(Binding<std::optional<double>> dateAdvanc
     m_interval = initialInterval(stored);
     m_value = stored.value_or(0) / rawValue(m_interval);
 
-    m_textField->setAccessibleName(tr("Interval"));
+    m_textField->setAccessibleName(tr("Date Advance"));
     m_textField->installEventFilter(this);
-    m_unitPicker->setAccessibleName(tr("Interval"));
+    m_unitPicker->setAccessibleName(tr("Interval unit"));
     WheelGuard::guard(m_unitPicker);
     for (Interval interval : allIntervals())
         m_unitPicker->addItem(QString(), rawValue(interval));
@@ -167,6 +167,10 @@ std::optional<std::optional<double>> TimeIntervalPicker::typedValue() const
 
 void TimeIntervalPicker::commitText()
 {
+    if (!valueOfText(m_textField->text())) {
+        m_textField->refuse();
+        return;
+    }
     if (const auto typed = typedValue())
         setValue(*typed);
     else

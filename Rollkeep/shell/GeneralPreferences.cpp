@@ -84,6 +84,7 @@ GeneralPreferences::GeneralPreferences(AppContext& context, QWidget* parent)
     for (const auto& source : ExifEnumerationTraits<FileSource>::cases)
         m_fileSource->addItem(source.description.toString(), int(source.value));
     auto* fileSourceLabel = spacedLabel(u"File Source for New Rolls:"_s, form);
+    fileSourceLabel->setBuddy(m_fileSource);
     rows->addRow(fileSourceLabel, m_fileSource);
 
     m_viewerBackgroundColor->setParent(form);
@@ -91,6 +92,7 @@ GeneralPreferences::GeneralPreferences(AppContext& context, QWidget* parent)
     for (ViewerBackgroundColor color : CaseList<ViewerBackgroundColor>::allCases)
         m_viewerBackgroundColor->addItem(title(color), rawValue(color));
     auto* backgroundLabel = spacedLabel(u"Viewer Background Color:"_s, form);
+    backgroundLabel->setBuddy(m_viewerBackgroundColor);
     rows->addRow(backgroundLabel, m_viewerBackgroundColor);
 
     auto* outer = new QVBoxLayout(this);

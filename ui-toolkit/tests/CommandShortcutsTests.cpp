@@ -1,8 +1,10 @@
 #include "CommandShortcuts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -133,6 +135,61 @@ private Q_SLOTS:
         c.last->setEnabled(false);
         QTest::keyClick(c.field, Qt::Key_End);
         QCOMPARE(c.field->cursorPosition(), c.field->text().size());
+    }
+
+    // Ctrl+W does in a dialog what Escape does, from any of its controls:
+    // it rejects it, unless the dialog refuses that (as a sheet that must be
+    // finished does) or has a command of its own on the key. A window that
+    // is no dialog stays.
+    void ctrlWClosesADialogAsEscapeDoes_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("commands");
+        QTest::newRow("dialog") << "dialog" << true << 0;
+        QTest::newRow("dialog that refuses Escape") << "refusing" << false << 0;
+        QTest::newRow("dialog with its own Close command") << "command" << false << 1;
+        QTest::newRow("window") << "window" << false << 0;
+    }
+
+    void ctrlWClosesADialogAsEscapeDoes()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, closed);
+        QFETCH(int, commands);
+        struct RefusingDialog : QDialog
+        {
+            void reject() override { }
+        };
+        std::unique_ptr<QWidget> shown;
+        if (window == u"refusing")
+            shown = std::make_unique<RefusingDialog>();
+        else if (window == u"window")
+            shown = std::make_unique<QWidget>();
+        else
+            shown = std::make_unique<QDialog>();
+        auto* close = new QAction(QStringLiteral("Close Window"), shown.get());
+        close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+        if (window == u"command")
+            shown->addAction(close);
+        QSignalSpy closeCommands(close, &QAction::triggered);
+        auto* layout = new QVBoxLayout(shown.get());
+        auto* field = new QLineEdit;
+        auto* list = new QComboBox;
+        layout->addWidget(field);
+        layout->addWidget(list);
+        for (QWidget* focus : std::initializer_list<QWidget*> { field, list }) {
+            shown->show();
+            shown->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+            focus->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), focus);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+            QCOMPARE(shown->isVisible(), !closed);
+            if (auto* dialog = qobject_cast<QDialog*>(shown.get()); dialog && closed)
+                QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(closeCommands.count(), 2 * commands);
     }
 
 private:

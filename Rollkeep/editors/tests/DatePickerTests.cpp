@@ -2,6 +2,7 @@
 #include "DatingWrites.h"
 #include "EditorTestCase.h"
 #include "FilmDatePicker.h"
+#include "LocalTimeZone.h"
 #include "TableRecord.h"
 #include "TimeIntervalPicker.h"
 #include "TypedDateTimeEdit.h"
@@ -67,6 +68,45 @@ QDateTime utc(const char* text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
 }
+
+// A date picker on screen bound to a date of its own, into whose date field
+// a whole date is typed as a keyboard types it: each key, Shift held for a
+// capital, through the window to the focused field, then Return.
+struct DateTyping
+{
+    explicit DateTyping(const QDateTime& before)
+        : stored(before)
+        , picker(Binding<std::optional<QDateTime>>([this] { return stored; },
+                     [this](const std::optional<QDateTime>& value) { stored = value; }),
+              true)
+        , control(qobject_cast<TypedDateTimeEdit*>(picker.dateControl()))
+    {
+        picker.show();
+    }
+
+    // Whether the window came up with the focus in the date field.
+    bool focus()
+    {
+        if (!QTest::qWaitForWindowActive(&picker))
+            return false;
+        control->setFocus(Qt::TabFocusReason);
+        return QTest::qWaitFor([this] { return QApplication::focusWidget() == control; });
+    }
+
+    void typeWhole(const QString& typed)
+    {
+        QWindow* keyboard = picker.windowHandle();
+        QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar character : typed)
+            QTest::sendKeyEvent(QTest::Click, keyboard, Qt::Key(character.toUpper().unicode()), QString(character),
+                character.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(keyboard, Qt::Key_Return);
+    }
+
+    std::optional<QDateTime> stored;
+    FilmDatePicker picker;
+    TypedDateTimeEdit* control;
+};
 
 } // namespace
 
@@ -432,6 +472,12 @@ private Q_SLOTS:
         QTest::newRow("de_DE, as shown") << "de_DE" << "01.11.1999 07:05" << local(1999, 11, 1, 7, 5);
         QTest::newRow("de_DE, short numbers") << "de_DE" << "1.6.2001 9:30" << local(2001, 6, 1, 9, 30);
         QTest::newRow("de_DE, the US form") << "de_DE" << "3/27/2026 10:00" << refused;
+        // Before the field's own default limit of 14 September 1752, to
+        // which such a date was moved.
+        QTest::newRow("en_US, the year 1024") << "en_US" << "6/15/1024 10:00 AM" << local(1024, 6, 15, 10, 0);
+        QTest::newRow("de_DE, the year 1500") << "de_DE" << "15.06.1500 10:00" << local(1500, 6, 15, 10, 0);
+        QTest::newRow("en_GB, the first day of 1000") << "en_GB" << "01/01/1000 00:00" << local(1000, 1, 1, 0, 0);
+        QTest::newRow("en_GB, a year of three digits") << "en_GB" << "31/12/999 23:59" << refused;
     }
 
     void aDateTypedWholeIsTheDateStored()
@@ -489,6 +535,56 @@ private Q_SLOTS:
         elsewhere->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!control->hasFocus());
         QCOMPARE(writes.size(), written);
+    }
+
+    // A date typed whole in the locale's own digits, as the field shows it
+    // but for the invisible marks of direction, which no keyboard types.
+    void aDateTypedInTheLocalesDigitsIsStored_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("ar_EG") << "ar_EG" << "١٥/٦/١٥٠٠ ١٠:٠٠ ص";
+        QTest::newRow("fa_IR") << "fa_IR" << "۱۵۰۰/۶/۱۵ ۱۰:۰۰";
+    }
+
+    void aDateTypedInTheLocalesDigitsIsStored()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QLocale::setDefault(QLocale(locale));
+        auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        DateTyping date(utc("2020-07-14T09:15:42Z"));
+        QSignalSpy refusals(date.control, &TypedDateTimeEdit::textRefused);
+        QVERIFY(date.focus());
+
+        date.typeWhole(typed);
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.value(0).value(0).toString()));
+        QCOMPARE(date.stored, std::optional(QDateTime(QDate(1500, 6, 15), QTime(10, 0, 42)).toUTC()));
+    }
+
+    // West of Greenwich the last minutes of 9999 are in the year 10000 in
+    // UTC, which the catalogue does not hold: typed whole, such a date is
+    // refused and the one before stays, where the field would otherwise
+    // store its last date instead.
+    void aDateTheCatalogueCannotHoldIsRefused()
+    {
+        const LocalTimeZone newYork("America/New_York");
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        const QDateTime before = utc("2020-07-14T09:15:42Z");
+        DateTyping date(before);
+        QSignalSpy refusals(date.control, &TypedDateTimeEdit::textRefused);
+        QVERIFY(date.focus());
+
+        date.typeWhole(QStringLiteral("12/31/9999 11:00 PM"));
+        QCOMPARE(date.stored, std::optional(before));
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals.first().first().toString().contains(QStringLiteral("outside")),
+            qPrintable(refusals.first().first().toString()));
+
+        date.typeWhole(QStringLiteral("12/31/9999 6:59 PM"));
+        QCOMPARE(date.stored, std::optional(utc("9999-12-31T23:59:42Z")));
+        QCOMPARE(refusals.size(), 1);
     }
 
     // A whole date typed as a keyboard types it: each key through the

@@ -1,5 +1,6 @@
 #include "CameraEditView.h"
 #include "CameraForm.h"
+#include "CommandShortcuts.h"
 #include "CommittingLineEdit.h"
 #include "EditorTestCase.h"
 #include "FilmEditView.h"
@@ -10,6 +11,7 @@
 #include "LinkList.h"
 #include "UniqueSortedValues.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -263,12 +265,14 @@ private Q_SLOTS:
     }
 
     // Cancel of a sheet made for a new model deletes it, its links with it;
-    // Escape and closing the window are Cancel.
+    // Escape, Ctrl+W (wherever the focus is in the sheet) and closing the
+    // window are Cancel.
     void cancelRemovesANewModel_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("Cancel") << "button";
         QTest::newRow("Escape") << "escape";
+        QTest::newRow("Ctrl+W in a field") << "ctrlW";
         QTest::newRow("close button") << "close";
     }
 
@@ -285,12 +289,20 @@ private Q_SLOTS:
         QCOMPARE(linkCount(), 1);
 
         expectLine("Deleted   to database");
-        if (how == u"button")
+        if (how == u"button") {
             sheet.cancelButton()->click();
-        else if (how == u"escape")
+        } else if (how == u"escape") {
             QTest::keyClick(&sheet, Qt::Key_Escape);
-        else
+        } else if (how == u"ctrlW") {
+            CommandShortcuts::install();
+            QVERIFY(QTest::qWaitForWindowActive(&sheet));
+            auto* field = sheet.findChild<QLineEdit*>();
+            field->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        } else {
             sheet.close();
+        }
         QVERIFY(!sheet.isVisible());
         QCOMPARE(sheet.result(), int(QDialog::Rejected));
         QVERIFY(!stored<RKCamera>(cameraID));
