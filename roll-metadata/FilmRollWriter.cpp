@@ -7,6 +7,7 @@
 #include "FileIdentity.h"
 #include "FileUtilities.h"
 #include "MetadataExchangeDocument.h"
+#include "OwnRewrites.h"
 #include "PhotoMetadata.h"
 #include "PrivateWorkingFolder.h"
 #include "RollFolderChanges.h"
@@ -273,6 +274,8 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
     const QString batchJSON = PrivateWorkingFolder::location() + u"/Roll_"_s
         + QString::number(m_filmRoll.value_or(0)) + u"_scan.json"_s;
     const auto removeBatchJSON = qScopeGuard([&batchJSON] { QFile::remove(batchJSON); });
+    // The folder watch knows the scans exiftool rewrites for this write.
+    const std::uint64_t ownWrite = OwnRewrites::newWrite();
     for (qsizetype next = 0; next < records.size() && !m_interrupted;) {
         WriteBatch batch;
         next = takeBatch(records, next, leftAlone, batch, problems);
@@ -287,10 +290,13 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
             // manager's thread too: on a busy machine every thread a command
             // passes through adds to it.
             const bool overwriteOriginal = true;
+            OwnRewrites::expect(ownWrite, batch.paths);
             awaitFuture(m_exiftool.exiftool().sendCommand(
                 ExiftoolCommand::writeImages(batchJSON, batch.paths, overwriteOriginal), true));
-            for (const QString& path : std::as_const(batch.paths))
+            for (const QString& path : std::as_const(batch.paths)) {
                 m_readiness.written(path);
+                OwnRewrites::written(path);
+            }
             written += batch.paths.size();
         } catch (const ExifToolError& error) {
             status = status != 0 ? status : error.status();
@@ -301,12 +307,16 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
             problems += error.fileErrors();
             for (qsizetype index = 0; index < batch.paths.size(); ++index) {
                 const QString& path = batch.paths[index];
-                if (named.contains(path))
+                if (named.contains(path)) {
+                    OwnRewrites::abandoned(path);
                     continue;
+                }
                 if (FileIdentity::of(path) != batch.identities[index]) {
                     m_readiness.written(path);
+                    OwnRewrites::written(path);
                     ++written;
                 } else {
+                    OwnRewrites::abandoned(path);
                     problems.append(notWritten(error, path));
                 }
             }
