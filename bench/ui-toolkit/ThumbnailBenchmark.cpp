@@ -9,6 +9,7 @@
 #include "FreedMemory.h"
 #include "Goal.h"
 #include "ProcessStatus.h"
+#include "StepBound.h"
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
 #include "TiffStripStream.h"
@@ -420,6 +421,7 @@ int main(int argc, char** argv)
         return measureThumbnails(arguments.mid(2));
     if (arguments.size() > 2 && arguments.at(1) == QStringLiteral("--peak-of"))
         return runMeasured(arguments.mid(2));
+    StepBound::begin("the thumbnail benchmark, every figure", std::chrono::minutes(60));
     QTemporaryDir folder;
     if (!folder.isValid()) {
         print(QStringLiteral("cannot make a temporary folder"));
