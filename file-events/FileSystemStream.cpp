@@ -30,7 +30,10 @@ bool FileSystemStream::start()
     if (m_isRunning || m_wasStopped)
         return m_isRunning;
     m_isRunning = true;
-    return InotifyService::instance()->addStream(m_context, m_urls, m_flags.contains(StreamCreateFlags::watchRoot));
+    const InotifyService::Started started
+        = InotifyService::instance()->addStream(m_context, m_urls, m_flags.contains(StreamCreateFlags::watchRoot));
+    m_refusal = started.refusal;
+    return started.complete;
 }
 
 void FileSystemStream::stop()
@@ -61,6 +64,24 @@ bool FileSystemStream::isBeingWritten(const QString& path)
 {
     InotifyService* service = InotifyService::instance();
     return service && service->beingWritten().isBeingWritten(QDir::cleanPath(QDir(path).absolutePath()));
+}
+
+void FileSystemStream::markBeingWritten(const QString& path)
+{
+    if (InotifyService* service = InotifyService::instance())
+        service->beingWritten().add(QDir::cleanPath(QDir(path).absolutePath()));
+}
+
+std::uint64_t FileSystemStream::deliverPending()
+{
+    InotifyService* service = InotifyService::instance();
+    return service ? service->deliverPending() : 0;
+}
+
+void FileSystemStream::refuseWatchesForTesting(bool refuse)
+{
+    if (InotifyService* service = InotifyService::instance())
+        service->refuseWatchesForTesting(refuse);
 }
 
 void FileSystemStream::injectQueueOverflowForTesting()

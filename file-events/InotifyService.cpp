@@ -92,6 +92,25 @@ bool isNewlyOpenedFile(const QString& path)
     return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
+// Why the kernel refused a descriptor or a watch, for the user; empty where
+// it did not refuse but the folder could not be read.
+QString refusalText(int error)
+{
+    switch (error) {
+    case EMFILE:
+        return QStringLiteral("every inotify instance the system allows this user is taken "
+                              "(fs.inotify.max_user_instances)");
+    case ENOSPC:
+        return QStringLiteral("every inotify watch the system allows this user is taken "
+                              "(fs.inotify.max_user_watches)");
+    case ENOMEM:
+    case ENFILE:
+        return QString::fromLocal8Bit(std::strerror(error));
+    default:
+        return {};
+    }
+}
+
 bool endsWithMoveFrom(const QByteArray& raw)
 {
     bool last = false;
@@ -104,27 +123,25 @@ bool endsWithMoveFrom(const QByteArray& raw)
 InotifyService* InotifyService::instance()
 {
     static InotifyService service;
-    return service.m_descriptor >= 0 ? &service : nullptr;
+    return service.m_wakeDescriptor >= 0 ? &service : nullptr;
 }
 
 InotifyService::InotifyService()
 {
-    m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_descriptor < 0)
-        return;
     m_wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wakeDescriptor < 0) {
-        ::close(m_descriptor);
-        m_descriptor = -1;
-    }
+    std::lock_guard lock(m_mutex);
+    openDescriptor();
 }
 
 InotifyService::~InotifyService()
 {
     if (m_thread.joinable()) {
-        m_quit = true;
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(m_wakeDescriptor, &one, sizeof one);
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_delivered.notify_all();
+        wake();
         m_thread.join();
     }
     if (m_wakeDescriptor >= 0)
@@ -133,27 +150,64 @@ InotifyService::~InotifyService()
         ::close(m_descriptor);
 }
 
-bool InotifyService::addStream(const std::shared_ptr<StreamContext>& context, const QStringList& roots, bool reportRootChanges)
+void InotifyService::wake()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_threadStarted) {
-        m_threadStarted = true;
-        m_thread = std::thread([this] { run(); });
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_wakeDescriptor, &one, sizeof one);
+}
+
+bool InotifyService::openDescriptor()
+{
+    if (m_descriptor >= 0)
+        return true;
+    const int descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (descriptor < 0) {
+        m_refusal = errno;
+        return false;
     }
-    m_streams.insert(context.get(), Stream{context, roots, reportRootChanges, {}, {}});
-    bool complete = true;
-    for (const QString& root : roots) {
-        complete = watchTree(context.get(), root, true, nullptr) && complete;
-        if (!isWatched(context.get(), root))
+    m_descriptor = descriptor;
+    return true;
+}
+
+int InotifyService::addWatch(const QString& path, std::uint32_t mask)
+{
+    if (!openDescriptor())
+        return -1;
+    if (m_refuseWatches) {
+        m_refusal = ENOSPC;
+        return -1;
+    }
+    const int descriptor = inotify_add_watch(m_descriptor, QFile::encodeName(path).constData(), mask);
+    if (descriptor < 0)
+        m_refusal = errno;
+    return descriptor;
+}
+
+InotifyService::Started InotifyService::addStream(
+    const std::shared_ptr<StreamContext>& context, const QStringList& roots, bool reportRootChanges)
+{
+    Started started;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_threadStarted) {
+            m_threadStarted = true;
+            m_thread = std::thread([this] { run(); });
+        }
+        m_streams.insert(context.get(), Stream{context, roots, reportRootChanges, {}, {}});
+        for (const QString& root : roots) {
+            m_refusal = 0;
+            started.complete = watchTree(context.get(), root, true, nullptr) && started.complete;
+            if (isWatched(context.get(), root))
+                continue;
             markMissing(context.get(), root, false);
+            if (started.refusal.isEmpty() && QFileInfo(root).isDir())
+                started.refusal = refusalText(m_refusal);
+        }
     }
-    if (!complete) {
-        // The event thread may be waiting with no time limit; it must start
-        // looking for the missing folders.
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(m_wakeDescriptor, &one, sizeof one);
-    }
-    return complete;
+    // The event thread may be waiting with no time limit: it must start
+    // looking for the missing folders, or read a descriptor opened just now.
+    wake();
+    return started;
 }
 
 void InotifyService::removeStream(StreamContext* context)
@@ -179,8 +233,24 @@ void InotifyService::injectForTesting(QByteArray raw)
             m_thread = std::thread([this] { run(); });
         }
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto written = ::write(m_wakeDescriptor, &one, sizeof one);
+    wake();
+}
+
+std::uint64_t InotifyService::deliverPending()
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_threadStarted || std::this_thread::get_id() == m_thread.get_id())
+        return m_nextEventId.load();
+    const std::uint64_t request = ++m_deliveryRequested;
+    wake();
+    m_delivered.wait(lock, [&] { return m_deliveryServed >= request || m_quit; });
+    return m_nextEventId.load();
+}
+
+void InotifyService::refuseWatchesForTesting(bool refuse)
+{
+    std::lock_guard lock(m_mutex);
+    m_refuseWatches = refuse;
 }
 
 QByteArray InotifyService::queueOverflowRecord()
@@ -209,7 +279,6 @@ void InotifyService::injectUnmountForTesting(const QString& folder)
 void InotifyService::run()
 {
     pthread_setname_np(pthread_self(), "FSQueue");
-    pollfd descriptors[2] = {{m_descriptor, POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
     auto lastLook = std::chrono::steady_clock::now();
     auto lastRead = lastLook - readInterval;
     while (!m_quit) {
@@ -218,10 +287,18 @@ void InotifyService::run()
             std::lock_guard lock(m_mutex);
             looking = hasMissingRoots();
         }
+        // The inotify descriptor may be opened later than the thread starts
+        // (the kernel refused it at first); poll passes over a negative one.
+        pollfd descriptors[2] = {{m_descriptor.load(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
         if (::poll(descriptors, 2, pollTimeout(looking)) < 0) {
             if (errno == EINTR)
                 continue;
             return;
+        }
+        std::uint64_t deliveryRequested = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            deliveryRequested = m_deliveryRequested;
         }
         m_beingWritten.lookAtDue();
         if (looking && std::chrono::steady_clock::now() - lastLook >= missingRootInterval) {
@@ -248,6 +325,21 @@ void InotifyService::run()
             if (!raw.isEmpty())
                 process(raw);
         }
+        bool deliveryWanted = false;
+        {
+            std::lock_guard lock(m_mutex);
+            deliveryWanted = deliveryRequested > m_deliveryServed;
+        }
+        if (!deliveryWanted)
+            continue;
+        // Whatever the kernel queued before the request is read now, all of it.
+        for (QByteArray raw = readAvailable(true); !raw.isEmpty(); raw = readAvailable(true))
+            process(raw);
+        {
+            std::lock_guard lock(m_mutex);
+            m_deliveryServed = deliveryRequested;
+        }
+        m_delivered.notify_all();
     }
 }
 
@@ -269,6 +361,8 @@ QByteArray InotifyService::readAvailable(bool waitBriefly)
 {
     alignas(inotify_event) char buffer[readBufferSize];
     QByteArray raw;
+    if (m_descriptor < 0)
+        return raw;
     ssize_t got = ::read(m_descriptor, buffer, sizeof buffer);
     if (got <= 0)
         return raw;
@@ -465,6 +559,9 @@ void InotifyService::lookForMissingRoots()
     std::vector<std::pair<std::shared_ptr<StreamContext>, EventGroup>> groups;
     {
         std::lock_guard lock(m_mutex);
+        // Until the kernel grants a descriptor, no folder can be watched.
+        if (!openDescriptor())
+            return;
         QList<std::pair<StreamContext*, QString>> returned;
         for (auto stream = m_streams.cbegin(); stream != m_streams.cend(); ++stream) {
             for (auto root = stream->missingRoots.cbegin(); root != stream->missingRoots.cend(); ++root) {
@@ -510,7 +607,7 @@ bool InotifyService::watchTree(StreamContext* stream, const QString& path, bool 
     // Below the root, symbolic links are never followed: a link to another
     // tree would make its changes look like changes of this one.
     const std::uint32_t mask = watchMask | (isRoot ? 0 : IN_DONT_FOLLOW);
-    const int descriptor = inotify_add_watch(m_descriptor, QFile::encodeName(path).constData(), mask);
+    const int descriptor = addWatch(path, mask);
     if (descriptor < 0)
         return false;
     m_watches[descriptor].pathByStream.insert(stream, path);

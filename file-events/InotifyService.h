@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,25 +25,49 @@ class StreamContext;
 // several streams (two rolls on one folder, or nested folders) is kept until
 // the last of them leaves. Each read from the descriptor is turned into one
 // event group per stream concerned and handed to that stream's context.
+//
+// Where the kernel refuses the descriptor (the user's inotify instances are
+// all taken) or a folder's watch (the user's watches are), the folder is
+// looked for as a missing one is: once the kernel grants it, it is watched
+// and reported as back.
 class InotifyService {
 public:
-    // The process-wide service, or nullptr when the kernel refused an inotify
-    // descriptor.
+    // The process-wide service, or nullptr when the process cannot make the
+    // event thread's wake-up descriptor.
     static InotifyService* instance();
 
     ~InotifyService();
     InotifyService(const InotifyService&) = delete;
     InotifyService& operator=(const InotifyService&) = delete;
 
+    struct Started {
+        // Every folder and everything below it is watched.
+        bool complete = true;
+        // Why the kernel refused to watch a root that is there (no inotify
+        // instance or watch left for the user); empty when it did not.
+        QString refusal;
+    };
     // Watches every folder in `roots` with everything below it for `context`.
-    // False when some folder could not be watched (missing, unreadable, or the
-    // per-user watch limit reached); the folders that could be are watched.
-    bool addStream(const std::shared_ptr<StreamContext>& context, const QStringList& roots, bool reportRootChanges);
+    // Not complete when some folder could not be watched (missing,
+    // unreadable, or the kernel's per-user limits reached); the folders that
+    // could be are watched.
+    Started addStream(const std::shared_ptr<StreamContext>& context, const QStringList& roots, bool reportRootChanges);
     // Forgets the stream; watches no other stream uses are removed.
     void removeStream(StreamContext* context);
 
     // The files of the watched folders open for writing.
     FilesBeingWritten& beingWritten() { return m_beingWritten; }
+
+    // Makes the event thread read everything the kernel has queued so far
+    // and hand it to the streams, and waits for that; gives a number above
+    // the id of every event handed on by then. An event with a lower id
+    // happened before the call. Not for the event thread itself.
+    std::uint64_t deliverPending();
+
+    // While set, the kernel is taken to refuse every new watch as it does
+    // once the user's watches are all taken; the real limit is far too high
+    // to reach in a test.
+    void refuseWatchesForTesting(bool refuse);
 
     // Hands `raw` (kernel event records) to the event thread, which treats it
     // exactly like a read from the descriptor.
@@ -77,6 +102,12 @@ private:
     using Deliveries = QHash<StreamContext*, QList<FSEvent>>;
 
     void run();
+    void wake();
+    // Opens the inotify descriptor if the kernel refused it so far; false
+    // while it still does. Called with the lock held.
+    bool openDescriptor();
+    // inotify_add_watch, noting why the kernel refused it.
+    int addWatch(const QString& path, std::uint32_t mask);
     // How long the event thread may wait for the descriptors (-1: no limit):
     // until the next look for missing folders or at the files being written.
     int pollTimeout(bool lookingForRoots) const;
@@ -98,7 +129,7 @@ private:
     void renameTree(StreamContext* stream, const QString& from, const QString& to);
     std::uint64_t nextEventId() { return m_nextEventId.fetch_add(1, std::memory_order_relaxed); }
 
-    int m_descriptor = -1;
+    std::atomic<int> m_descriptor = -1;
     int m_wakeDescriptor = -1;
     std::thread m_thread;
     std::atomic<bool> m_quit = false;
@@ -110,5 +141,12 @@ private:
     QHash<StreamContext*, Stream> m_streams;
     qsizetype m_missingRootCount = 0; // of every stream's missingRoots
     QList<QByteArray> m_injected;
+    // Why the kernel last refused a descriptor or a watch (an errno value).
+    int m_refusal = 0;
+    bool m_refuseWatches = false;
+    // Requests to deliver what the kernel holds, and those served so far.
+    std::uint64_t m_deliveryRequested = 0;
+    std::uint64_t m_deliveryServed = 0;
+    std::condition_variable m_delivered;
     FilesBeingWritten m_beingWritten;
 };

@@ -45,7 +45,12 @@ std::optional<Frame> readFrame(QFile& file)
     if (!reader.readStart())
         return std::nullopt;
     std::optional<Frame> frame;
-    while (reader.next() == JpegSegmentReader::Step::marker) {
+    for (JpegSegmentReader::Step step = reader.next(); step != JpegSegmentReader::Step::fileEnds; step = reader.next()) {
+        // A length shorter than its own field (an APPn or comment segment's
+        // of 0 or 1) does not stop libjpeg: it reads on from there, and so
+        // does the check, which would otherwise miss the frame behind it.
+        if (step == JpegSegmentReader::Step::damaged)
+            continue;
         const int marker = reader.marker();
         if (isFrameMarker(marker) && !frame) {
             reader.segmentByte(); // precision

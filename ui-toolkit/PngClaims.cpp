@@ -1,10 +1,14 @@
 #include "PngClaims.h"
 
 #include "DecodeLimit.h"
+#include "ForwardReader.h"
 
 #include <QFile>
 
 #include <cstdint>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -14,9 +18,9 @@ constexpr std::uint64_t mostDeflatedBytesPerByte = 1032;
 constexpr qint64 chunkFraming = 12;
 constexpr std::uint32_t longestChunk = 0x7FFF'FFFF;
 
-std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at)
+std::uint32_t bigEndian(const char* bytes)
 {
-    const auto byte = [&](qsizetype i) { return std::uint32_t(quint8(bytes.at(at + i))); };
+    const auto byte = [&](int i) { return std::uint32_t(quint8(bytes[i])); };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
@@ -60,9 +64,15 @@ QString claimed(const Header& header)
 
 std::optional<QString> PngClaims::refusal(const QString& path)
 {
-    // Unbuffered: only the chunks' framing is read, a few bytes at each.
+    // The chunks' framing is read through a buffer: a file may hold
+    // millions of chunks of a few bytes.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.read(8) != QByteArrayLiteral("\x89PNG\r\n\x1A\n"))
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    ForwardReader reader(file);
+    constexpr char signature[] = "\x89PNG\r\n\x1A\n";
+    char start[8];
+    if (reader.read(start, 8) < 8 || std::memcmp(start, signature, 8) != 0)
         return std::nullopt;
     const qint64 fileSize = file.size();
     std::optional<Header> header;
@@ -70,27 +80,30 @@ std::optional<QString> PngClaims::refusal(const QString& path)
     // Chunk after chunk up to the last; a file that ends between two is
     // left to the decoder.
     for (qint64 at = 8;;) {
-        const QByteArray framing = file.read(8);
-        if (framing.size() < 8)
+        char framing[8];
+        if (reader.read(framing, 8) < 8)
             break;
-        const std::uint32_t length = bigEndian(framing, 0);
-        const QByteArray type = framing.mid(4);
+        const std::uint32_t length = bigEndian(framing);
+        const QLatin1StringView type(framing + 4, 4);
         if (length > longestChunk || qint64(length) > fileSize - at - chunkFraming)
             return QStringLiteral("its %1 chunk of %2 bytes at %3 runs past the end of its %4 bytes")
-                .arg(QString::fromLatin1(type)).arg(length).arg(at).arg(fileSize);
-        if (type == "IHDR" && !header && length >= 13) {
-            const QByteArray fields = file.read(10);
-            if (fields.size() < 10)
+                .arg(type).arg(length).arg(at).arg(fileSize);
+        qint64 taken = 0;
+        if (type == "IHDR"_L1 && !header && length >= 13) {
+            char fields[10];
+            taken = reader.read(fields, 10);
+            if (taken < 10)
                 break;
-            header = Header{bigEndian(fields, 0), bigEndian(fields, 4), quint8(fields.at(8)), quint8(fields.at(9))};
-        } else if (type == "IDAT") {
+            header = Header{bigEndian(fields), bigEndian(fields + 4), quint8(fields[8]), quint8(fields[9])};
+        } else if (type == "IDAT"_L1) {
             pictureData += length;
-        } else if (type == "IEND") {
+        } else if (type == "IEND"_L1) {
             break;
         }
-        at += chunkFraming + length;
-        if (!file.seek(at))
+        // The rest of the chunk's data and its checksum.
+        if (!reader.skip(qint64(length) - taken + 4))
             break;
+        at += chunkFraming + length;
     }
     if (!header)
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "TypedDateTimeEdit.h"
 
-#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -72,19 +72,26 @@ void TypedDateTimeEdit::fixup(QString& input) const
 
 bool TypedDateTimeEdit::startsWholeTyping(const QKeyEvent& event) const
 {
-    if (!isPrintable(event) || isReadOnly())
-        return false;
+    return isPrintable(event) && !isReadOnly() && wholeTextSelected();
+}
+
+bool TypedDateTimeEdit::wholeTextSelected() const
+{
     const QLineEdit* text = lineEdit();
     return text->text().isEmpty() || (text->hasSelectedText() && text->selectedText() == text->text());
 }
 
-void TypedDateTimeEdit::typeIntoText(QKeyEvent* event)
+void TypedDateTimeEdit::typeIntoText(QEvent* event)
 {
     // The field's own section handling follows the text and the cursor
     // through these signals, and would take the typed text for sections of
     // a date; the text is the user's until it is read whole.
     const QSignalBlocker blocker(lineEdit());
-    QCoreApplication::sendEvent(lineEdit(), event);
+    // Handed to the line edit itself, not sent through the application: a
+    // key it does not take (a bare Shift) would be passed back up to this
+    // field, which would hand it down again without end. Left unaccepted,
+    // it goes on to this field's parents as any key the field ignores.
+    lineEdit()->event(event);
 }
 
 void TypedDateTimeEdit::keyPressEvent(QKeyEvent* event)
@@ -122,6 +129,25 @@ void TypedDateTimeEdit::keyPressEvent(QKeyEvent* event)
         typeIntoText(event);
         return;
     }
+}
+
+bool TypedDateTimeEdit::event(QEvent* event)
+{
+    // The spin box hands an input method's text to its line edit before any
+    // handler of ours would see it; text composed or committed over the
+    // whole date starts a whole date, as typed keys do.
+    if (event->type() != QEvent::InputMethod)
+        return QDateTimeEdit::event(event);
+    const auto* input = static_cast<QInputMethodEvent*>(event);
+    const bool bringsText = !input->preeditString().isEmpty() || !input->commitString().isEmpty();
+    if (!m_typingWhole && bringsText && !isReadOnly() && wholeTextSelected()) {
+        m_typingWhole = true;
+        setToolTip(QString());
+    }
+    if (!m_typingWhole)
+        return QDateTimeEdit::event(event);
+    typeIntoText(event);
+    return true;
 }
 
 void TypedDateTimeEdit::focusOutEvent(QFocusEvent* event)

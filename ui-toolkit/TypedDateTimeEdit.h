@@ -33,12 +33,14 @@ Q_SIGNALS:
     void textRefused(const QString& message);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool startsWholeTyping(const QKeyEvent& event) const;
-    void typeIntoText(QKeyEvent* event);
+    bool wholeTextSelected() const;
+    void typeIntoText(QEvent* event);
     // Reads what was typed: the date it gives, or a refusal.
     void finishWholeTyping();
     void cancelWholeTyping();

@@ -1,6 +1,7 @@
 #include "SoftwareUpdater.h"
 
 #include "Appcast.h"
+#include "BoundedReplyBody.h"
 #include "SoftwareUpdaterDelegate.h"
 #include "StoredFlag.h"
 #include "UpdateDownload.h"
@@ -234,17 +235,13 @@ void SoftwareUpdater::check(bool userInitiated)
         *refused = UpdaterError(UpdaterError::Code::insecureAddress, to.toDisplayString());
         reply->abort();
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, refused](qint64 received, qint64) {
-        if (received <= maximumFeedSize || *refused)
-            return;
-        *refused
-            = UpdaterError(UpdaterError::Code::unreadableFeed, u"it is larger than an update feed can be"_s);
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, refused] {
+    auto* body = new BoundedReplyBody(reply, maximumFeedSize);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, refused, body] {
         reply->deleteLater();
         UpdateCheckResult result;
         result.outcome = UpdateCheckResult::Outcome::failed;
+        if (body->exceeded())
+            *refused = UpdaterError(UpdaterError::Code::unreadableFeed, body->reason());
         if (*refused) {
             result.error = **refused;
             finish(std::move(result));
@@ -257,7 +254,7 @@ void SoftwareUpdater::check(bool userInitiated)
         }
         QList<AppcastItem> items;
         try {
-            items = Appcast::parse(reply->readAll());
+            items = Appcast::parse(body->take());
         } catch (const UpdaterError& error) {
             result.error = error;
             finish(std::move(result));

@@ -77,6 +77,9 @@ QFuture<QString> fetch(QNetworkAccessManager& network, const AppcastItem& item, 
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = network.get(request);
+    // The network thread reads no further ahead of the file than this, so
+    // that a download longer than the feed says is never held in memory.
+    reply->setReadBufferSize(1024 * 1024);
     qCInfo(lcSoftwareUpdater, "Downloading %s", qUtf8Printable(item.downloadURL.toDisplayString()));
 
     QObject::connect(

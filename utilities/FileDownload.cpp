@@ -21,7 +21,7 @@ QString DownloadError::description() const
 
 namespace FileDownload {
 
-QFuture<DownloadedFile> downloadFile(QNetworkAccessManager& manager, const QUrl& url)
+QFuture<DownloadedFile> downloadFile(QNetworkAccessManager& manager, const QUrl& url, qint64 maximumSize)
 {
     auto promise = std::make_shared<QPromise<DownloadedFile>>();
     QFuture<DownloadedFile> future = promise->future();
@@ -30,6 +30,9 @@ QFuture<DownloadedFile> downloadFile(QNetworkAccessManager& manager, const QUrl&
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+    // The network thread reads no further ahead of the file than this, so
+    // that a download passing its bound is never held in memory.
+    reply->setReadBufferSize(1024 * 1024);
     auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/Rollkeep-download-XXXXXX"));
     if (!file->open()) {
         reply->abort();
@@ -39,10 +42,17 @@ QFuture<DownloadedFile> downloadFile(QNetworkAccessManager& manager, const QUrl&
         return future;
     }
     auto writeFailure = std::make_shared<QString>();
+    auto received = std::make_shared<qint64>(0);
 
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailure] {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailure, received, maximumSize] {
         const QByteArray chunk = reply->readAll();
-        if (writeFailure->isEmpty() && file->write(chunk) != chunk.size()) {
+        if (!writeFailure->isEmpty())
+            return;
+        *received += chunk.size();
+        if (*received > maximumSize) {
+            *writeFailure = QStringLiteral("it was longer than the %1 bytes it can have").arg(maximumSize);
+            reply->abort();
+        } else if (file->write(chunk) != chunk.size()) {
             *writeFailure = file->errorString();
             reply->abort();
         }

@@ -42,7 +42,9 @@ struct DownloadedFile {
 namespace FileDownload {
 
 // Downloads the URL into a new temporary file. Call it on the manager's
-// thread, which must run an event loop; the future fails with DownloadError.
-QFuture<DownloadedFile> downloadFile(QNetworkAccessManager& manager, const QUrl& url);
+// thread, which must run an event loop; the future fails with DownloadError,
+// also as soon as more than `maximumSize` bytes have come (the transfer is
+// then aborted and the file removed).
+QFuture<DownloadedFile> downloadFile(QNetworkAccessManager& manager, const QUrl& url, qint64 maximumSize);
 
 } // namespace FileDownload

@@ -1,55 +1,26 @@
 #include "JpegSegmentReader.h"
 
-#include <QIODevice>
-
-#include <algorithm>
-
-namespace {
-
-constexpr qint64 bufferSize = 64 * 1024;
-
-} // namespace
-
-JpegSegmentReader::JpegSegmentReader(QIODevice& device) : m_device(device), m_buffer(bufferSize, Qt::Uninitialized) { }
-
-bool JpegSegmentReader::refill()
-{
-    m_filled = std::max<qint64>(0, m_device.read(m_buffer.data(), bufferSize));
-    m_position = 0;
-    return m_filled > 0;
-}
-
-bool JpegSegmentReader::skip(qint64 count)
-{
-    const qint64 buffered = m_filled - m_position;
-    if (count <= buffered) {
-        m_position += count;
-        return true;
-    }
-    const qint64 target = m_device.pos() + count - buffered;
-    m_position = m_filled;
-    return target <= m_device.size() && m_device.seek(target);
-}
+JpegSegmentReader::JpegSegmentReader(QIODevice& device) : m_reader(device) { }
 
 bool JpegSegmentReader::readStart()
 {
-    return byte() == 0xFF && byte() == startOfImage;
+    return m_reader.byte() == 0xFF && m_reader.byte() == startOfImage;
 }
 
 int JpegSegmentReader::byteAfterFill()
 {
-    int value = byte();
+    int value = m_reader.byte();
     while (value >= 0 && value != 0xFF)
-        value = byte();
+        value = m_reader.byte();
     while (value == 0xFF)
-        value = byte();
+        value = m_reader.byte();
     return value;
 }
 
 JpegSegmentReader::Step JpegSegmentReader::next()
 {
     const bool afterScan = m_marker == startOfScan;
-    if (!skip(m_segmentLeft))
+    if (!m_reader.skip(m_segmentLeft))
         return Step::fileEnds;
     m_segmentLeft = 0;
     m_segmentLength = 0;
@@ -65,8 +36,8 @@ JpegSegmentReader::Step JpegSegmentReader::next()
     m_marker = value;
     if (standsAlone(m_marker))
         return Step::marker;
-    const int high = byte();
-    const int low = byte();
+    const int high = m_reader.byte();
+    const int low = m_reader.byte();
     if (low < 0)
         return Step::fileEnds;
     const int length = high << 8 | low;
@@ -81,7 +52,7 @@ int JpegSegmentReader::segmentByte()
 {
     if (m_segmentLeft == 0)
         return -1;
-    const int value = byte();
+    const int value = m_reader.byte();
     if (value >= 0)
         --m_segmentLeft;
     return value;

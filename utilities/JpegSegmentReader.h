@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QtGlobal>
-
-class QIODevice;
+#include "ForwardReader.h"
 
 // A JPEG file's markers and the segments they begin, read front to back
 // through a fixed buffer the way libjpeg reads them, so that whatever looks
@@ -22,6 +19,8 @@ public:
         // The file ends before the next marker, or within a segment.
         fileEnds,
         // A segment whose length is less than its length field's two bytes.
+        // The next step reads on just after that field, as libjpeg does
+        // where it passes over a segment it does not use.
         damaged,
     };
 
@@ -58,24 +57,11 @@ public:
     static constexpr int startOfScan = 0xDA;
 
 private:
-    // The next byte of the file, or -1 at its end.
-    int byte()
-    {
-        if (m_position == m_filled && !refill())
-            return -1;
-        return quint8(m_buffer.at(m_position++));
-    }
-    bool refill();
-    // Passes over `count` bytes; false when the file ends first.
-    bool skip(qint64 count);
     // The first byte after a 0xFF and the fill bytes that follow it, every
     // byte before them passed over; -1 at the end of the file.
     int byteAfterFill();
 
-    QIODevice& m_device;
-    QByteArray m_buffer;
-    qint64 m_filled = 0;
-    qint64 m_position = 0;
+    ForwardReader m_reader;
     int m_marker = 0;
     qint64 m_segmentLength = 0;
     qint64 m_segmentLeft = 0;

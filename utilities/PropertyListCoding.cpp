@@ -70,9 +70,17 @@ nlohmann::json toJson(plist_t node, const QString& source)
     }
     case PLIST_ARRAY: {
         nlohmann::json array = nlohmann::json::array();
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i)
-            array.push_back(toJson(plist_array_get_item(node, i), source));
+        // Walked in order: a long list is never searched for its n-th item.
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iterator, &item);
+            if (!item)
+                break;
+            array.push_back(toJson(item, source));
+        }
+        free(iterator);
         return array;
     }
     case PLIST_DICT: {

@@ -142,8 +142,11 @@ CatalogueInstance::Claim CatalogueInstance::claim(std::chrono::milliseconds limi
             case Answer::silent:
                 return Claim::notAnswering;
             case Answer::finishing:
-                qCInfo(lcCatalogueInstance, "The Rollkeep running on %s is finishing a write before it ends",
-                       qUtf8Printable(m_cataloguePath));
+                // A waiting start asks again and again: the state is said once.
+                if (!m_heardFinishing)
+                    qCInfo(lcCatalogueInstance, "The Rollkeep running on %s is finishing a write before it ends",
+                           qUtf8Printable(m_cataloguePath));
+                m_heardFinishing = true;
                 m_lastHeard = std::chrono::steady_clock::now();
                 return Claim::finishing;
             case Answer::gone:
@@ -190,7 +193,7 @@ bool CatalogueInstance::useLockInPrivateFolder()
 }
 
 CatalogueInstance::Answer CatalogueInstance::askToActivate(const QString& socketName,
-                                                           const QDeadlineTimer& deadline) const
+                                                           const QDeadlineTimer& deadline)
 {
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
@@ -198,8 +201,10 @@ CatalogueInstance::Answer CatalogueInstance::askToActivate(const QString& socket
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return Answer::gone;
     if (!peerIsThisUser(socket)) {
-        qCWarning(lcCatalogueInstance, "The socket %s is held by another user; not asking it",
-                  qUtf8Printable(socketName));
+        if (socketName != m_strangersSocket)
+            qCWarning(lcCatalogueInstance, "The socket %s is held by another user; not asking it",
+                      qUtf8Printable(socketName));
+        m_strangersSocket = socketName;
         return Answer::silent;
     }
     socket.write(activateRequest);

@@ -90,7 +90,7 @@ private:
     // user's private folder; false when there is no folder of the user's
     // alone to put it in.
     bool useLockInPrivateFolder();
-    Answer askToActivate(const QString& socketName, const QDeadlineTimer& deadline) const;
+    Answer askToActivate(const QString& socketName, const QDeadlineTimer& deadline);
     void listen();
     void serve(QLocalSocket* connection);
 
@@ -101,4 +101,8 @@ private:
     bool m_finishing = false;
     // When the instance holding the catalogue last said it was finishing.
     std::chrono::steady_clock::time_point m_lastHeard;
+    // What a waiting start has already said in the log, which its repeated
+    // attempts do not say again.
+    bool m_heardFinishing = false;
+    QString m_strangersSocket;
 };

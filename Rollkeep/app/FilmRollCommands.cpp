@@ -215,5 +215,18 @@ void FilmRollCommands::writeRoll(AppContext& context, qint64 rollID)
             return;
         }
     }
+    // A roll whose folder is not watched, or whose arrivals the catalogue
+    // could not take yet, is brought in step first; the scans still not in
+    // the catalogue are named, since the write leaves them out.
+    if (context.rollManager.mayLagBehind(rollID)) {
+        whenFinished(&context.activity, context.rollManager.bringInStep(rollID),
+            [&context, rollID](const QFuture<QStringList>& outside) {
+                const std::optional<QString> folder = context.rollManager.storageCoordinatorFolder(rollID);
+                if (outside.resultCount() > 0 && !outside.result().isEmpty() && folder)
+                    context.activity.reportError(MetadataWriteError::scansNotStored(*folder, outside.result()));
+                context.activity.writeMetadata(rollID, false);
+            });
+        return;
+    }
     context.activity.writeMetadata(rollID, false);
 }

@@ -1,16 +1,23 @@
 #include "ModelsBackupTransfer.h"
 
 #include "AppContext.h"
+#include "CustomsManagerLog.h"
 #include "Database.h"
 #include "DatabaseQueue.h"
 #include "FileUtilities.h"
+#include "ModelImportJob.h"
+#include "ModelImportProgress.h"
 #include "PlainMessageBox.h"
 #include "RollkeepError.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -20,7 +27,27 @@ ModelsBackupTransfer::ModelsBackupTransfer(AppContext& context, QWidget* window,
     : QObject(parent)
     , m_context(context)
     , m_window(window)
+    , m_progressTimer(new QTimer(this))
 {
+    m_progressTimer->setInterval(progressInterval);
+    connect(m_progressTimer, &QTimer::timeout, this, &ModelsBackupTransfer::showImportProgress);
+    // Quitting does not wait for an import to store what it would only
+    // store whole.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ModelsBackupTransfer::cancelImport);
+}
+
+ModelsBackupTransfer::~ModelsBackupTransfer()
+{
+    if (!isImporting())
+        return;
+    cancelImport();
+    try {
+        m_importRun.waitForFinished();
+    } catch (const ModelImportProgress::Cancelled&) {
+        // The import's own log line says so.
+    } catch (const std::exception& error) {
+        qCWarning(lcCustomsManager, "The model import ended with the window: %s", error.what());
+    }
 }
 
 QFileDialog* ModelsBackupTransfer::makePanel(const QString& title)
@@ -91,17 +118,73 @@ void ModelsBackupTransfer::importModels()
     panel->open();
 }
 
-std::optional<QString> ModelsBackupTransfer::importBackup(const QString& path)
+void ModelsBackupTransfer::importBackup(const QString& path)
 {
+    if (isImporting())
+        return;
+    m_importProgress = std::make_shared<ModelImportProgress>();
+    m_importRun = ModelImportJob::start(path, m_context.database, m_importProgress);
+    showImportNote(path);
+    // Told on this thread however the import ends, an error included.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        finishImport(path);
+    });
+    watcher->setFuture(m_importRun);
+}
+
+void ModelsBackupTransfer::cancelImport()
+{
+    if (m_importProgress)
+        m_importProgress->cancel();
+}
+
+void ModelsBackupTransfer::showImportNote(const QString& path)
+{
+    delete m_importNote.data();
+    m_importNote = new QProgressDialog(m_window);
+    m_importNote->setObjectName(u"ModelImportNote"_s);
+    m_importNote->setWindowTitle(u"Import Models"_s);
+    m_importNote->setWindowModality(Qt::WindowModal);
+    m_importNote->setAutoClose(false);
+    m_importNote->setAutoReset(false);
+    m_importNote->setMinimumDuration(0);
+    m_importNote->setLabelText(u"Importing the models of \u201C%1\u201D\u2026"_s.arg(QFileInfo(path).fileName()));
+    // Busy until the file is read and its records counted.
+    m_importNote->setRange(0, 0);
+    // Ctrl+Q and the window's other shortcuts work while the note is up.
+    if (m_window)
+        m_importNote->addActions(m_window->actions());
+    connect(m_importNote, &QProgressDialog::canceled, this, &ModelsBackupTransfer::cancelImport);
+    m_importNote->open();
+    m_progressTimer->start();
+}
+
+void ModelsBackupTransfer::showImportProgress()
+{
+    const qint64 total = m_importProgress->total();
+    if (!m_importNote || total == 0)
+        return;
+    // A bar counts in int: large counts are shown in thousandths.
+    m_importNote->setRange(0, 1000);
+    m_importNote->setValue(int(m_importProgress->completed() * 1000 / total));
+}
+
+void ModelsBackupTransfer::finishImport(const QString& path)
+{
+    m_progressTimer->stop();
+    delete m_importNote.data();
     try {
-        const CustomsManager backup = CustomsManager::fromFile(path, BackupContentTypes::ofFile(path));
-        const CustomsManager::ImportList everything;
-        m_context.database.write([&](Database& database) { backup.importModels(database, everything); });
+        m_importRun.waitForFinished();
+    } catch (const ModelImportProgress::Cancelled&) {
+        Q_EMIT importCancelled(path);
+        return;
     } catch (const RollkeepError& error) {
-        return fail(u"The models could not be imported."_s, error);
+        fail(u"The models could not be imported."_s, error);
+        return;
     }
     Q_EMIT imported(path);
-    return std::nullopt;
 }
 
 QString ModelsBackupTransfer::fail(const QString& title, const RollkeepError& error)

@@ -1,8 +1,7 @@
 #include "QuitSignals.h"
 
 #include "AppLog.h"
-
-#include <QSocketNotifier>
+#include "QuitBound.h"
 
 #include <atomic>
 #include <cerrno>
@@ -43,14 +42,15 @@ QuitSignals::QuitSignals(QObject* parent)
     : QObject(parent)
 {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         qCWarning(lcRollkeepApp, "No pipe for the quit signals: %s", std::strerror(errno));
         return;
     }
     m_readEnd = ends[0];
     m_writeEnd = ends[1];
-    m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
+    // The handler never blocks; the reader waits.
+    ::fcntl(m_writeEnd, F_SETFL, ::fcntl(m_writeEnd, F_GETFL) | O_NONBLOCK);
+    m_reader = std::thread([this] { readPipe(); });
     handlerWriteEnd.store(m_writeEnd);
     setAction(SIGTERM, writeSignalNumber);
     setAction(SIGINT, writeSignalNumber);
@@ -65,17 +65,25 @@ QuitSignals::~QuitSignals()
         setAction(SIGTERM, SIG_DFL);
         setAction(SIGINT, SIG_DFL);
     }
-    // The notifier goes before the descriptor it watches.
-    delete m_notifier;
+    // The reader ends at the end of the pipe, before its descriptor goes.
     ::close(m_writeEnd);
+    m_reader.join();
     ::close(m_readEnd);
 }
 
 void QuitSignals::readPipe()
 {
     unsigned char number = 0;
-    while (::read(m_readEnd, &number, 1) == 1) {
-        qCInfo(lcRollkeepApp, "Received SIG%s, quitting", sigabbrev_np(number));
-        Q_EMIT received(number);
+    for (;;) {
+        const ssize_t got = ::read(m_readEnd, &number, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1)
+            return;
+        QuitBound::arm(number == SIGTERM ? "SIGTERM" : "SIGINT");
+        QMetaObject::invokeMethod(this, [this, number] {
+            qCInfo(lcRollkeepApp, "Received SIG%s, quitting", sigabbrev_np(number));
+            Q_EMIT received(number);
+        }, Qt::QueuedConnection);
     }
 }

@@ -2,15 +2,17 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <thread>
 
 // Turns SIGTERM and SIGINT (a desktop session logging out, Ctrl+C in a
 // terminal) into a signal on the GUI thread, so that the application can end
 // as it does when the user quits instead of dying where it stands.
 //
 // The handler only writes the signal's number into a pipe (all a signal
-// handler may safely do); a socket notifier reads it on the owner's thread.
-// The newest instance gets the signals; when it goes, both signals get their
+// handler may safely do); a thread of this object's reads it, arms the quit
+// bound (QuitBound) at once, so that the process ends even when the GUI
+// thread never gets to the signal, and posts it to the owner's thread. The
+// newest instance gets the signals; when it goes, both signals get their
 // default action back.
 class QuitSignals : public QObject {
     Q_OBJECT
@@ -25,7 +27,7 @@ Q_SIGNALS:
 private:
     void readPipe();
 
-    QSocketNotifier* m_notifier = nullptr;
+    std::thread m_reader;
     int m_readEnd = -1;
     int m_writeEnd = -1;
 };

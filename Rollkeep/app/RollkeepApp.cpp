@@ -20,6 +20,7 @@
 #include "MetadataViewerWindow.h"
 #include "Onboarding.h"
 #include "PhotoTable.h"
+#include "QuitBound.h"
 #include "QuitSignals.h"
 #include "RollManager.h"
 #include "RollTabCommands.h"
@@ -76,6 +77,9 @@ RollkeepApp::RollkeepApp(QObject* parent)
             &RollkeepApp::queueMetadataViewer);
     m_quitSignals = new QuitSignals(this);
     connect(m_quitSignals, &QuitSignals::received, this, &RollkeepApp::quitOnSignal);
+    // What is left after the event loop (the teardown, a worker letting go
+    // of the catalogue) has a bound too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { QuitBound::arm("the end of the event loop"); });
     qApp->installEventFilter(this);
 }
 
@@ -147,6 +151,13 @@ void RollkeepApp::reportScansLeftOut()
             [activity](const QString& folder, const QStringList& names) {
                 activity->reportError(MetadataWriteError::subfolderScansLeft(folder, names));
             });
+    connect(m_rollManager.get(), &RollManager::liveUpdatesOff, activity,
+            [activity](qint64, const QString& folder, const QString& reason) {
+                activity->reportError(MetadataWriteError::liveUpdatesOff(folder, reason));
+            });
+    // Such a roll's folder is read again whenever the roll is selected.
+    connect(activity, &ActivityManager::selectedRollIDChanged, m_rollManager.get(),
+            [manager = m_rollManager.get()](std::optional<qint64> rollID) { manager->readFolderIfLagging(rollID); });
 }
 
 void RollkeepApp::setApplicationIdentity()

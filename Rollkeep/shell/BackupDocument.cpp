@@ -11,19 +11,40 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TooDeep { };
+// Measures the nesting of arrays and objects in JSON text outside its
+// strings, so that no document deeper than maximumDepth reaches the parser.
+// The parser's own callback would do it per value, but it then looks
+// through the whole list around each value it finishes: quadratic in a long
+// list.
+void checkJsonDepth(const QByteArray& bytes, const QString& source)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char byte : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (byte == '\\')
+                escaped = true;
+            else if (byte == '"')
+                inString = false;
+        } else if (byte == '"') {
+            inString = true;
+        } else if (byte == '[' || byte == '{') {
+            if (++depth > BackupDocument::maximumDepth)
+                throw ModelsBackupError(source, u"its values are nested too deeply."_s);
+        } else if (byte == ']' || byte == '}') {
+            --depth;
+        }
+    }
+}
 
 nlohmann::json parseJson(const QByteArray& bytes, const QString& source)
 {
-    const nlohmann::json::parser_callback_t limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > BackupDocument::maximumDepth)
-            throw TooDeep{};
-        return true;
-    };
+    checkJsonDepth(bytes, source);
     try {
-        return nlohmann::json::parse(bytes.cbegin(), bytes.cend(), limitDepth);
-    } catch (const TooDeep&) {
-        throw ModelsBackupError(source, u"its values are nested too deeply."_s);
+        return nlohmann::json::parse(bytes.cbegin(), bytes.cend());
     } catch (const nlohmann::json::exception& error) {
         throw ModelsBackupError(source, u"it is not valid JSON (%1)."_s.arg(QString::fromUtf8(error.what())));
     }

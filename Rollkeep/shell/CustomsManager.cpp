@@ -6,6 +6,7 @@
 #include "DatabaseQueue.h"
 #include "JsonCoding.h"
 #include "ModelImport.h"
+#include "ModelImportProgress.h"
 #include "ModelsBackupError.h"
 #include "PropertyListCoding.h"
 #include "RollkeepError.h"
@@ -159,17 +160,21 @@ const CustomsManager& CustomsManager::defaultModels()
     return models;
 }
 
-void CustomsManager::importModels(Database& database, const ImportList& importList) const
+void CustomsManager::importModels(Database& database, const ImportList& importList,
+                                  ModelImportProgress* progress) const
 {
     logImport(*this);
-    ModelImport::run(*this, database, importList, ModelImport::ExistingModels::update);
+    ModelImportProgress untracked;
+    ModelImport::run(*this, database, importList, ModelImport::ExistingModels::update,
+                     progress ? *progress : untracked);
 }
 
 void CustomsManager::addMissingModels(Database& database) const
 {
     logImport(*this);
     const ImportList everything;
-    ModelImport::run(*this, database, everything, ModelImport::ExistingModels::keep);
+    ModelImportProgress untracked;
+    ModelImport::run(*this, database, everything, ModelImport::ExistingModels::keep, untracked);
 }
 
 CustomsManager::ImportList::ImportList(bool importByDefault, QObject* parent)

@@ -19,6 +19,7 @@
 
 class Database;
 class DatabaseQueue;
+class ModelImportProgress;
 
 // One models backup: cameras, lenses, film stocks, the pairings of cameras
 // with lenses and the user's own film processes (the built-in ones are in
@@ -75,9 +76,10 @@ struct CustomsManager {
     // equal to a row in every stored field is that row, and every other one
     // is inserted as new, so the user's own same-model records stay as they
     // are. A film process is the catalogue's of the same name, else added. Importing the same backup twice adds nothing the second time. The
-    // first database error is thrown; the caller's transaction undoes the
-    // rest.
-    void importModels(Database& database, const ImportList& importList) const;
+    // first database error is thrown, or ModelImportProgress::Cancelled once
+    // `progress` is cancelled; the caller's transaction undoes the rest.
+    void importModels(Database& database, const ImportList& importList,
+                      ModelImportProgress* progress = nullptr) const;
     // The onboarding's import: only models of an identity the catalogue does
     // not hold yet are inserted, and no existing row changes.
     void addMissingModels(Database& database) const;

@@ -1,5 +1,6 @@
 #include "InfluxClient.h"
 
+#include "BoundedReplyBody.h"
 #include "InfluxError.h"
 #include "InfluxPoint.h"
 
@@ -78,12 +79,15 @@ QFuture<void> InfluxClient::write(const InfluxPoint& point)
     connect(resourceTimer, &QTimer::timeout, reply, &QNetworkReply::abort);
     resourceTimer->start(m_options.resourceTimeoutMs);
 
-    connect(reply, &QNetworkReply::finished, this, [reply, promise] {
+    auto* body = new BoundedReplyBody(reply, maximumReplySize);
+    connect(reply, &QNetworkReply::finished, this, [reply, promise, body] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-            promise->setException(InfluxError(status.toInt(), failureMessage(reply, body)));
+        if (body->exceeded())
+            promise->setException(InfluxError(status.isValid() ? std::optional(status.toInt()) : std::nullopt,
+                                              u"the reply was dropped: "_s + body->reason()));
+        else if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+            promise->setException(InfluxError(status.toInt(), failureMessage(reply, body->take())));
         else if (reply->error() != QNetworkReply::NoError)
             promise->setException(InfluxError(std::nullopt, reply->errorString()));
         promise->finish();

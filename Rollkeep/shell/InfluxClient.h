@@ -33,6 +33,10 @@ class InfluxClient : public QObject
     Q_OBJECT
 
 public:
+    // The server answers a write with nothing, or a short error in JSON: a
+    // longer reply is aborted as soon as it passes this.
+    static constexpr qint64 maximumReplySize = 64 * 1024;
+
     explicit InfluxClient(InfluxClientOptions options, QObject* parent = nullptr);
 
     const InfluxClientOptions& options() const { return m_options; }

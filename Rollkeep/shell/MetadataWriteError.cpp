@@ -311,6 +311,19 @@ MetadataWriteError MetadataWriteError::catalogueMadeAnew(QString catalogue)
     return MetadataWriteError(Kind::catalogueMadeAnew, std::nullopt, std::move(catalogue));
 }
 
+MetadataWriteError MetadataWriteError::liveUpdatesOff(QString folder, QString reason)
+{
+    return MetadataWriteError(Kind::liveUpdatesOff, std::move(reason), std::move(folder));
+}
+
+MetadataWriteError MetadataWriteError::scansNotStored(QString folder, QStringList scans)
+{
+    MetadataWriteError error(Kind::scansNotStored, std::nullopt, std::move(folder));
+    for (const QString& scan : scans)
+        error.m_names.append(QFileInfo(scan).fileName());
+    return error;
+}
+
 MetadataWriteError MetadataWriteError::unknown(std::optional<QString> detail)
 {
     return MetadataWriteError(Kind::unknown, std::move(detail));
@@ -368,6 +381,10 @@ QString MetadataWriteError::title() const
         return u"Catalogue Moved or Deleted"_s;
     case Kind::catalogueMadeAnew:
         return u"New Catalogue Made"_s;
+    case Kind::liveUpdatesOff:
+        return u"Live Updates Off"_s;
+    case Kind::scansNotStored:
+        return u"Scans Left Out"_s;
     case Kind::exiftoolError:
     case Kind::exiftoolMissing:
     case Kind::privateFolder:
@@ -444,6 +461,20 @@ QString MetadataWriteError::description() const
         return u"No catalogue was found at %1, where Rollkeep kept one before, so a new, empty catalogue was made "
                u"there. If you moved the catalogue, quit Rollkeep and put it back in its place, then start Rollkeep "
                u"again."_s.arg(quoted(m_path));
+    case Kind::liveUpdatesOff:
+        return u"Rollkeep cannot follow changes in the folder %1 as they happen: %2. The roll still shows its "
+               u"scans: Rollkeep reads the folder again when you select the roll, choose Film Roll \u203A Refresh "
+               u"Folder or write the roll, and every little while, and follows it live again as soon as the "
+               u"system allows."_s.arg(quoted(m_path), m_message.value_or(QString()));
+    case Kind::scansNotStored:
+        if (m_names.size() == 1)
+            return u"The scan %1 in the folder %2 is not in the catalogue yet, so it was left out of this write: "
+                   u"the catalogue could not take it (another program may be holding it). Rollkeep keeps trying; "
+                   u"write the roll again in a moment."_s.arg(quoted(m_names.first()), quoted(m_path));
+        return u"%1 scans in the folder %2 are not in the catalogue yet, so they were left out of this write: %3. "
+               u"The catalogue could not take them (another program may be holding it). Rollkeep keeps trying; "
+               u"write the roll again in a moment."_s.arg(QString::number(m_names.size()), quoted(m_path),
+                                                         namedList(m_names));
     case Kind::unknown:
         break;
     }

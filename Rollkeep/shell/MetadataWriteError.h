@@ -33,6 +33,8 @@ public:
         catalogueWrite,    // a change to the catalogue could not be saved
         catalogueGone,     // the catalogue was moved or deleted while open
         catalogueMadeAnew, // no catalogue where one was used: a new one was made
+        liveUpdatesOff,    // a roll's folder cannot be watched; it is read again instead
+        scansNotStored,    // scans of a roll's folder the catalogue could not take yet, left out of a write
         unknown,           // the write failed for any other reason
     };
 
@@ -54,6 +56,10 @@ public:
     static MetadataWriteError catalogueWrite(QString catalogue, QString reason);
     static MetadataWriteError catalogueGone(QString catalogue);
     static MetadataWriteError catalogueMadeAnew(QString catalogue);
+    // `reason`: why the system refused to watch the folder.
+    static MetadataWriteError liveUpdatesOff(QString folder, QString reason);
+    // `scans`: the scans' paths.
+    static MetadataWriteError scansNotStored(QString folder, QStringList scans);
     // `detail`: the failure's own description, shown below.
     static MetadataWriteError unknown(std::optional<QString> detail = std::nullopt);
 

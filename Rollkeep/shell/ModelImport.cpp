@@ -3,11 +3,14 @@
 #include "CustomsManagerLog.h"
 #include "Database.h"
 #include "FilmProcess.h"
+#include "ModelImportProgress.h"
 
+#include <QHash>
 #include <QSet>
 
-#include <algorithm>
+#include <deque>
 #include <map>
+#include <vector>
 
 namespace ModelImport {
 
@@ -71,14 +74,42 @@ std::optional<qint64> mapped(const IdentifierMap& identifiers, std::optional<qin
     return found == identifiers.end() ? std::nullopt : std::optional<qint64>(found->second);
 }
 
+size_t identityHash(const RKCamera& camera)
+{
+    return qHashMulti(QHashSeed::globalSeed(), camera.make, camera.model);
+}
+
+size_t identityHash(const RKLens& lens)
+{
+    return qHashMulti(QHashSeed::globalSeed(), lens.make, lens.model);
+}
+
+size_t identityHash(const RKFilmStock& stock)
+{
+    return qHashMulti(QHashSeed::globalSeed(), stock.manufacturer, stock.name, stock.speed);
+}
+
+// Equal for records equal in every stored field but the identifier.
+template <typename Record> size_t fieldsHash(Record record)
+{
+    record.id.reset();
+    return qHash(record, QHashSeed::globalSeed());
+}
+
 // The catalogue's rows of one table as this import goes along: those it
 // found, those it inserted, and which of them a record of the backup has
-// become. Two records of one backup never become one row.
+// become. Two records of one backup never become one row. Every look-up
+// goes through an index, so that an import takes time in proportion to the
+// rows and records it meets, however many share a make and model.
 template <typename Record> class Rows {
 public:
     explicit Rows(Database& database)
         : m_rows(Record::fetchAll(database))
     {
+        for (qsizetype index = 0; index < m_rows.size(); ++index) {
+            this->index(index);
+            m_unclaimedByFields[fieldsHash(m_rows[index])].push_back(index);
+        }
     }
 
     bool inserted(qint64 id) const { return m_inserted.contains(id); }
@@ -86,13 +117,38 @@ public:
     // The row under this identifier, unless a record already became it.
     const Record* unclaimedRow(qint64 id) const
     {
-        return find([&](const Record& row) { return row.id == id && !m_claimed.contains(*row.id); });
+        const auto found = m_byId.constFind(id);
+        return found == m_byId.cend() || m_claimed.contains(id) ? nullptr : &m_rows[*found];
     }
 
-    // An unclaimed row equal to the record in every stored field.
-    const Record* unclaimedEqual(const Record& record) const
+    // The first row of the record's identity, claimed or not.
+    const Record* sameIdentityRow(const Record& record) const
     {
-        return find([&](const Record& row) { return !m_claimed.contains(*row.id) && sameFields(row, record); });
+        const auto bucket = m_byIdentity.constFind(identityHash(record));
+        if (bucket == m_byIdentity.cend())
+            return nullptr;
+        for (const qsizetype index : *bucket) {
+            if (sameIdentity(m_rows[index], record))
+                return &m_rows[index];
+        }
+        return nullptr;
+    }
+
+    // The first unclaimed row equal to the record in every stored field.
+    const Record* unclaimedEqual(const Record& record)
+    {
+        const auto bucket = m_unclaimedByFields.find(fieldsHash(record));
+        if (bucket == m_unclaimedByFields.end())
+            return nullptr;
+        std::deque<qsizetype>& candidates = *bucket;
+        // Rows claimed since leave the front as they are met, each once.
+        while (!candidates.empty() && m_claimed.contains(*m_rows[candidates.front()].id))
+            candidates.pop_front();
+        for (const qsizetype index : candidates) {
+            if (!m_claimed.contains(*m_rows[index].id) && sameFields(m_rows[index], record))
+                return &m_rows[index];
+        }
+        return nullptr;
     }
 
     qint64 claim(qint64 id)
@@ -101,33 +157,33 @@ public:
         return id;
     }
 
-    bool taken(qint64 id) const
-    {
-        return find([id](const Record& row) { return row.id == id; }) != nullptr;
-    }
+    bool taken(qint64 id) const { return m_byId.contains(id); }
 
-    template <typename Predicate> const Record* find(Predicate predicate) const
-    {
-        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), predicate);
-        return found == m_rows.cend() ? nullptr : &*found;
-    }
-
-    void replace(const Record& record)
-    {
-        for (Record& row : m_rows)
-            if (row.id == record.id)
-                row = record;
-    }
+    // The row of the record's identifier takes its values; its identity is
+    // the same.
+    void replace(const Record& record) { m_rows[m_byId.value(*record.id)] = record; }
 
     void add(const Record& record)
     {
         m_rows.append(record);
+        index(m_rows.size() - 1);
         m_inserted.insert(*record.id);
         m_claimed.insert(*record.id);
     }
 
 private:
+    void index(qsizetype index)
+    {
+        m_byId.insert(*m_rows[index].id, index);
+        m_byIdentity[identityHash(m_rows[index])].push_back(index);
+    }
+
     QList<Record> m_rows;
+    QHash<qint64, qsizetype> m_byId;
+    // Buckets of rows by hash, in the rows' order; a bucket may hold rows
+    // of another identity or other fields, which the look-ups pass over.
+    QHash<size_t, std::vector<qsizetype>> m_byIdentity;
+    QHash<size_t, std::deque<qsizetype>> m_unclaimedByFields;
     QSet<qint64> m_inserted;
     QSet<qint64> m_claimed;
 };
@@ -140,7 +196,7 @@ qint64 place(Database& database, Rows<Record>& rows, Record record, ExistingMode
 {
     const std::optional<qint64> original = record.id;
     if (existing == ExistingModels::keep) {
-        if (const Record* row = rows.find([&](const Record& r) { return sameIdentity(r, record); }))
+        if (const Record* row = rows.sameIdentityRow(record))
             return *row->id;
     } else if (original) {
         const Record* row = rows.unclaimedRow(*original);
@@ -169,28 +225,34 @@ qint64 place(Database& database, Rows<Record>& rows, Record record, ExistingMode
 // same name, or a new one (under its identifier when that is free); no
 // process of the catalogue changes. Gives what each identifier of the
 // backup became.
-IdentifierMap placeProcesses(Database& database, const QList<FilmProcess>& processes)
+IdentifierMap placeProcesses(Database& database, const QList<FilmProcess>& processes, ModelImportProgress& progress)
 {
-    QList<FilmProcess> rows = FilmProcess::fetchAll(database);
+    QHash<QString, qint64> byName;
+    QSet<qint64> taken;
+    for (const FilmProcess& row : FilmProcess::fetchAll(database)) {
+        // Of two rows of one name, the first is the name's.
+        if (!byName.contains(row.process))
+            byName.insert(row.process, *row.id);
+        taken.insert(*row.id);
+    }
     IdentifierMap identifiers;
     for (const FilmProcess& process : processes) {
-        const auto sameName = std::find_if(rows.cbegin(), rows.cend(),
-                                           [&](const FilmProcess& row) { return row.process == process.process; });
+        progress.advance();
+        const auto named = byName.constFind(process.process);
         qint64 stored = 0;
-        if (sameName != rows.cend()) {
-            stored = *sameName->id;
+        if (named != byName.cend()) {
+            stored = *named;
         } else {
             FilmProcess added = process;
-            const bool taken = std::any_of(rows.cbegin(), rows.cend(),
-                                           [&](const FilmProcess& row) { return row.id == process.id; });
-            if (taken)
+            if (added.id && taken.contains(*added.id))
                 added.id.reset();
             // Only the program's own processes are built in.
             added.isDefault = false;
             added.insert(database);
             if (!added.id)
                 added.id = database.lastInsertRowId();
-            rows.append(added);
+            byName.insert(added.process, *added.id);
+            taken.insert(*added.id);
             stored = *added.id;
         }
         if (process.id)
@@ -207,16 +269,19 @@ bool leftOut(const CustomsManager::ImportList::Choices& choices, qint64 id)
 } // namespace
 
 void run(const CustomsManager& backup, Database& database, const CustomsManager::ImportList& importList,
-         ExistingModels existing)
+         ExistingModels existing, ModelImportProgress& progress)
 {
+    progress.setTotal(backup.filmProcesses.size() + backup.filmStocks.size() + backup.cameras.size()
+                      + backup.lenses.size() + backup.cameraLenses.size());
     QSet<qint64> builtInProcesses;
     for (const FilmProcess& process : FilmProcess::fetchAll(database, QStringLiteral("WHERE \"t\".\"isDefault\"")))
         builtInProcesses.insert(*process.id);
-    const IdentifierMap processIDs = placeProcesses(database, backup.filmProcesses);
+    const IdentifierMap processIDs = placeProcesses(database, backup.filmProcesses, progress);
 
     Rows<RKFilmStock> filmStocks(database);
     IdentifierMap filmStockIDs;
     for (const RKFilmStock& filmStock : backup.filmStocks) {
+        progress.advance();
         if (!CustomsManager::ImportList::includes(importList.filmStocks(), filmStock.id))
             continue;
         const qint64 stored = place(database, filmStocks, filmStock, existing,
@@ -241,6 +306,7 @@ void run(const CustomsManager& backup, Database& database, const CustomsManager:
     Rows<RKCamera> cameras(database);
     IdentifierMap cameraIDs;
     for (const RKCamera& camera : backup.cameras) {
+        progress.advance();
         if (!CustomsManager::ImportList::includes(importList.cameras(), camera.id))
             continue;
         const qint64 stored = place(database, cameras, camera, existing, [&](RKCamera& record, const RKCamera* row) {
@@ -264,6 +330,7 @@ void run(const CustomsManager& backup, Database& database, const CustomsManager:
     Rows<RKLens> lenses(database);
     IdentifierMap lensIDs;
     for (const RKLens& lens : backup.lenses) {
+        progress.advance();
         if (!CustomsManager::ImportList::includes(importList.lenses(), lens.id))
             continue;
         const qint64 stored = place(database, lenses, lens, existing, [](RKLens&, const RKLens*) {});
@@ -272,6 +339,7 @@ void run(const CustomsManager& backup, Database& database, const CustomsManager:
     }
 
     for (const CameraLens& pairing : backup.cameraLenses) {
+        progress.advance();
         // A pairing naming a model left out could only link someone else's.
         if (leftOut(importList.cameras(), pairing.cameraID) || leftOut(importList.lenses(), pairing.lensID))
             continue;

@@ -3,6 +3,7 @@
 #include "CustomsManager.h"
 
 class Database;
+class ModelImportProgress;
 
 // How the records of a models backup meet the catalogue's own, inside the
 // caller's write transaction. Film processes go first, then film stocks,
@@ -38,8 +39,9 @@ namespace ModelImport {
 
 enum class ExistingModels { update, keep };
 
-// Throws the first database error.
+// Counts each record of the backup on `progress` as it goes. Throws the first
+// database error, or ModelImportProgress::Cancelled once cancelled.
 void run(const CustomsManager& backup, Database& database, const CustomsManager::ImportList& importList,
-         ExistingModels existing);
+         ExistingModels existing, ModelImportProgress& progress);
 
 } // namespace ModelImport

@@ -1,4 +1,5 @@
-// Wall and processor time of 150-pixel thumbnails of 36 scans (24-megapixel
+// The PNG claims check's time on a file of millions of chunks, against the
+// decode's. Wall and processor time of 150-pixel thumbnails of 36 scans (24-megapixel
 // JPEGs of about 8 MB), cold cache, all cores, against ImageMagick,
 // vipsthumbnail and the djpeg floor; before that, of 12 16-bit TIFF scans of 6000x4000 (137 MB
 // decoded) with the peak memory, against vipsthumbnail, the scans stored in
@@ -6,10 +7,13 @@
 // as scanners write them, and a strip in one piece decoded by libtiff and by
 // ours. Prints medians; asserts nothing.
 
+#include "CraftedPng.h"
 #include "FreedMemory.h"
 #include "Goal.h"
+#include "PngClaims.h"
 #include "ProcessStatus.h"
 #include "StepBound.h"
+#include "TestImages.h"
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
 #include "TiffStripStream.h"
@@ -19,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -187,6 +192,42 @@ double processorSeconds(int who)
     getrusage(who, &usage);
     const auto secondsOf = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+}
+
+// The PNG claims check on a file of 2,000,000 empty chunks (24 MB of
+// framing) before a small picture, against Qt's whole decode of it, which
+// goes over the same chunks; medians of `repetitions` rounds, the two
+// alternating.
+void timePngClaimsOnChunkFraming(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("chunks.png"));
+    const QByteArray png = TestImages::encoded(TestImages::twoColour(400, 300), "png");
+    if (!TestImages::writeBytes(path, TestImages::withEmptyChunks(png, 2'000'000))) {
+        print(QStringLiteral("  cannot write the PNG of empty chunks"));
+        return;
+    }
+    std::vector<double> checks, decodes, ratios;
+    for (int r = 0; r < repetitions; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool refused = PngClaims::refusal(path).has_value();
+        checks.push_back(double(timer.nsecsElapsed()) / 1e9);
+        timer.restart();
+        const bool decoded = !QImageReader(path).read().isNull();
+        decodes.push_back(double(timer.nsecsElapsed()) / 1e9);
+        ratios.push_back(checks.back() / decodes.back());
+        if (refused || !decoded) {
+            print(QStringLiteral("  the PNG of empty chunks was %1").arg(refused ? QStringLiteral("refused") : QStringLiteral("not decoded")));
+            return;
+        }
+    }
+    // The check reads the framing alone, the decoder the framing and each
+    // chunk's checksum: the check costs a fraction of the decode.
+    print(QStringLiteral("  PNG of 2,000,000 empty chunks, 24 MB: claims check %1, Qt's decode %2; the check at most "
+                         "half the decode's time in every round: %3 (worst %4x)")
+              .arg(seconds(checks), seconds(decodes), QString::fromLatin1(Goal::atMost(ratios, 0.5)))
+              .arg(Goal::worst(ratios), 0, 'f', 2));
+    QFile::remove(path);
 }
 
 // Our thumbnails: a fresh cache, every request at once on the shared pool.
@@ -427,6 +468,7 @@ int main(int argc, char** argv)
         print(QStringLiteral("cannot make a temporary folder"));
         return 1;
     }
+    timePngClaimsOnChunkFraming(folder.path());
     print(QStringLiteral("Making the scans..."));
     const QStringList paths = makeScans(folder.path());
     QDir(folder.path()).mkdir(QStringLiteral("out"));

@@ -78,6 +78,22 @@ public:
     template <typename F>
     auto write(F&& body) -> std::invoke_result_t<F&, Database&>
     {
+        return writeAnnouncing(std::forward<F>(body), true);
+    }
+
+    // A write the program makes on its own (a folder watch's), which its
+    // maker tries again until it is stored: its failure is not the user's
+    // to hear of, so writeFailed() is not emitted for it.
+    template <typename F>
+    auto writeOwnChange(F&& body) -> std::invoke_result_t<F&, Database&>
+    {
+        return writeAnnouncing(std::forward<F>(body), false);
+    }
+
+private:
+    template <typename F>
+    auto writeAnnouncing(F&& body, bool announceFailure) -> std::invoke_result_t<F&, Database&>
+    {
         using Result = std::invoke_result_t<F&, Database&>;
         try {
             Access access(*this, m_writer, Access::Announce::onCommit);
@@ -93,11 +109,13 @@ public:
                 return result;
             }
         } catch (const StoreError& error) {
-            noteWriteFailure(error);
+            if (announceFailure)
+                noteWriteFailure(error);
             throw;
         }
     }
 
+public:
     // Whether the catalogue file was opened read-only (see Database).
     bool isReadOnly();
 

@@ -4,6 +4,8 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "FolderRollMatch.h"
+#include "FolderScans.h"
+#include "RollFolderChanges.h"
 #include "RollManagerError.h"
 #include "RollFolderPresence.h"
 #include "RollManagerLog.h"
@@ -179,6 +181,10 @@ void RollManager::addStorageCoordinator(std::optional<qint64> rollID, const QStr
         }
         if (coordinator) {
             coordinator->onFolderChecked([this, id = *rollID](bool away) { noteFolderChecked(id, away); });
+            coordinator->onLiveUpdates([this, id = *rollID, source = coordinator->sourceFolder()](
+                                           const std::optional<QString>& refusal) {
+                noteLiveUpdates(id, source, refusal);
+            });
             coordinator->onLeftFromSubfolders([this, source = coordinator->sourceFolder()](const QStringList& files) {
                 const QString prefix = source + u'/';
                 QStringList names;
@@ -230,6 +236,7 @@ void RollManager::removeStorageCoordinator(std::optional<qint64> rollID)
     if (rollID) {
         QMutexLocker lock(&m_awayMutex);
         m_awayRolls.remove(*rollID);
+        m_unwatchedRolls.remove(*rollID);
     }
     Q_EMIT storageCoordinatorsChanged();
 }
@@ -250,6 +257,67 @@ void RollManager::noteFolderChecked(qint64 rollID, bool away)
             m_awayRolls.remove(rollID);
     }
     Q_EMIT rollFolderChecked(rollID, away);
+}
+
+void RollManager::noteLiveUpdates(qint64 rollID, const QString& folder, const std::optional<QString>& refusal)
+{
+    {
+        QMutexLocker lock(&m_awayMutex);
+        if (!refusal) {
+            m_unwatchedRolls.remove(rollID);
+            return;
+        }
+        // A coordinator made anew for the roll is refused again: said once.
+        if (m_unwatchedRolls.contains(rollID))
+            return;
+        m_unwatchedRolls.insert(rollID);
+    }
+    // Through the event loop, so that whoever connects right after the
+    // manager is made hears of the rolls found so at its start.
+    QMetaObject::invokeMethod(
+        this, [this, rollID, folder, reason = *refusal] { Q_EMIT liveUpdatesOff(rollID, folder, reason); },
+        Qt::QueuedConnection);
+}
+
+bool RollManager::mayLagBehind(std::optional<qint64> rollID) const
+{
+    QMutexLocker lock(&m_coordinatorsMutex);
+    const auto found = rollID ? m_storageCoordinators.find(*rollID) : m_storageCoordinators.end();
+    return found != m_storageCoordinators.end() && found->second->mayLagBehind();
+}
+
+void RollManager::readFolderIfLagging(std::optional<qint64> rollID)
+{
+    QMutexLocker lock(&m_coordinatorsMutex);
+    const auto found = rollID ? m_storageCoordinators.find(*rollID) : m_storageCoordinators.end();
+    if (found != m_storageCoordinators.end() && found->second->mayLagBehind())
+        found->second->readFolderLater();
+}
+
+QFuture<QStringList> RollManager::bringInStep(qint64 rollID)
+{
+    return run([this, rollID] {
+        std::function<bool(std::chrono::milliseconds)> readFolder;
+        QString folder;
+        {
+            QMutexLocker lock(&m_coordinatorsMutex);
+            const auto found = m_storageCoordinators.find(rollID);
+            if (found == m_storageCoordinators.end())
+                return QStringList();
+            readFolder = found->second->folderReader();
+            folder = found->second->sourceFolder();
+        }
+        // Long enough for a catalogue another program holds a moment.
+        readFolder(std::chrono::milliseconds(Database::busyTimeoutMs + 2000));
+        const QSet<QString> listed
+            = m_dbQueue->read([&](Database& database) { return RollFolderChanges::storedFiles(database, rollID); });
+        QStringList outside;
+        for (const QString& scan : FolderScans::in(folder)) {
+            if (!listed.contains(StoredPath::encode(scan)))
+                outside.append(scan);
+        }
+        return outside;
+    });
 }
 
 void RollManager::lookForRemountedDrives()

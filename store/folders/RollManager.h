@@ -75,6 +75,19 @@ public:
     // mount point where their drive was): they keep their photos meanwhile.
     QSet<qint64> awayRolls() const;
 
+    // Whether the roll may not be in step with its folder: the kernel
+    // refused to watch it (its folder is read again at an interval), or
+    // changes the catalogue refused wait to be tried again.
+    bool mayLagBehind(std::optional<qint64> rollID) const;
+    // For such a roll, its folder is read again in the background (the roll
+    // was selected).
+    void readFolderIfLagging(std::optional<qint64> rollID);
+    // Reads the roll's folder again and waits, on the pool, a few seconds at
+    // most for the roll to be stored in step with it; yields the scans of
+    // the folder the roll still does not list, which a write would leave
+    // out (nothing for a roll without a watched folder).
+    QFuture<QStringList> bringInStep(qint64 rollID);
+
     // "Roll N" with the smallest N from 1 that no roll is named exactly.
     QFuture<QString> nextRollName();
 
@@ -145,6 +158,12 @@ Q_SIGNALS:
     // watch, after the folder came back, or when it went. Emitted on the
     // watcher's thread.
     void rollFolderChecked(qint64 rollID, bool away);
+    // The kernel refused to watch the roll's folder (`reason`, for the
+    // user): it is still listed and read again at an interval, when
+    // selected, on Refresh Folder and before a write. Emitted once until a
+    // watch is taken, on the manager's thread through its event loop (so
+    // the rolls found so at start-up are told of too).
+    void liveUpdatesOff(qint64 rollID, const QString& folder, const QString& reason);
 
 private:
     // The bodies of the operations, run on the pool; each database access
@@ -166,6 +185,7 @@ private:
     auto run(F body) -> QFuture<std::invoke_result_t<F&>>;
 
     void noteFolderChecked(qint64 rollID, bool away);
+    void noteLiveUpdates(qint64 rollID, const QString& folder, const std::optional<QString>& refusal);
     // A drive mounted again on an empty mount point is not seen by the
     // roll's watch, which watches the folder below: those rolls are looked
     // at every few seconds, and watched anew once something is mounted there.
@@ -174,6 +194,7 @@ private:
     std::unique_ptr<DatabaseQueue> m_dbQueue;
     mutable QMutex m_awayMutex;
     QSet<qint64> m_awayRolls;
+    QSet<qint64> m_unwatchedRolls; // guarded by m_awayMutex: told of once
     QTimer* m_remountCheck = nullptr;
     mutable QMutex m_coordinatorsMutex;
     std::map<qint64, std::unique_ptr<StorageCoordinator>> m_storageCoordinators;

@@ -62,7 +62,10 @@ void StorageCoordinator::begin()
         m_worker->noteFolderGone();
         return;
     }
-    if (!watched) {
+    if (!m_stream->refusal().isEmpty()) {
+        // Listed and kept in step all the same, by reading it again.
+        m_worker->noteUnwatched(m_stream->refusal());
+    } else if (!watched) {
         qCWarning(lcStorageCoordinator, "Could not watch every folder below %s",
             qUtf8Printable(StoredPath::lastPathComponent(sourceFolder())));
     }
@@ -115,6 +118,29 @@ void StorageCoordinator::onLeftFromSubfolders(std::function<void(const QStringLi
 void StorageCoordinator::onFolderMoved(FolderMoved moved)
 {
     m_worker->onFolderMoved(std::move(moved));
+}
+
+void StorageCoordinator::onLiveUpdates(std::function<void(std::optional<QString> refusal)> changed)
+{
+    m_worker->onLiveUpdates(std::move(changed));
+}
+
+bool StorageCoordinator::mayLagBehind() const
+{
+    return m_worker->mayLagBehind();
+}
+
+void StorageCoordinator::readFolderLater()
+{
+    m_worker->catchUpLater();
+}
+
+std::function<bool(std::chrono::milliseconds)> StorageCoordinator::folderReader() const
+{
+    return [weak = std::weak_ptr<StorageCoordinatorWorker>(m_worker)](std::chrono::milliseconds limit) {
+        const auto worker = weak.lock();
+        return worker && worker->readFolderNow(limit);
+    };
 }
 
 std::optional<QString> StorageCoordinator::awaitedMount() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 #include <functional>
@@ -53,6 +54,17 @@ class EventSequence;
 // (FolderDeparture); when the folder is there again it is watched anew, and
 // once nothing has changed in it for a moment (a folder copied back arrives
 // file by file) the roll is reconciled with it.
+//
+// What the watch reports is evidence, not a list of steps to replay: an
+// event that happened before a listing of the folder began is spent once
+// the listing is applied (the listing saw where the files went), so the
+// catch-up, a rescan after lost events and a returning folder end as the
+// live path does. A batch the catalogue refuses for now (another program
+// holds its lock, the disk is full) is tried again until it is stored,
+// before anything newer, and is never reported as a failure of the user's.
+// A folder the kernel refuses to watch (no inotify instance or watch left
+// for the user) is read again at an interval, and whenever its owner asks,
+// until the kernel grants the watch.
 //
 // A photo removed because its file left is not forgotten: a file that comes
 // back to the same place brings it back with its id and values
@@ -107,6 +119,20 @@ public:
     // folder) left the roll as it was brought in step with its folder: the
     // files' paths. Set before begin().
     void onLeftFromSubfolders(std::function<void(const QStringList& files)> left);
+    // Called on any thread when live updates of the folder go off (the
+    // kernel refused to watch it: why, for the user) and once they are on
+    // again (nothing). Set before begin().
+    void onLiveUpdates(std::function<void(std::optional<QString> refusal)> changed);
+    // Whether the roll may not be in step with its folder: live updates
+    // are off, or changes the catalogue refused wait to be tried again.
+    bool mayLagBehind() const;
+    // Reads the folder again in the background, as after the watch began.
+    void readFolderLater();
+    // A function that reads the folder again and waits, at most the time it
+    // is given, for the roll to be stored in step with it; whether it was.
+    // It outlives the coordinator safely (false once it is gone), and is
+    // for a pool thread.
+    std::function<bool(std::chrono::milliseconds)> folderReader() const;
     // When the folder was last found to be an empty mount point, the mount
     // point its drive must be mounted on again (RollFolderPresence). A drive
     // mounted there again is not seen by the watch (it watches the folder

@@ -1,7 +1,9 @@
 #include "StorageCoordinatorWorker.h"
 
+#include "Database.h"
 #include "DatabaseQueue.h"
 #include "DelayedCalls.h"
+#include "FileSystemStream.h"
 #include "FileUtilities.h"
 #include "FilesOpenForWriting.h"
 #include "FilmPhoto.h"
@@ -11,11 +13,13 @@
 #include "RollFolderChanges.h"
 #include "RollFolderPresence.h"
 #include "StorageCoordinatorLog.h"
+#include "StoreError.h"
 #include "StoredPath.h"
 #include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QThreadPool>
 
@@ -33,6 +37,9 @@ namespace {
 struct Batch {
     Database& database;
     QSet<qint64> changedRolls;
+    // The catalogue refused a change for now (it is locked, the disk is
+    // full): the whole batch is undone and tried again.
+    std::optional<StoreError> refusal;
 };
 thread_local Batch* t_batch = nullptr;
 
@@ -44,6 +51,14 @@ std::mutex s_catchUpMutex;
 // At most this many changes share one transaction, so that other users of
 // the database queue never wait long behind a burst.
 constexpr qsizetype batchLimit = 256;
+
+// A failure of the catalogue file that passes (another program holds its
+// lock, the disk is full), not of the change itself.
+bool isRefusal(const std::exception& error)
+{
+    const auto* store = dynamic_cast<const StoreError*>(&error);
+    return store && store->kind() == StoreError::Kind::database && Database::isStorageFailure(store->sqliteCode());
+}
 
 QString describe(const std::exception& error)
 {
@@ -101,6 +116,54 @@ void StorageCoordinatorWorker::onLeftFromSubfolders(std::function<void(const QSt
     m_leftFromSubfolders = std::move(left);
 }
 
+void StorageCoordinatorWorker::onLiveUpdates(std::function<void(std::optional<QString>)> changed)
+{
+    m_liveUpdates = std::move(changed);
+}
+
+void StorageCoordinatorWorker::noteUnwatched(const QString& refusal)
+{
+    if (!m_unwatched.exchange(true)) {
+        qCWarning(lcStorageCoordinator, "Live updates are off for %s: %s. It is read again every %lld s, "
+            "when its roll is selected and before it is written, until it can be watched",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(refusal),
+            static_cast<long long>(unwatchedReadInterval.count()));
+        if (m_liveUpdates)
+            m_liveUpdates(refusal);
+    }
+    readAgainLater();
+}
+
+void StorageCoordinatorWorker::readAgainLater()
+{
+    std::weak_ptr<StorageCoordinatorWorker> weak = weak_from_this();
+    DelayedCalls::after(unwatchedReadInterval, [weak] {
+        const auto self = weak.lock();
+        if (!self || self->m_shutDown || !self->m_unwatched)
+            return;
+        self->catchUpLater();
+        self->readAgainLater();
+    });
+}
+
+bool StorageCoordinatorWorker::mayLagBehind() const
+{
+    if (m_unwatched)
+        return true;
+    std::lock_guard lock(m_scheduleMutex);
+    return m_retry.has_value();
+}
+
+bool StorageCoordinatorWorker::readFolderNow(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_readMutex);
+    const std::uint64_t wanted = ++m_readsWanted;
+    lock.unlock();
+    catchUpLater();
+    lock.lock();
+    return m_readStored.wait_for(lock, limit, [&] { return m_readsDone >= wanted || m_shutDown; }) && !m_shutDown;
+}
+
 void StorageCoordinatorWorker::reportCommitted()
 {
     const QStringList left = std::exchange(m_subfolderFilesLeft, {});
@@ -142,12 +205,25 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
         QList<EventGroup> batch;
         qsizetype changes = 0;
         bool catchUp = false;
+        std::uint64_t readsWanted = 0;
         {
             // Popping and clearing the flag under one lock: a group that
             // arrives after the last pop finds no drain scheduled and
             // schedules one.
             std::lock_guard lock(self->m_scheduleMutex);
-            catchUp = !self->m_shutDown && self->m_catchUpWanted.exchange(false);
+            // A batch the catalogue refused goes first, with what follows.
+            if (std::optional<Retry> retry = std::exchange(self->m_retry, std::nullopt)) {
+                batch = std::move(retry->batch);
+                catchUp = retry->catchUp;
+                for (const EventGroup& group : std::as_const(batch))
+                    changes += group.events.size();
+            }
+            {
+                // Asked for before this catch-up's listing: it answers them.
+                std::lock_guard reads(self->m_readMutex);
+                readsWanted = self->m_readsWanted;
+            }
+            catchUp = (!self->m_shutDown && self->m_catchUpWanted.exchange(false)) || catchUp;
             while (!self->m_shutDown && changes < batchLimit) {
                 std::optional<EventGroup> group = self->m_groups->tryNext();
                 if (!group)
@@ -160,12 +236,29 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
                 break;
             }
         }
-        self->handleBatch(batch, catchUp);
+        if (!self->handleBatch(batch, catchUp)) {
+            // The drain stays scheduled, so that nothing newer is handled
+            // before the refused batch is stored.
+            std::lock_guard lock(self->m_scheduleMutex);
+            self->m_retry = Retry{std::move(batch), catchUp};
+            DelayedCalls::after(retryDelay, [weak] {
+                if (const auto waiting = weak.lock(); waiting && !waiting->m_shutDown)
+                    QThreadPool::globalInstance()->start([weak] { drain(weak); }, -1);
+            });
+            break;
+        }
+        if (catchUp) {
+            {
+                std::lock_guard reads(self->m_readMutex);
+                self->m_readsDone = std::max(self->m_readsDone, readsWanted);
+            }
+            self->m_readStored.notify_all();
+        }
     }
     self->m_drainingThread = nullptr;
 }
 
-void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool catchUp)
+bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool catchUp)
 {
     // The changes waiting are handled in one transaction, each inside a
     // savepoint of its own: a failing change is undone and logged alone, the
@@ -174,9 +267,10 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     // nothing touches the database queue any more.
     std::lock_guard handling(m_handlingMutex);
     if (m_shutDown)
-        return;
+        return true;
     if (!batch.isEmpty() && m_settling)
         m_lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::uint64_t spentBefore = m_spentBefore;
     // The folder is listed before the transaction, so that the catalogue is
     // not held while the disk answers.
     std::optional<RollFolderChanges::Listing> images;
@@ -185,34 +279,54 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         oneCatchUp.lock();
         images = catchUpListing();
     }
+    // What the listing has seen is never undone by the events of before it.
+    const auto isSpentByListing = [&](const FSEvent& event) {
+        return images && event.id < m_listedFrom && !isAboutTheFolder(event);
+    };
+    const bool eventsLeft = std::any_of(batch.begin(), batch.end(), [&](const EventGroup& group) {
+        return !std::all_of(group.events.begin(), group.events.end(), isSpentByListing);
+    });
     try {
         // Mostly the folder holds what the roll lists: a read tells, and
         // nothing waits behind a write for it.
         const bool recordNow = catchUp && m_recordingWanted.exchange(false);
+        // The contents of look-alikes are read before the step is judged,
+        // the others' only once they are to be recorded: never in the write.
+        if (images)
+            RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::whereDeciding);
         const RollFolderChanges::Step step
-            = images && batch.isEmpty() ? stepOf(*images) : RollFolderChanges::Step::changed;
+            = images && !eventsLeft ? stepOf(*images) : RollFolderChanges::Step::changed;
         if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
             qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
                 qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+            m_spentBefore = std::max(m_spentBefore, m_listedFrom);
             // Recorded after the other rolls may catch up: a write waits
             // behind the watches' batches.
             if (oneCatchUp.owns_lock())
                 oneCatchUp.unlock();
             if (m_mountToRecord)
-                m_dbQueue.write([&](Database& db) { recordMount(db); });
+                m_dbQueue.writeOwnChange([&](Database& db) { recordMount(db); });
             reportChecked(false);
             if (step == RollFolderChanges::Step::unrecorded)
                 recordIdentitiesLater();
-            return;
+            return true;
         }
-        m_dbQueue.write([&](Database& db) {
-            Batch handled{db, {}};
+        if (images)
+            RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::all);
+        m_dbQueue.writeOwnChange([&](Database& db) {
+            Batch handled{db, {}, {}};
             t_batch = &handled;
             if (images)
                 reconcileWith(*images);
-            for (const EventGroup& group : batch)
+            for (const EventGroup& group : batch) {
+                if (handled.refusal)
+                    break;
                 handleGroup(group);
-            addMadeFiles();
+            }
+            if (!handled.refusal)
+                addMadeFiles();
+            if (handled.refusal)
+                throw *handled.refusal;
             // The rolls that gained, lost or renamed photos take their dates
             // again once for the whole batch.
             advanceDatesAgain(db, handled.changedRolls);
@@ -225,11 +339,18 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         m_madeFiles.clear();
         m_movedRolls.clear();
         m_subfolderFilesLeft.clear();
+        m_spentBefore = spentBefore;
+        if (isRefusal(error)) {
+            qCWarning(lcStorageCoordinator, "The catalogue cannot take the changes of %s for now (%s); "
+                "they are tried again in a moment",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
+            return false;
+        }
         qCCritical(lcStorageCoordinator, "Failed to save the changes of %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
         if (catchUp)
             reportChecked(!images);
-        return;
+        return true;
     }
     if (images) {
         qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
@@ -237,18 +358,26 @@ void StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     }
     if (catchUp)
         reportChecked(!images);
+    return true;
 }
 
 void StorageCoordinatorWorker::writeChange(const std::function<QSet<qint64>(Database&)>& change)
 {
     if (t_batch) {
-        Savepoint savepoint(t_batch->database);
-        const QSet<qint64> changedRolls = change(t_batch->database);
-        savepoint.release();
-        // Only once released: a change undone changed no roll.
-        t_batch->changedRolls.unite(changedRolls);
+        try {
+            Savepoint savepoint(t_batch->database);
+            const QSet<qint64> changedRolls = change(t_batch->database);
+            savepoint.release();
+            // Only once released: a change undone changed no roll.
+            t_batch->changedRolls.unite(changedRolls);
+        } catch (const StoreError& error) {
+            if (!isRefusal(error))
+                throw;
+            // Not this change's fault: the batch is tried again whole.
+            t_batch->refusal = error;
+        }
     } else {
-        m_dbQueue.write([&](Database& db) { advanceDatesAgain(db, change(db)); });
+        m_dbQueue.writeOwnChange([&](Database& db) { advanceDatesAgain(db, change(db)); });
     }
 }
 
@@ -281,8 +410,11 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
 {
     const QList<FSEvent>& events = group.events;
     for (qsizetype index = 0; index < events.size(); ++index) {
-        if (m_shutDown)
+        if (m_shutDown || (t_batch && t_batch->refusal))
             return;
+        // A listing made after it has seen what it tells of.
+        if (isSpent(events[index]))
+            continue;
         if (index + 1 < events.size() && isOwnRewrite(events[index], events[index + 1])) {
             ++index;
             continue;
@@ -304,6 +436,18 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
         }
         handle(events[index]);
     }
+}
+
+bool StorageCoordinatorWorker::isAboutTheFolder(const FSEvent& event) const
+{
+    // Its removal, move or unmount: the listing cannot tell where it went.
+    return event.url == m_sourceFolder
+        && !(event.event & (StreamEventFlag::rootChanged | StreamEventFlag::unmount)).isEmpty();
+}
+
+bool StorageCoordinatorWorker::isSpent(const FSEvent& event) const
+{
+    return event.id < m_spentBefore && !isAboutTheFolder(event);
 }
 
 bool StorageCoordinatorWorker::isMove(const FSEvent& from, const FSEvent& to) const
@@ -417,10 +561,19 @@ void StorageCoordinatorWorker::handle(const FSEvent& event)
     // Lost events concern the whole folder, whatever the folder is called;
     // the folder coming back after it went away is reported the same way.
     if (flags.contains(StreamEventFlag::mustScanSubDirs)) {
-        if (flags.contains(StreamEventFlag::kernelDropped))
+        if (flags.contains(StreamEventFlag::kernelDropped)) {
             rescanFolder();
-        else
-            folderReturned();
+            return;
+        }
+        // A folder the kernel refused to watch is reported back once it
+        // grants the watch.
+        if (m_unwatched.exchange(false)) {
+            qCInfo(lcStorageCoordinator, "Live updates are on again for %s",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+            if (m_liveUpdates)
+                m_liveUpdates(std::nullopt);
+        }
+        folderReturned();
         return;
     }
     if (event.url == m_sourceFolder
@@ -704,6 +857,7 @@ void StorageCoordinatorWorker::folderReturned()
     qCInfo(lcStorageCoordinator, "The folder %s is there again; it is read once nothing changes in it for a moment",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     m_lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
+    m_settlingSince = m_lastChange.load();
     m_settling = true;
     checkSettledAfter(settleTime);
 }
@@ -727,34 +881,47 @@ void StorageCoordinatorWorker::checkSettled()
         checkSettledAfter(duration_cast<milliseconds>(settleTime - quiet) + milliseconds(1));
         return;
     }
-    // A copy that pauses within a file for longer than the settle time (a
+    // A copy that pauses within a scan for longer than the settle time (a
     // slow drive, a busy machine) is not over while its program still
-    // writes one of the folder's files.
-    if (holdsAFileBeingWritten()) {
-        checkSettledAfter(settleTime);
+    // writes it. Other files (a log a program keeps appending to) never
+    // hold the folder back, and scans only for so long: those still being
+    // written then are marked so, which keeps them out of any write.
+    const QStringList writing = scansBeingWritten();
+    const auto settling = steady_clock::now().time_since_epoch() - steady_clock::duration(m_settlingSince.load());
+    if (!writing.isEmpty() && settling < readAnywayAfter) {
+        checkSettledAfter(std::min(settleTime, duration_cast<milliseconds>(readAnywayAfter - settling) + milliseconds(1)));
         return;
     }
+    for (const QString& scan : writing)
+        FileSystemStream::markBeingWritten(scan);
     m_settling = false;
     qCInfo(lcStorageCoordinator, "The folder %s is there again, reconciling the shotlist with it",
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     catchUpLater();
 }
 
-bool StorageCoordinatorWorker::holdsAFileBeingWritten() const
+QStringList StorageCoordinatorWorker::scansBeingWritten() const
 {
-    // The folder's events are not heard while it settles, so no file of it
-    // is marked as being written: /proc tells who holds one open.
-    QSet<FileKey> files;
+    // The folder's events were not heard while it was away, so no scan of
+    // it is marked as being written: /proc tells who holds one open.
+    QHash<FileKey, QString> scans;
     const QDir folder(m_sourceFolder);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        const QString path = folder.filePath(name);
+        if (isScratchName(path) || !FilmPhoto::hasImageName(path))
+            continue;
         struct stat status {};
-        if (::stat(QFile::encodeName(folder.filePath(name)).constData(), &status) == 0)
-            files.insert(FileKey{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)});
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+            scans.insert(FileKey{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)}, path);
     }
     // Not known (/proc unreadable, or the look took too long): the settle
     // time alone decides, as it must where /proc hides other processes.
-    const std::optional<QSet<FileKey>> open = FilesOpenForWriting::among(files);
-    return open && !open->isEmpty();
+    const QList<FileKey> keys = scans.keys();
+    const std::optional<QSet<FileKey>> open = FilesOpenForWriting::among(QSet<FileKey>(keys.begin(), keys.end()));
+    QStringList writing;
+    for (const FileKey& key : open.value_or(QSet<FileKey>()))
+        writing.append(scans.value(key));
+    return writing;
 }
 
 void StorageCoordinatorWorker::rescanFolder()
@@ -782,6 +949,9 @@ std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::catchUpListi
 
 std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::listFolder()
 {
+    // Every event queued before the listing begins is spent once it is
+    // applied: the listing sees where the files went.
+    m_listedFrom = FileSystemStream::deliverPending();
     const std::optional<MovedFolder::Node> listed = MovedFolder::nodeOf(m_sourceFolder);
     RollFolderChanges::Listing listing = RollFolderChanges::identify(FolderScans::in(m_sourceFolder));
     // A folder moved away or deleted while it was read lists nothing, or
@@ -825,6 +995,7 @@ void StorageCoordinatorWorker::reconcileWith(const RollFolderChanges::Listing& l
             left.clear();
             return RollFolderChanges::reconcile(db, m_filmRoll, m_sourceFolder, listing, &left);
         });
+        m_spentBefore = std::max(m_spentBefore, m_listedFrom);
         m_subfolderFilesLeft.append(left);
         if (!left.isEmpty())
             qCWarning(lcStorageCoordinator, "%lld photos of %s were of scans in its subfolders and left the roll",

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,22 @@ public:
     // subfolders (listed so by an earlier version) left the roll on a
     // reconciliation: the files' paths. Set before consume().
     void onLeftFromSubfolders(std::function<void(const QStringList&)> left);
+    // Called when live updates of the folder go off (the kernel refused to
+    // watch it: why) and when they are on again (nothing). Set before
+    // consume().
+    void onLiveUpdates(std::function<void(std::optional<QString> refusal)> changed);
+    // The folder is there but the kernel refused to watch it: said once,
+    // and the folder is read every unwatchedReadInterval until the stream
+    // reports it watched (as a folder back).
+    void noteUnwatched(const QString& refusal);
+    static constexpr std::chrono::seconds unwatchedReadInterval{30};
+    // Whether the folder is not watched (noteUnwatched) or changes the
+    // catalogue could not take yet wait to be tried again: the roll may not
+    // be in step with its folder.
+    bool mayLagBehind() const;
+    // Reads the folder again on a pool thread, as after the watch began,
+    // and waits up to `limit` for that to be stored. Whether it was.
+    bool readFolderNow(std::chrono::milliseconds limit);
     // When the folder was last found to be an empty mount point, the mount
     // point a drive must be mounted on again for it to be there (the stream
     // cannot see that).
@@ -87,23 +104,40 @@ public:
     void keepWhatLeftWithTheFolder();
     // The folder is there again: once nothing has changed in it for
     // settleTime (a folder copied back arrives file by file, from a drive
-    // that may pause) and no program writes one of its files, the photo
+    // that may pause) and no program writes one of its scans, the photo
     // list is brought in step with it. Until then its photos stay, and the
     // files that arrive join one by one as usual.
     void folderReturned();
     static constexpr std::chrono::milliseconds settleTime{2000};
+    // A folder that came back is read after this even while a program
+    // still writes one of its scans; the scans being written are marked so
+    // (FileSystemStream::markBeingWritten), which keeps them out of writes.
+    static constexpr std::chrono::milliseconds readAnywayAfter{10000};
+    // A batch whose write the catalogue refused (it is locked by another
+    // program, or the disk is full) is tried again after this, before
+    // anything that followed it.
+    static constexpr std::chrono::milliseconds retryDelay{1000};
 
 private:
     void scheduleDrain();
     // Checks, after `delay`, whether a folder that came back has settled.
     void checkSettledAfter(std::chrono::milliseconds delay);
     void checkSettled();
-    // Some program holds a file directly in the folder open for writing
-    // (FilesOpenForWriting).
-    bool holdsAFileBeingWritten() const;
+    // The scans directly in the folder that some program holds open for
+    // writing (FilesOpenForWriting); nothing when that is not known.
+    QStringList scansBeingWritten() const;
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
-    // With `catchUp`, the roll is first reconciled with its folder.
-    void handleBatch(const QList<EventGroup>& batch, bool catchUp);
+    // With `catchUp`, the roll is first reconciled with its folder. False
+    // when the catalogue could not store the batch for now (a storage
+    // failure: Database::isStorageFailure); it is to be tried again.
+    bool handleBatch(const QList<EventGroup>& batch, bool catchUp);
+    // Whether an event is older than the last listing applied, which has
+    // seen what it tells of; events about the folder itself never are.
+    bool isSpent(const FSEvent& event) const;
+    // The folder's own removal, move or unmount.
+    bool isAboutTheFolder(const FSEvent& event) const;
+    // Reads the folder again after unwatchedReadInterval, while unwatched.
+    void readAgainLater();
     // One change, which gives the rolls whose photos it added, removed or
     // renamed: inside the drain's transaction when called from a drain,
     // where those rolls are advanced again once the batch is handled, else
@@ -159,15 +193,34 @@ private:
     DatabaseQueue& m_dbQueue;
 
     std::shared_ptr<EventSequence<EventGroup>> m_groups;
-    std::mutex m_scheduleMutex; // guards m_drainScheduled and the pop-or-finish step of a drain
+    mutable std::mutex m_scheduleMutex; // guards m_drainScheduled and the pop-or-finish step of a drain
     bool m_drainScheduled = false;
     std::mutex m_handlingMutex; // held while a drain handles and commits a batch
     std::atomic<bool> m_shutDown = false;
+    // A batch the catalogue refused, to be handled before anything newer;
+    // guarded by m_scheduleMutex.
+    struct Retry {
+        QList<EventGroup> batch;
+        bool catchUp = false;
+    };
+    std::optional<Retry> m_retry;
+    // Events with a lower id happened before the last listing applied.
+    std::uint64_t m_spentBefore = 0; // only touched while handling changes
+    // Events with a lower id happened before the last listing began.
+    std::uint64_t m_listedFrom = 0; // only touched while handling changes
+    // Folder reads asked for by readFolderNow(), and those stored.
+    mutable std::mutex m_readMutex;
+    std::condition_variable m_readStored;
+    std::uint64_t m_readsWanted = 0; // guarded by m_readMutex
+    std::uint64_t m_readsDone = 0;   // guarded by m_readMutex
+    std::atomic<bool> m_unwatched = false;
+    std::function<void(std::optional<QString>)> m_liveUpdates;
     std::atomic<bool> m_folderGone = false;
     mutable std::mutex m_awaitedMutex;
     std::optional<QString> m_awaitedMount; // guarded by m_awaitedMutex
     std::atomic<bool> m_settling = false;
     std::atomic<std::chrono::steady_clock::rep> m_lastChange{0}; // while settling
+    std::atomic<std::chrono::steady_clock::rep> m_settlingSince{0};
     std::function<void(bool away)> m_checked;
     std::function<void(const QList<RollFolderMove::MovedRoll>&)> m_moved;
     QList<RollFolderMove::MovedRoll> m_movedRolls; // only touched while handling changes

@@ -5,10 +5,10 @@
 #include <optional>
 
 // A fingerprint of a file's contents: a hash of its size and of its first
-// and last 64 KB. Where a volume keeps no stable inode numbers, the scans of
-// a card saved in one second share one size and one modification time; what
-// they hold still tells them apart, and a rename keeps it. Reads at most
-// 128 KB, however large the file.
+// and last 64 KB. The scans of a card saved in one second share one size
+// and one modification time, and a copy restored from a backup has neither
+// its inode nor its birth time; what they hold still tells them apart, and
+// a rename or a copy keeps it. Reads at most 128 KB, however large the file.
 namespace ContentFingerprint {
 
 // The fingerprint of the regular file at `path` (symbolic links followed),

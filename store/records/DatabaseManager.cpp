@@ -265,13 +265,30 @@ void migrateV13(Database& db)
 ALTER TABLE "departedPhoto" ADD COLUMN "fileFingerprint" INTEGER;)"));
 }
 
+// A photo that comes into a roll, or takes another name or identity there,
+// drops nothing kept: which file kept values belong to is decided from the
+// folder (FileArrivals), and values brought back leave the table as they
+// come. A look-alike, a copy or a new scan at a name is another file, and
+// what was kept there stays for the file that left (it may come back under
+// another name), as do rows kept before identities were recorded. Only a
+// photo that comes in without any identity (added by hand, or from another
+// roll under the same name) drops what was kept at its name: nothing tells
+// its file from the one that left, and the roll never has both.
+void migrateV14(Database& db)
+{
+    db.execute(sql(R"(DROP TRIGGER "departedPhoto_on_photoInserted";
+DROP TRIGGER "departedPhoto_on_photoMoved";
+CREATE TRIGGER "departedPhoto_on_photoInserted" AFTER INSERT ON "filmPhoto" WHEN NEW."fileSize" IS NULL BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND "url" = NEW."url"; END;
+CREATE TRIGGER "departedPhoto_on_photoMoved" AFTER UPDATE OF "url", "filmRollId" ON "filmPhoto" WHEN NEW."fileSize" IS NULL AND NEW."url" = OLD."url" BEGIN DELETE FROM "departedPhoto" WHERE "filmRollId" = NEW."filmRollId" AND "url" = NEW."url"; END;)"));
+}
+
 const QStringList knownMigrations{QStringLiteral("v1"), QStringLiteral("v2_MetadataView"),
                                   QStringLiteral("v3_FilmProcess"), QStringLiteral("v4_PhotoDate"),
                                   QStringLiteral("v5_ev"), QStringLiteral("v6_FileNameTerms"),
                                   QStringLiteral("v7_DepartedPhoto"), QStringLiteral("v8_CalendarDays"),
                                   QStringLiteral("v9_FileIdentity"), QStringLiteral("v10_FileBirth"),
                                   QStringLiteral("v11_KeptValuesOnly"), QStringLiteral("v12_FolderMount"),
-                                  QStringLiteral("v13_ContentFingerprint")};
+                                  QStringLiteral("v13_ContentFingerprint"), QStringLiteral("v14_KeptForOwnFileOnly")};
 
 } // namespace
 
@@ -292,6 +309,7 @@ const DatabaseMigrator& DatabaseManager::migrator()
         m.registerMigration(knownMigrations.at(10), &migrateV11);
         m.registerMigration(knownMigrations.at(11), &migrateV12);
         m.registerMigration(knownMigrations.at(12), &migrateV13);
+        m.registerMigration(knownMigrations.at(13), &migrateV14);
         return m;
     }();
     return migrator;

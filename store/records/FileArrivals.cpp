@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace FileArrivals {
 
 namespace {
@@ -10,32 +12,76 @@ namespace {
 // How strongly a file's identity says it is a known one.
 enum class Evidence {
     none,
-    signature, // the same size and modification time, on a volume without stable inodes, and no
-               // fingerprint of the contents telling another file
+    lookalike, // the same size and modification time, and no fingerprints to tell the contents
     likely, // the same device, inode, size and modification time; a birth time unknown
+    contents, // the same size, modification time and fingerprint
     proof, // the same device, inode and birth time
 };
 
+bool sameInode(const FileIdentity& file, const FileIdentity& known)
+{
+    return file.stable && known.stable && file.device == known.device && file.inode == known.inode;
+}
+
 Evidence evidenceOf(const std::optional<FileIdentity>& file, const std::optional<FileIdentity>& known)
 {
-    if (!file || !known || file->stable != known->stable)
+    if (!file || !known)
         return Evidence::none;
-    if (!file->stable) {
-        const bool otherContents = file->fingerprint && known->fingerprint && file->fingerprint != known->fingerprint;
-        return file->sameContentSignature(*known) && !otherContents ? Evidence::signature : Evidence::none;
-    }
-    if (file->device != known->device || file->inode != known->inode)
+    // Another birth time is a reused inode: another file, which may still
+    // be a copy of the one known (a folder restored from a backup).
+    const bool bornKnown = file->born != 0 && known->born != 0;
+    if (sameInode(*file, *known) && bornKnown && file->born == known->born)
+        return Evidence::proof;
+    // An empty file (one just made, its bytes still to come) looks like any.
+    if (file->size == 0 || !file->looksLike(*known))
         return Evidence::none;
-    if (file->born != 0 && known->born != 0)
-        return file->born == known->born ? Evidence::proof : Evidence::none;
-    return file->sameContentSignature(*known) ? Evidence::likely : Evidence::none;
+    if (file->fingerprint && known->fingerprint)
+        return Evidence::contents;
+    return sameInode(*file, *known) && !bornKnown ? Evidence::likely : Evidence::lookalike;
 }
 
 // Whether the file looks like what its name held: the same size and
-// modification time, or nothing to compare with.
+// modification time and no fingerprint telling other contents, or nothing
+// to compare with.
 bool looksLike(const std::optional<FileIdentity>& file, const std::optional<FileIdentity>& known)
 {
-    return !file || !known || file->sameContentSignature(*known);
+    return !file || !known || file->looksLike(*known);
+}
+
+// Whether the file is surely not the one known: the same size and time,
+// but fingerprints that tell other contents (a look-alike renamed to its
+// name), and no inode and birth time that say it is.
+bool otherContents(const std::optional<FileIdentity>& file, const std::optional<FileIdentity>& known)
+{
+    return file && known && file->sameContentSignature(*known) && !file->looksLike(*known)
+        && evidenceOf(file, known) != Evidence::proof;
+}
+
+// Where inodes are stable, a file of another inode is its own name's
+// photo's by look only where no proof says otherwise: so it stays there,
+// but does not keep a file from a photo its inode and birth time show.
+bool isOwnByIdentity(const std::optional<FileIdentity>& file, const std::optional<FileIdentity>& named)
+{
+    const Evidence evidence = evidenceOf(file, named);
+    return evidence != Evidence::none && !(evidence == Evidence::lookalike && file->stable);
+}
+
+// How strongly evidence counts against other candidates: a fingerprint that
+// agrees does not outweigh another look-alike whose contents are unknown.
+int strength(Evidence evidence)
+{
+    switch (evidence) {
+    case Evidence::none:
+        return 0;
+    case Evidence::lookalike:
+    case Evidence::contents:
+        return 1;
+    case Evidence::likely:
+        return 2;
+    case Evidence::proof:
+        return 3;
+    }
+    return 0;
 }
 
 // A photo or kept values a file may be: photos are indexed from 0, kept
@@ -80,7 +126,17 @@ public:
         for (qsizetype file = 0; file < m_listing.size(); ++file) {
             Decision& decision = outcome.decisions[file];
             const qsizetype named = m_named[file];
-            const bool namedStays = named >= 0 && !taken.contains(named);
+            const std::optional<FileIdentity>& identity = m_listing[file].identity;
+            const bool namedIsOther = named >= 0
+                && (otherContents(identity, m_photos[named].identity)
+                    || (!looksLike(identity, m_photos[named].identity) && holdsAnotherPicture(file, named)));
+            const bool namedStays = named >= 0 && !taken.contains(named) && !namedIsOther;
+            if (named >= 0 && !taken.contains(named) && namedIsOther) {
+                // The file is another picture: the photo's values are kept for
+            // its own file, elsewhere or gone.
+                outcome.displaced.append(m_photos[named].id);
+                taken.insert(named);
+            }
             if (matches[file].target >= 0) {
                 const qsizetype target = matches[file].target;
                 decision.kind = target < m_photos.size() ? Decision::Kind::moved : Decision::Kind::broughtBack;
@@ -138,6 +194,18 @@ private:
         return best;
     }
 
+    // Whether the file holds the very contents of a photo or kept values
+    // other than its name's photo: a copy of that picture (one of several,
+    // where the match is not unique), not the name's scan saved again.
+    bool holdsAnotherPicture(qsizetype file, qsizetype named) const
+    {
+        for (qsizetype target = 0; target < m_photos.size() + m_kept.size(); ++target) {
+            if (target != named && evidenceOf(m_listing[file].identity, known(target).identity) == Evidence::contents)
+                return true;
+        }
+        return false;
+    }
+
     // Whether the photo's name holds its look-alike now.
     bool heldByName(qsizetype photo) const
     {
@@ -151,7 +219,7 @@ private:
     {
         const std::optional<FileIdentity>& identity = m_listing[file].identity;
         const qsizetype named = m_named[file];
-        if (!identity || (named >= 0 && evidenceOf(identity, m_photos[named].identity) != Evidence::none))
+        if (!identity || (named >= 0 && isOwnByIdentity(identity, m_photos[named].identity)))
             return {};
         const bool looksLikeOwn = named >= 0 && looksLike(identity, m_photos[named].identity);
         QList<Candidate> best;
@@ -162,13 +230,18 @@ private:
             const Evidence evidence = evidenceOf(identity, known(target).identity);
             if (evidence == Evidence::none)
                 continue;
+            // Where inodes are stable, size and time alone take a file from
+            // another name only where its own name's photo does not look
+            // like it: a file new to a name is no restored copy.
+            if (evidence == Evidence::lookalike && identity->stable && named < 0)
+                continue;
             // Less than proof never takes a photo from a name that still
             // holds its look-alike, nor takes a file from its own name's.
             if (evidence != Evidence::proof && (looksLikeOwn || (target < m_photos.size() && heldByName(target))))
                 continue;
-            if (!best.isEmpty() && evidence < best.first().evidence)
+            if (!best.isEmpty() && strength(evidence) < strength(best.first().evidence))
                 continue;
-            if (!best.isEmpty() && evidence > best.first().evidence)
+            if (!best.isEmpty() && strength(evidence) > strength(best.first().evidence))
                 best.clear();
             best.append({target, evidence});
         }
@@ -177,30 +250,39 @@ private:
 
     // For each file, the one photo or kept values it takes from another
     // name (target -1 for none): only where it has one candidate, and no
-    // other file claims that one, its own name's file by identity among them.
+    // other file claims that one as strongly, its own name's file by
+    // identity among them (a renamed scan its inode and birth time show
+    // takes its photo from a copy restored beside it).
     QList<Candidate> uniqueMatches() const
     {
         QList<QList<Candidate>> candidates(m_listing.size());
-        QHash<qsizetype, int> claims;
+        QHash<qsizetype, QList<int>> claims; // the strength of each claim on a target
         for (qsizetype file = 0; file < m_listing.size(); ++file) {
             candidates[file] = candidatesOf(file);
             for (const Candidate& candidate : std::as_const(candidates[file]))
-                ++claims[candidate.target];
+                claims[candidate.target].append(strength(candidate.evidence));
             const qsizetype named = m_named[file];
-            if (named >= 0 && evidenceOf(m_listing[file].identity, m_photos[named].identity) != Evidence::none)
-                ++claims[named];
+            if (named >= 0 && isOwnByIdentity(m_listing[file].identity, m_photos[named].identity))
+                claims[named].append(strength(evidenceOf(m_listing[file].identity, m_photos[named].identity)));
         }
         QList<Candidate> matches(m_listing.size());
         for (qsizetype file = 0; file < m_listing.size(); ++file) {
-            if (candidates[file].size() == 1 && claims.value(candidates[file].first().target) == 1)
-                matches[file] = candidates[file].first();
+            if (candidates[file].size() != 1)
+                continue;
+            const Candidate& candidate = candidates[file].first();
+            const int own = strength(candidate.evidence);
+            const QList<int> others = claims.value(candidate.target);
+            const bool strongest = std::ranges::all_of(others, [&](int claim) { return claim <= own; });
+            if (strongest && others.count(own) == 1)
+                matches[file] = candidate;
         }
         return matches;
     }
 
-    // The values kept for the file's name, not taken by another file: the
-    // latest kept with the file's size, else the latest. A copy restored
-    // from a backup has another identity, and a rescan may differ in size.
+    // The values kept for the file's name, not taken by another file nor
+    // kept for other contents: the latest kept with the file's size, else
+    // the latest. A copy restored from a backup has another identity, and a
+    // rescan may differ in size.
     qsizetype keptForName(qsizetype file, const QSet<qsizetype>& taken) const
     {
         const std::optional<FileIdentity>& identity = m_listing[file].identity;
@@ -211,7 +293,9 @@ private:
             return std::pair(sameSize, values.recency);
         };
         for (const qsizetype kept : m_keptByName.value(key(m_listing[file].stored))) {
-            if (!taken.contains(m_photos.size() + kept) && (best < 0 || rank(kept) > rank(best)))
+            if (taken.contains(m_photos.size() + kept) || otherContents(identity, m_kept[kept].identity))
+                continue;
+            if (best < 0 || rank(kept) > rank(best))
                 best = kept;
         }
         return best;
@@ -237,9 +321,68 @@ Outcome decide(const QList<Arriving>& listing, const QList<Arriving>& alsoThere,
 
 bool mayBe(const FileIdentity& file, const FileIdentity& known)
 {
-    if (file.stable && known.stable)
-        return file.device == known.device && file.inode == known.inode;
-    return !file.stable && !known.stable && file.sameContentSignature(known);
+    return sameInode(file, known) || file.sameContentSignature(known);
+}
+
+Contents::Contents(const QList<Known>& photos, const QList<Known>& kept, bool namesIgnoreCase)
+    : m_photos(photos)
+    , m_kept(kept)
+    , m_ignoreCase(namesIgnoreCase)
+{
+    for (qsizetype index = 0; index < photos.size() + kept.size(); ++index) {
+        if (const std::optional<FileIdentity>& identity = known(index).identity) {
+            m_bySignature[{identity->size, identity->modified}].append(index);
+            if (identity->stable)
+                m_byInode[{identity->device, identity->inode}].append(index);
+        }
+    }
+}
+
+const Known& Contents::known(qsizetype index) const
+{
+    return index < m_photos.size() ? m_photos[index] : m_kept[index - m_photos.size()];
+}
+
+QList<qsizetype> Contents::alike(const FileIdentity& identity) const
+{
+    return m_bySignature.value({identity.size, identity.modified});
+}
+
+std::optional<qint64> Contents::recorded(const Arriving& file) const
+{
+    if (!file.identity || file.identity->size == 0)
+        return std::nullopt;
+    const FileIdentity& identity = *file.identity;
+    if (identity.stable) {
+        for (const qsizetype index : m_byInode.value({identity.device, identity.inode})) {
+            const std::optional<FileIdentity>& record = known(index).identity;
+            if (record->fingerprint && identity.isUnchanged(*record))
+                return record->fingerprint;
+        }
+        return std::nullopt;
+    }
+    const QList<qsizetype> same = alike(identity);
+    if (same.size() != 1 || same.first() >= m_photos.size())
+        return std::nullopt;
+    const Known& photo = m_photos[same.first()];
+    const bool ownName = m_ignoreCase ? photo.stored.compare(file.stored, Qt::CaseInsensitive) == 0
+                                      : photo.stored == file.stored;
+    return ownName ? photo.identity->fingerprint : std::nullopt;
+}
+
+bool Contents::decides(const Arriving& file) const
+{
+    if (!file.identity || file.identity->fingerprint || file.identity->size == 0 || recorded(file))
+        return false;
+    const FileIdentity& identity = *file.identity;
+    bool fingerprinted = false;
+    for (const qsizetype index : alike(identity)) {
+        const FileIdentity& record = *known(index).identity;
+        if (identity.isUnchanged(record))
+            return false;
+        fingerprinted = fingerprinted || record.fingerprint.has_value();
+    }
+    return fingerprinted;
 }
 
 } // namespace FileArrivals

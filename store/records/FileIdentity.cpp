@@ -80,15 +80,10 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path)
     return identity;
 }
 
-FileIdentity FileIdentity::fingerprinted(const QString& path, const std::optional<FileIdentity>& recorded) const
+FileIdentity FileIdentity::withContentsOf(const QString& path) const
 {
     FileIdentity identity = *this;
-    if (stable)
-        return identity;
-    if (recorded && !recorded->stable && recorded->fingerprint && recorded->sameContentSignature(*this))
-        identity.fingerprint = recorded->fingerprint;
-    else
-        identity.fingerprint = ContentFingerprint::of(path, size, modified);
+    identity.fingerprint = ContentFingerprint::of(path, size, modified);
     return identity;
 }
 

@@ -23,8 +23,9 @@
 // network and FUSE file systems) the same file may have another number at
 // its next mount, and another file the old one: there the identity is not
 // `stable`, and only the size and modification time, which a rename keeps,
-// are recorded, with a fingerprint of the file's contents
-// (ContentFingerprint) that tells apart look-alikes saved in one second.
+// are recorded. On every volume a fingerprint of the file's contents
+// (ContentFingerprint) is recorded too: it tells apart look-alikes saved in
+// one second, and a copy restored from a backup (a new inode) from another.
 struct FileIdentity {
     qint64 device = 0;
     qint64 inode = 0;
@@ -32,20 +33,32 @@ struct FileIdentity {
     qint64 modified = 0; // nanoseconds since the epoch
     qint64 born = 0; // nanoseconds since the epoch; 0 where not known
     bool stable = false;
-    // Of the contents, on volumes without stable inodes only, and only
-    // where recorded or read (see fingerprinted); never read by `of`.
+    // Of the contents, where recorded or read; never read by `of`.
     std::optional<qint64> fingerprint;
 
     // The identity of the file at `path` (symbolic links followed), or
     // nothing when there is no file there.
     static std::optional<FileIdentity> of(const QString& path);
 
-    // On a volume without stable inodes, the identity with the fingerprint
-    // of the contents of the file at `path`, which it is the identity of:
-    // the one recorded before where the size and modification time are as
-    // recorded then, else read from the file now (none where that fails).
-    // Elsewhere the identity as it is: no file is read there.
-    FileIdentity fingerprinted(const QString& path, const std::optional<FileIdentity>& recorded) const;
+    // The identity with the fingerprint of the contents of the file at
+    // `path` (which it is the identity of) read now; none where that fails.
+    FileIdentity withContentsOf(const QString& path) const;
+
+    // Whether this is the file `recorded` was taken of, unchanged: the same
+    // device, inode and birth time, size and modification time. Only then
+    // may the fingerprint recorded stand for the file's own.
+    bool isUnchanged(const FileIdentity& recorded) const
+    {
+        return stable && recorded.stable && device == recorded.device && inode == recorded.inode && born != 0
+            && born == recorded.born && sameContentSignature(recorded);
+    }
+
+    // The same size and modification time, and fingerprints that, where
+    // both are known, agree.
+    bool looksLike(const FileIdentity& other) const
+    {
+        return sameContentSignature(other) && !(fingerprint && other.fingerprint && fingerprint != other.fingerprint);
+    }
 
     // The same size and modification time: what a rename, a move within a
     // volume, and a copy that keeps times (cp -p, rsync -a) all keep.

@@ -30,7 +30,8 @@ QVariantList columnValues(const std::optional<FileIdentity>& identity)
         return {QVariant(), QVariant(), identity->size, identity->modified, QVariant(),
             identity->fingerprint ? QVariant(*identity->fingerprint) : QVariant()};
     return {identity->device, identity->inode, identity->size, identity->modified,
-        identity->born != 0 ? QVariant(identity->born) : QVariant(), QVariant()};
+        identity->born != 0 ? QVariant(identity->born) : QVariant(),
+        identity->fingerprint ? QVariant(*identity->fingerprint) : QVariant()};
 }
 
 std::optional<FileIdentity> fromRow(const SqlStatement& row, int first)
@@ -47,8 +48,7 @@ std::optional<FileIdentity> fromRow(const SqlStatement& row, int first)
     identity.device = device.value_or(0);
     identity.inode = inode.value_or(0);
     identity.born = row.int64(first + 4).value_or(0);
-    if (!identity.stable)
-        identity.fingerprint = row.int64(first + 5);
+    identity.fingerprint = row.int64(first + 5);
     return identity;
 }
 

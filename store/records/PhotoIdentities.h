@@ -26,8 +26,8 @@ struct Stored {
 };
 
 // The six column values, in the order above; NULL where unknown (the inode
-// and device of a file system without stable inodes, the fingerprint of
-// any other).
+// and device of a file system without stable inodes, a fingerprint not
+// read yet).
 QVariantList columnValues(const std::optional<FileIdentity>& identity);
 // Read from the six columns starting at `first`.
 std::optional<FileIdentity> fromRow(const SqlStatement& row, int first);

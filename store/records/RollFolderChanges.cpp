@@ -1,6 +1,7 @@
 #include "RollFolderChanges.h"
 
 #include "Database.h"
+#include "DatabaseQueue.h"
 #include "DepartedPhotos.h"
 #include "FileArrivals.h"
 #include "FilmPhoto.h"
@@ -159,6 +160,34 @@ void moveAll(Database& database, const QList<std::pair<qint64, QString>>& moves)
 // Up to this many arriving files are decided from the rows they may be.
 constexpr qsizetype fewFiles = 16;
 
+// Gives the listed file, where it has no fingerprint yet, the one recorded
+// for it unchanged, else the one read from it now where it decides what the
+// file is, or with `readAny`.
+void completeContents(ListedFile& file, const FileArrivals::Contents& contents, bool readAny)
+{
+    if (!file.identity || file.identity->fingerprint)
+        return;
+    const FileArrivals::Arriving arriving{file.path, file.identity};
+    if (const std::optional<qint64> recorded = contents.recorded(arriving))
+        file.identity->fingerprint = recorded;
+    else if (readAny || contents.decides(arriving)) {
+        if (const std::optional<QString> path = StoredPath::decode(file.path))
+            file.identity = file.identity->withContentsOf(*path);
+    }
+}
+
+// The identity of a file looked at alone, with a fingerprint: the one
+// recorded where the file is the one recorded, unchanged; else read now.
+FileIdentity withContents(const QString& path, const FileIdentity& identity, const std::optional<FileIdentity>& recorded)
+{
+    if (recorded && recorded->fingerprint && identity.isUnchanged(*recorded)) {
+        FileIdentity known = identity;
+        known.fingerprint = recorded->fingerprint;
+        return known;
+    }
+    return identity.withContentsOf(path);
+}
+
 // The listed files (stored locations, each directly in the roll's folder)
 // join the roll as FileArrivals decides, every file at once.
 QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
@@ -180,29 +209,27 @@ QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
     }
     QList<FileArrivals::Known> photos;
     QHash<qint64, QString> storedOf;
-    QHash<QString, std::optional<FileIdentity>> recordedAt;
     for (const PhotoIdentities::Stored& photo :
         near ? PhotoIdentities::ofRoll(database, roll, *near) : PhotoIdentities::ofRoll(database, roll)) {
         photos.append({photo.id, photo.url, photo.identity, 0});
         storedOf.insert(photo.id, photo.url);
-        recordedAt.insert(photo.url, photo.identity);
-    }
-    // On a volume without stable inodes each file takes the fingerprint of
-    // its contents: the one its name's photo recorded where its size and
-    // time are as they were, else read now, while the file is there to
-    // read (once renamed, only the recorded one tells it).
-    for (ListedFile& file : listing) {
-        if (file.identity)
-            file.identity = file.identity->fingerprinted(file.path, recordedAt.value(file.path));
     }
     const QList<FileArrivals::Known> kept
         = near ? DepartedPhotos::keptIn(database, roll, *near) : DepartedPhotos::keptIn(database, roll);
+    const std::optional<QString> sample = StoredPath::decode(listing.first().path);
+    const bool ignoreCase = sample && namesIgnoreCase(*sample);
+    // A listing read before the transaction has its fingerprints already
+    // (readContents). Any other reads here those that decide, and a few
+    // files the watch heard of are read whole; a long listing's others are
+    // recorded later, by a listing read outside the catalogue's write.
+    const FileArrivals::Contents contents(photos, kept, ignoreCase);
+    for (ListedFile& file : listing)
+        completeContents(file, contents, listing.size() < fewFiles);
     QList<FileArrivals::Arriving> arriving;
     for (const ListedFile& file : listing)
         arriving.append({file.path, file.identity});
-    const std::optional<QString> sample = StoredPath::decode(listing.first().path);
-    const FileArrivals::Outcome outcome = FileArrivals::decide(
-        arriving, filesAtOtherNames(listing, photos), photos, kept, sample && namesIgnoreCase(*sample));
+    const FileArrivals::Outcome outcome
+        = FileArrivals::decide(arriving, filesAtOtherNames(listing, photos), photos, kept, ignoreCase);
 
     QSet<qint64> changed = DepartedPhotos::remove(database, outcome.displaced, QDateTime::currentDateTimeUtc());
     QList<std::pair<qint64, QString>> moves;
@@ -215,31 +242,37 @@ QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
     moveAll(database, moves);
     if (!moves.isEmpty())
         changed.insert(roll);
-    for (qsizetype index = 0; index < listing.size(); ++index) {
-        const FileArrivals::Decision& decision = outcome.decisions[index];
-        const QString& stored = listing[index].path;
-        const std::optional<FileIdentity>& identity = listing[index].identity;
-        switch (decision.kind) {
-        case Kind::unchanged:
-            break;
-        case Kind::recorded:
-            // Where names ignore case, the photo takes the name's spelling now.
-            if (storedOf.value(decision.known) != stored) {
-                movePhoto(database, decision.known, stored);
-                changed.insert(roll);
+    // Values kept for a file come back before a new photo takes a name:
+    // inserting it must find nothing kept there that another file takes.
+    for (const bool fresh : {false, true}) {
+        for (qsizetype index = 0; index < listing.size(); ++index) {
+            const FileArrivals::Decision& decision = outcome.decisions[index];
+            if ((decision.kind == Kind::fresh) != fresh)
+                continue;
+            const QString& stored = listing[index].path;
+            const std::optional<FileIdentity>& identity = listing[index].identity;
+            switch (decision.kind) {
+            case Kind::unchanged:
+                break;
+            case Kind::recorded:
+                // Where names ignore case, the photo takes the name's spelling now.
+                if (storedOf.value(decision.known) != stored) {
+                    movePhoto(database, decision.known, stored);
+                    changed.insert(roll);
+                }
+                PhotoIdentities::record(database, decision.known, identity);
+                break;
+            case Kind::moved:
+                PhotoIdentities::record(database, decision.known, identity);
+                break;
+            case Kind::broughtBack:
+                if (DepartedPhotos::bringBackAt(database, decision.known, stored, identity))
+                    changed.insert(roll);
+                break;
+            case Kind::fresh:
+                changed.unite(insertNew(database, roll, stored, identity));
+                break;
             }
-            PhotoIdentities::record(database, decision.known, identity);
-            break;
-        case Kind::moved:
-            PhotoIdentities::record(database, decision.known, identity);
-            break;
-        case Kind::broughtBack:
-            if (DepartedPhotos::bringBackAt(database, decision.known, stored, identity))
-                changed.insert(roll);
-            break;
-        case Kind::fresh:
-            changed.unite(insertNew(database, roll, stored, identity));
-            break;
         }
     }
     for (const ListedFile& file : listing)
@@ -256,6 +289,26 @@ Listing identify(const QStringList& paths)
     for (const QString& path : paths)
         listing.append({path, FileIdentity::of(path)});
     return listing;
+}
+
+void readContents(DatabaseQueue& queue, qint64 roll, Listing& listing, Reading reading)
+{
+    if (listing.isEmpty())
+        return;
+    QList<FileArrivals::Known> photos;
+    QList<FileArrivals::Known> kept;
+    queue.read([&](Database& database) {
+        for (const PhotoIdentities::Stored& photo : PhotoIdentities::ofRoll(database, roll))
+            photos.append({photo.id, photo.url, photo.identity, 0});
+        kept = DepartedPhotos::keptIn(database, roll);
+    });
+    const FileArrivals::Contents contents(photos, kept, namesIgnoreCase(listing.first().path));
+    for (ListedFile& file : listing) {
+        // Listed by path; decided by stored location.
+        ListedFile stored{StoredPath::encode(file.path), file.identity};
+        completeContents(stored, contents, reading == Reading::all);
+        file.identity = stored.identity;
+    }
 }
 
 QSet<qint64> filesLeft(Database& database, qint64 roll, const QStringList& storedFiles,
@@ -377,7 +430,7 @@ void scansRewritten(Database& database, qint64 roll, const QStringList& files)
             = identity ? PhotoIdentities::photoAt(database, roll, stored) : std::nullopt;
         if (!named)
             continue;
-        const FileIdentity rewritten = identity->fingerprinted(stored, named->identity);
+        const FileIdentity rewritten = withContents(stored, *identity, named->identity);
         if (named->identity != rewritten)
             PhotoIdentities::record(database, named->id, rewritten);
     }
@@ -408,15 +461,15 @@ Step stepOf(Database& database, qint64 roll, const Listing& listing)
             step = Step::unrecorded;
             continue;
         }
-        // A listing reads no contents, so fingerprints are not compared;
-        // one never recorded (on a volume without stable inodes) is
-        // recorded later, as identities never recorded are.
+        // Fingerprints are compared where the listing read them
+        // (readContents); one never recorded is recorded later, as
+        // identities never recorded are.
         std::optional<FileIdentity> listed = file.identity;
-        if (listed)
+        if (listed && (!listed->fingerprint || !(*found)->fingerprint))
             listed->fingerprint = (*found)->fingerprint;
         if (*found != listed)
             return Step::changed;
-        if (!listed->stable && !listed->fingerprint)
+        if (!listed->fingerprint)
             step = Step::unrecorded;
     }
     return step;
@@ -443,7 +496,7 @@ QSet<qint64> reconcile(Database& database, qint64 roll, const QString& folder, c
         else if (photo.url.startsWith(prefix) && photo.url.indexOf(u'/', prefix.size()) >= 0) {
             // In a subfolder: the roll's alone leaves, other rolls keep theirs.
             if (const std::optional<FileIdentity> identity = FileIdentity::of(*path)) {
-                const FileIdentity now = identity->fingerprinted(*path, photo.identity);
+                const FileIdentity now = withContents(*path, *identity, photo.identity);
                 if (now != photo.identity)
                     PhotoIdentities::record(database, photo.id, now);
             }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class DatabaseQueue;
 
 // What a change in a roll's folder does to the photo list: for the roll's
 // folder watch and for Film Roll › Refresh Folder.
@@ -46,6 +47,16 @@ struct ListedFile {
 using Listing = QList<ListedFile>;
 // Looks each file up on disk; outside a transaction, since disks can be slow.
 Listing identify(const QStringList& paths);
+// Which files' contents readContents reads: those whose fingerprints decide
+// what they are, or every file without one recorded.
+enum class Reading { whereDeciding, all };
+// Gives each listed file the fingerprint of its contents: the one recorded
+// for it where the catalogue shows it unchanged, else read from the file
+// (as `reading` says). Outside any transaction, one read of the catalogue
+// and then of the files, so that the catalogue's write never waits for a
+// disk reading the contents of a folder's scans; reconcile and stepOf then
+// compare them.
+void readContents(DatabaseQueue& queue, qint64 roll, Listing& listing, Reading reading);
 
 // The files at these stored locations (as the rows hold them) are gone.
 // The photos deleted without being kept (DepartedPhotos) are added to

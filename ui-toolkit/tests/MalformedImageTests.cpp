@@ -1,4 +1,5 @@
 #include "AwaitedImage.h"
+#include "CraftedPng.h"
 #include "CraftedTiff.h"
 #include "ReducedImageReader.h"
 #include "TestImages.h"
@@ -105,16 +106,27 @@ QByteArray jpegClaiming(QSize size, bool progressive = false, qsizetype padding 
     return jpeg;
 }
 
-// `jpeg` with a stray byte before its frame header, which libjpeg passes
-// over with a warning.
-QByteArray withStrayByteBeforeFrame(QByteArray jpeg)
+// `jpeg` with `bytes` just before its frame header.
+QByteArray withBytesBeforeFrame(QByteArray jpeg, const QByteArray& bytes)
 {
     const qsizetype baseline = jpeg.indexOf("\xFF\xC0");
     const qsizetype frame = baseline >= 0 ? baseline : jpeg.indexOf("\xFF\xC2");
     if (frame < 0)
         return {};
-    return jpeg.insert(frame, '\x20');
+    return jpeg.insert(frame, bytes);
 }
+
+// `jpeg` with a stray byte before its frame header, which libjpeg passes
+// over with a warning.
+QByteArray withStrayByteBeforeFrame(const QByteArray& jpeg)
+{
+    return withBytesBeforeFrame(jpeg, QByteArray(1, '\x20'));
+}
+
+// An APP1 segment whose length is 0, and a comment whose length is 1: each
+// shorter than its own length field. libjpeg reads on just after the field.
+const QByteArray emptyApp1("\xFF\xE1\x00\x00", 4);
+const QByteArray emptyComment("\xFF\xFE\x00\x01", 4);
 
 // A real PNG whose header says it is `size`, its checksum mended.
 QByteArray pngClaiming(QSize size)
@@ -277,6 +289,12 @@ private Q_SLOTS:
             << u"stray-progressive.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({20000, 20000}, true));
         QTest::newRow("JPEG claiming 60,000 x 60,000, a stray byte before its frame")
             << u"stray.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({60000, 60000}));
+        // libjpeg reads on past a segment's length shorter than its own
+        // field, then decodes what the frame header behind it claims.
+        QTest::newRow("JPEG claiming 60,000 x 60,000, an APP1 of length 0 before its frame")
+            << u"empty-app1.jpg"_s << withBytesBeforeFrame(jpegClaiming({60000, 60000}), emptyApp1);
+        QTest::newRow("progressive JPEG claiming 20,000 x 20,000, a comment of length 1 before its frame")
+            << u"empty-comment.jpg"_s << withBytesBeforeFrame(jpegClaiming({20000, 20000}, true), emptyComment);
         // libpng sets aside and fills a chunk's claimed length before it
         // finds the file ends.
         QTest::newRow("PNG with a text chunk of 2 GB after its picture data")
@@ -296,6 +314,12 @@ private Q_SLOTS:
 
         QTest::newRow("JPEG pixels past what its bytes hold, after a stray byte")
             << u"stray.jpg"_s << withStrayByteBeforeFrame(jpegClaiming({20000, 20000}, true))
+            << u"more than its"_s;
+        QTest::newRow("JPEG pixels past what its bytes hold, after an APP1 of length 0")
+            << u"empty-app1.jpg"_s << withBytesBeforeFrame(jpegClaiming({60000, 60000}), emptyApp1)
+            << u"more than its"_s;
+        QTest::newRow("JPEG pixels past what its bytes hold, after a comment of length 1")
+            << u"empty-comment.jpg"_s << withBytesBeforeFrame(jpegClaiming({20000, 20000}, true), emptyComment)
             << u"more than its"_s;
         // Within what its 100 KB could hold, far past what a real scan's
         // would.
@@ -335,6 +359,9 @@ private Q_SLOTS:
         flat.fill(QColor(90, 90, 90));
         QTest::newRow("JPEG") << u"flat.jpg"_s << encoded(flat, "jpeg");
         QTest::newRow("PNG") << u"flat.png"_s << encoded(flat, "png");
+        // 24 MB of chunk framing before the picture data.
+        QTest::newRow("PNG behind 2,000,000 empty chunks")
+            << u"chunks.png"_s << withEmptyChunks(encoded(flat, "png"), 2'000'000);
         QTest::newRow("LZW TIFF") << u"flat.tif"_s << lzwTiffOfZeros({6000, 4000});
     }
 

@@ -3,6 +3,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -113,9 +115,37 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
         = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers)
         answer += name + ": " + value + "\r\n";
+    if (response.endlessBody > 0) {
+        socket->write(answer + "Connection: close\r\n\r\n");
+        Q_EMIT requestReceived(request);
+        sendEndlessly(socket, response.endlessBody);
+        return;
+    }
     answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
     answer += response.body;
     socket->write(answer);
     socket->disconnectFromHost();
     Q_EMIT requestReceived(request);
+}
+
+void LoopbackHttpServer::sendEndlessly(QTcpSocket* socket, qint64 size)
+{
+    const QByteArray chunk(64 * 1024, 'x');
+    auto sent = std::make_shared<qint64>(0);
+    // Never more than a few chunks wait in the socket: what was sent is
+    // close to what the client has taken.
+    const auto sendMore = [socket, chunk, sent, size] {
+        while (*sent < size && socket->bytesToWrite() < 4 * chunk.size()) {
+            const QByteArray piece = chunk.left(qMin<qint64>(chunk.size(), size - *sent));
+            socket->write(piece);
+            *sent += piece.size();
+        }
+        if (*sent >= size && socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, sendMore);
+    connect(socket, &QTcpSocket::disconnected, this, [this, sent, size] {
+        m_endlessRuns.append({*sent, *sent < size});
+    });
+    sendMore();
 }

@@ -25,6 +25,18 @@ public:
         int status = 200;
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
+        // When set, the body is this many bytes of 'x' with no stated
+        // length, sent as fast as the client takes them and ended early
+        // only by the client: as endless as a test may make it.
+        qint64 endlessBody = 0;
+    };
+
+    // An endless body as it ended.
+    struct EndlessRun
+    {
+        qint64 bytesSent = 0;
+        // The client closed the connection before the whole body was sent.
+        bool closedByClient = false;
     };
 
     struct Request
@@ -52,9 +64,26 @@ public:
 
     // Paths without a response get 404.
     void respond(const QByteArray& path, Response response);
+    // Far more than any bound on a reply: a client that kept an endless
+    // body whole would take all of it.
+    static constexpr qint64 endlessSize = 256 * 1024 * 1024;
+    // What a client that stopped at a bound of a few megabytes may still
+    // have been sent or held at its peak: the loopback's buffers, the
+    // server's queue, and the sanitizer's quarantine of freed chunks.
+    static constexpr qint64 endlessAllowance = 64 * 1024 * 1024;
+
+    // A 200 whose body is endlessSize bytes sent without end in sight (see
+    // Response::endlessBody).
+    static Response endless()
+    {
+        Response response;
+        response.endlessBody = endlessSize;
+        return response;
+    }
 
     const QList<Request>& requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray& path) const;
+    const QList<EndlessRun>& endlessRuns() const { return m_endlessRuns; }
 
 Q_SIGNALS:
     void requestReceived(const LoopbackHttpServer::Request& request);
@@ -62,10 +91,12 @@ Q_SIGNALS:
 private:
     void serve(QTcpSocket* socket);
     void read(QTcpSocket* socket);
+    void sendEndlessly(QTcpSocket* socket, qint64 size);
 
     QTcpServer* m_server;
     QHash<QByteArray, Response> m_responses;
     QList<Request> m_requests;
+    QList<EndlessRun> m_endlessRuns;
 };
 
 Q_DECLARE_METATYPE(LoopbackHttpServer::Request)

@@ -1,7 +1,9 @@
 #include "IncludeBetas.h"
 #include "SoftwareUpdater.h"
 #include "SoftwareUpdaterDelegate.h"
+#include "PeakMemory.h"
 #include "UpdateDownload.h"
+#include "UpdaterLog.h"
 #include "UpdaterTestSupport.h"
 
 #include <QDir>
@@ -9,8 +11,11 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -20,13 +25,15 @@ const QString bundleID = u"org.rollkeep.Rollkeep"_s;
 const QByteArray releasesFeed = "/org.rollkeep.Rollkeep/releases/appcast.xml";
 const QByteArray betasFeed = "/org.rollkeep.Rollkeep/betas/appcast.xml";
 
-// Lines logged through the plain (default) category while it lives.
+// Lines logged through one category (the plain, default one unless
+// named) while it lives.
 class PlainLogCapture
 {
 public:
-    PlainLogCapture()
+    explicit PlainLogCapture(const char* category = "default")
     {
         s_lines.clear();
+        s_category = category;
         m_previous = qInstallMessageHandler(&capture);
     }
     ~PlainLogCapture() { qInstallMessageHandler(m_previous); }
@@ -35,10 +42,11 @@ public:
 private:
     static void capture(QtMsgType, const QMessageLogContext& context, const QString& message)
     {
-        if (QByteArrayView(context.category) == "default")
+        if (QByteArrayView(context.category) == QByteArrayView(s_category))
             s_lines << message;
     }
     static inline QStringList s_lines;
+    static inline const char* s_category = "default";
     QtMessageHandler m_previous;
 };
 
@@ -329,6 +337,52 @@ TEST_F(SoftwareUpdaterTest, AServerErrorOrANonFeedFailsTheCheck)
     missing.start();
     ASSERT_TRUE(missing.nextScheduledCheck().has_value());
     EXPECT_NEAR(double(failedAt.msecsTo(*missing.nextScheduledCheck())), 86400.0 * 1000, 5000);
+}
+
+// A server that answers with an endless body: the feed is dropped as soon
+// as it passes what a feed can be, a download as soon as it passes the
+// length the feed gave it; each says why in the log, and the process never
+// holds the body.
+TEST_F(SoftwareUpdaterTest, AnEndlessReplyIsDroppedAtItsBound)
+{
+    struct Case
+    {
+        const char* name;
+        bool endlessFeed;
+        QString logged;
+    };
+    for (const Case& test : { Case { "feed", true,
+                                  u"Update check failed: The update information could not be read: it was longer "
+                                  "than the 4194304 bytes such a reply can have"_s },
+             Case { "download", false, u"Discarded the download of "_s } }) {
+        LoopbackHttpServer endlessServer;
+        if (test.endlessFeed)
+            endlessServer.respond(releasesFeed, LoopbackHttpServer::endless());
+        else
+            publish(endlessServer, releasesFeed, { { u"101"_s, u"1.1"_s, u"/r.tar.gz"_s, "payload" } });
+        endlessServer.respond("/r.tar.gz", LoopbackHttpServer::endless());
+        BundleInfo info = bundle();
+        info.feedURL = endlessServer.url(QString::fromUtf8(releasesFeed)).toString();
+        SoftwareUpdater updater(info, options());
+        updater.setAutomaticallyDownloadsUpdates(true);
+        const PlainLogCapture log(lcSoftwareUpdater().categoryName());
+        const PeakMemory memory;
+
+        const UpdateCheckResult result = check(updater);
+
+        ASSERT_TRUE(result.error.has_value()) << test.name;
+        EXPECT_EQ(errorCode(result),
+            test.endlessFeed ? UpdaterError::Code::unreadableFeed : UpdaterError::Code::checksumMismatch)
+            << test.name;
+        const QStringList said = log.lines();
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const QString& line) { return line.startsWith(test.logged); }))
+            << test.name << ": " << said.join(u'\n').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !endlessServer.endlessRuns().isEmpty(); }, 15000)) << test.name;
+        EXPECT_TRUE(endlessServer.endlessRuns().first().closedByClient) << test.name;
+        EXPECT_LT(endlessServer.endlessRuns().first().bytesSent, LoopbackHttpServer::endlessAllowance) << test.name;
+        EXPECT_LT(memory.growth(), LoopbackHttpServer::endlessAllowance) << test.name;
+        EXPECT_TRUE(downloadedFiles().isEmpty()) << test.name;
+    }
 }
 
 TEST_F(SoftwareUpdaterTest, AFailedCheckKeepsTheDateOfTheLastCheckThatReadTheFeed)

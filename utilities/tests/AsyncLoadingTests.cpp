@@ -185,7 +185,7 @@ TEST(FileDownloadTest, DownloadsIntoATemporaryFile)
     TinyHttpServer server;
     ASSERT_TRUE(server.isListening());
     QNetworkAccessManager manager;
-    const QFuture<DownloadedFile> future = FileDownload::downloadFile(manager, server.url("/scan"));
+    const QFuture<DownloadedFile> future = FileDownload::downloadFile(manager, server.url("/scan"), 1024);
     ASSERT_TRUE(waitFor(future));
     const DownloadedFile downloaded = future.result();
     EXPECT_EQ(FileUtilities::readWholeFile(downloaded.localPath), QByteArray("scan bytes"));
@@ -199,7 +199,7 @@ TEST(FileDownloadTest, FailuresCarryTheNetworkError)
 {
     TinyHttpServer server;
     QNetworkAccessManager manager;
-    const QFuture<DownloadedFile> notFound = FileDownload::downloadFile(manager, server.url("/nothing"));
+    const QFuture<DownloadedFile> notFound = FileDownload::downloadFile(manager, server.url("/nothing"), 1024);
     ASSERT_TRUE(waitFor(notFound));
     try {
         notFound.result();
@@ -210,7 +210,7 @@ TEST(FileDownloadTest, FailuresCarryTheNetworkError)
 
     QTemporaryDir folder;
     const QFuture<DownloadedFile> missing =
-        FileDownload::downloadFile(manager, QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.tif"))));
+        FileDownload::downloadFile(manager, QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.tif"))), 1024);
     ASSERT_TRUE(waitFor(missing));
     EXPECT_THROW(missing.result(), DownloadError);
 }

@@ -118,3 +118,21 @@ TEST(JpegSegmentReaderTest, ReadsASegmentsBytesWithinItAndPassesOverTheRest)
     EXPECT_EQ(reader.marker(), JpegSegmentReader::endOfImage);
     EXPECT_EQ(reader.next(), JpegSegmentReader::Step::fileEnds);
 }
+
+// After a length shorter than its own field, the reader goes on from just
+// after that field, as libjpeg does for a segment it passes over: the frame
+// behind it is read.
+TEST(JpegSegmentReaderTest, ReadsOnAfterALengthShorterThanItsField)
+{
+    for (const char* length : {"\x00\x00", "\x00\x01"}) {
+        QByteArray bytes = start + QByteArray("\xFF\xFE", 2) + QByteArray(length, 2) + frame + end;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        JpegSegmentReader reader(device);
+        ASSERT_TRUE(reader.readStart());
+        EXPECT_EQ(reader.next(), JpegSegmentReader::Step::damaged);
+        ASSERT_EQ(reader.next(), JpegSegmentReader::Step::marker);
+        EXPECT_EQ(reader.marker(), 0xC0);
+        EXPECT_EQ(reader.segmentLength(), 9);
+    }
+}

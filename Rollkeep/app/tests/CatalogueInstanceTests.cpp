@@ -1,7 +1,9 @@
 #include "AppTestCatalogue.h"
 #include "AppTestFolders.h"
 #include "ReadOnlyPath.h"
+#include "StoreLogCapture.h"
 
+#include "AppLog.h"
 #include "CatalogueInstance.h"
 #include "CatalogueLocation.h"
 #include "MainWindow.h"
@@ -321,6 +323,7 @@ private Q_SLOTS:
     // held) and takes the catalogue once it is let go.
     void aStartIsToldThatTheRunningInstanceIsFinishingAndTakesOverAfterIt()
     {
+        const StoreLogCapture log;
         const QString catalogue = cataloguePath(dataFolder(u"a"_s));
         auto running = std::make_unique<CatalogueInstance>(catalogue);
         QCOMPARE(running->claim(), CatalogueInstance::Claim::first);
@@ -355,6 +358,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(taken.wait_for(std::chrono::seconds(0)) == std::future_status::ready, waitLimit);
         QCOMPARE(taken.get(), CatalogueInstance::Claim::first);
         QCOMPARE(activations.count(), 0);
+        // Asked again and again, the state is said once.
+        const QStringList said = log.lines(QLatin1StringView(lcCatalogueInstance().categoryName()));
+        QCOMPARE(said.filter(u"is finishing a write before it ends"_s).size(), 1);
     }
 
     // A name in the abstract namespace has no file permissions: a

@@ -643,7 +643,9 @@ private Q_SLOTS:
 
         // Wiped, then imported back.
         m_app->rollManager().dbQueue().write([](Database& database) { database.execute(u"DELETE FROM camera"_s); });
-        QCOMPARE(backup->importBackup(path), std::nullopt);
+        QSignalSpy imported(backup, &ModelsBackupTransfer::imported);
+        backup->importBackup(path);
+        QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, 30000);
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), backup->exportData()->data));
     }
 
@@ -674,18 +676,20 @@ private Q_SLOTS:
                                       "colorBalance": "daylight", "isReversal": false, "filmProcessID": 2}],
                       "cameraLenses": []})");
         bad.close();
-        const std::optional<QString> importFailure = backup->importBackup(bad.fileName());
-        QVERIFY(importFailure);
+        QSignalSpy failed(backup, &ModelsBackupTransfer::failed);
+        backup->importBackup(bad.fileName());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QCOMPARE(backup->alert()->text(), u"The models could not be imported."_s);
-        QVERIFY(importFailure->contains(u"camera refused"_s));
+        QVERIFY(failed.takeFirst().first().toString().contains(u"camera refused"_s));
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
 
         QFile notBackup(folder.filePath(u"notes.plist"_s));
         QVERIFY(notBackup.open(QIODevice::WriteOnly));
         notBackup.write("shopping list");
         notBackup.close();
-        const std::optional<QString> refused = backup->importBackup(notBackup.fileName());
-        QVERIFY(refused && refused->contains(u"notes.plist"_s));
+        backup->importBackup(notBackup.fileName());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        QVERIFY(failed.takeFirst().first().toString().contains(u"notes.plist"_s));
         QVERIFY(sameBackup(CustomsManager::read(m_app->rollManager().dbQueue()), before));
     }
 
@@ -773,6 +777,45 @@ private Q_SLOTS:
         });
         QCOMPARE(photos, 1);
         activity.setShowError(false);
+    }
+
+    // Another program holds the catalogue's write lock while a scan is
+    // copied into the selected roll: Write Metadata says which scan the
+    // catalogue could not take yet and so is left out, and once the lock
+    // is let go the scan joins and the roll is written.
+    void writingARollWithAScanTheCatalogueCouldNotTakeYetNamesIt()
+    {
+        const QString folder = m_data->filePath(u"Locked Out"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QImage scan(64, 48, QImage::Format_RGB888);
+        scan.fill(Qt::darkGray);
+        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
+        QFuture<FilmRoll> added = m_app->rollManager().addRoll(folder, FileSource::filmScanner);
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 10000);
+        const FilmRoll roll = added.result();
+        ActivityManager& activity = m_app->activityManager();
+        activity.selectRollID(roll.id);
+        QAction* write = m_menus->filmRollCommands()->writeMetadataAction();
+        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 5000);
+
+        auto other = std::make_unique<Database>(queue().path(), false);
+        other->execute(u"BEGIN IMMEDIATE"_s);
+        QVERIFY(scan.save(folder + u"/frame_02.jpg"_s, "JPEG"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->rollManager().mayLagBehind(roll.id), 20000);
+        QTest::keySequence(m_app->mainWindow(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 20000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::scansNotStored);
+        const QString said = activity.latestError()->description();
+        QVERIFY2(said.startsWith(u"The scan \u201Cframe_02.jpg\u201D in the folder \u201C"_s + folder), qPrintable(said));
+        other->execute(u"COMMIT"_s);
+        other.reset();
+        activity.setShowError(false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!activity.isWriting(roll.id), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue().read([&](Database& database) {
+            return database.scalar(u"SELECT COUNT(*) FROM filmPhoto WHERE filmRollId = ?"_s, {*roll.id}).toLongLong();
+        }), qint64(2), 20000);
+        QVERIFY(!activity.showError());
     }
 
     // A scan named in Latin-1 ("café" with the byte E9) cannot be opened:
@@ -929,7 +972,9 @@ private Q_SLOTS:
         notBackup.write("shopping list");
         notBackup.close();
         ModelsBackupTransfer* backup = m_menus->backup();
-        QVERIFY(backup->importBackup(notBackup.fileName()));
+        QSignalSpy failed(backup, &ModelsBackupTransfer::failed);
+        backup->importBackup(notBackup.fileName());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QMessageBox* alert = backup->alert();
         QVERIFY(alert);
         QCOMPARE(alert->textFormat(), Qt::PlainText);

@@ -8,6 +8,9 @@
 #include "DatabaseQueue.h"
 #include "ExiftoolProgress.h"
 #include "FilmRollWriter.h"
+#include "LargeModelsBackup.h"
+#include "MenuBar.h"
+#include "ModelsBackupTransfer.h"
 #include "MainWindow.h"
 #include "Onboarding.h"
 #include "RollManager.h"
@@ -22,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -31,7 +35,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +49,8 @@ const QString runMarkName = u"ROLLKEEP_TEST_RUN"_s;
 const QString writeRollArgument = u"--write-roll"_s;
 const QString quitWhileWritingArgument = u"--quit-while-writing"_s;
 const QString quitFromTheWelcomeArgument = u"--quit-from-the-welcome"_s;
+const QString quitWhileImportingArgument = u"--quit-while-importing"_s;
+const QString hangArgument = u"--hang"_s;
 constexpr int waitLimit = 60000;
 
 // The processes whose environment holds the run's mark.
@@ -158,6 +167,53 @@ int quitFromTheWelcome(int argc, char* argv[], const QString& gesture)
     return application.exec();
 }
 
+// Child mode: the application imports a large models backup from the File
+// menu's step; once its note shows the first records placed, the run is
+// ended by `gesture` ("ctrl+q" to the focused widget, "sigterm").
+int quitWhileImporting(int argc, char* argv[], const QString& backupPath, const QString& gesture)
+{
+    RollkeepApp::setApplicationIdentity();
+    QApplication application(argc, argv);
+    RollkeepApp rollkeep;
+    rollkeep.showMainWindow();
+    ModelsBackupTransfer* backup = rollkeep.menuBar()->backup();
+    backup->importBackup(backupPath);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &application, [&watch, backup, gesture] {
+        QProgressDialog* note = backup->importNote();
+        if (!note || note->value() <= 0)
+            return;
+        watch.stop();
+        std::fputs("importing\n", stdout);
+        std::fflush(stdout);
+        if (gesture == u"sigterm") {
+            ::kill(::getpid(), SIGTERM);
+            return;
+        }
+        QApplication::setActiveWindow(note);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    watch.start(10);
+    return application.exec();
+}
+
+// Child mode: the application shows its window, then its GUI thread is held
+// up for good, as by a call that never returns.
+int hang(int argc, char* argv[])
+{
+    RollkeepApp::setApplicationIdentity();
+    QApplication application(argc, argv);
+    RollkeepApp rollkeep;
+    rollkeep.showMainWindow();
+    QTimer::singleShot(0, &application, [] {
+        std::fputs("hanging\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    return application.exec();
+}
+
 } // namespace
 
 class SessionEndTests : public QObject {
@@ -239,6 +295,58 @@ private Q_SLOTS:
         QCOMPARE(temporaryFilesIn(scansFolder()), QStringList());
         for (int index = 0; index < scanCount; ++index)
             QVERIFY2(!QImage(scanPath(index)).isNull(), qPrintable(scanPath(index)));
+    }
+
+    // Quitting in the middle of a large import ends the run in order, at
+    // once: the import is cancelled and the catalogue is as it was.
+    void aQuitDuringAnImportEndsTheRunAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("Ctrl+Q") << u"ctrl+q"_s;
+        QTest::newRow("SIGTERM") << u"sigterm"_s;
+    }
+
+    void aQuitDuringAnImportEndsTheRunAndStoresNothing()
+    {
+        QFETCH(QString, gesture);
+        {
+            RollManager catalogue(cataloguePath());
+            AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 1"_s);
+        }
+        const QString backupPath = m_home->filePath(u"Large Backup.json"_s);
+        QFile backup(backupPath);
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write(largeModelsBackup(100000));
+        backup.close();
+
+        startRollkeep({quitWhileImportingArgument, backupPath, gesture}, QCoreApplication::applicationFilePath());
+        QVERIFY(m_rollkeep->waitForFinished(waitLimit));
+        m_output += m_rollkeep->readAllStandardOutput();
+        m_errors += m_rollkeep->readAllStandardError();
+        QVERIFY2(m_output.contains("importing\n"), m_errors.right(3000).constData());
+        // Ended in order, not by the bound that ends a run held up.
+        QVERIFY2(m_rollkeep->exitStatus() == QProcess::NormalExit && m_rollkeep->exitCode() == 0,
+                 m_errors.right(3000).constData());
+        QVERIFY2(m_errors.contains("The model import was cancelled"), m_errors.right(3000).constData());
+        QVERIFY2(!m_errors.contains("did not end within"), m_errors.right(3000).constData());
+        RollManager catalogue(cataloguePath());
+        QCOMPARE(catalogue.dbQueue().read([](Database& database) {
+            return database.scalar(u"SELECT count(*) FROM camera"_s).toLongLong();
+        }), 0);
+    }
+
+    // SIGTERM to a run whose GUI thread is held up for good: the run still
+    // ends, within the bound, and says so.
+    void aRunHeldUpStillEndsWithinTheBoundOfASignal()
+    {
+        startRollkeep({hangArgument}, QCoreApplication::applicationFilePath());
+        QTRY_VERIFY_WITH_TIMEOUT((m_output += m_rollkeep->readAllStandardOutput()).contains("hanging\n"), waitLimit);
+        ::kill(pid_t(m_rollkeep->processId()), SIGTERM);
+        QVERIFY(m_rollkeep->waitForFinished(waitLimit));
+        m_errors += m_rollkeep->readAllStandardError();
+        QCOMPARE(m_rollkeep->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_rollkeep->exitCode(), EXIT_FAILURE);
+        QVERIFY2(m_errors.contains("Rollkeep did not end within 15 s of SIGTERM"), m_errors.right(3000).constData());
     }
 
     // Ctrl+Q in the middle of a long write closes the windows but not the
@@ -421,6 +529,10 @@ int main(int argc, char* argv[])
         return quitWhileWriting(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong());
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == quitFromTheWelcomeArgument)
         return quitFromTheWelcome(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && QString::fromLocal8Bit(argv[1]) == quitWhileImportingArgument)
+        return quitWhileImporting(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]) == hangArgument)
+        return hang(argc, argv);
     // Room for a main window larger than the default offscreen screen.
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SESSION_END_SCREEN_CONFIG);
     AppTestFolders folders;

@@ -7,6 +7,8 @@
 #include "DatabaseManager.h"
 #include "DatabaseMigrator.h"
 #include "DatabaseQueue.h"
+#include "EventLoopWaits.h"
+#include "FileSystemStream.h"
 #include "MainWindow.h"
 #include "FilmRollMetadata.h"
 #include "Onboarding.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_app.reset();
+        FileSystemStream::refuseWatchesForTesting(false);
         ReadOnlyPath::undo(m_readOnly);
         m_data.reset();
     }
@@ -279,6 +283,40 @@ private Q_SLOTS:
             return FilmRoll::fetchOne(database, rollID)->name;
         });
         QCOMPARE(name, u"Summer 1998"_s);
+    }
+
+    // Started while the kernel refuses every watch (the user's inotify
+    // watches all taken by other programs): the roll's scans, one of them
+    // added while Rollkeep was closed, are listed, and the window says that
+    // live updates are off for its folder, and why.
+    void aRollWhoseFolderCannotBeWatchedIsListedAndSaidSo()
+    {
+        UserDefaults().setOnboardingComplete(true);
+        const QString scans = m_data->filePath(u"scans/Roll1"_s);
+        QVERIFY(QDir().mkpath(scans));
+        const auto writeScan = [&](int frame) {
+            QImage image(32, 24, QImage::Format_RGB32);
+            image.fill(Qt::darkRed);
+            return image.save(scans + u"/frame_%1.jpg"_s.arg(frame), "JPEG");
+        };
+        QVERIFY(writeScan(1) && writeScan(2));
+        m_app = std::make_unique<RollkeepApp>();
+        const qint64 rollID = *await(m_app->rollManager().addRoll(scans, FileSource::filmScanner)).id;
+        m_app.reset();
+        QVERIFY(writeScan(3));
+
+        FileSystemStream::refuseWatchesForTesting(true);
+        m_app = std::make_unique<RollkeepApp>();
+        ActivityManager& activity = m_app->activityManager();
+        QTRY_VERIFY_WITH_TIMEOUT(activity.showError(), 10000);
+        QCOMPARE(activity.latestError()->kind(), MetadataWriteError::Kind::liveUpdatesOff);
+        QCOMPARE(activity.latestError()->title(), u"Live Updates Off"_s);
+        const QString said = activity.latestError()->description();
+        QVERIFY2(said.contains(u"\u201C"_s + scans + u"\u201D"_s) && said.contains(u"fs.inotify.max_user_watches"_s),
+                 qPrintable(said));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->rollManager().dbQueue().read([&](Database& database) {
+            return FilmRoll::fetchOne(database, rollID)->images(database).size();
+        }), qsizetype(3), 10000);
     }
 
     void aFailedOpeningLeavesNothingOpen()

@@ -6,10 +6,12 @@
 #include "TimeIntervalPicker.h"
 #include "TypedDateTimeEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -486,6 +489,101 @@ private Q_SLOTS:
         elsewhere->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!control->hasFocus());
         QCOMPARE(writes.size(), written);
+    }
+
+    // A whole date typed as a keyboard types it: each key through the
+    // window to the focused field, Shift held for capitals and shifted
+    // signs, and lone modifiers and a dead key between the characters, as
+    // a hand resting on them sends. No key reaches the field twice, and the
+    // date typed is the date stored.
+    void aDateTypedOnTheKeyboardIsTheDateStored_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::addColumn<bool>("byInputMethod");
+        const QDateTime may1947(QDate(1947, 5, 20), QTime(12, 0));
+        const QDateTime march2026(QDate(2026, 3, 14), QTime(10, 0));
+        const QDateTime evening(QDate(2025, 12, 5), QTime(16, 35));
+        for (const bool byInputMethod : { false, true }) {
+            const char* how = byInputMethod ? ", by an input method" : ", by keys";
+            QTest::addRow("en_US, month name%s", how)
+                << "en_US" << "d MMM yyyy HH:mm" << "20 May 1947 12:00" << may1947 << byInputMethod;
+            QTest::addRow("en_GB, month name%s", how)
+                << "en_GB" << "d MMM yyyy HH:mm" << "20 May 1947 12:00" << may1947 << byInputMethod;
+            QTest::addRow("en_GB, as shown%s", how)
+                << "en_GB" << QString() << "14/03/2026 10:00" << march2026 << byInputMethod;
+            QTest::addRow("en_US, PM%s", how)
+                << "en_US" << QString() << "12/5/2025 4:35 PM" << evening << byInputMethod;
+            QTest::addRow("de_DE, as shown%s", how)
+                << "de_DE" << QString() << "14.03.2026 10:00" << march2026 << byInputMethod;
+            QTest::addRow("de_DE, month name%s", how)
+                << "de_DE" << "d. MMMM yyyy HH:mm" << "20. Mai 1947 12:00" << may1947 << byInputMethod;
+        }
+    }
+
+    void aDateTypedOnTheKeyboardIsTheDateStored()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, format);
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, expected);
+        QFETCH(bool, byInputMethod);
+        QLocale::setDefault(QLocale(locale));
+        auto resetLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+
+        std::optional<QDateTime> stored = utc("2020-07-14T09:15:00Z");
+        QList<std::optional<QDateTime>> writes;
+        Binding<std::optional<QDateTime>> binding([&] { return stored; },
+            [&](const std::optional<QDateTime>& value) {
+                stored = value;
+                writes << value;
+            });
+        QWidget window;
+        auto* picker = new FilmDatePicker(binding, true, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(picker);
+        auto* control = qobject_cast<TypedDateTimeEdit*>(picker->dateControl());
+        QVERIFY(control);
+        if (!format.isEmpty())
+            control->setDisplayFormat(format);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        control->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QWindow* keyboard = window.windowHandle();
+
+        QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
+        if (byInputMethod) {
+            QInputMethodEvent composing(typed.left(3), {});
+                        QApplication::sendEvent(QGuiApplication::focusObject(), &composing);
+            QInputMethodEvent committed;
+            committed.setCommitString(typed);
+            QApplication::sendEvent(QGuiApplication::focusObject(), &committed);
+        } else {
+            const Qt::Key resting[] = { Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_AltGr,
+                Qt::Key_Dead_Acute };
+            int next = 0;
+            for (const QChar character : typed) {
+                const Qt::Key lone = resting[next++ % std::size(resting)];
+                QTest::sendKeyEvent(QTest::Press, keyboard, lone, QString(), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, keyboard, lone, QString(), Qt::NoModifier);
+                const bool shifted = character.isUpper() || QStringLiteral(":/").contains(character);
+                if (shifted)
+                    QTest::keyPress(keyboard, Qt::Key_Shift);
+                const Qt::KeyboardModifiers held = shifted ? Qt::ShiftModifier : Qt::NoModifier;
+                QTest::keyClick(keyboard, character.toLatin1(), held);
+                if (shifted)
+                    QTest::keyRelease(keyboard, Qt::Key_Shift, Qt::ShiftModifier);
+            }
+        }
+        QVERIFY(control->isTypingWhole());
+        QCOMPARE(control->text(), typed);
+        QTest::keyClick(keyboard, Qt::Key_Return);
+
+        QCOMPARE(writes, (QList<std::optional<QDateTime>> { expected.toUTC() }));
+        QCOMPARE(control->dateTime(), expected);
     }
 
     // Typing into a section and the arrow keys step the date as before;

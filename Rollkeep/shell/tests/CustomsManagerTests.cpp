@@ -461,6 +461,9 @@ private Q_SLOTS:
         QTest::newRow("make is data in a property list")
             << replacing(validPlist, "<string>Pentax</string>", "<data>AAEC</data>") << plist << u"make"_s;
         QTest::newRow("deeply nested JSON") << QByteArray(100000, '[') << json << u"nested too deeply"_s;
+        QTest::newRow("nesting after a string that holds an escaped quote")
+            << QByteArray("{\"cameras\": \"\\\"\", \"lenses\": [[[[[[[[[[]]]]]]]]]]}") << json
+            << u"nested too deeply"_s;
         QTest::newRow("deeply nested property list")
             << QByteArray("<plist>") + QByteArray("<array>").repeated(100000) << plist << u"nested too deeply"_s;
         QTest::newRow("nesting hidden behind a comment")

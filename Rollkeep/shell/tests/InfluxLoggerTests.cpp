@@ -4,6 +4,7 @@
 #include "InfluxLogger.h"
 #include "InfluxPoint.h"
 #include "LoopbackHttpServer.h"
+#include "PeakMemory.h"
 #include "RKCamera.h"
 #include "RKFilmStock.h"
 #include "RKLens.h"
@@ -256,6 +257,29 @@ private Q_SLOTS:
         QCOMPARE(refusing.requests().size(), 1);
         QCOMPARE(log.problems(influxLog),
             QStringList { u"Failed to log metrics: The metrics server answered 401: unauthorized access"_s });
+    }
+
+    // A metrics server answering with an endless body: the reply is
+    // aborted as soon as it passes what a write's answer can be, the log
+    // says why, and the process never holds the body.
+    void anEndlessReplyIsDroppedAtItsBound()
+    {
+        LoopbackHttpServer endless;
+        endless.respond("/api/v2/write", LoopbackHttpServer::endless());
+        InfluxClientOptions options;
+        options.url = endless.url();
+        options.token = token;
+        InfluxLogger logger(options);
+        StoreLogCapture log;
+        const PeakMemory memory;
+        await(logger.logDatabase(m_catalogue->activity()));
+        QCOMPARE(log.problems(influxLog),
+            QStringList { u"Failed to log metrics: The metrics server answered 200: the reply was dropped: it was "
+                          "longer than the 65536 bytes such a reply can have"_s });
+        QTRY_VERIFY_WITH_TIMEOUT(!endless.endlessRuns().isEmpty(), 30000);
+        QVERIFY(endless.endlessRuns().first().closedByClient);
+        QCOMPARE_LT(endless.endlessRuns().first().bytesSent, LoopbackHttpServer::endlessAllowance);
+        QCOMPARE_LT(memory.growth(), LoopbackHttpServer::endlessAllowance);
     }
 
     void withoutAServerNothingIsSent()

@@ -8,6 +8,7 @@
 #include "EventLoopWaits.h"
 #include "ExfatVolume.h"
 #include "FilmPhoto.h"
+#include "FileSystemStream.h"
 #include "FilmRoll.h"
 #include "FolderChecks.h"
 #include "FolderRollMatch.h"
@@ -154,6 +155,41 @@ protected:
         settle(path, roll);
         EXPECT_EQ(photosOf(roll), before);
     }
+
+    // A roll of three scans whose folder is moved out of its parent and back
+    // while a program keeps the file `held` in it open for writing; a scan,
+    // frame_04, is added while it is away. Gives the file's descriptor (-1
+    // on failure) once the folder is back at its place.
+    struct HeldThroughReturn {
+        QString roll;
+        qint64 id = 0;
+        int descriptor = -1;
+    };
+    HeldThroughReturn moveOutAndBackHolding(const QString& held)
+    {
+        HeldThroughReturn moved{scanFolder(u"Roll"_s, 3), 0, -1};
+        moved.id = addFolderRoll(moved.roll);
+        returnsBefore = log.lines(coordinatorLog).count(backLine(u"Roll"_s));
+        const int descriptor = ::open(QFile::encodeName(moved.roll + u'/' + held).constData(),
+            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (descriptor < 0 || ::write(descriptor, "12:00 scanned frame 1\n", 22) != 22)
+            return moved;
+        const QString away = folder.filePath(u"Elsewhere/Away"_s);
+        if (!QDir().mkpath(folder.filePath(u"Elsewhere"_s)) || !QDir().rename(moved.roll, away)
+            || !eventually([&] { return log.contains(coordinatorLog, goneLine(u"Roll"_s)); }))
+            return moved;
+        writeImage(away + u"/frame_04.jpg"_s);
+        if (QDir().rename(away, moved.roll))
+            moved.descriptor = descriptor;
+        return moved;
+    }
+    // Whether the folder that came back is read within the limit.
+    bool readAgainWithin(int limitMs)
+    {
+        return eventually([&] { return log.lines(coordinatorLog).count(backLine(u"Roll"_s)) > returnsBefore; },
+            limitMs);
+    }
+    qsizetype returnsBefore = 0;
 
     StoreLogCapture log;
     QTemporaryDir folder;
@@ -353,6 +389,36 @@ TEST_F(FolderReturnTest, AFolderCopiedBackSlowlyKeepsEveryRowWhileItArrives)
     ASSERT_TRUE(eventually([&] { return log.contains(coordinatorLog, backLine(u"Roll"_s)); }));
     settle(roll, id);
     EXPECT_EQ(photosOf(id), before);
+}
+
+// A log a scanner keeps appending to never keeps the roll from its folder:
+// moved out and back with the log open, the folder is read once it has
+// settled, and a scan added meanwhile joins.
+TEST_F(FolderReturnTest, AFileHeldOpenThatIsNoScanNeverKeepsTheFolderFromBeingRead)
+{
+    const HeldThroughReturn moved = moveOutAndBackHolding(u"scanner.log"_s);
+    ASSERT_GE(moved.descriptor, 0);
+    // Well within the bound after which a scan being written is read anyway.
+    EXPECT_TRUE(readAgainWithin(int(StorageCoordinatorWorker::readAnywayAfter.count()) - 1000))
+        << qPrintable(log.lines(coordinatorLog).join(u'\n'));
+    EXPECT_TRUE(eventually([&] { return photosOf(moved.id).size() == 4; }));
+    ::close(moved.descriptor);
+}
+
+// A scan still being written when its folder comes back holds the folder
+// back only for a bound: then the folder is read, the scan among the rest,
+// and the scan is marked as being written, which keeps it out of any write
+// until its program closes it.
+TEST_F(FolderReturnTest, AScanStillBeingWrittenHoldsItsFolderBackOnlyForABoundAndIsMarkedSo)
+{
+    const HeldThroughReturn moved = moveOutAndBackHolding(u"frame_05.jpg"_s);
+    ASSERT_GE(moved.descriptor, 0);
+    ASSERT_TRUE(readAgainWithin(int(StorageCoordinatorWorker::readAnywayAfter.count()) + 30000));
+    EXPECT_TRUE(eventually([&] { return photosOf(moved.id).size() == 5; }));
+    const QString scan = moved.roll + u"/frame_05.jpg"_s;
+    EXPECT_TRUE(FileSystemStream::isBeingWritten(scan));
+    ::close(moved.descriptor);
+    EXPECT_TRUE(eventually([&] { return !FileSystemStream::isBeingWritten(scan); }));
 }
 
 // A roll whose folder is an archive drive's top folder, with a fixed mount

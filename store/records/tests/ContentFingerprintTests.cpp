@@ -86,32 +86,20 @@ TEST_F(ContentFingerprintTest, GivesNoneForAFileThatIsGoneChangedOrNoRegularFile
     EXPECT_FALSE(ContentFingerprint::of(fifo, 0, 0));
 }
 
-// An identity takes a fingerprint on volumes without stable inodes only: the
-// one recorded where the size and time are as recorded, else one read.
-TEST_F(ContentFingerprintTest, OnlyIdentitiesWithoutStableInodesTakeOne)
+// An identity takes the fingerprint of its file's contents on every volume,
+// read from the file it is the identity of; none where that file is gone.
+TEST_F(ContentFingerprintTest, AnIdentityTakesItsFilesFingerprintOnEveryVolume)
 {
     const QString path = write(u"scan.tif"_s, scanBytes());
     const std::optional<FileIdentity> onDisk = FileIdentity::of(path);
     ASSERT_TRUE(onDisk.has_value());
-    if (onDisk->stable) {
-        EXPECT_FALSE(onDisk->fingerprinted(path, std::nullopt).fingerprint) << "read where inodes are stable";
-    }
+    EXPECT_FALSE(onDisk->fingerprint) << "never read by a look at the file";
+    EXPECT_EQ(onDisk->withContentsOf(path).fingerprint, fingerprintOf(path));
     FileIdentity onStick = *onDisk;
     onStick.stable = false;
     onStick.device = onStick.inode = onStick.born = 0;
-    const std::optional<qint64> read = onStick.fingerprinted(path, std::nullopt).fingerprint;
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read, fingerprintOf(path));
-    // Recorded for the same size and time: taken without reading (the
-    // name holds nothing to read).
-    FileIdentity recorded = onStick;
-    recorded.fingerprint = 42;
-    const QString gone = folder.filePath(u"gone.tif"_s);
-    EXPECT_EQ(onStick.fingerprinted(gone, recorded).fingerprint, 42);
-    // Recorded for another time: the file is read again.
-    recorded.modified += 1;
-    EXPECT_EQ(onStick.fingerprinted(path, recorded).fingerprint, read);
-    EXPECT_FALSE(onStick.fingerprinted(gone, recorded).fingerprint);
+    EXPECT_EQ(onStick.withContentsOf(path).fingerprint, fingerprintOf(path));
+    EXPECT_FALSE(onStick.withContentsOf(folder.filePath(u"gone.tif"_s)).fingerprint);
 }
 
 } // namespace

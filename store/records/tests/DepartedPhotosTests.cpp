@@ -3,6 +3,7 @@
 #include "DepartedPhotos.h"
 #include "ObservedCatalogueFixture.h"
 #include "RollFolderChanges.h"
+#include "SqlStatement.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,58 @@ TEST_F(DepartedPhotosTest, OnlyPhotosCarryingTheUsersValuesAreKept)
             EXPECT_EQ(back->datePinned, photo.datePinned) << qPrintable(test.name);
         }
     }
+}
+
+// A photo that comes into the roll with its file's identity drops nothing
+// kept: values kept at its name for another file (a scan that left and may
+// come back under another name) stay, whatever the volume keeps of
+// identities, and so do rows kept before identities were recorded. Only a
+// photo without identity (added by hand) drops what was kept at its name.
+TEST_F(DepartedPhotosTest, APhotoInsertedAtANameDropsNothingKeptForAnotherFile)
+{
+    const qint64 roll = folderRoll(u"/scans/Roll/"_s);
+    const QString file = u"/scans/Roll/a.tif"_s;
+    // Kept rows at the name: one from before identities, one on a stick,
+    // one on a disk.
+    write([&](Database& db) {
+        const QString insert = u"INSERT INTO departedPhoto (id, filmRollId, url, filename, aperture, departedAt, "
+                               "fileDevice, fileInode, fileSize, fileModified, fileBorn, fileFingerprint) "
+                               "VALUES (?, ?, ?, 'a', ?, '2024-12-04 18:00:00', ?, ?, ?, ?, ?, ?)"_s;
+        db.execute(insert, {901, roll, file, 2.0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        db.execute(insert, {902, roll, file, 4.0, QVariant(), QVariant(), 1000, 7, QVariant(), 22});
+        db.execute(insert, {903, roll, file, 8.0, 2049, 33, 1000, 7, 330, 33});
+    });
+    const auto keptIds = [&] {
+        return read([&](Database& db) {
+            QList<qint64> ids;
+            db.forEachRow(u"SELECT id FROM departedPhoto ORDER BY id"_s, {},
+                [&](const SqlStatement& row) { ids.append(row.requiredInt64(0)); });
+            return ids;
+        });
+    };
+    const QString insertPhoto = u"INSERT INTO filmPhoto (filmRollId, url, filename, fileDevice, fileInode, fileSize, "
+                                "fileModified, fileBorn, fileFingerprint) VALUES (?, ?, 'a', ?, ?, ?, ?, ?, ?)"_s;
+    // A new scan on a stick, of the same size and time, other contents;
+    // then one on a disk, given a freed inode.
+    write([&](Database& db) { db.execute(insertPhoto, {roll, file, QVariant(), QVariant(), 1000, 7, QVariant(), 99}); });
+    EXPECT_EQ(keptIds(), (QList<qint64>{901, 902, 903}));
+    write([&](Database& db) {
+        db.execute(u"DELETE FROM filmPhoto WHERE filmRollId = ?"_s, {roll});
+        db.execute(insertPhoto, {roll, file, 2049, 33, 1000, 7, 440, 44});
+    });
+    EXPECT_EQ(keptIds(), (QList<qint64>{901, 902, 903}));
+    // Given another identity at its name, it drops none either.
+    write([&](Database& db) {
+        db.execute(u"UPDATE filmPhoto SET fileInode = 55, fileBorn = 550, fileFingerprint = 55 WHERE url = ?"_s, {file});
+    });
+    EXPECT_EQ(keptIds(), (QList<qint64>{901, 902, 903}));
+    // A photo added by hand, without identity: nothing tells its file from
+    // the others, and the roll never has both.
+    write([&](Database& db) {
+        db.execute(u"DELETE FROM filmPhoto WHERE filmRollId = ?"_s, {roll});
+        db.execute(insertPhoto, {roll, file, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    });
+    EXPECT_TRUE(keptIds().isEmpty());
 }
 
 // Keeping one never deletes another: a photo renamed onto a name where

@@ -149,6 +149,9 @@ TEST(FileArrivals, OnVolumesWithoutInodesOnlyAUniqueSizeAndTimeFollowsARename)
     const QList<Known> photos{{1, at(u"IMG_0001.JPG"_s), onStick(5000), 0}};
     EXPECT_EQ(decided({{at(u"IMG_0001.JPG"_s), onStick(5000)}, {at(u"COPY.JPG"_s), onStick(5000)}}, photos, {}, true),
         (QStringList{u"unchanged:1"_s, u"fresh:0"_s}));
+    // An empty file, its bytes still to come, is no evidence.
+    EXPECT_EQ(decided({{at(u"marker.jpg"_s), onStick(0)}}, {{4, at(u"IMG_0004.JPG"_s), onStick(0), 0}}, {}, true),
+        QStringList{u"fresh:0"_s});
     // A stable identity never matches one without inode.
     EXPECT_EQ(decided({{at(u"FRAME_05.JPG"_s), onDisk(1, 0, 5000)}}, {}, kept, true), QStringList{u"fresh:0"_s});
 }
@@ -220,6 +223,113 @@ TEST(FileArrivals, WhereNamesIgnoreCaseANameInAnotherCaseIsTheSameFile)
     // Where case counts, the two names are two files.
     EXPECT_EQ(decided({{at(u"img_0004.jpg"_s), onDisk(1, 10)}}, {{4, at(u"IMG_0004.JPG"_s), onDisk(2, 20), 0}}),
         QStringList{u"fresh:0"_s});
+}
+
+// Look-alikes whose own names' photos have other fingerprints: a scan moved
+// over another, two swapped through a temporary name, three rotated. The
+// name never keeps a photo whose recorded contents tell another file; a
+// photo whose file is nowhere to be told is kept for it.
+TEST(FileArrivals, ANameNeverKeepsAPhotoWhoseContentsTellAnotherFile)
+{
+    const auto scan = [](qint64 fingerprint) { return onStick(24'000'000, sameTime, fingerprint); };
+    const auto frame = [](int number) { return at(u"frame_%1.tif"_s.arg(number)); };
+    QList<Known> photos;
+    for (int number = 1; number <= 4; ++number)
+        photos.append({number, frame(number), scan(number * 11), 0});
+    struct Case {
+        const char* what;
+        QList<Arriving> listing;
+        QStringList expected;
+        QList<qint64> displaced;
+    };
+    const QList<Case> cases{
+        {"frame 2 moved over frame 1",
+            {{frame(1), scan(22)}, {frame(3), scan(33)}, {frame(4), scan(44)}},
+            {u"moved:2"_s, u"unchanged:3"_s, u"unchanged:4"_s}, {1}},
+        {"frames 1 and 2 swapped", {{frame(1), scan(22)}, {frame(2), scan(11)}, {frame(3), scan(33)}, {frame(4), scan(44)}},
+            {u"moved:2"_s, u"moved:1"_s, u"unchanged:3"_s, u"unchanged:4"_s}, {}},
+        {"frames 1, 2 and 3 rotated",
+            {{frame(1), scan(33)}, {frame(2), scan(11)}, {frame(3), scan(22)}, {frame(4), scan(44)}},
+            {u"moved:3"_s, u"moved:1"_s, u"moved:2"_s, u"unchanged:4"_s}, {}},
+        {"a new look-alike over frame 1: new, frame 1's values kept",
+            {{frame(1), scan(99)}, {frame(2), scan(22)}, {frame(3), scan(33)}, {frame(4), scan(44)}},
+            {u"fresh:0"_s, u"unchanged:2"_s, u"unchanged:3"_s, u"unchanged:4"_s}, {1}},
+        {"a file whose contents are unknown stays by name",
+            {{frame(1), onStick(24'000'000)}}, {u"recorded:1"_s}, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        QList<qint64> displaced;
+        EXPECT_EQ(decided(test.listing, photos, {}, true, &displaced), test.expected);
+        EXPECT_EQ(displaced, test.displaced);
+    }
+    // Kept values at the name, of other contents, stay kept for their file.
+    const QList<Known> kept{{5, frame(5), scan(55), 0}};
+    EXPECT_EQ(decided({{frame(5), scan(66)}}, {}, kept, true), QStringList{u"fresh:0"_s});
+    EXPECT_EQ(decided({{frame(5), scan(55)}}, {}, kept, true), QStringList{u"broughtBack:5"_s});
+}
+
+// Where inodes are stable, a copy restored from a backup has new inodes and
+// birth times: a file that does not look like its own name's photo takes
+// the one photo it looks like (scans of their own times swapped while
+// watched, then the older copy restored); look-alikes of one size and time
+// are told apart by their fingerprints.
+TEST(FileArrivals, ARestoredCopyIsMatchedByItsLookWhereItsNameTellsOtherwise)
+{
+    const QList<Known> swapped{{1, at(u"p2.tif"_s), onDisk(11, 110, 1000, sameTime + 1), 0},
+        {2, at(u"p1.tif"_s), onDisk(12, 120, 1000, sameTime + 2), 0}, {3, at(u"p3.tif"_s), onDisk(13, 130, 1000, sameTime + 3), 0}};
+    EXPECT_EQ(decided({{at(u"p1.tif"_s), onDisk(21, 210, 1000, sameTime + 1)}, {at(u"p2.tif"_s), onDisk(22, 220, 1000, sameTime + 2)},
+                  {at(u"p3.tif"_s), onDisk(23, 230, 1000, sameTime + 3)}},
+                  swapped),
+        (QStringList{u"moved:1"_s, u"moved:2"_s, u"recorded:3"_s}));
+
+    const auto copy = [](qint64 inode, qint64 fingerprint) {
+        FileIdentity identity = onDisk(inode, inode * 10);
+        identity.fingerprint = fingerprint;
+        return identity;
+    };
+    const QList<Known> photos{{1, at(u"a.tif"_s), copy(1, 11), 0}, {2, at(u"b.tif"_s), copy(2, 22), 0},
+        {3, at(u"c.tif"_s), copy(3, 33), 0}};
+    EXPECT_EQ(decided({{at(u"a.tif"_s), copy(7, 33)}, {at(u"b.tif"_s), copy(8, 11)}, {at(u"c.tif"_s), copy(9, 22)}}, photos),
+        (QStringList{u"moved:3"_s, u"moved:1"_s, u"moved:2"_s}));
+    EXPECT_EQ(decided({{at(u"d.tif"_s), copy(7, 22)}, {at(u"a.tif"_s), copy(8, 11)}, {at(u"c.tif"_s), copy(9, 33)}}, photos),
+        (QStringList{u"moved:2"_s, u"recorded:1"_s, u"recorded:3"_s}));
+    // Without fingerprints nothing tells them apart: each stays by name.
+    EXPECT_EQ(decided({{at(u"a.tif"_s), onDisk(7, 70)}, {at(u"b.tif"_s), onDisk(8, 80)}},
+                  {{1, at(u"a.tif"_s), onDisk(1, 10), 0}, {2, at(u"b.tif"_s), onDisk(2, 20), 0}}),
+        (QStringList{u"recorded:1"_s, u"recorded:2"_s}));
+}
+
+// A file's fingerprint is read once: a record of the same file, unchanged,
+// stands for it; where others look like it, it is read.
+TEST(FileArrivals, AFingerprintIsReadOnlyWhereNoRecordStandsForTheFile)
+{
+    FileIdentity recorded = onDisk(1, 10);
+    recorded.fingerprint = 11;
+    FileIdentity stickRecord = onStick(5000, sameTime, 55);
+    const QList<Known> photos{{1, at(u"a.tif"_s), recorded, 0}, {2, at(u"s.jpg"_s), stickRecord, 0}};
+    const QList<Known> kept{{3, at(u"t.jpg"_s), onStick(6000, sameTime, 66), 0}, {4, at(u"u.jpg"_s), onStick(6000, sameTime, 67), 0}};
+    const FileArrivals::Contents contents(photos, kept, true);
+    struct Case {
+        const char* what;
+        Arriving file;
+        std::optional<qint64> recorded;
+        bool decides;
+    };
+    const QList<Case> cases{
+        {"the same inode and birth time, unchanged, renamed", {at(u"z.tif"_s), onDisk(1, 10)}, 11, false},
+        {"the same inode, another birth time: a restored look-alike", {at(u"a.tif"_s), onDisk(1, 99)}, std::nullopt, true},
+        {"a new inode of the same size and time", {at(u"a.tif"_s), onDisk(5, 50)}, std::nullopt, true},
+        {"another size: nothing looks like it", {at(u"a.tif"_s), onDisk(5, 50, 10)}, std::nullopt, false},
+        {"on a stick, the only look-alike is its own name's photo", {at(u"S.JPG"_s), onStick(5000)}, 55, false},
+        {"on a stick, the only look-alike is at another name", {at(u"r.jpg"_s), onStick(5000)}, std::nullopt, true},
+        {"on a stick, two kept look-alikes", {at(u"t.jpg"_s), onStick(6000)}, std::nullopt, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(contents.recorded(test.file), test.recorded);
+        EXPECT_EQ(contents.decides(test.file), test.decides);
+    }
 }
 
 } // namespace
