@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -32,6 +33,11 @@ constexpr std::size_t readBufferSize = 64 * 1024;
 // How often folders that are gone are looked for; only they are, so the cost
 // stays one stat() each per interval, whatever the number of folders watched.
 constexpr std::chrono::milliseconds missingRootInterval{1000};
+// The shortest time between two reads of the kernel's events. A program
+// writing a file in many small pieces (exiftool rewriting a scan) makes an
+// event of each write; read this seldom, the kernel folds a file's
+// consecutive writes into one event instead of waking the thread for each.
+constexpr std::chrono::milliseconds readInterval{2};
 
 StreamEventFlag flagsFor(std::uint32_t mask)
 {
@@ -274,6 +280,7 @@ void InotifyService::run()
 {
     pthread_setname_np(pthread_self(), "FSQueue");
     auto lastLook = std::chrono::steady_clock::now();
+    auto lastRead = lastLook - readInterval;
     while (!m_quit) {
         bool looking = false;
         {
@@ -310,6 +317,10 @@ void InotifyService::run()
                 process(raw);
         }
         if (descriptors[0].revents & POLLIN) {
+            const auto sinceRead = std::chrono::steady_clock::now() - lastRead;
+            if (sinceRead < readInterval)
+                std::this_thread::sleep_for(readInterval - sinceRead);
+            lastRead = std::chrono::steady_clock::now();
             const QByteArray raw = readAvailable(true);
             if (!raw.isEmpty())
                 process(raw);

@@ -8,6 +8,7 @@
 #include "FileIdentity.h"
 #include "FileUtilities.h"
 #include "MetadataExchangeDocument.h"
+#include "OwnRewrites.h"
 #include "PhotoMetadata.h"
 #include "PrivateWorkingFolder.h"
 #include "RollFolderChanges.h"
@@ -322,6 +323,8 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
         QFile::remove(batchJSON);
         QFile::remove(batchStates);
     });
+    // The folder watch knows the scans exiftool rewrites for this write.
+    const std::uint64_t ownWrite = OwnRewrites::newWrite();
     qsizetype next = 0;
     while (next < records.size() && !cutShort) {
         if (m_halted) {
@@ -339,13 +342,17 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
         const auto sortOut = [&](const QSet<QString>& named, const std::function<FileError(const QString&)>& problem) {
             for (qsizetype index = 0; index < batch.paths.size(); ++index) {
                 const QString& path = batch.paths[index];
-                if (named.contains(path))
+                if (named.contains(path)) {
+                    OwnRewrites::abandoned(path);
                     continue;
+                }
                 if (FileIdentity::of(path) != batch.identities[index]) {
                     m_readiness.written(batch.scans[index]);
+                    OwnRewrites::written(path);
                     m_rewritten.append(batch.scans[index]);
                     ++written;
                 } else {
+                    OwnRewrites::abandoned(path);
                     problems.append(problem(path));
                 }
             }
@@ -360,11 +367,14 @@ void FilmRollWriter::writeEach(const QList<CameraMetadata>& records)
             // manager's thread too: on a busy machine every thread a command
             // passes through adds to it.
             const bool overwriteOriginal = true;
+            OwnRewrites::expect(ownWrite, batch.paths);
             awaitFuture(m_exiftool.exiftool().sendCommand(
                 ExiftoolCommand::writeImages(batchJSON, batch.paths, overwriteOriginal, std::nullopt, batchStates),
                 true));
             for (const QString& scan : std::as_const(batch.scans))
                 m_readiness.written(scan);
+            for (const QString& path : std::as_const(batch.paths))
+                OwnRewrites::written(path);
             m_rewritten += batch.scans;
             written += batch.scans.size();
         } catch (const ExifToolError& error) {

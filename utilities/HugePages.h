@@ -8,17 +8,17 @@
 // page at a time can cost more than filling it; on a virtual machine, first
 // touching memory the host has not yet backed costs more still. Such blocks
 // ask the kernel for huge pages instead, where it hands them out on request,
-// and have their pages mapped by a few threads at once before they are
-// filled; elsewhere nothing changes.
+// and have the kernel map their pages in one call before they are filled;
+// elsewhere nothing changes.
 namespace HugePages {
 
 // Blocks at least this large are worth it.
 constexpr std::size_t threshold = std::size_t(4) << 20;
 
-// Asks that the pages of [data, data + bytes) be huge ones, then maps them
-// by writing a zero byte to each, a share of the block on each of a few
-// threads. Call it on raw memory, before the block is first written; a
-// block under the threshold is left alone.
+// Asks that the pages of [data, data + bytes) be huge ones, then has the
+// kernel map them all (MADV_POPULATE_WRITE, where the kernel has it). Call
+// it on raw memory, before the block is first written; a block under the
+// threshold is left alone.
 void prepare(void* data, std::size_t bytes);
 
 // An allocator for std containers whose large blocks are prepared.

@@ -8,6 +8,7 @@
 #include "EventLoopWait.h"
 #include "FreedMemory.h"
 #include "Goal.h"
+#include "StepBound.h"
 
 #include "ActivityManager.h"
 #include "AppContext.h"
@@ -151,6 +152,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("RollkeepBench"));
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
 
+    using std::chrono::minutes;
+    StepBound::begin("making the catalogue and the folder rolls' scans", minutes(10));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Rollkeep.db"));
     const BenchCatalogue::Size size{1000, photosPerRoll, 20, 40, 30};
@@ -182,6 +185,7 @@ int main(int argc, char* argv[])
         });
     }
 
+    StepBound::begin("opening the catalogue and watching its folder rolls", minutes(2));
     RollManager rollManager(path);
     ActivityManager activity(rollManager.dbQueue());
     UserDefaults defaults;
@@ -192,6 +196,7 @@ int main(int argc, char* argv[])
 
     // Shown to drawn: the window, then every roll listed and painted.
     std::vector<double> shownToDrawn;
+    StepBound::begin("window shown to the roll list drawn", minutes(3));
     for (int run = 0; run < 7; ++run) {
         ContentView view(context);
         view.resize(1400, 860);
@@ -218,6 +223,7 @@ int main(int argc, char* argv[])
     if (!runUntil([&] { return list->model()->listedOrder().size() == size.rolls; }))
         return 1;
     const QList<qint64> listed = list->model()->listedOrder();
+    StepBound::begin("Down key to the status bar and inspector", minutes(3));
 
     // A roll chosen with the keyboard: Down in the focused roll list.
     activity.setSelectedRollID(listed.first());
@@ -244,6 +250,7 @@ int main(int argc, char* argv[])
 
     // Stepping as the next-roll command does, across the end of the
     // collections into the folder rolls.
+    StepBound::begin("next roll to the status bar and inspector", minutes(3));
     activity.setSelectedRollID(listed[size.rolls - folderRolls - 20]);
     if (!runUntil([&] { return showsRoll(view, listed[size.rolls - folderRolls - 20], size.rolls); }))
         return 1;
@@ -267,5 +274,6 @@ int main(int argc, char* argv[])
                 median(stepToShown), *std::max_element(stepToShown.begin(), stepToShown.end()));
     std::printf("longest time without a frame: %.1f ms with the keyboard, %.1f ms stepping (goal < 50 ms: %s)\n",
                 keyFrames, stepFrames, Goal::below({keyFrames, stepFrames}, 50));
+    StepBound::begin("closing the window and the catalogue", minutes(3));
     return 0;
 }

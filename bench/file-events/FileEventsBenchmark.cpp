@@ -14,10 +14,12 @@
 #include "Database.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
+#include "EventLoopWait.h"
 #include "FileSystemStream.h"
 #include "FreedMemory.h"
 #include "Goal.h"
 #include "RollManager.h"
+#include "StepBound.h"
 #include "StorageCoordinator.h"
 
 #include <QCoreApplication>
@@ -197,12 +199,12 @@ void fillWatchedRoll(QTextStream& out, bool dated)
 
     QDeadlineTimer deadline(60000);
     while (lastSeen < 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        runEventLoopFor(5);
 
     // Not timed: the last closes may be heard of after the last row.
     QDeadlineTimer heardAll(5000);
     while (contentChanged.size() < files && !heardAll.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        runEventLoopFor(5);
 
     out << "1,000 JPEG files" << (dated ? " (dated roll)" : "") << ": written in " << double(lastClosed) / 1e6 << " ms; ";
     if (lastSeen < 0)
@@ -263,21 +265,29 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
+    using std::chrono::minutes;
+    StepBound::begin("500 watched rolls started", minutes(3));
     startManyRolls(out);
     out.flush();
+    StepBound::begin("1,000 JPEG copies heard of", minutes(3));
     copyThousandJpegs(out);
     out.flush();
     // One log line per file would measure the terminal, not the watcher; the
     // dated roll's stepping logs once per batch.
     QLoggingCategory::setFilterRules(QStringLiteral("RollkeepCore.StorageCoordinator=false\n*.FilmRoll.info=false"));
+    StepBound::begin("1,000 JPEG files written into a watched roll until their rows are seen", minutes(3));
     fillWatchedRoll(out, false);
     out.flush();
+    StepBound::begin("1,000 JPEG files written into a dated watched roll until their rows are seen", minutes(3));
     fillWatchedRoll(out, true);
     out << "peak memory (VmHWM): " << peakMemory() << "\n";
     out.flush();
     QLoggingCategory::setFilterRules(QStringLiteral("RollkeepCore.StorageCoordinator=false\n*.FilmRoll.info=false\n"
                                                     "*.RollManager.info=false\n*.DatabaseManager.info=false"));
     for (int rolls : {1000, 10000}) {
+        StepBound::begin(rolls == 1000 ? "1,000 folder rolls opened, read and closed"
+                                       : "10,000 folder rolls opened, read and closed",
+            minutes(15));
         openAndCloseFolderRolls(out, rolls);
         out.flush();
     }

@@ -5,10 +5,10 @@
 
 #include "Goal.h"
 #include "LargeModelsBackup.h"
-
 #include "ModelImportJob.h"
 #include "ModelImportProgress.h"
 #include "RollManager.h"
+#include "StepBound.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,6 +52,7 @@ double importOnce(const QString& path)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    StepBound::begin("the model-import benchmark, every import", std::chrono::minutes(20));
     QTemporaryDir files;
     std::printf("%10s %10s %12s %14s\n", "cameras", "MB", "import ms", "us per camera");
     std::vector<double> perCamera;

@@ -44,6 +44,7 @@
 #include "RollView.h"
 #include "RowUpdates.h"
 #include "ScanFolder.h"
+#include "StepBound.h"
 #include "ThumbnailCache.h"
 #include "UserDefaults.h"
 
@@ -492,6 +493,7 @@ int main(int argc, char** argv)
     // Memory as the application keeps it.
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);
+    StepBound::begin("the photo-table benchmark, every figure", std::chrono::minutes(40));
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     QCoreApplication::setOrganizationName(QStringLiteral("RollkeepBench"));

@@ -26,23 +26,30 @@
 //
 // ROLLKEEP_BENCH_TIFF=0 leaves out the 16-bit TIFF roll (1.7 GB on disk),
 // ROLLKEEP_BENCH_LONG=0 the roll of 1,000 small scans;
-// ROLLKEEP_BENCH_ROUNDS sets the number of rounds (at least 5, default 9).
+// ROLLKEEP_BENCH_ROUNDS sets the number of rounds (at least 5, default 9);
+// ROLLKEEP_BENCH_WATCHED_ONLY=1 measures the watched roll's write alone.
 
 #include "AsyncExiftool.h"
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
+#include "EventLoopWait.h"
 #include "ExiftoolCommand.h"
 #include "ExiftoolConfigFile.h"
 #include "FilmPhoto.h"
 #include "FilmRollWriter.h"
 #include "FreedMemory.h"
 #include "MetadataExchangeDocument.h"
+#include "PhotoMetadata.h"
 #include "RemovedTags.h"
+#include "ProcessorTime.h"
 #include "ScanMetadataBlocks.h"
+#include "StepBound.h"
+#include "StorageCoordinator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -97,6 +104,16 @@ double seconds(const std::function<void()>& body)
     timer.start();
     body();
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The wall time of `body`, and the processor time this process and its
+// children (exiftool) spent meanwhile.
+double seconds(const std::function<void()>& body, double& processor)
+{
+    const ProcessorTime before = ProcessorTime::now();
+    const double wall = seconds(body);
+    processor = (ProcessorTime::now() - before).total();
+    return wall;
 }
 
 struct Spread
@@ -181,6 +198,8 @@ QStringList differences(const QJsonObject& left, const QJsonObject& right)
 
 void bench(const QString& label, const QImage& image, const char* format, int count, int rounds)
 {
+    // A round of the longest roll takes about a minute on a quiet machine.
+    StepBound::begin(label.toStdString() + ", every round", std::chrono::minutes(10 * rounds));
     QTemporaryDir folder;
     const QString extension = QString::fromLatin1(format).toLower();
     const QString pristine = folder.filePath(u"pristine."_s + extension);
@@ -257,28 +276,31 @@ void bench(const QString& label, const QImage& image, const char* format, int co
 
     std::vector<double> firstRatios, secondRatios, fixedRatios, firstTimes, secondTimes, aloneTimes, fixedTimes,
         copyTimes, justCopiedTimes;
+    // Processor time of every process involved (this one and its exiftool).
+    std::vector<double> firstProcessor, aloneProcessor, fixedProcessor, firstProcessorRatios, fixedProcessorRatios;
     QStringList unequal;
     for (int round = 0; round < rounds; ++round) {
         double first = 0, second = 0, alone = 0, fixed = 0;
+        double firstCpu = 0, aloneCpu = 0, fixedCpu = 0;
         QJsonObject writtenByWriter, writtenAlone;
         const std::function<void()> contestants[] = {
             [&] {
                 freshCopies();
                 FilmRollWriter rollWriter(rollID);
-                first = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
+                first = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); }, firstCpu);
                 second = seconds([&] { rollWriter.writeMetadata(queue).waitForFinished(); });
                 if (round == 0)
                     writtenByWriter = readBack(files.first());
             },
             [&] {
                 freshCopies();
-                alone = seconds([&] { exiftoolAlone(sameJson); });
+                alone = seconds([&] { exiftoolAlone(sameJson); }, aloneCpu);
                 if (round == 0)
                     writtenAlone = readBack(files.first());
             },
             [&] {
                 freshCopies();
-                fixed = seconds([&] { exiftoolAlone(fixedJson); });
+                fixed = seconds([&] { exiftoolAlone(fixedJson); }, fixedCpu);
             },
         };
         for (int turn = 0; turn < 3; ++turn)
@@ -307,6 +329,11 @@ void bench(const QString& label, const QImage& image, const char* format, int co
         firstRatios.push_back(first / alone);
         secondRatios.push_back(second / alone);
         fixedRatios.push_back(first / fixed);
+        firstProcessor.push_back(firstCpu);
+        aloneProcessor.push_back(aloneCpu);
+        fixedProcessor.push_back(fixedCpu);
+        firstProcessorRatios.push_back(firstCpu / aloneCpu);
+        fixedProcessorRatios.push_back(firstCpu / fixedCpu);
     }
 
     std::printf("%s: %d files of %.1f MB, %d rounds\n", qPrintable(label), count, megabytes, rounds);
@@ -329,12 +356,149 @@ void bench(const QString& label, const QImage& image, const char* format, int co
     std::printf("  first write / exiftool alone, fixed:        %s; %s\n", qPrintable(describe(fixed, "")),
         qPrintable(goal(fixed, 1.10)));
     std::printf("  second write / exiftool alone, same values: %s\n", qPrintable(describe(spread(secondRatios), "")));
+    std::printf("  processor time, first write (with its exiftool): %s\n",
+        qPrintable(describe(spread(firstProcessor), "s")));
+    std::printf("  processor time, exiftool alone, same values:     %s\n",
+        qPrintable(describe(spread(aloneProcessor), "s")));
+    std::printf("  processor time, exiftool alone, fixed:           %s\n",
+        qPrintable(describe(spread(fixedProcessor), "s")));
+    const Spread firstProcessorRatio = spread(firstProcessorRatios);
+    const Spread fixedProcessorRatio = spread(fixedProcessorRatios);
+    std::printf("  processor time, first write / exiftool alone, same values: %s; %s\n",
+        qPrintable(describe(firstProcessorRatio, "")), qPrintable(goal(firstProcessorRatio, 1.10)));
+    std::printf("  processor time, first write / exiftool alone, fixed:       %s; %s\n",
+        qPrintable(describe(fixedProcessorRatio, "")), qPrintable(goal(fixedProcessorRatio, 1.10)));
+}
+
+// Waits until this process spends under 5 ms of processor time in 500 ms;
+// false once `limitMs` have passed without that.
+bool waitUntilQuiet(int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < limitMs) {
+        const double spent = ProcessorTime::ownNow();
+        runEventLoopFor(500);
+        if (ProcessorTime::ownNow() - spent < 0.005)
+            return true;
+    }
+    return false;
+}
+
+// What the application itself spends while a watched folder roll is
+// written: the roll's coordinator hears every scan exiftool rewrites. The
+// processor time of this process (the writer, the watch and the
+// coordinator, every thread) against that of its exiftool, from the write's
+// start until the coordinator has handled what the write made it hear of
+// (the process quiet for a moment after the write). Goal: the process's
+// own at most 15 % of exiftool's, on the median of the rounds.
+void watchedWrite(const QImage& image, int count, int rounds)
+{
+    StepBound::begin("the write of a watched folder roll, every round", std::chrono::minutes(5 * rounds));
+    QTemporaryDir folder;
+    const QString pristine = folder.filePath(u"pristine.jpg"_s);
+    image.save(pristine, "JPEG", 95);
+    const QString scans = folder.filePath(u"Roll 1"_s);
+    QDir().mkpath(scans);
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << scans + u"/frame_%1.jpg"_s.arg(i, 4, 10, QLatin1Char('0'));
+    const timespec minuteAgo { ::time(nullptr) - 60, 0 };
+    const timespec times[2] = { minuteAgo, minuteAgo };
+    for (const QString& file : files) {
+        QFile::copy(pristine, file);
+        ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+    }
+    ::sync();
+
+    DatabaseQueue queue(folder.filePath(u"Rollkeep.db"_s));
+    DatabaseManager::prepare(queue);
+    const qint64 rollID = queue.write([&](Database& db) {
+        FilmRoll roll;
+        roll.name = u"Roll 1"_s;
+        roll.directoryURL = scans;
+        roll.captureDate = QDateTime::currentDateTimeUtc();
+        roll.dateAdvance = 60;
+        roll.insert(db);
+        return db.lastInsertRowId();
+    });
+    const auto photoCount = [&] {
+        return queue.read([&](Database& db) {
+            return db.scalar(u"SELECT count(*) FROM filmPhoto WHERE filmRollId = ?"_s, { rollID }).toLongLong();
+        });
+    };
+    const auto coordinator = StorageCoordinator::create(rollID, scans, queue);
+    // As the application does: every path whose content changed is passed
+    // to the GUI thread, where the thumbnails hear of it.
+    qint64 contentChanges = 0;
+    coordinator->onContentChanged([&contentChanges](const QString&, bool) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&contentChanges] { ++contentChanges; }, Qt::QueuedConnection);
+    });
+    coordinator->begin();
+    // The catch-up that follows the watch's start lists the scans.
+    QElapsedTimer caughtUp;
+    caughtUp.start();
+    while (photoCount() < count && caughtUp.elapsed() < 120000)
+        runEventLoopFor(50);
+    if (photoCount() < count) {
+        std::printf("watched roll: waited 120 s for the catch-up to list %d scans, %lld listed; not measured\n",
+            count, photoCount());
+        return;
+    }
+
+    // Stands for the roll's photo table: its list is read again on each
+    // change notice that names the photos, as the views' queries do.
+    qint64 refetches = 0;
+    QObject::connect(&queue, &DatabaseQueue::databaseChanged, &queue, [&](const QSet<QString>& tables) {
+        if (!tables.contains(u"filmPhoto"_s))
+            return;
+        ++refetches;
+        queue.read([&](Database& db) { return PhotoMetadata::filterFilmRoll(db, rollID, {}); });
+    });
+
+    std::vector<double> own, exiftool, shares, walls;
+    for (int round = 0; round < rounds; ++round) {
+        waitUntilQuiet(60000);
+        const ProcessorTime before = ProcessorTime::now();
+        QElapsedTimer wall;
+        wall.start();
+        {
+            FilmRollWriter writer(rollID);
+            QFuture<void> write = writer.writeMetadata(queue);
+            while (!write.isFinished())
+                runEventLoopFor(20);
+        }
+        walls.push_back(double(wall.nsecsElapsed()) / 1e9);
+        // Until the watch and the coordinator are done with what the write
+        // made them hear of.
+        if (!waitUntilQuiet(60000))
+            std::printf("  round %d: the coordinator was still busy 60 s after the write; measured until then\n",
+                round + 1);
+        const ProcessorTime spent = ProcessorTime::now() - before;
+        own.push_back(spent.own);
+        exiftool.push_back(spent.children);
+        shares.push_back(spent.own / spent.children);
+    }
+    const qint64 photos = photoCount();
+    const Spread share = spread(shares);
+    std::printf("1,000 small JPEG scans of a watched folder roll (its coordinator running), %d rounds:\n", rounds);
+    std::printf("  write, wall time:                                  %s\n", qPrintable(describe(spread(walls), "s")));
+    std::printf("  processor time of this process (writer and watch): %s\n", qPrintable(describe(spread(own), "s")));
+    std::printf("  processor time of its exiftool:                    %s\n",
+        qPrintable(describe(spread(exiftool), "s")));
+    std::printf("  own / exiftool's:  %s; goal at most 0.15 (median): %s\n", qPrintable(describe(share, "")),
+        share.median <= 0.15 ? "met" : "NOT met");
+    std::printf("  %lld photos in the roll after (of %d); its list read again %lld times on change notices; %lld "
+                "changes of content heard of\n",
+        photos, count, refetches, contentChanges);
 }
 
 // Where a first write's time goes besides exiftool's own work: the catalogue
 // read and the exchange file, and starting the process until it answers.
 void breakdown()
 {
+    StepBound::begin("where a first write's time goes", std::chrono::minutes(5));
     QTemporaryDir folder;
     DatabaseQueue queue(folder.filePath(u"Rollkeep.db"_s));
     DatabaseManager::prepare(queue);
@@ -383,10 +547,13 @@ int main(int argc, char** argv)
             ? qEnvironmentVariableIntValue("ROLLKEEP_BENCH_ROUNDS")
             : 9);
     std::printf("load average: %s on %d cores\n", qPrintable(loadAverage()), QThread::idealThreadCount());
-    breakdown();
     // Noise at quality 95: about 8 MB a JPEG, and a small one.
     const QImage large = noise(3150, 2170, QImage::Format_RGB32);
     const QImage small = noise(640, 480, QImage::Format_RGB32);
+    watchedWrite(small, 1000, rounds);
+    if (qEnvironmentVariable("ROLLKEEP_BENCH_WATCHED_ONLY") == u"1"_s)
+        return 0;
+    breakdown();
     bench(u"36 JPEG scans"_s, large, "JPEG", 36, rounds);
     // Small scans, where what each scan's command costs beside exiftool's
     // own work shows most.

@@ -17,6 +17,7 @@
 #include "FilesOpenForWriting.h"
 #include "FreedMemory.h"
 #include "ScanReadiness.h"
+#include "StepBound.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     // Memory as the application keeps it.
     FreedMemory::keepForReuse();
     QCoreApplication application(argc, argv);
+    StepBound::begin("the scan-checks benchmark, every figure", std::chrono::minutes(20));
     // Each marked scan is left alone, and says so, in every round.
     QLoggingCategory::setFilterRules(u"org.rollkeep.Rollkeep.FilmRollWriter.warning=false"_s);
     double load[3] = {};

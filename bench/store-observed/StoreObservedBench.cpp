@@ -11,6 +11,7 @@
 #include "Goal.h"
 #include "ObservedQueries.h"
 #include "QueryBinding.h"
+#include "StepBound.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
     // Memory as the application keeps it.
     FreedMemory::keepForReuse();
     QCoreApplication application(argc, argv);
+    StepBound::begin("the store-observed benchmark, every figure", std::chrono::minutes(20));
     QTemporaryDir folder;
     DatabaseQueue queue(folder.filePath(QStringLiteral("Rollkeep.db")));
     DatabaseManager::prepare(queue);

@@ -13,6 +13,7 @@
 #include "RKCamera.h"
 #include "RKFilmStock.h"
 #include "RKLens.h"
+#include "StepBound.h"
 #include "StoreDate.h"
 #include "TableRecord.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The store's progress lines would drown the figures.
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.critical=false"));
+    StepBound::begin("the store benchmark, every figure", std::chrono::minutes(30));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Rollkeep.db"));
 

@@ -12,6 +12,7 @@
 #include "Goal.h"
 #include "PngClaims.h"
 #include "ProcessStatus.h"
+#include "StepBound.h"
 #include "TestImages.h"
 #include "TestTiff.h"
 #include "ThumbnailCache.h"
@@ -461,6 +462,7 @@ int main(int argc, char** argv)
         return measureThumbnails(arguments.mid(2));
     if (arguments.size() > 2 && arguments.at(1) == QStringLiteral("--peak-of"))
         return runMeasured(arguments.mid(2));
+    StepBound::begin("the thumbnail benchmark, every figure", std::chrono::minutes(60));
     QTemporaryDir folder;
     if (!folder.isValid()) {
         print(QStringLiteral("cannot make a temporary folder"));

@@ -33,6 +33,7 @@
 #include "RollView.h"
 #include "ScanFolder.h"
 #include "SoftwareUpdater.h"
+#include "StepBound.h"
 #include "ThumbnailCache.h"
 #include "ThumbnailImage.h"
 #include "UserDefaults.h"
@@ -288,6 +289,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     if (isRun)
         return run(QString::fromLocal8Bit(argv[2]));
+    StepBound::begin("the viewers benchmark, every run", std::chrono::minutes(40));
 
     const int rounds = qEnvironmentVariableIsSet("ROLLKEEP_BENCH_ROUNDS")
         ? std::max(1, qEnvironmentVariableIntValue("ROLLKEEP_BENCH_ROUNDS"))

@@ -9,6 +9,7 @@
 #include "FilmPhoto.h"
 #include "FilmRoll.h"
 #include "FolderScans.h"
+#include "OwnRewrites.h"
 #include "RollFolderChanges.h"
 #include "RollFolderPresence.h"
 #include "StorageCoordinatorLog.h"
@@ -322,6 +323,8 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
                     break;
                 handleGroup(group);
             }
+            if (!handled.refusal)
+                addMadeFiles();
             if (handled.refusal)
                 throw *handled.refusal;
             // The rolls that gained, lost or renamed photos take their dates
@@ -333,6 +336,7 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         reportCommitted();
     } catch (const std::exception& error) {
         t_batch = nullptr;
+        m_madeFiles.clear();
         m_movedRolls.clear();
         m_subfolderFilesLeft.clear();
         m_spentBefore = spentBefore;
@@ -411,6 +415,14 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
         // A listing made after it has seen what it tells of.
         if (isSpent(events[index]))
             continue;
+        if (index + 1 < events.size() && isOwnRewrite(events[index], events[index + 1])) {
+            ++index;
+            continue;
+        }
+        if (holdMadeFile(events[index]))
+            continue;
+        if (!changesNothing(events[index]))
+            addMadeFiles();
         if (index + 1 < events.size() && isMove(events[index], events[index + 1])) {
             qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(events[index].url)),
                 qUtf8Printable(events[index].event.debugDescription()));
@@ -445,6 +457,87 @@ bool StorageCoordinatorWorker::isMove(const FSEvent& from, const FSEvent& to) co
     return from.cookie != 0 && from.cookie == to.cookie && from.url != to.url && !kind.isEmpty()
         && from.event.contains(renamed) && to.event.contains(renamed) && !isScratchName(from.url)
         && !isScratchName(to.url) && !isHidden(from.url) && !isHidden(to.url);
+}
+
+bool StorageCoordinatorWorker::holdMadeFile(const FSEvent& event)
+{
+    const StreamEventFlag flags = event.event;
+    if (!flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemCreated)
+        || !(flags & (StreamEventFlag::itemRemoved | StreamEventFlag::itemRenamed | StreamEventFlag::mustScanSubDirs))
+                .isEmpty()
+        || event.url == m_sourceFolder || isScratchName(event.url) || isHidden(event.url)
+        || OwnRewrites::isOwnTemporary(event.url))
+        return false;
+    m_departure.follow(event);
+    qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(event.url)),
+        qUtf8Printable(flags.debugDescription()));
+    qCInfo(lcStorageCoordinator, "Event URL is a created file, adding file");
+    m_madeFiles.append(event.url);
+    return true;
+}
+
+bool StorageCoordinatorWorker::changesNothing(const FSEvent& event) const
+{
+    const StreamEventFlag flags = event.event;
+    if (!(flags & (StreamEventFlag::mustScanSubDirs | StreamEventFlag::rootChanged | StreamEventFlag::unmount))
+             .isEmpty())
+        return false;
+    if (isScratchName(event.url) || isHidden(event.url))
+        return true;
+    // A file closed after writing: the photo list has nothing to do.
+    return flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemModified)
+        && (flags & (StreamEventFlag::itemCreated | StreamEventFlag::itemRemoved | StreamEventFlag::itemRenamed))
+               .isEmpty();
+}
+
+void StorageCoordinatorWorker::addMadeFiles()
+{
+    const QStringList made = std::exchange(m_madeFiles, {});
+    if (made.isEmpty() || m_shutDown)
+        return;
+    if (made.size() == 1) {
+        addFile(made.first());
+        return;
+    }
+    QStringList images;
+    for (const QString& url : made) {
+        const QString name = StoredPath::lastPathComponent(url);
+        if (!FilmPhoto::hasImageName(url)) {
+            qCInfo(lcStorageCoordinator, "Not adding to shotlist file %s, it's not an image", qUtf8Printable(name));
+            continue;
+        }
+        qCInfo(lcStorageCoordinator, "Adding file at %s to shotlist", qUtf8Printable(name));
+        images.append(url);
+    }
+    if (images.isEmpty())
+        return;
+    try {
+        writeChange([&](Database& db) { return RollFolderChanges::filesSeen(db, m_filmRoll, images); });
+    } catch (const std::exception&) {
+        // One file that fails must not keep the others out: each alone,
+        // with its own outcome logged.
+        for (const QString& url : std::as_const(images))
+            addFile(url);
+    }
+}
+
+bool StorageCoordinatorWorker::isOwnRewrite(const FSEvent& from, const FSEvent& to)
+{
+    const StreamEventFlag renamedFile = StreamEventFlag::itemRenamed | StreamEventFlag::itemIsFile;
+    if (from.cookie == 0 || from.cookie != to.cookie || !from.event.contains(renamedFile)
+        || !to.event.contains(renamedFile))
+        return false;
+    std::uint64_t write = 0;
+    if (!OwnRewrites::claim(from.url, to.url, &write))
+        return false;
+    m_departure.follow(to);
+    // The write records the identities of the scans it rewrote.
+    if (write != m_ownWriteTold) {
+        m_ownWriteTold = write;
+        qCInfo(lcStorageCoordinator, "Scans of %s are being rewritten by Rollkeep; their own events are passed over",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+    }
+    return true;
 }
 
 bool StorageCoordinatorWorker::isHidden(const QString& path) const
@@ -498,6 +591,12 @@ void StorageCoordinatorWorker::handle(const FSEvent& event)
     // roll writer's ".rollkeep-replace-*" folders), as in a folder refresh.
     if (isScratchName(event.url) || isHidden(event.url))
         return;
+    // The file exiftool writes for a scan Rollkeep rewrites: its rename
+    // over the scan is the one event of it that counts (isOwnRewrite).
+    if (OwnRewrites::isOwnTemporary(event.url)) {
+        m_departure.follow(event);
+        return;
+    }
     m_departure.follow(event);
     qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(event.url)),
         qUtf8Printable(flags.debugDescription()));

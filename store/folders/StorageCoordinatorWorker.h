@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -145,6 +146,21 @@ private:
     // FilmRoll::advanceDatesAgain, logged rather than thrown.
     void advanceDatesAgain(Database& db, const QSet<qint64>& rolls);
     bool isMove(const FSEvent& from, const FSEvent& to) const;
+    // The two halves of the rename that ends Rollkeep's own rewrite of a
+    // scan (OwnRewrites): nothing to decide, the write records the scan's
+    // identity. Said once per write in the log.
+    bool isOwnRewrite(const FSEvent& from, const FSEvent& to);
+    // Files made one after the other (scans copied in) join the roll in one
+    // decision (addMadeFiles), not one each: each alone reads the roll's
+    // photos near it, which for a thousand scans took most of a second.
+    // Whether the event is such a file, now held.
+    bool holdMadeFile(const FSEvent& event);
+    // Whether handling the event leaves the photo list as it is, so that
+    // the files held may wait past it: a file closed after writing, a
+    // hidden or scratch name.
+    bool changesNothing(const FSEvent& event) const;
+    // The files held join the roll, in one change.
+    void addMadeFiles();
     // Whether the path, or a folder it lies in below the watched folder, is hidden.
     bool isHidden(const QString& path) const;
     QString relativePath(const QString& path) const;
@@ -216,4 +232,6 @@ private:
     std::atomic<bool> m_recordingWanted = false;
     std::atomic<Qt::HANDLE> m_drainingThread = nullptr;
     FolderDeparture m_departure; // only touched while handling changes
+    std::uint64_t m_ownWriteTold = 0; // only touched while handling changes
+    QStringList m_madeFiles; // only touched while handling changes
 };

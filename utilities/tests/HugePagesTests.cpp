@@ -59,6 +59,18 @@ bool kernelOffersHugePages()
     return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
 }
 
+// Whether the kernel maps pages on request (Linux 5.14 and later).
+bool kernelPopulatesOnRequest()
+{
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    void* page = mmap(nullptr, size_t(pageSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return false;
+    const bool populated = madvise(page, size_t(pageSize), MADV_POPULATE_WRITE) == 0;
+    munmap(page, size_t(pageSize));
+    return populated;
+}
+
 TEST(HugePagesTest, LargeBlocksAskForHugePagesAndSmallOnesDoNot)
 {
     if (!kernelOffersHugePages())
@@ -79,6 +91,8 @@ TEST(HugePagesTest, LargeBlocksAskForHugePagesAndSmallOnesDoNot)
 // to it (the mapping is what costs); a small one is left to the kernel.
 TEST(HugePagesTest, ALargeBlockIsMappedBeforeItIsWritten)
 {
+    if (!kernelPopulatesOnRequest())
+        GTEST_SKIP() << "this kernel maps pages only as they are first written";
     HugePages::Allocator<std::uint64_t> allocator;
     const std::size_t count = HugePages::threshold * 4 / sizeof(std::uint64_t);
     std::uint64_t* block = allocator.allocate(count);
@@ -95,7 +109,8 @@ TEST(HugePagesTest, AReservedListIsPreparedBeforeItIsFilled)
     names.reserve(qsizetype(HugePages::threshold / sizeof(QString)) * 2);
     HugePages::prepare(names.data(), size_t(names.capacity()) * sizeof(QString));
     EXPECT_TRUE(mappingFlags(names.constData() + names.capacity() / 2).contains(QStringLiteral("hg")));
-    EXPECT_TRUE(wholePagesMapped(names.constData(), size_t(names.capacity()) * sizeof(QString)));
+    if (kernelPopulatesOnRequest())
+        EXPECT_TRUE(wholePagesMapped(names.constData(), size_t(names.capacity()) * sizeof(QString)));
     for (int i = 0; i < 1000; ++i)
         names.append(QString::number(i));
     EXPECT_EQ(names.size(), 1000);
