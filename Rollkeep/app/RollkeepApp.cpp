@@ -342,6 +342,21 @@ void RollkeepApp::finishWritesThenQuit()
         qCInfo(lcRollkeepApp, "The last roll is written; quitting");
         QCoreApplication::exit(0);
     });
+    // A write that goes on is waited for, as the user was told; one whose
+    // exiftool has stopped answering is not: with no window left, nothing
+    // would show that the process stays, so it is cut short (each write logs
+    // the scans it leaves unwritten) and the process ends within a bound.
+    auto* silenceCheck = new QTimer(this);
+    silenceCheck->setInterval(std::chrono::seconds(1));
+    connect(silenceCheck, &QTimer::timeout, this, [this, silenceCheck] {
+        if (!m_activityManager->hasSilentWrite())
+            return;
+        silenceCheck->stop();
+        qCWarning(lcRollkeepApp, "exiftool has stopped answering while Rollkeep quits; the writes are cut short");
+        QuitBound::arm("cutting short a write whose exiftool does not answer");
+        m_activityManager->interruptWrites();
+    });
+    silenceCheck->start();
     // Nothing is left to look at or type into; a quit that comes from the
     // last of them closing is held as this one.
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -352,6 +352,14 @@ void ActivityManager::interruptWrites()
         rollWriter->interrupt();
 }
 
+bool ActivityManager::hasSilentWrite() const
+{
+    return std::any_of(m_metadataWriting.cbegin(), m_metadataWriting.cend(), [this](qint64 rollID) {
+        const auto found = m_writers.find(rollID);
+        return found != m_writers.end() && !found->second->progress()->isAnswering();
+    });
+}
+
 void ActivityManager::stopWrite(qint64 rollID)
 {
     if (!m_metadataWriting.contains(rollID))

@@ -127,6 +127,9 @@ public:
     // scans not yet written are named in the failure it ends with. Nothing
     // while the roll is not being written.
     void stopWrite(qint64 rollID);
+    // Whether a roll is being written whose exiftool has not answered for a
+    // while (a hung process, a disk that stopped answering).
+    bool hasSilentWrite() const;
 
 Q_SIGNALS:
     void showErrorChanged(bool show);

@@ -48,6 +48,7 @@ namespace {
 const QString runMarkName = u"ROLLKEEP_TEST_RUN"_s;
 const QString writeRollArgument = u"--write-roll"_s;
 const QString quitWhileWritingArgument = u"--quit-while-writing"_s;
+const QString quitAsTheWriteBeginsArgument = u"--quit-as-the-write-begins"_s;
 const QString quitFromTheWelcomeArgument = u"--quit-from-the-welcome"_s;
 const QString quitWhileImportingArgument = u"--quit-while-importing"_s;
 const QString hangArgument = u"--hang"_s;
@@ -106,9 +107,10 @@ int writeRollUntilEnded(int argc, char* argv[], qint64 rollID)
 }
 
 // Child mode: the application as its executable assembles it, writing one
-// roll; once exiftool has written an image, Ctrl+Q is pressed in the main
-// window. Says "finishing" when the quit is held for the write.
-int quitWhileWriting(int argc, char* argv[], qint64 rollID)
+// roll; once exiftool has written an image (or, `atOnce`, as soon as the
+// write has begun), Ctrl+Q is pressed in the main window. Says "finishing"
+// when the quit is held for the write.
+int quitWhileWriting(int argc, char* argv[], qint64 rollID, bool atOnce)
 {
     RollkeepApp::setApplicationIdentity();
     QApplication application(argc, argv);
@@ -125,15 +127,22 @@ int quitWhileWriting(int argc, char* argv[], qint64 rollID)
     rollkeep.showMainWindow();
     ActivityManager& activity = rollkeep.activityManager();
     activity.writeMetadata(rollID);
-    std::shared_ptr<ExiftoolProgress> progress = activity.writer(rollID).progress();
-    QObject::connect(progress.get(), &ExiftoolProgress::changed, &application, [progress, &rollkeep] {
-        static bool pressed = false;
-        if (pressed || progress->completedUnitCount() == 0)
-            return;
-        pressed = true;
+    const auto pressCtrlQ = [&rollkeep] {
         QApplication::setActiveWindow(rollkeep.mainWindow());
         QTest::keyClick(rollkeep.mainWindow(), Qt::Key_Q, Qt::ControlModifier);
-    });
+    };
+    std::shared_ptr<ExiftoolProgress> progress = activity.writer(rollID).progress();
+    if (atOnce) {
+        QTimer::singleShot(0, &application, pressCtrlQ);
+    } else {
+        QObject::connect(progress.get(), &ExiftoolProgress::changed, &application, [progress, pressCtrlQ] {
+            static bool pressed = false;
+            if (pressed || progress->completedUnitCount() == 0)
+                return;
+            pressed = true;
+            pressCtrlQ();
+        });
+    }
     const int status = application.exec();
     instance.stopAnswering();
     return status;
@@ -226,6 +235,7 @@ private Q_SLOTS:
         m_mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_output.clear();
         m_errors.clear();
+        m_path.clear();
         QVERIFY(QDir().mkpath(catalogueFolder()));
         QVERIFY(QDir().mkpath(scansFolder()));
         // The settings folder is the process's own (AppTestFolders), shared
@@ -333,6 +343,46 @@ private Q_SLOTS:
         QCOMPARE(catalogue.dbQueue().read([](Database& database) {
             return database.scalar(u"SELECT count(*) FROM camera"_s).toLongLong();
         }), 0);
+    }
+
+    // Ctrl+Q while a roll is written by an exiftool that never answers (a
+    // hung process, a drive that stopped answering): once the windows are
+    // closed nothing would show that the run stays, so the write is cut
+    // short; the run ends, says which scans it left unwritten, and leaves no
+    // exiftool behind.
+    void aQuitWhileExiftoolDoesNotAnswerEndsTheRunAndNamesWhatIsUnwritten()
+    {
+        qint64 rollID = 0;
+        {
+            RollManager catalogue(cataloguePath());
+            const FilmRoll roll = AppTestCatalogue::storeRoll(catalogue.dbQueue(), u"Roll 1"_s);
+            rollID = *roll.id;
+            for (int index = 0; index < 3; ++index)
+                AppTestCatalogue::storeScan(catalogue.dbQueue(), roll, scanPath(index));
+        }
+        QVERIFY(QDir().mkpath(m_home->filePath(u"bin"_s)));
+        const QString standIn = m_home->filePath(u"bin/exiftool"_s);
+        QFile script(standIn);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n# Reads its commands and never answers.\nexec cat > /dev/null\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        m_path = m_home->filePath(u"bin"_s) + u':' + qEnvironmentVariable("PATH");
+
+        startRollkeep({quitAsTheWriteBeginsArgument, QString::number(rollID)}, QCoreApplication::applicationFilePath());
+        QTRY_VERIFY_WITH_TIMEOUT((m_output += m_rollkeep->readAllStandardOutput()).contains("finishing\n"), waitLimit);
+        QVERIFY2(!processesOfRun(m_mark).isEmpty(), "the stand-in exiftool is not running");
+        QVERIFY(m_rollkeep->waitForFinished(waitLimit));
+        m_errors += m_rollkeep->readAllStandardError();
+        QVERIFY2(m_rollkeep->exitStatus() == QProcess::NormalExit && m_rollkeep->exitCode() == 0,
+                 m_errors.right(3000).constData());
+        QVERIFY2(m_errors.contains("exiftool has stopped answering while Rollkeep quits"),
+                 m_errors.right(3000).constData());
+        for (int index = 0; index < 3; ++index) {
+            const QByteArray named = "Left unwritten as Rollkeep quits: " + scanPath(index).toUtf8();
+            QVERIFY2(m_errors.contains(named), m_errors.right(3000).constData());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(processesOfRun(m_mark), QList<qint64>(), 10000);
     }
 
     // SIGTERM to a run whose GUI thread is held up for good: the run still
@@ -500,6 +550,8 @@ private:
         environment.insert(u"XDG_RUNTIME_DIR"_s, m_home->path());
         environment.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariable("QT_QPA_PLATFORM"));
         environment.insert(runMarkName, m_mark);
+        if (!m_path.isEmpty())
+            environment.insert(u"PATH"_s, m_path);
         QSettings().sync();
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
@@ -517,6 +569,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QProcess> m_rollkeep;
     QString m_mark;
+    // The runs' PATH, where a test puts a stand-in first.
+    QString m_path;
     QByteArray m_output;
     QByteArray m_errors;
 };
@@ -526,7 +580,9 @@ int main(int argc, char* argv[])
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == writeRollArgument)
         return writeRollUntilEnded(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong());
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == quitWhileWritingArgument)
-        return quitWhileWriting(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong());
+        return quitWhileWriting(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong(), false);
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == quitAsTheWriteBeginsArgument)
+        return quitWhileWriting(argc, argv, QString::fromLocal8Bit(argv[2]).toLongLong(), true);
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == quitFromTheWelcomeArgument)
         return quitFromTheWelcome(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && QString::fromLocal8Bit(argv[1]) == quitWhileImportingArgument)
