@@ -30,6 +30,9 @@ ScrollingContent::ScrollingContent(QWidget* content, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(content);
+    // No Tab stop of its own: Tab goes to the controls of the content, and
+    // the area scrolls to the one that takes focus.
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(areaPolicy(content, Qt::Horizontal), areaPolicy(content, Qt::Vertical));
     // The content's own background, as if it stood in the window itself.
     viewport()->setAutoFillBackground(false);

@@ -43,7 +43,9 @@ void EditSheet::setContent(QWidget* content)
     // Scrolls where the screen is smaller than the form (a large scale
     // factor on a laptop), so Save and Cancel stay on the screen.
     auto* scrolling = new ScrollingContent(content);
-    // A Tab stop of its own: a screen reader names it after the sheet.
+    // A Tab stop of its own, so that the keys scroll a long form; a screen
+    // reader names it after the sheet.
+    scrolling->setFocusPolicy(Qt::StrongFocus);
     scrolling->setAccessibleName(windowTitle());
     m_layout->insertWidget(0, scrolling, 1);
 }

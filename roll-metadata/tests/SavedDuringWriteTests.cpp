@@ -191,7 +191,8 @@ TEST_P(SavedDuringWriteTest, TheSaveIsKeptAndTheScanNamed)
     // after it runs after it.
     queue->writeAsync([](Database&) {}).waitForFinished();
     EXPECT_EQ(storedIdentity(saved), savedBefore) << "the saved file was recorded as the rewritten scan";
-    EXPECT_EQ(storedIdentity(first), FileIdentity::of(first));
+    // The rewritten scan is recorded with the fingerprint of its new contents.
+    EXPECT_EQ(storedIdentity(first), FileIdentity::of(first)->withContentsOf(first));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SavedDuringWriteTest,
