@@ -17,12 +17,13 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
-#include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -133,8 +134,16 @@ protected:
     void rotateWhileHeld(const std::function<void()>& start)
     {
         FolderChecks checks(*manager);
-        QSignalSpy changed(manager.get(), &RollManager::fileChangedOnDisk);
         const auto at = [&](const QString& name) { return scans + u'/' + name; };
+        // Told on the watch's own thread, while this one waits.
+        std::atomic<bool> lastRenameSeen = false;
+        const QString lastName = at(u"p1.png"_s);
+        const QMetaObject::Connection seeing = QObject::connect(manager.get(), &RollManager::fileChangedOnDisk,
+            [&lastRenameSeen, lastName](const QString& path) {
+                if (path == lastName)
+                    lastRenameSeen = true;
+            });
+        const auto stopSeeing = qScopeGuard([&seeing] { QObject::disconnect(seeing); });
         {
             BusyQueue busy(queue());
             start();
@@ -142,10 +151,7 @@ protected:
             ASSERT_TRUE(rename(at(u"p2.png"_s), at(u"p0.png"_s)));
             ASSERT_TRUE(rename(at(u"p1.png"_s), at(u"p2.png"_s)));
             ASSERT_TRUE(rename(at(u"rot.tmp"_s), at(u"p1.png"_s)));
-            ASSERT_TRUE(eventually([&] {
-                return std::any_of(changed.begin(), changed.end(),
-                    [&](const QList<QVariant>& report) { return report.at(0).toString() == at(u"p1.png"_s); });
-            }));
+            ASSERT_TRUE(eventually([&] { return lastRenameSeen.load(); }));
             ASSERT_TRUE(busy.release());
         }
         ASSERT_TRUE(checks.waitFor(roll));
