@@ -282,9 +282,10 @@ private:
     }
 
     // The values kept for the file's name, not taken by another file nor
-    // kept for other contents: the latest kept with the file's size, else
-    // the latest. A copy restored from a backup has another identity, and a
-    // rescan may differ in size.
+    // kept for other contents (a file that does not look like them and
+    // holds the very contents of another picture is that picture's copy):
+    // the latest kept with the file's size, else the latest. A copy restored
+    // from a backup has another identity, and a rescan may differ in size.
     qsizetype keptForName(qsizetype file, const QSet<qsizetype>& taken) const
     {
         const std::optional<FileIdentity>& identity = m_listing[file].identity;
@@ -295,7 +296,9 @@ private:
             return std::pair(sameSize, values.recency);
         };
         for (const qsizetype kept : m_keptByName.value(key(m_listing[file].stored))) {
-            if (taken.contains(m_photos.size() + kept) || otherContents(identity, m_kept[kept].identity))
+            const qsizetype target = m_photos.size() + kept;
+            if (taken.contains(target) || otherContents(identity, m_kept[kept].identity)
+                || (!looksLike(identity, m_kept[kept].identity) && holdsAnotherPicture(file, target)))
                 continue;
             if (best < 0 || rank(kept) > rank(best))
                 best = kept;

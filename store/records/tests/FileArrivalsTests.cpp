@@ -269,6 +269,20 @@ TEST(FileArrivals, ANameNeverKeepsAPhotoWhoseContentsTellAnotherFile)
     const QList<Known> kept{{5, frame(5), scan(55), 0}};
     EXPECT_EQ(decided({{frame(5), scan(66)}}, {}, kept, true), QStringList{u"fresh:0"_s});
     EXPECT_EQ(decided({{frame(5), scan(55)}}, {}, kept, true), QStringList{u"broughtBack:5"_s});
+    // An older copy of frame 2 restored over a name whose photo moved there
+    // (frame 1 renamed over frame 3, whose values are kept at the name): it
+    // is frame 2's copy, so neither the name's photo nor its kept values
+    // take it, with times of their own or as look-alikes.
+    for (const qint64 step : {1, 0}) {
+        const auto frameScan = [&](int number) { return onStick(24'000'000, sameTime + step * number, number * 11); };
+        const QList<Known> moved{{1, frame(3), frameScan(1), 0}, {2, frame(2), frameScan(2), 0}};
+        const QList<Known> keptAt3{{3, frame(3), frameScan(3), 0}};
+        QList<qint64> displaced;
+        EXPECT_EQ(decided({{frame(2), frameScan(2)}, {frame(3), frameScan(2)}}, moved, keptAt3, true, &displaced),
+            (QStringList{u"unchanged:2"_s, u"fresh:0"_s}))
+            << "times " << (step ? "of their own" : "alike");
+        EXPECT_EQ(displaced, QList<qint64>{1});
+    }
 }
 
 // Where inodes are stable, a copy restored from a backup has new inodes and
