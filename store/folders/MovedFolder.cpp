@@ -38,6 +38,10 @@ std::optional<QString> find(const QString& folder, const Node& node, const QSet<
     const QFileInfoList folders = parent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& candidate : folders) {
         const QString path = candidate.absoluteFilePath();
+        // Back at its own name since the look above: it came back, it did
+        // not move.
+        if (path == watched.absoluteFilePath())
+            continue;
         if (nodeOf(path) == node
             && (scans.isEmpty()
                 || std::any_of(scans.begin(), scans.end(), [&](const QString& name) { return holds(path, name); })))

@@ -275,9 +275,18 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     // not held while the disk answers.
     std::optional<RollFolderChanges::Listing> images;
     std::unique_lock<std::mutex> oneCatchUp(s_catchUpMutex, std::defer_lock);
+    // Whether the folder is read for this batch; a reading is reported as a check.
+    const bool listed = catchUp || renamesScans(batch);
     if (catchUp) {
         oneCatchUp.lock();
         images = catchUpListing();
+    } else if (listed) {
+        oneCatchUp.lock();
+        qCInfo(lcStorageCoordinator, "Scans of %s were renamed; which file is which is read from the folder",
+            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+        // Not there any more: the renames are applied as they come.
+        if (folderIsThere())
+            images = listFolder();
     }
     // What the listing has seen is never undone by the events of before it.
     const auto isSpentByListing = [&](const FSEvent& event) {
@@ -348,7 +357,7 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         }
         qCCritical(lcStorageCoordinator, "Failed to save the changes of %s: %s",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
-        if (catchUp)
+        if (listed)
             reportChecked(!images);
         return true;
     }
@@ -356,7 +365,7 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         qCInfo(lcStorageCoordinator, "The shotlist of %s is in step with its folder",
             qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     }
-    if (catchUp)
+    if (listed)
         reportChecked(!images);
     return true;
 }
@@ -436,6 +445,32 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
         }
         handle(events[index]);
     }
+}
+
+bool StorageCoordinatorWorker::renamesScans(const QList<EventGroup>& batch) const
+{
+    const StreamEventFlag renamedFile = StreamEventFlag::itemRenamed | StreamEventFlag::itemIsFile;
+    const auto isScan = [&](const QString& url) {
+        return !isScratchName(url) && !isHidden(url) && FilmPhoto::hasImageName(url);
+    };
+    for (const EventGroup& group : batch) {
+        const QList<FSEvent>& events = group.events;
+        for (qsizetype index = 0; index + 1 < events.size(); ++index) {
+            const FSEvent& from = events[index];
+            const FSEvent& to = events[index + 1];
+            // A file moved in or out alone is decided by itself.
+            if (from.cookie == 0 || to.cookie != from.cookie || isSpent(from) || !from.event.contains(renamedFile))
+                continue;
+            ++index;
+            // The last step of Rollkeep's own rewrite, or exiftool moving a
+            // scan aside as its backup.
+            if (OwnRewrites::isOwnTemporary(from.url) || to.url == from.url + QStringLiteral("_original"))
+                continue;
+            if (isScan(from.url) || isScan(to.url))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool StorageCoordinatorWorker::isAboutTheFolder(const FSEvent& event) const
@@ -858,6 +893,7 @@ void StorageCoordinatorWorker::folderReturned()
         qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
     m_lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
     m_settlingSince = m_lastChange.load();
+    m_heldBackLogged = false;
     m_settling = true;
     checkSettledAfter(settleTime);
 }
@@ -889,6 +925,11 @@ void StorageCoordinatorWorker::checkSettled()
     const QStringList writing = scansBeingWritten();
     const auto settling = steady_clock::now().time_since_epoch() - steady_clock::duration(m_settlingSince.load());
     if (!writing.isEmpty() && settling < readAnywayAfter) {
+        if (!m_heldBackLogged.exchange(true)) {
+            qCInfo(lcStorageCoordinator, "The folder %s waits for %lld scans still being written, for %lld s at most",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), static_cast<long long>(writing.size()),
+                static_cast<long long>(duration_cast<seconds>(readAnywayAfter).count()));
+        }
         checkSettledAfter(std::min(settleTime, duration_cast<milliseconds>(readAnywayAfter - settling) + milliseconds(1)));
         return;
     }

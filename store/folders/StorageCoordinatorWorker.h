@@ -175,6 +175,12 @@ private:
     void reportCommitted();
     // The images the folder holds, when it is there, for a catch-up.
     std::optional<RollFolderChanges::Listing> catchUpListing();
+    // Whether the batch renames a scan (other than Rollkeep's own rewrite):
+    // a swap, a rotation through a temporary name, a save renamed over a
+    // scan. Renames are decided from a listing made after them, as a
+    // catch-up decides them: each applied in turn once the folder has moved
+    // on would read files that have changed places since.
+    bool renamesScans(const QList<EventGroup>& batch) const;
     // The images the folder holds; none when it went while it was listed.
     std::optional<RollFolderChanges::Listing> listFolder();
     // RollFolderChanges::stepOf, read outside a transaction.
@@ -221,6 +227,7 @@ private:
     std::atomic<bool> m_settling = false;
     std::atomic<std::chrono::steady_clock::rep> m_lastChange{0}; // while settling
     std::atomic<std::chrono::steady_clock::rep> m_settlingSince{0};
+    std::atomic<bool> m_heldBackLogged = false; // once a return
     std::function<void(bool away)> m_checked;
     std::function<void(const QList<RollFolderMove::MovedRoll>&)> m_moved;
     QList<RollFolderMove::MovedRoll> m_movedRolls; // only touched while handling changes

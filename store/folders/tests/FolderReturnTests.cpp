@@ -183,11 +183,17 @@ protected:
             moved.descriptor = descriptor;
         return moved;
     }
-    // Whether the folder that came back is read within the limit.
-    bool readAgainWithin(int limitMs)
+    // Whether the folder that came back is read again; the bound only ends
+    // a wait that would never end.
+    bool readAgain()
     {
+        const int bound = int(StorageCoordinatorWorker::readAnywayAfter.count()) + 30000;
         return eventually([&] { return log.lines(coordinatorLog).count(backLine(u"Roll"_s)) > returnsBefore; },
-            limitMs);
+            bound);
+    }
+    bool heldBack() const
+    {
+        return log.contains(coordinatorLog, u"The folder Roll waits for 1 scans still being written, for 10 s at most"_s);
     }
     qsizetype returnsBefore = 0;
 
@@ -398,9 +404,8 @@ TEST_F(FolderReturnTest, AFileHeldOpenThatIsNoScanNeverKeepsTheFolderFromBeingRe
 {
     const HeldThroughReturn moved = moveOutAndBackHolding(u"scanner.log"_s);
     ASSERT_GE(moved.descriptor, 0);
-    // Well within the bound after which a scan being written is read anyway.
-    EXPECT_TRUE(readAgainWithin(int(StorageCoordinatorWorker::readAnywayAfter.count()) - 1000))
-        << qPrintable(log.lines(coordinatorLog).join(u'\n'));
+    ASSERT_TRUE(readAgain()) << qPrintable(log.lines(coordinatorLog).join(u'\n'));
+    EXPECT_FALSE(heldBack()) << qPrintable(log.lines(coordinatorLog).join(u'\n'));
     EXPECT_TRUE(eventually([&] { return photosOf(moved.id).size() == 4; }));
     ::close(moved.descriptor);
 }
@@ -413,7 +418,8 @@ TEST_F(FolderReturnTest, AScanStillBeingWrittenHoldsItsFolderBackOnlyForABoundAn
 {
     const HeldThroughReturn moved = moveOutAndBackHolding(u"frame_05.jpg"_s);
     ASSERT_GE(moved.descriptor, 0);
-    ASSERT_TRUE(readAgainWithin(int(StorageCoordinatorWorker::readAnywayAfter.count()) + 30000));
+    ASSERT_TRUE(readAgain()) << qPrintable(log.lines(coordinatorLog).join(u'\n'));
+    EXPECT_TRUE(heldBack()) << qPrintable(log.lines(coordinatorLog).join(u'\n'));
     EXPECT_TRUE(eventually([&] { return photosOf(moved.id).size() == 5; }));
     const QString scan = moved.roll + u"/frame_05.jpg"_s;
     EXPECT_TRUE(FileSystemStream::isBeingWritten(scan));
