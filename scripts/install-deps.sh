@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-image-formats-plugins libqt6svg6
   libsqlite3-dev
+  libssl-dev
   libtiff-dev zlib1g-dev
   libplist-dev libplist++-dev
   nlohmann-json3-dev

@@ -1,12 +1,14 @@
 #include "ContentFingerprint.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
 
+#include <openssl/sha.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,13 +37,12 @@ bool unchanged(int descriptor, qint64 size, qint64 modified)
         && qint64(status.st_mtim.tv_sec) * 1000000000 + qint64(status.st_mtim.tv_nsec) == modified;
 }
 
-// Exactly `length` bytes from `offset` on, or false.
-bool readInto(int descriptor, QByteArray& bytes, qint64 offset, qint64 length)
+// Exactly `length` bytes from `offset` on into `target`, or false.
+bool readInto(int descriptor, char* target, qint64 offset, qint64 length)
 {
-    bytes.resize(length);
     qint64 done = 0;
     while (done < length) {
-        const ssize_t got = ::pread(descriptor, bytes.data() + done, size_t(length - done), off_t(offset + done));
+        const ssize_t got = ::pread(descriptor, target + done, size_t(length - done), off_t(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -61,21 +62,23 @@ std::optional<qint64> of(const QString& path, qint64 size, qint64 modified)
     const OpenFile file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (file.descriptor < 0 || !unchanged(file.descriptor, size, modified))
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const quint64 sizeBytes = qToLittleEndian(quint64(size));
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&sizeBytes), sizeof sizeBytes));
-    QByteArray bytes;
+    // What is hashed, in order: the size (8 bytes, little-endian), the first
+    // and the last 64 KB (the whole file, once, where it is shorter).
+    // Hashed by OpenSSL, which uses the processor's SHA instructions: Qt's
+    // own SHA-256 takes eight times as long, and a roll's write hashes each
+    // scan it rewrote.
     const qint64 head = std::min(size, endBytes);
-    if (!readInto(file.descriptor, bytes, 0, head))
-        return std::nullopt;
-    hash.addData(bytes);
     const qint64 tailStart = std::max(head, size - endBytes);
-    if (!readInto(file.descriptor, bytes, tailStart, size - tailStart))
+    const quint64 sizeBytes = qToLittleEndian(quint64(size));
+    QByteArray bytes(sizeof sizeBytes + head + (size - tailStart), Qt::Uninitialized);
+    std::memcpy(bytes.data(), &sizeBytes, sizeof sizeBytes);
+    if (!readInto(file.descriptor, bytes.data() + sizeof sizeBytes, 0, head)
+        || !readInto(file.descriptor, bytes.data() + sizeof sizeBytes + head, tailStart, size - tailStart)
+        || !unchanged(file.descriptor, size, modified))
         return std::nullopt;
-    hash.addData(bytes);
-    if (!unchanged(file.descriptor, size, modified))
-        return std::nullopt;
-    return qFromLittleEndian<qint64>(hash.resultView().constData());
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    ::SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), digest);
+    return qFromLittleEndian<qint64>(digest);
 }
 
 } // namespace ContentFingerprint

@@ -70,6 +70,19 @@ TEST_F(ContentFingerprintTest, ReadsTheSizeAndTheFirstAndLast64KBOnly)
     EXPECT_TRUE(fingerprintOf(write(u"empty.jpg"_s, {})).has_value());
 }
 
+// Catalogues hold the fingerprints of their scans: a file must keep giving
+// the value it gave when it was recorded. These are the first 8 bytes (as a
+// little-endian number) of the SHA-256 of the size (8 bytes, little-endian),
+// the first 64 KB and the last 64 KB, as computed by another program.
+TEST_F(ContentFingerprintTest, GivesTheValuesCataloguesHoldAlready)
+{
+    const QByteArray scan = scanBytes();
+    EXPECT_EQ(fingerprintOf(write(u"scan.tif"_s, scan)), Q_INT64_C(2512397384586815906));
+    EXPECT_EQ(fingerprintOf(write(u"ends-overlap.tif"_s, scan.first(100 * 1024))), Q_INT64_C(-6902207801023148926))
+        << "a file between 64 and 128 KB: its end read from where its start ends";
+    EXPECT_EQ(fingerprintOf(write(u"small.jpg"_s, "small"_ba)), Q_INT64_C(7929816393771998488));
+}
+
 TEST_F(ContentFingerprintTest, GivesNoneForAFileThatIsGoneChangedOrNoRegularFile)
 {
     const QString path = write(u"scan.tif"_s, scanBytes());
