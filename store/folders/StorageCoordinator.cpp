@@ -3,6 +3,7 @@
 #include "EventSequence.h"
 #include "FileSystemStream.h"
 #include "FileUtilities.h"
+#include "OwnRewrites.h"
 #include "StorageCoordinatorLog.h"
 #include "StorageCoordinatorWorker.h"
 #include "StoredPath.h"
@@ -99,7 +100,9 @@ void StorageCoordinator::onContentChanged(ContentChanged changed)
             }
             const StreamEventFlag contentChanges
                 = StreamEventFlag::itemModified | StreamEventFlag::itemCreated | StreamEventFlag::itemRenamed;
-            if (!(flags & contentChanges).isEmpty())
+            // The temporary file of a rewrite of Rollkeep's own shows no
+            // picture; the rename over its scan is told of.
+            if (!(flags & contentChanges).isEmpty() && !OwnRewrites::isOwnTemporary(event->url))
                 changed(event->url, flags.contains(StreamEventFlag::itemIsDir));
         }
     });

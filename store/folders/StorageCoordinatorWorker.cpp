@@ -258,7 +258,7 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
     self->m_drainingThread = nullptr;
 }
 
-bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool catchUp)
+bool StorageCoordinatorWorker::handleBatch(QList<EventGroup>& batch, bool catchUp)
 {
     // The changes waiting are handled in one transaction, each inside a
     // savepoint of its own: a failing change is undone and logged alone, the
@@ -277,6 +277,9 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     std::unique_lock<std::mutex> oneCatchUp(s_catchUpMutex, std::defer_lock);
     // Whether the folder is read for this batch; a reading is reported as a check.
     const bool listed = catchUp || renamesScans(batch);
+    passOverOwnEvents(batch);
+    if (batch.isEmpty() && !listed)
+        return true;
     if (catchUp) {
         oneCatchUp.lock();
         images = catchUpListing();
@@ -424,10 +427,6 @@ void StorageCoordinatorWorker::handleGroup(const EventGroup& group)
         // A listing made after it has seen what it tells of.
         if (isSpent(events[index]))
             continue;
-        if (index + 1 < events.size() && isOwnRewrite(events[index], events[index + 1])) {
-            ++index;
-            continue;
-        }
         if (holdMadeFile(events[index]))
             continue;
         if (!changesNothing(events[index]))
@@ -500,8 +499,7 @@ bool StorageCoordinatorWorker::holdMadeFile(const FSEvent& event)
     if (!flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemCreated)
         || !(flags & (StreamEventFlag::itemRemoved | StreamEventFlag::itemRenamed | StreamEventFlag::mustScanSubDirs))
                 .isEmpty()
-        || event.url == m_sourceFolder || isScratchName(event.url) || isHidden(event.url)
-        || OwnRewrites::isOwnTemporary(event.url))
+        || event.url == m_sourceFolder || isScratchName(event.url) || isHidden(event.url))
         return false;
     m_departure.follow(event);
     qCDebug(lcStorageCoordinator, "Event Path: '%s', %s", qUtf8Printable(relativePath(event.url)),
@@ -554,6 +552,29 @@ void StorageCoordinatorWorker::addMadeFiles()
         for (const QString& url : std::as_const(images))
             addFile(url);
     }
+}
+
+void StorageCoordinatorWorker::passOverOwnEvents(QList<EventGroup>& batch)
+{
+    for (EventGroup& group : batch) {
+        const QList<FSEvent>& events = group.events;
+        QList<FSEvent> others;
+        for (qsizetype index = 0; index < events.size(); ++index) {
+            const FSEvent& event = events[index];
+            if (index + 1 < events.size() && isOwnRewrite(event, events[index + 1])) {
+                ++index;
+                continue;
+            }
+            if (!event.event.contains(StreamEventFlag::mustScanSubDirs) && OwnRewrites::isOwnTemporary(event.url)) {
+                m_departure.follow(event);
+                continue;
+            }
+            others.append(event);
+        }
+        if (others.size() != events.size())
+            group.events = std::move(others);
+    }
+    batch.removeIf([](const EventGroup& group) { return group.events.isEmpty(); });
 }
 
 bool StorageCoordinatorWorker::isOwnRewrite(const FSEvent& from, const FSEvent& to)

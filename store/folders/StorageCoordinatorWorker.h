@@ -129,8 +129,9 @@ private:
     static void drain(const std::weak_ptr<StorageCoordinatorWorker>& weak);
     // With `catchUp`, the roll is first reconciled with its folder. False
     // when the catalogue could not store the batch for now (a storage
-    // failure: Database::isStorageFailure); it is to be tried again.
-    bool handleBatch(const QList<EventGroup>& batch, bool catchUp);
+    // failure: Database::isStorageFailure); it is to be tried again, as
+    // `batch` is left: without the events passed over (passOverOwnEvents).
+    bool handleBatch(QList<EventGroup>& batch, bool catchUp);
     // Whether an event is older than the last listing applied, which has
     // seen what it tells of; events about the folder itself never are.
     bool isSpent(const FSEvent& event) const;
@@ -146,6 +147,11 @@ private:
     // FilmRoll::advanceDatesAgain, logged rather than thrown.
     void advanceDatesAgain(Database& db, const QSet<qint64>& rolls);
     bool isMove(const FSEvent& from, const FSEvent& to) const;
+    // Takes the events of Rollkeep's own rewrites out of the batch: the
+    // rename that ends each (isOwnRewrite) and every event of the temporary
+    // file exiftool writes for it. None of them is the catalogue's to
+    // decide, so a batch of nothing else holds no transaction.
+    void passOverOwnEvents(QList<EventGroup>& batch);
     // The two halves of the rename that ends Rollkeep's own rewrite of a
     // scan (OwnRewrites): nothing to decide, the write records the scan's
     // identity. Said once per write in the log.

@@ -1,7 +1,9 @@
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
 #include "Database.h"
+#include "OwnRewrites.h"
 #include "StorageCoordinator.h"
+#include "WriteLeftovers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +16,8 @@
 
 #include <functional>
 #include <mutex>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -141,5 +145,45 @@ TEST_F(ContentChangeTest, WhatMayHaveChangedAFilesPictureIsHeardOf)
         }
         change.change();
         EXPECT_TRUE(hears(change.heard));
+    }
+}
+
+// A rewrite of Rollkeep's own, as exiftool makes it: a temporary file
+// written beside the scan and renamed over it. The scan is heard of, its
+// picture may have changed; the temporary file shows none and is not, unless
+// the rewrite is someone else's.
+TEST_F(ContentChangeTest, TheTemporaryFileOfAnOwnRewriteIsNotHeardOf)
+{
+    const QString scan = folder + u"/IMG_0001.jpg"_s;
+    const QString temporaryFile = WriteLeftovers::exiftoolTempFile(scan);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "Rollkeep's rewrite" : "another program's");
+        {
+            std::lock_guard lock(mutex);
+            heard.clear();
+        }
+        if (own)
+            OwnRewrites::expect(OwnRewrites::newWrite(), {scan});
+        QFile file(temporaryFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int piece = 0; piece < 3; ++piece) {
+            file.write(QByteArray(16 * 1024, char(piece)));
+            file.flush();
+        }
+        file.close();
+        ASSERT_EQ(::rename(QFile::encodeName(temporaryFile).constData(), QFile::encodeName(scan).constData()), 0);
+        if (own)
+            OwnRewrites::written(scan);
+        ASSERT_TRUE(hears({scan, false}));
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(heard.contains({temporaryFile, false}), !own);
+        }
+        // Until the coordinator has claimed the rename: the temporary file
+        // is its own rewrite's until then.
+        QDeadlineTimer deadline(10000);
+        while (OwnRewrites::isOwnTemporary(temporaryFile) && !deadline.hasExpired())
+            QThread::msleep(10);
+        ASSERT_FALSE(OwnRewrites::isOwnTemporary(temporaryFile));
     }
 }
