@@ -36,8 +36,10 @@ constexpr std::chrono::milliseconds missingRootInterval{1000};
 // The shortest time between two reads of the kernel's events. A program
 // writing a file in many small pieces (exiftool rewriting a scan) makes an
 // event of each write; read this seldom, the kernel folds a file's
-// consecutive writes into one event instead of waking the thread for each.
-constexpr std::chrono::milliseconds readInterval{2};
+// consecutive writes into one event instead of waking the thread for each,
+// and a burst of events (a roll's write makes a few for each scan) is read
+// a few files at a time rather than one event at a time.
+constexpr std::chrono::milliseconds readInterval{10};
 
 StreamEventFlag flagsFor(std::uint32_t mask)
 {
@@ -287,10 +289,19 @@ void InotifyService::run()
             std::lock_guard lock(m_mutex);
             looking = hasMissingRoots();
         }
+        // Within readInterval of the last read the kernel's events wait, and
+        // only a request to deliver (the wake descriptor) ends the wait early.
         // The inotify descriptor may be opened later than the thread starts
         // (the kernel refused it at first); poll passes over a negative one.
-        pollfd descriptors[2] = {{m_descriptor.load(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
-        if (::poll(descriptors, 2, pollTimeout(looking)) < 0) {
+        const auto sinceRead = std::chrono::steady_clock::now() - lastRead;
+        const bool resting = sinceRead < readInterval;
+        int timeout = pollTimeout(looking);
+        if (resting) {
+            const int rest = int(std::chrono::ceil<std::chrono::milliseconds>(readInterval - sinceRead).count());
+            timeout = timeout < 0 ? rest : std::min(timeout, rest);
+        }
+        pollfd descriptors[2] = {{resting ? -1 : m_descriptor.load(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
+        if (::poll(descriptors, 2, timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -317,9 +328,6 @@ void InotifyService::run()
                 process(raw);
         }
         if (descriptors[0].revents & POLLIN) {
-            const auto sinceRead = std::chrono::steady_clock::now() - lastRead;
-            if (sinceRead < readInterval)
-                std::this_thread::sleep_for(readInterval - sinceRead);
             lastRead = std::chrono::steady_clock::now();
             const QByteArray raw = readAvailable(true);
             if (!raw.isEmpty())
