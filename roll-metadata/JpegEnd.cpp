@@ -7,7 +7,9 @@
 bool JpegEnd::isMissing(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(3) != QByteArrayLiteral("\xFF\xD8\xFF"))
+    // Unbuffered: its start and its end are a few bytes each, and the
+    // segment reader keeps a buffer of its own.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.read(3) != QByteArrayLiteral("\xFF\xD8\xFF"))
         return false;
     // Nearly every JPEG ends with its end-of-image marker; only the others
     // (cut short, or with data after the image) are read through.

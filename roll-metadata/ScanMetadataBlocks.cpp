@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An open file read at given offsets; closed with the reader.
+// An open file read at given offsets; closed with the reader. Its head is
+// read at once: the blocks' segments mostly lie in it, and a read of each
+// few bytes alone would cost a call into the kernel.
 class HeadReader {
 public:
     explicit HeadReader(const QString& path)
@@ -24,8 +27,12 @@ public:
         : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
     {
         struct stat status {};
-        if (m_fd >= 0 && ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))
-            m_size = status.st_size;
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return;
+        m_size = status.st_size;
+        m_head.resize(std::min<qint64>(m_size, headSize));
+        if (!readFile(0, m_head.data(), qint64(m_head.size())))
+            m_head.clear();
     }
     ~HeadReader()
     {
@@ -44,6 +51,18 @@ public:
     {
         if (offset < 0 || length < 0 || offset + length > m_size)
             return false;
+        if (offset + length <= qint64(m_head.size())) {
+            std::memcpy(into, m_head.data() + offset, size_t(length));
+            return true;
+        }
+        return readFile(offset, into, length);
+    }
+
+private:
+    static constexpr qint64 headSize = 16 * 1024;
+
+    bool readFile(qint64 offset, unsigned char* into, qint64 length) const
+    {
         qint64 done = 0;
         while (done < length) {
             const ssize_t got = ::pread(m_fd, into + done, size_t(length - done), off_t(offset + done));
@@ -54,9 +73,9 @@ public:
         return true;
     }
 
-private:
     int m_fd = -1;
     qint64 m_size = -1;
+    std::vector<unsigned char> m_head;
 };
 
 bool startsWith(const unsigned char* data, qint64 length, const char* prefix, qint64 prefixLength)
