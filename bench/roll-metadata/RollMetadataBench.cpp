@@ -51,6 +51,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -458,16 +459,27 @@ void watchedWrite(const QImage& image, int count, int rounds)
     });
 
     std::vector<double> own, exiftool, shares, walls;
+    // Where this process's own time goes, by thread name, in each round.
+    QHash<QString, std::vector<double>> byThread;
     for (int round = 0; round < rounds; ++round) {
         waitUntilQuiet(60000);
         const ProcessorTime before = ProcessorTime::now();
+        const ThreadTimes threadsBefore = ThreadTimes::now();
+        ThreadTimes threadsAfterWrite;
         QElapsedTimer wall;
         wall.start();
         {
             FilmRollWriter writer(rollID);
             QFuture<void> write = writer.writeMetadata(queue);
-            while (!write.isFinished())
-                runEventLoopFor(20);
+            // Asleep until the write ends, as the application's window is.
+            QEventLoop loop;
+            QFutureWatcher<void> watcher;
+            QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+            watcher.setFuture(write);
+            if (!write.isFinished())
+                loop.exec();
+            // The writer's threads end with it.
+            threadsAfterWrite = ThreadTimes::now();
         }
         walls.push_back(double(wall.nsecsElapsed()) / 1e9);
         // Until the watch and the coordinator are done with what the write
@@ -476,6 +488,10 @@ void watchedWrite(const QImage& image, int count, int rounds)
             std::printf("  round %d: the coordinator was still busy 60 s after the write; measured until then\n",
                 round + 1);
         const ProcessorTime spent = ProcessorTime::now() - before;
+        const QHash<QString, double> threads
+            = ThreadTimes::spentByName(threadsBefore, {ThreadTimes::now(), threadsAfterWrite});
+        for (auto thread = threads.cbegin(); thread != threads.cend(); ++thread)
+            byThread[thread.key()].push_back(thread.value());
         own.push_back(spent.own);
         exiftool.push_back(spent.children);
         shares.push_back(spent.own / spent.children);
@@ -489,6 +505,16 @@ void watchedWrite(const QImage& image, int count, int rounds)
         qPrintable(describe(spread(exiftool), "s")));
     std::printf("  own / exiftool's:  %s; goal at most 0.15 (median): %s\n", qPrintable(describe(share, "")),
         share.median <= 0.15 ? "met" : "NOT met");
+    // Threads not seen in every round (one ran only where a thread of the
+    // pool was needed) count 0 in the others.
+    QStringList names = byThread.keys();
+    std::sort(names.begin(), names.end());
+    std::printf("  of this process's own, by thread (median of the rounds):\n");
+    for (const QString& name : std::as_const(names)) {
+        std::vector<double> times = byThread.value(name);
+        times.resize(size_t(rounds), 0.0);
+        std::printf("    %-20s %s\n", qPrintable(name), qPrintable(describe(spread(times), "s")));
+    }
     std::printf("  %lld photos in the roll after (of %d); its list read again %lld times on change notices; %lld "
                 "changes of content heard of\n",
         photos, count, refetches, contentChanges);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSet>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -71,4 +72,43 @@ ProcessorTime ProcessorTime::now()
             time.children += (fields[11].toDouble() + fields[12].toDouble()) / ticks;
     }
     return time;
+}
+
+ThreadTimes ThreadTimes::now()
+{
+    ThreadTimes times;
+    const QStringList entries = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        QFile file(QStringLiteral("/proc/self/task/%1/stat").arg(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = file.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        times.byId.insert(entry.toLongLong(),
+            {QString::fromUtf8(line.mid(open + 1, close - open - 1)),
+                (fields[11].toDouble() + fields[12].toDouble()) / ticks});
+    }
+    return times;
+}
+
+QHash<QString, double> ThreadTimes::spentByName(const ThreadTimes& before, const QList<ThreadTimes>& later)
+{
+    QHash<QString, double> spent;
+    QSet<qint64> counted;
+    for (const ThreadTimes& reading : later) {
+        for (auto thread = reading.byId.cbegin(); thread != reading.byId.cend(); ++thread) {
+            if (counted.contains(thread.key()))
+                continue;
+            counted.insert(thread.key());
+            const auto earlier = before.byId.constFind(thread.key());
+            spent[thread->name] += thread->seconds - (earlier == before.byId.cend() ? 0 : earlier->seconds);
+        }
+    }
+    return spent;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Processor time (user and system, in seconds) spent by this process and by
@@ -27,3 +28,20 @@ struct ProcessorTime {
 // The processor time a running process has spent so far, from
 // /proc/<pid>/stat; -1 when it cannot be read.
 double processorSecondsOf(qint64 pid);
+
+// The processor time of each thread of this process so far, by thread id,
+// with the thread's name, from /proc/self/task; what a thread spent is
+// known until it ends.
+struct ThreadTimes {
+    struct Thread {
+        QString name;
+        double seconds = 0;
+    };
+    QHash<qint64, Thread> byId;
+
+    static ThreadTimes now();
+    // What the threads spent from `before` until each was last seen in
+    // `later` (the latest reading first that still holds it), summed by
+    // thread name.
+    static QHash<QString, double> spentByName(const ThreadTimes& before, const QList<ThreadTimes>& later);
+};
