@@ -6,6 +6,7 @@
 
 #include "DatabaseManager.h"
 #include "DatabaseQueue.h"
+#include "EventLoopWait.h"
 #include "FilmPhoto.h"
 #include "FreedMemory.h"
 #include "Goal.h"
@@ -142,8 +143,8 @@ void burst(DatabaseQueue& queue, qint64 rollID)
                 QStringLiteral("UPDATE filmPhoto SET aperture = ? WHERE id = ?"), { 300.0 + i, photoID });
         });
     }
-    while (!last.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!waitFor([&] { return last.isFinished(); }, 60000))
+        std::printf("the 100 awaited edits were not all committed within 60 s\n");
     settle();
     std::printf("100 awaited edits:           %d fetches, last edit shown: %s\n",
         photos.fetchCount() - before, photos.value().first().aperture == 399.0 ? "yes" : "no");

@@ -84,10 +84,7 @@ constexpr Screen screens[] = { { "1920x1200 at 1x", 1920, 1200, 1 }, { "3840x216
 
 void settle(int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runEventLoopFor(milliseconds);
 }
 
 // Whether the viewer of the photo is open and draws its final picture.
