@@ -277,16 +277,15 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
     std::unique_lock<std::mutex> oneCatchUp(s_catchUpMutex, std::defer_lock);
     // Whether the folder is read for this batch; a reading is reported as a check.
     const bool listed = catchUp || renamesScans(batch);
-    if (catchUp) {
+    if (listed) {
         oneCatchUp.lock();
-        images = catchUpListing();
-    } else if (listed) {
-        oneCatchUp.lock();
-        qCInfo(lcStorageCoordinator, "Scans of %s were renamed; which file is which is read from the folder",
-            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
-        // Not there any more: the renames are applied as they come.
-        if (folderIsThere())
-            images = listFolder();
+        if (!catchUp) {
+            qCInfo(lcStorageCoordinator, "Scans of %s were renamed; which file is which is read from the folder",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+        }
+        // Not there: a catch-up waits for the folder's return; renames are
+        // applied as they come.
+        images = settledListing(catchUp);
     }
     // What the listing has seen is never undone by the events of before it.
     const auto isSpentByListing = [&](const FSEvent& event) {
@@ -299,10 +298,9 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         // Mostly the folder holds what the roll lists: a read tells, and
         // nothing waits behind a write for it.
         const bool recordNow = catchUp && m_recordingWanted.exchange(false);
-        // The contents of look-alikes are read before the step is judged,
-        // the others' only once they are to be recorded: never in the write.
-        if (images)
-            RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::whereDeciding);
+        // The contents of look-alikes are read before the step is judged
+        // (settledListing), the others' only once they are to be recorded:
+        // never in the write.
         const RollFolderChanges::Step step
             = images && !eventsLeft ? stepOf(*images) : RollFolderChanges::Step::changed;
         if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
@@ -471,6 +469,53 @@ bool StorageCoordinatorWorker::renamesScans(const QList<EventGroup>& batch) cons
         }
     }
     return false;
+}
+
+bool StorageCoordinatorWorker::changesScans(const EventGroup& group, std::uint64_t since) const
+{
+    const QList<FSEvent>& events = group.events;
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        const FSEvent& event = events[index];
+        if (event.id < since || changesNothing(event))
+            continue;
+        if (!(event.event & (StreamEventFlag::mustScanSubDirs | StreamEventFlag::rootChanged | StreamEventFlag::unmount))
+                 .isEmpty())
+            return true;
+        // Both halves of the rename that ends an own rewrite.
+        if (OwnRewrites::isOwnTemporary(event.url)) {
+            if (index + 1 < events.size() && event.cookie != 0 && events[index + 1].cookie == event.cookie)
+                ++index;
+            continue;
+        }
+        if (FilmPhoto::hasImageName(event.url))
+            return true;
+    }
+    return false;
+}
+
+std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::settledListing(bool catchUp)
+{
+    constexpr int readings = 3;
+    std::optional<RollFolderChanges::Listing> images;
+    for (int reading = 1; reading <= readings; ++reading) {
+        if (catchUp)
+            images = catchUpListing();
+        else if (folderIsThere())
+            images = listFolder();
+        if (!images)
+            return std::nullopt;
+        RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::whereDeciding);
+        // What changed meanwhile reaches this worker's queue now.
+        FileSystemStream::deliverPending();
+        const std::uint64_t since = m_listedFrom;
+        if (!m_groups || !m_groups->anyWaiting([&](const EventGroup& group) { return changesScans(group, since); }))
+            break;
+        if (reading < readings) {
+            qCInfo(lcStorageCoordinator, "Scans of %s changed while it was read; it is read again",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+        }
+    }
+    return images;
 }
 
 bool StorageCoordinatorWorker::isAboutTheFolder(const FSEvent& event) const

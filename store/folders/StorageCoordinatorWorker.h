@@ -181,6 +181,15 @@ private:
     // catch-up decides them: each applied in turn once the folder has moved
     // on would read files that have changed places since.
     bool renamesScans(const QList<EventGroup>& batch) const;
+    // Whether the events of a group change which scans the folder holds
+    // (not Rollkeep's own rewrites, nor a file merely written), counting
+    // only those from `since`.
+    bool changesScans(const EventGroup& group, std::uint64_t since) const;
+    // The folder listed, with the fingerprints that decide read: read
+    // again, a few times at most, while scans were renamed, made or deleted
+    // meanwhile, since a listing that mixes moments may take a file for
+    // its look-alike. Nothing when the folder is not there.
+    std::optional<RollFolderChanges::Listing> settledListing(bool catchUp);
     // The images the folder holds; none when it went while it was listed.
     std::optional<RollFolderChanges::Listing> listFolder();
     // RollFolderChanges::stepOf, read outside a transaction.
