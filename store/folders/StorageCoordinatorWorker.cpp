@@ -148,10 +148,7 @@ void StorageCoordinatorWorker::readAgainLater()
 
 bool StorageCoordinatorWorker::mayLagBehind() const
 {
-    if (m_unwatched)
-        return true;
-    std::lock_guard lock(m_scheduleMutex);
-    return m_retry.has_value();
+    return m_unwatched || m_refused;
 }
 
 bool StorageCoordinatorWorker::readFolderNow(std::chrono::milliseconds limit)
@@ -205,6 +202,7 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
         QList<EventGroup> batch;
         qsizetype changes = 0;
         bool catchUp = false;
+        bool retrying = false;
         std::uint64_t readsWanted = 0;
         {
             // Popping and clearing the flag under one lock: a group that
@@ -213,6 +211,7 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
             std::lock_guard lock(self->m_scheduleMutex);
             // A batch the catalogue refused goes first, with what follows.
             if (std::optional<Retry> retry = std::exchange(self->m_retry, std::nullopt)) {
+                retrying = true;
                 batch = std::move(retry->batch);
                 catchUp = retry->catchUp;
                 for (const EventGroup& group : std::as_const(batch))
@@ -247,6 +246,8 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
             });
             break;
         }
+        if (retrying)
+            self->m_refused = false;
         if (catchUp) {
             {
                 std::lock_guard reads(self->m_readMutex);
@@ -348,6 +349,9 @@ bool StorageCoordinatorWorker::handleBatch(const QList<EventGroup>& batch, bool 
         m_subfolderFilesLeft.clear();
         m_spentBefore = spentBefore;
         if (isRefusal(error)) {
+            // Said before the batch waits, so that whoever reads the log
+            // finds the roll lagging behind.
+            m_refused = true;
             qCWarning(lcStorageCoordinator, "The catalogue cannot take the changes of %s for now (%s); "
                 "they are tried again in a moment",
                 qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));

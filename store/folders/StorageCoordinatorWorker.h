@@ -229,6 +229,9 @@ private:
     std::uint64_t m_readsWanted = 0; // guarded by m_readMutex
     std::uint64_t m_readsDone = 0;   // guarded by m_readMutex
     std::atomic<bool> m_unwatched = false;
+    // A batch the catalogue refused waits to be stored, being tried again
+    // or not.
+    std::atomic<bool> m_refused = false;
     std::function<void(std::optional<QString>)> m_liveUpdates;
     std::atomic<bool> m_folderGone = false;
     mutable std::mutex m_awaitedMutex;
