@@ -10,6 +10,7 @@
 #include "FilmRoll.h"
 #include "FolderScans.h"
 #include "OwnRewrites.h"
+#include "PhotoIdentities.h"
 #include "RollFolderChanges.h"
 #include "RollFolderPresence.h"
 #include "StorageCoordinatorLog.h"
@@ -703,7 +704,31 @@ void StorageCoordinatorWorker::handle(const FSEvent& event)
         reconcile(event.url);
     } else if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemModified)) {
         qCInfo(lcStorageCoordinator, "Event URL is a modified file, updating metadata");
+    } else if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemInodeMetaMod)) {
+        timesChanged(event.url);
     }
+}
+
+void StorageCoordinatorWorker::timesChanged(const QString& url)
+{
+    // A copy that keeps its original's times (cp -p) gets them only once
+    // it has its name, and so does a scan whose program sets its time after
+    // writing it: its photo's recorded identity follows, or a later rename
+    // would not find the file by it. A change of mode or owner changes
+    // nothing.
+    if (!FilmPhoto::hasImageName(url))
+        return;
+    const std::optional<FileIdentity> now = FileIdentity::of(url);
+    if (!now)
+        return;
+    const QString stored = StoredPath::encode(url);
+    const auto recordedAt = [&](Database& db) { return PhotoIdentities::photoAt(db, m_filmRoll, stored); };
+    const std::optional<PhotoIdentities::Stored> photo
+        = t_batch ? recordedAt(t_batch->database) : m_dbQueue.read(recordedAt);
+    if (photo && photo->identity && photo->identity->sameContentSignature(*now))
+        return;
+    qCInfo(lcStorageCoordinator, "The times of %s changed, reading it again", qUtf8Printable(StoredPath::lastPathComponent(url)));
+    addFile(url);
 }
 
 void StorageCoordinatorWorker::reconcile(const QString& url)

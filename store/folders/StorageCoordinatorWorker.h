@@ -84,6 +84,8 @@ public:
     void handle(const FSEvent& event);
     void reconcile(const QString& url);
     void removeFile(const QString& url);
+    // A file's times or attributes changed (StreamEventFlag::itemInodeMetaMod).
+    void timesChanged(const QString& url);
     void addFile(const QString& url);
     // The two halves of a move within the watched folder.
     void renameFile(const QString& from, const QString& to);
