@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -74,6 +75,13 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_readyHandler = std::move(handler);
+    }
+
+    // Whether a value waiting to be read holds `test`; nothing is taken.
+    bool anyWaiting(const std::function<bool(const T&)>& test) const
+    {
+        std::lock_guard lock(m_mutex);
+        return std::any_of(m_buffer.begin(), m_buffer.end(), test);
     }
 
 private:

@@ -306,11 +306,6 @@ void InotifyService::run()
                 continue;
             return;
         }
-        std::uint64_t deliveryRequested = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            deliveryRequested = m_deliveryRequested;
-        }
         m_beingWritten.lookAtDue();
         if (looking && std::chrono::steady_clock::now() - lastLook >= missingRootInterval) {
             lookForMissingRoots();
@@ -326,6 +321,13 @@ void InotifyService::run()
             }
             for (const QByteArray& raw : injected)
                 process(raw);
+        }
+        // Read once the wake-up is taken: an ask made after this wakes the
+        // next poll, one made before it is served in this turn.
+        std::uint64_t deliveryRequested = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            deliveryRequested = m_deliveryRequested;
         }
         if (descriptors[0].revents & POLLIN) {
             lastRead = std::chrono::steady_clock::now();

@@ -513,6 +513,49 @@ TEST_F(FileSystemStreamTest, AFileOpenForWritingIsBeingWrittenUntilItIsClosed)
     EXPECT_FALSE(writing(replaced.fileName()));
 }
 
+// Threads that ask, all at once and over and over, for the events the
+// kernel holds are each answered, with the folder quiet: no ask is lost
+// between the event thread's look at what was asked and its wake-up. A
+// file written in the folder rescues an ask that was lost, so that the
+// test ends and says so.
+TEST_F(FileSystemStreamTest, EveryAskForPendingEventsIsAnsweredInAQuietFolder)
+{
+    constexpr int askers = 4;
+    constexpr int rounds = 1500;
+    std::atomic<int> answered = 0;
+    std::atomic<int> round = 0;
+    std::vector<std::thread> threads;
+    for (int asker = 0; asker < askers; ++asker) {
+        threads.emplace_back([&] {
+            for (int mine = 1; mine <= rounds; ++mine) {
+                while (round.load() < mine) {
+                    if (round.load() < 0)
+                        return;
+                    std::this_thread::yield();
+                }
+                FileSystemStream::deliverPending();
+                ++answered;
+            }
+        });
+    }
+    bool lost = false;
+    for (int next = 1; next <= rounds && !lost; ++next) {
+        round = next;
+        QDeadlineTimer bound(10000);
+        while (answered.load() < next * askers) {
+            if (bound.hasExpired() && !lost) {
+                lost = true;
+                writeFile(inRoot(u"rescue.jpg"_s));
+            }
+            std::this_thread::yield();
+        }
+    }
+    round = -1;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(lost) << "an ask was left unanswered until a file was written";
+}
+
 TEST(FileSystemStream, CreationAndStartFailures)
 {
     EXPECT_FALSE(FileSystemStream::create({}, 0.0, StreamCreateFlags::standard));

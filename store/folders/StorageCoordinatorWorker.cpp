@@ -10,6 +10,7 @@
 #include "FilmRoll.h"
 #include "FolderScans.h"
 #include "OwnRewrites.h"
+#include "PhotoIdentities.h"
 #include "RollFolderChanges.h"
 #include "RollFolderPresence.h"
 #include "StorageCoordinatorLog.h"
@@ -148,10 +149,7 @@ void StorageCoordinatorWorker::readAgainLater()
 
 bool StorageCoordinatorWorker::mayLagBehind() const
 {
-    if (m_unwatched)
-        return true;
-    std::lock_guard lock(m_scheduleMutex);
-    return m_retry.has_value();
+    return m_unwatched || m_refused;
 }
 
 bool StorageCoordinatorWorker::readFolderNow(std::chrono::milliseconds limit)
@@ -205,6 +203,7 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
         QList<EventGroup> batch;
         qsizetype changes = 0;
         bool catchUp = false;
+        bool retrying = false;
         std::uint64_t readsWanted = 0;
         {
             // Popping and clearing the flag under one lock: a group that
@@ -213,6 +212,7 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
             std::lock_guard lock(self->m_scheduleMutex);
             // A batch the catalogue refused goes first, with what follows.
             if (std::optional<Retry> retry = std::exchange(self->m_retry, std::nullopt)) {
+                retrying = true;
                 batch = std::move(retry->batch);
                 catchUp = retry->catchUp;
                 for (const EventGroup& group : std::as_const(batch))
@@ -247,6 +247,8 @@ void StorageCoordinatorWorker::drain(const std::weak_ptr<StorageCoordinatorWorke
             });
             break;
         }
+        if (retrying)
+            self->m_refused = false;
         if (catchUp) {
             {
                 std::lock_guard reads(self->m_readMutex);
@@ -280,16 +282,15 @@ bool StorageCoordinatorWorker::handleBatch(QList<EventGroup>& batch, bool catchU
     passOverOwnEvents(batch);
     if (batch.isEmpty() && !listed)
         return true;
-    if (catchUp) {
+    if (listed) {
         oneCatchUp.lock();
-        images = catchUpListing();
-    } else if (listed) {
-        oneCatchUp.lock();
-        qCInfo(lcStorageCoordinator, "Scans of %s were renamed; which file is which is read from the folder",
-            qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
-        // Not there any more: the renames are applied as they come.
-        if (folderIsThere())
-            images = listFolder();
+        if (!catchUp) {
+            qCInfo(lcStorageCoordinator, "Scans of %s were renamed; which file is which is read from the folder",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+        }
+        // Not there: a catch-up waits for the folder's return; renames are
+        // applied as they come.
+        images = settledListing(catchUp);
     }
     // What the listing has seen is never undone by the events of before it.
     const auto isSpentByListing = [&](const FSEvent& event) {
@@ -302,10 +303,9 @@ bool StorageCoordinatorWorker::handleBatch(QList<EventGroup>& batch, bool catchU
         // Mostly the folder holds what the roll lists: a read tells, and
         // nothing waits behind a write for it.
         const bool recordNow = catchUp && m_recordingWanted.exchange(false);
-        // The contents of look-alikes are read before the step is judged,
-        // the others' only once they are to be recorded: never in the write.
-        if (images)
-            RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::whereDeciding);
+        // The contents of look-alikes are read before the step is judged
+        // (settledListing), the others' only once they are to be recorded:
+        // never in the write.
         const RollFolderChanges::Step step
             = images && !eventsLeft ? stepOf(*images) : RollFolderChanges::Step::changed;
         if (step == RollFolderChanges::Step::inStep || (step == RollFolderChanges::Step::unrecorded && !recordNow)) {
@@ -353,6 +353,9 @@ bool StorageCoordinatorWorker::handleBatch(QList<EventGroup>& batch, bool catchU
         m_subfolderFilesLeft.clear();
         m_spentBefore = spentBefore;
         if (isRefusal(error)) {
+            // Said before the batch waits, so that whoever reads the log
+            // finds the roll lagging behind.
+            m_refused = true;
             qCWarning(lcStorageCoordinator, "The catalogue cannot take the changes of %s for now (%s); "
                 "they are tried again in a moment",
                 qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)), qUtf8Printable(describe(error)));
@@ -470,6 +473,53 @@ bool StorageCoordinatorWorker::renamesScans(const QList<EventGroup>& batch) cons
         }
     }
     return false;
+}
+
+bool StorageCoordinatorWorker::changesScans(const EventGroup& group, std::uint64_t since) const
+{
+    const QList<FSEvent>& events = group.events;
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        const FSEvent& event = events[index];
+        if (event.id < since || changesNothing(event))
+            continue;
+        if (!(event.event & (StreamEventFlag::mustScanSubDirs | StreamEventFlag::rootChanged | StreamEventFlag::unmount))
+                 .isEmpty())
+            return true;
+        // Both halves of the rename that ends an own rewrite.
+        if (OwnRewrites::isOwnTemporary(event.url)) {
+            if (index + 1 < events.size() && event.cookie != 0 && events[index + 1].cookie == event.cookie)
+                ++index;
+            continue;
+        }
+        if (FilmPhoto::hasImageName(event.url))
+            return true;
+    }
+    return false;
+}
+
+std::optional<RollFolderChanges::Listing> StorageCoordinatorWorker::settledListing(bool catchUp)
+{
+    constexpr int readings = 3;
+    std::optional<RollFolderChanges::Listing> images;
+    for (int reading = 1; reading <= readings; ++reading) {
+        if (catchUp)
+            images = catchUpListing();
+        else if (folderIsThere())
+            images = listFolder();
+        if (!images)
+            return std::nullopt;
+        RollFolderChanges::readContents(m_dbQueue, m_filmRoll, *images, RollFolderChanges::Reading::whereDeciding);
+        // What changed meanwhile reaches this worker's queue now.
+        FileSystemStream::deliverPending();
+        const std::uint64_t since = m_listedFrom;
+        if (!m_groups || !m_groups->anyWaiting([&](const EventGroup& group) { return changesScans(group, since); }))
+            break;
+        if (reading < readings) {
+            qCInfo(lcStorageCoordinator, "Scans of %s changed while it was read; it is read again",
+                qUtf8Printable(StoredPath::lastPathComponent(m_sourceFolder)));
+        }
+    }
+    return images;
 }
 
 bool StorageCoordinatorWorker::isAboutTheFolder(const FSEvent& event) const
@@ -675,7 +725,31 @@ void StorageCoordinatorWorker::handle(const FSEvent& event)
         reconcile(event.url);
     } else if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemModified)) {
         qCInfo(lcStorageCoordinator, "Event URL is a modified file, updating metadata");
+    } else if (flags.contains(StreamEventFlag::itemIsFile | StreamEventFlag::itemInodeMetaMod)) {
+        timesChanged(event.url);
     }
+}
+
+void StorageCoordinatorWorker::timesChanged(const QString& url)
+{
+    // A copy that keeps its original's times (cp -p) gets them only once
+    // it has its name, and so does a scan whose program sets its time after
+    // writing it: its photo's recorded identity follows, or a later rename
+    // would not find the file by it. A change of mode or owner changes
+    // nothing.
+    if (!FilmPhoto::hasImageName(url))
+        return;
+    const std::optional<FileIdentity> now = FileIdentity::of(url);
+    if (!now)
+        return;
+    const QString stored = StoredPath::encode(url);
+    const auto recordedAt = [&](Database& db) { return PhotoIdentities::photoAt(db, m_filmRoll, stored); };
+    const std::optional<PhotoIdentities::Stored> photo
+        = t_batch ? recordedAt(t_batch->database) : m_dbQueue.read(recordedAt);
+    if (photo && photo->identity && photo->identity->sameContentSignature(*now))
+        return;
+    qCInfo(lcStorageCoordinator, "The times of %s changed, reading it again", qUtf8Printable(StoredPath::lastPathComponent(url)));
+    addFile(url);
 }
 
 void StorageCoordinatorWorker::reconcile(const QString& url)

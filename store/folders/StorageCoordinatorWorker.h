@@ -84,6 +84,8 @@ public:
     void handle(const FSEvent& event);
     void reconcile(const QString& url);
     void removeFile(const QString& url);
+    // A file's times or attributes changed (StreamEventFlag::itemInodeMetaMod).
+    void timesChanged(const QString& url);
     void addFile(const QString& url);
     // The two halves of a move within the watched folder.
     void renameFile(const QString& from, const QString& to);
@@ -187,6 +189,15 @@ private:
     // catch-up decides them: each applied in turn once the folder has moved
     // on would read files that have changed places since.
     bool renamesScans(const QList<EventGroup>& batch) const;
+    // Whether the events of a group change which scans the folder holds
+    // (not Rollkeep's own rewrites, nor a file merely written), counting
+    // only those from `since`.
+    bool changesScans(const EventGroup& group, std::uint64_t since) const;
+    // The folder listed, with the fingerprints that decide read: read
+    // again, a few times at most, while scans were renamed, made or deleted
+    // meanwhile, since a listing that mixes moments may take a file for
+    // its look-alike. Nothing when the folder is not there.
+    std::optional<RollFolderChanges::Listing> settledListing(bool catchUp);
     // The images the folder holds; none when it went while it was listed.
     std::optional<RollFolderChanges::Listing> listFolder();
     // RollFolderChanges::stepOf, read outside a transaction.
@@ -226,6 +237,9 @@ private:
     std::uint64_t m_readsWanted = 0; // guarded by m_readMutex
     std::uint64_t m_readsDone = 0;   // guarded by m_readMutex
     std::atomic<bool> m_unwatched = false;
+    // A batch the catalogue refused waits to be stored, being tried again
+    // or not.
+    std::atomic<bool> m_refused = false;
     std::function<void(std::optional<QString>)> m_liveUpdates;
     std::atomic<bool> m_folderGone = false;
     mutable std::mutex m_awaitedMutex;

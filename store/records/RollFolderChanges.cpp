@@ -163,17 +163,26 @@ constexpr qsizetype fewFiles = 16;
 // Gives the listed file, where it has no fingerprint yet, the one recorded
 // for it unchanged, else the one read from it now where it decides what the
 // file is, or with `readAny`.
-void completeContents(ListedFile& file, const FileArrivals::Contents& contents, bool readAny)
+// Gives the fingerprint to a listed file where it counts (Contents). False
+// when the file went since it was listed (renamed or deleted as the folder
+// moved on): what it was is left to its own event, since a file decided by
+// its size and time alone may be taken for any of its look-alikes.
+bool completeContents(ListedFile& file, const FileArrivals::Contents& contents, bool readAny)
 {
     if (!file.identity || file.identity->fingerprint)
-        return;
+        return true;
     const FileArrivals::Arriving arriving{file.path, file.identity};
-    if (const std::optional<qint64> recorded = contents.recorded(arriving))
+    if (const std::optional<qint64> recorded = contents.recorded(arriving)) {
         file.identity->fingerprint = recorded;
-    else if (readAny || contents.decides(arriving)) {
-        if (const std::optional<QString> path = StoredPath::decode(file.path))
-            file.identity = file.identity->withContentsOf(*path);
+        return true;
     }
+    if (!readAny && !contents.decides(arriving))
+        return true;
+    const std::optional<QString> path = StoredPath::decode(file.path);
+    if (!path)
+        return true;
+    file.identity = file.identity->withContentsOf(*path);
+    return file.identity->fingerprint || FileIdentity::of(*path);
 }
 
 // The identity of a file looked at alone, with a fingerprint: the one
@@ -223,8 +232,13 @@ QSet<qint64> arriveAll(Database& database, qint64 roll, const Listing& files)
     // files the watch heard of are read whole; a long listing's others are
     // recorded later, by a listing read outside the catalogue's write.
     const FileArrivals::Contents contents(photos, kept, ignoreCase);
-    for (ListedFile& file : listing)
-        completeContents(file, contents, listing.size() < fewFiles);
+    const bool readAll = listing.size() < fewFiles;
+    for (qsizetype index = listing.size(); index-- > 0;) {
+        if (!completeContents(listing[index], contents, readAll))
+            listing.removeAt(index);
+    }
+    if (listing.isEmpty())
+        return {};
     QList<FileArrivals::Arriving> arriving;
     for (const ListedFile& file : listing)
         arriving.append({file.path, file.identity});
@@ -303,11 +317,13 @@ void readContents(DatabaseQueue& queue, qint64 roll, Listing& listing, Reading r
         kept = DepartedPhotos::keptIn(database, roll);
     });
     const FileArrivals::Contents contents(photos, kept, namesIgnoreCase(listing.first().path));
-    for (ListedFile& file : listing) {
+    for (qsizetype index = listing.size(); index-- > 0;) {
         // Listed by path; decided by stored location.
-        ListedFile stored{StoredPath::encode(file.path), file.identity};
-        completeContents(stored, contents, reading == Reading::all);
-        file.identity = stored.identity;
+        ListedFile stored{StoredPath::encode(listing[index].path), listing[index].identity};
+        if (completeContents(stored, contents, reading == Reading::all))
+            listing[index].identity = stored.identity;
+        else
+            listing.removeAt(index);
     }
 }
 

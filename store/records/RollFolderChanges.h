@@ -55,7 +55,8 @@ enum class Reading { whereDeciding, all };
 // (as `reading` says). Outside any transaction, one read of the catalogue
 // and then of the files, so that the catalogue's write never waits for a
 // disk reading the contents of a folder's scans; reconcile and stepOf then
-// compare them.
+// compare them. A file gone since it was listed leaves the listing: its own
+// event tells what became of it.
 void readContents(DatabaseQueue& queue, qint64 roll, Listing& listing, Reading reading);
 
 // The files at these stored locations (as the rows hold them) are gone.

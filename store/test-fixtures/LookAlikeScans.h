@@ -67,4 +67,23 @@ inline bool copyKeepingTime(const QString& from, const QString& to)
     return QFile::copy(from, part) && setModified(part, status.st_mtim.tv_sec) && renameInto(part, to);
 }
 
+// A copy as `cp -p` makes it: written straight under its name (over the
+// file there, which keeps its inode), its original's time set once it is
+// closed.
+inline bool copyInPlaceKeepingTime(const QString& from, const QString& to)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(from).constData(), &status) != 0)
+        return false;
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (target.write(bytes) != bytes.size())
+        return false;
+    target.close();
+    return setModified(to, status.st_mtim.tv_sec);
+}
+
 } // namespace LookAlikeScans

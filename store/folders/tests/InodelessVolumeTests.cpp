@@ -6,6 +6,7 @@
 #include "EventLoopWaits.h"
 #include "ExfatVolume.h"
 #include "FilmPhoto.h"
+#include "FileIdentity.h"
 #include "FilmRoll.h"
 #include "RollManager.h"
 
@@ -191,6 +192,52 @@ TEST_F(InodelessVolumeTest, LookAlikeScansRenamedWhileClosedAreToldApartByTheirC
 // Fingerprints are read when a scan's identity is recorded, while the file
 // is there; scans listed before fingerprints were kept (a catalogue of an
 // earlier version) get theirs a while after the next start.
+// A scan copied onto the stick as cp -p copies (written under its name, its
+// original's time set afterwards) while the roll is watched, then renamed
+// while Rollkeep is closed: its photo follows it with its value, as the
+// identity recorded took the time the copy ended with.
+TEST_F(InodelessVolumeTest, AScanWhoseTimeIsSetAfterItArrivedIsFollowedWhenRenamedWhileClosed)
+{
+    const QString scans = volume->path() + u"/DCIM"_s;
+    ASSERT_TRUE(QDir().mkpath(scans));
+    const auto save = [&](const QString& name, int frame) {
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(QColor(50 * frame, 90, 160));
+        return image.save(scans + u'/' + name, "JPEG");
+    };
+    ASSERT_TRUE(save(u"IMG_1.JPG"_s, 1));
+    open();
+    roll = *await(manager->addRoll(scans, FileSource::filmScanner)).id;
+    ASSERT_TRUE(save(u"IMG_2.JPG"_s, 2));
+    const QString copy = scans + u"/IMG_2.JPG"_s;
+    ASSERT_TRUE(eventually([&] { return photos().contains(u"IMG_2.JPG"_s); }));
+    const struct utimbuf original{1714557600, 1714557600};
+    ASSERT_EQ(::utime(QFile::encodeName(copy).constData(), &original), 0);
+    const qint64 modified = FileIdentity::of(copy)->modified;
+    const auto recorded = [&] {
+        return queue().read([&](Database& db) {
+            return db.scalar(u"SELECT fileModified FROM filmPhoto WHERE filmRollId = ? AND filename = 'IMG_2'"_s, {roll})
+                .toLongLong();
+        });
+    };
+    EXPECT_TRUE(eventually([&] { return recorded() == modified; })) << recorded() << " recorded, " << modified << " on disk";
+    queue().write([&](Database& db) {
+        db.execute(u"UPDATE filmPhoto SET aperture = 8 WHERE filmRollId = ? AND filename = 'IMG_2'"_s, {roll});
+    });
+    const std::optional<qint64> id = photos()[u"IMG_2.JPG"_s].id;
+    manager.reset();
+
+    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(scans + u"/KEEP_2.JPG"_s).constData()), 0);
+    volume->unmount();
+    volume->mount();
+    ASSERT_TRUE(volume->isMounted()) << qPrintable(volume->reason());
+    open();
+    const QStringList expected{u"IMG_1.JPG"_s, u"KEEP_2.JPG"_s};
+    ASSERT_TRUE(eventually([&] { return photos().keys() == expected; })) << qPrintable(photos().keys().join(u", "_s));
+    EXPECT_EQ(photos()[u"KEEP_2.JPG"_s].id, id);
+    EXPECT_EQ(photos()[u"KEEP_2.JPG"_s].aperture, 8.0);
+}
+
 TEST_F(InodelessVolumeTest, EveryScanOnTheStickHasItsFingerprintRecorded)
 {
     const QString scans = volume->path() + u"/DCIM"_s;

@@ -1,9 +1,9 @@
 // Random sequences of what users do to a roll's scans: renames, swaps and
 // rotations through temporary names, a scan renamed over another, an older
-// copy restored from a backup, a scan deleted and a new one saved (which
-// takes its freed inode), on the work disk, a tmpfs and an exFAT stick,
-// while Rollkeep watches and while it is closed. Each picture is told by
-// what the file holds. After each sequence, every value the user gave is on
+// copy restored from a backup (as rsync or as cp -p copies), a scan deleted
+// and a new one saved (which takes its freed inode), on the work disk, a
+// tmpfs and an exFAT stick, while Rollkeep watches and while it is closed.
+// Each picture is told by what the file holds. After each sequence, every value the user gave is on
 // its own picture or kept, never on another picture and never dropped.
 //
 // A fixed seed; ROLLKEEP_RANDOM_FOLDER_RUNS sets the number of sequences of
@@ -120,12 +120,17 @@ protected:
         const QString first = present[pick(present.size())];
         const int kind = int(pick(6));
         if (first.isEmpty() || kind == 4) {
-            // An older copy restored, to a new name or over a scan.
+            // An older copy restored, to a new name or over a scan, as
+            // rsync does (made whole under a hidden name) or as cp -p does
+            // (written under its name, its time set afterwards).
             const int picture = 1 + int(pick(pictures));
             const QString target = pick(2) == 0 || first.isEmpty() ? freshName() : first;
-            log.append(u"restore picture %1 as %2"_s.arg(picture).arg(target));
+            const bool inPlace = pick(2) == 0;
+            log.append(u"restore picture %1 as %2%3"_s.arg(picture).arg(target, inPlace ? u" in place"_s : QString()));
             rewriting(target, picture);
-            ASSERT_TRUE(LookAlikeScans::copyKeepingTime(backup + u"/p%1.tif"_s.arg(picture), path(target)));
+            const QString original = backup + u"/p%1.tif"_s.arg(picture);
+            ASSERT_TRUE(inPlace ? LookAlikeScans::copyInPlaceKeepingTime(original, path(target))
+                                : LookAlikeScans::copyKeepingTime(original, path(target)));
             return;
         }
         present.removeOne(first);

@@ -5,6 +5,9 @@
 #include "RollFolderChanges.h"
 #include "SqlStatement.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -369,6 +372,31 @@ TEST_F(DepartedPhotosTest, ASecondDepartureKeepsTheLatestValues)
 
 // Drives holding finished rolls are unplugged for months: what was kept
 // goes only with its roll.
+// A listing is read in two steps: the names and sizes, then the contents of
+// look-alikes. A file renamed or deleted in between leaves the listing
+// (its own event tells what became of it); it is never decided by size and
+// time alone, which would take it for any of its look-alikes.
+TEST_F(DepartedPhotosTest, AFileGoneBeforeItsContentsAreReadLeavesTheListing)
+{
+    const QString scans = folder.filePath(u"Roll"_s);
+    ASSERT_TRUE(QDir().mkpath(scans));
+    QStringList paths;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        paths.append(scans + u'/' + QLatin1StringView(name));
+        QFile file(paths.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, name[0]));
+    }
+    RollFolderChanges::Listing listing = RollFolderChanges::identify(paths);
+    ASSERT_EQ(listing.size(), 3);
+    ASSERT_TRUE(QFile::rename(paths[0], scans + u"/moved.jpg"_s));
+    ASSERT_TRUE(QFile::remove(paths[2]));
+    RollFolderChanges::readContents(*queue, folderRoll(scans), listing, RollFolderChanges::Reading::all);
+    ASSERT_EQ(listing.size(), 1);
+    EXPECT_EQ(listing.first().path, paths[1]);
+    EXPECT_TRUE(listing.first().identity && listing.first().identity->fingerprint);
+}
+
 TEST_F(DepartedPhotosTest, KeptValuesStayWhileTheirRollExistsAndGoWithItOrWithoutTheirModels)
 {
     const qint64 roll = folderRoll(u"/scans/Roll/"_s);
