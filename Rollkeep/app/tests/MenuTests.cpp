@@ -750,17 +750,11 @@ private Q_SLOTS:
     void writingARollWhoseFolderIsAwaySaysTheFolderIsNotThere()
     {
         const QString folder = m_data->filePath(u"Archive"_s);
-        QVERIFY(QDir().mkpath(folder));
-        QImage scan(64, 48, QImage::Format_RGB888);
-        scan.fill(Qt::darkGray);
-        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
-        QFuture<FilmRoll> added = m_app->rollManager().addRoll(folder, FileSource::filmScanner);
-        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 10000);
-        const FilmRoll roll = added.result();
+        FilmRoll roll;
+        selectFolderRollOfOneScan(folder, roll);
+        if (QTest::currentTestFailed())
+            return;
         ActivityManager& activity = m_app->activityManager();
-        activity.selectRollID(roll.id);
-        QAction* write = m_menus->filmRollCommands()->writeMetadataAction();
-        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 5000);
         // Moved out of its parent (a folder renamed within it is followed).
         QVERIFY(QDir().mkpath(m_data->filePath(u"Elsewhere"_s)));
         QVERIFY(QDir().rename(folder, m_data->filePath(u"Elsewhere/Moved"_s)));
@@ -787,17 +781,13 @@ private Q_SLOTS:
     void writingARollWithAScanTheCatalogueCouldNotTakeYetNamesIt()
     {
         const QString folder = m_data->filePath(u"Locked Out"_s);
-        QVERIFY(QDir().mkpath(folder));
+        FilmRoll roll;
+        selectFolderRollOfOneScan(folder, roll);
+        if (QTest::currentTestFailed())
+            return;
+        ActivityManager& activity = m_app->activityManager();
         QImage scan(64, 48, QImage::Format_RGB888);
         scan.fill(Qt::darkGray);
-        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
-        QFuture<FilmRoll> added = m_app->rollManager().addRoll(folder, FileSource::filmScanner);
-        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 10000);
-        const FilmRoll roll = added.result();
-        ActivityManager& activity = m_app->activityManager();
-        activity.selectRollID(roll.id);
-        QAction* write = m_menus->filmRollCommands()->writeMetadataAction();
-        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 5000);
 
         auto other = std::make_unique<Database>(queue().path(), false);
         other->execute(u"BEGIN IMMEDIATE"_s);
@@ -1014,6 +1004,21 @@ private:
     FilmPhoto storePhoto(const FilmRoll& roll, const QString& fileName)
     {
         return AppTestCatalogue::storeScan(queue(), roll, roll.directoryURL.value_or(m_data->path()) + u'/' + fileName);
+    }
+
+    // A folder roll of one scan added as the user adds one, selected, once
+    // Write Metadata is open to it.
+    void selectFolderRollOfOneScan(const QString& folder, FilmRoll& roll)
+    {
+        QVERIFY(QDir().mkpath(folder));
+        QImage scan(64, 48, QImage::Format_RGB888);
+        scan.fill(Qt::darkGray);
+        QVERIFY(scan.save(folder + u"/frame_01.jpg"_s, "JPEG"));
+        QFuture<FilmRoll> added = m_app->rollManager().addRoll(folder, FileSource::filmScanner);
+        QTRY_VERIFY_WITH_TIMEOUT(added.isFinished(), 10000);
+        roll = added.result();
+        m_app->activityManager().selectRollID(roll.id);
+        QTRY_VERIFY_WITH_TIMEOUT(m_menus->filmRollCommands()->writeMetadataAction()->isEnabled(), 5000);
     }
 
     MenuBar* m_menus = nullptr;
