@@ -308,12 +308,18 @@ bool RollkeepApp::eventFilter(QObject* watched, QEvent* event)
         return holdQuit();
     // The sheet keeps its own two ways out, but the main window's close
     // button quits as at any other time.
-    if (watched == m_mainWindow.get() && m_onboardingSheet) {
+    // isNull(), not the pointer itself: the main window hears of the sheet
+    // going while the sheet is being destroyed, no longer an Onboarding.
+    if (watched == m_mainWindow.get() && !m_onboardingSheet.isNull()) {
         if (event->type() == QEvent::Close)
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         // The keyboard stays with the sheet, as with a sheet that blocks.
-        if (event->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(m_onboardingSheet.data(), &QWidget::activateWindow, Qt::QueuedConnection);
+        if (event->type() == QEvent::WindowActivate) {
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_onboardingSheet)
+                    m_onboardingSheet->activateWindow();
+            }, Qt::QueuedConnection);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
