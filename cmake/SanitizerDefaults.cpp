@@ -38,7 +38,13 @@ const char* __lsan_default_suppressions()
         "leak:g_quark_from_*\n"
         // libdbus keeps the session-bus connection for the life of the process.
         "leak:dbus_bus_get*\n"
-        "leak:dbus_connection_open*\n";
+        "leak:dbus_connection_open*\n"
+        // OpenSSL's libcrypto keeps a small state for each thread that
+        // hashes a scan (its error queue), freed as the thread ends; a pool
+        // thread still there at exit holds it in thread-specific data, which
+        // the leak check does not read (intercept_tls_get_addr=0 above).
+        // Nothing of ours is allocated through libcrypto.
+        "leak:libcrypto.so\n";
 }
 
 const char* __ubsan_default_options()

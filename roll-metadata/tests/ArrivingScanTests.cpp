@@ -207,7 +207,10 @@ TEST_F(ArrivingScanTest, AScanThatChangesAfterTheWriteBeganIsLeftAlone)
     pid_t exiftool = 0;
     for (int attempt = 0; attempt < 20 && exiftool == 0; ++attempt) {
         write = writer.writeMetadata(*queue);
-        exiftool = stopExiftoolMidFile(::getpid(), tiffs, temp, [&] { return !write.isFinished(); });
+        // Caught in the first batch (three of these scans fill it): the
+        // scans after them go in a batch looked at once the test has
+        // changed them, whatever the machine's load.
+        exiftool = stopExiftoolMidFile(::getpid(), tiffs.first(3), temp, [&] { return !write.isFinished(); });
         if (exiftool == 0)
             awaitFuture(write);
     }
@@ -335,7 +338,10 @@ TEST_F(ArrivingScanTest, AScanDeletedAndMadeAgainDuringAWriteIsLookedAtBeforeExi
     pid_t exiftool = 0;
     for (int attempt = 0; attempt < 20 && exiftool == 0; ++attempt) {
         write = writer.writeMetadata(*queue);
-        exiftool = stopExiftoolMidFile(::getpid(), tiffs, temp, [&] { return !write.isFinished(); });
+        // Caught in the first batch (three of these scans fill it): the
+        // scans after them go in a batch looked at once the test has
+        // changed them, whatever the machine's load.
+        exiftool = stopExiftoolMidFile(::getpid(), tiffs.first(3), temp, [&] { return !write.isFinished(); });
         if (exiftool == 0) {
             try {
                 awaitFuture(write);
